@@ -92,7 +92,7 @@ struct Matrix4x4 {
                        m20 * v.x + m21 * v.y + m22 * v.z);
     }
 
-    // Rows of two decimals, tab-separated, one line per row.
+    // Four lines, one per row, of tab-separated values with five decimals.
     std::string ToString() const;
 };
 

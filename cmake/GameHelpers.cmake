@@ -12,7 +12,8 @@ function(game_add_test_program name label)
     return()
   endif()
   add_executable(${name} ${found})
-  target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  game_link_whole(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE GAME_RESOURCE_ROOT="${GAME_RESOURCE_ROOT}")
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
@@ -27,4 +28,18 @@ function(game_platform_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
+endfunction()
+
+# Component and message registrations are static objects in the libraries;
+# whole-archive linking keeps the ones nothing else references.
+# Only the game library needs it: the platform layers register their
+# components from engine/scene/BuiltinComponents.cpp.
+function(game_link_whole target)
+  foreach(lib ${ARGN})
+    if(lib STREQUAL "game")
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>" engine netcode touch host)
+    else()
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
 endfunction()

@@ -1,0 +1,98 @@
+#pragma once
+// Keeps the routines of one world and resumes them in the frame phases that
+// their waits name. Timed waits sit in heaps, so routines that are not due
+// cost nothing per frame.
+#include <cstdint>
+#include <functional>
+#include <queue>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Behaviour;
+struct TimeState;
+
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(const TimeState& time) : time_(time) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    // Starts a routine and runs it up to its first wait.
+    RoutineHandle Start(Routine routine, Behaviour* owner);
+    void Stop(RoutineHandle routine);
+    void StopAllOf(Behaviour& owner);
+    bool IsRunning(RoutineHandle routine) const;
+    size_t liveCount() const { return live_; }
+
+    // waits, registered by the awaiters of Routine.h
+    void WaitNextFrame(uint32_t slot);
+    void WaitScaled(uint32_t slot, double seconds);
+    void WaitReal(uint32_t slot, double seconds);
+    void WaitFixed(uint32_t slot);
+    void WaitEndOfFrame(uint32_t slot);
+    void WaitPredicate(uint32_t slot, std::function<bool()> ready);
+    // Returns false when the child ended already (the parent goes on at once).
+    bool WaitChild(uint32_t slot, Routine::CoHandle child);
+    bool WaitFor(uint32_t slot, RoutineHandle other);
+
+    // frame phases, called by the world
+    void RunFramePhase();
+    void RunFixedPhase();
+    void RunEndOfFramePhase();
+
+private:
+    enum class WaitKind : uint8_t { None, NextFrame, Scaled, Real, Fixed, EndOfFrame, Predicate, Routine };
+    struct Record {
+        Routine::CoHandle h;
+        Handle<Behaviour> owner;
+        bool hasOwner = false;
+        uint32_t generation = 0;
+        uint32_t waitToken = 0;
+        WaitKind wait = WaitKind::None;
+        bool alive = false;
+        bool running = false;
+        bool stopRequested = false;
+        std::function<bool()> predicate;
+        std::vector<std::pair<uint32_t, uint32_t>> waiters;  // (slot, generation) of routines waiting for this one
+    };
+    struct Timed {
+        double due;
+        uint64_t seq;
+        uint32_t slot;
+        uint32_t generation;
+        uint32_t token;
+        bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
+    };
+    struct Ticket {
+        uint32_t slot;
+        uint32_t generation;
+        uint32_t token;
+    };
+    using TimedHeap = std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>>;
+
+    uint32_t Allocate(Routine::CoHandle h, Behaviour* owner);
+    Ticket MakeTicket(uint32_t slot, WaitKind kind);
+    bool Valid(const Ticket& t) const;
+    void Resume(uint32_t slot);
+    void Finish(uint32_t slot);
+    void Free(uint32_t slot);
+    void RunTickets(std::vector<Ticket>& list, std::vector<Ticket>& scratch);
+    void RunHeap(TimedHeap& heap, double now);
+
+    const TimeState& time_;
+    std::vector<Record> records_{1};
+    std::vector<uint32_t> free_;
+    size_t live_ = 0;
+    uint64_t seq_ = 0;
+    TimedHeap scaled_;
+    TimedHeap real_;
+    std::vector<Ticket> nextFrame_, fixed_, endOfFrame_, predicates_;
+    std::vector<Ticket> scratch_;
+};
+
+}  // namespace engine

@@ -1,0 +1,404 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+namespace {
+World* gCurrent = nullptr;
+
+constexpr int kListUpdate = 0;
+constexpr int kListLate = 1;
+constexpr int kListFixed = 2;
+constexpr uint32_t kListHooks[3] = {kHookUpdate, kHookLateUpdate, kHookFixedUpdate};
+
+template <typename F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    } catch (...) {
+        Debug::LogError("unknown exception in an engine hook");
+    }
+}
+}  // namespace
+
+World::World() : routines_(time_), mainThread_(std::this_thread::get_id()) {
+    previous_ = gCurrent;
+    gCurrent = this;
+}
+
+World::~World() {
+    World* outer = gCurrent;
+    gCurrent = this;
+    // Entities first: their hooks may still use services (a collider leaving the physics world).
+    for (Entity* root : RootEntities()) DestroyImmediate(root);
+    entities_.clear();
+    looseObjects_.clear();
+    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    gCurrent = (outer == this) ? previous_ : outer;
+}
+
+World& World::Current() {
+    assert(gCurrent && "no engine world exists");
+    return *gCurrent;
+}
+World* World::CurrentOrNull() { return gCurrent; }
+
+WorldScope::WorldScope(World& world) : previous_(gCurrent) { gCurrent = &world; }
+WorldScope::~WorldScope() { gCurrent = previous_; }
+
+// ---- entities
+
+Entity* World::CreateEntity(std::string name, Transform* parent) {
+    WorldScope scope(*this);
+    std::unique_ptr<Entity> e(new Entity(*this, std::move(name)));  // constructor is private to the world
+    Entity* raw = e.get();
+    raw->index_ = entities_.size();
+    entities_.push_back(std::move(e));
+    if (parent) {
+        raw->SetParent(&parent->entity());
+    } else {
+        RegisterRoot(*raw);
+    }
+    return raw;
+}
+
+void World::RegisterRoot(Entity& e) {
+    if (std::find(roots_.begin(), roots_.end(), &e) != roots_.end()) return;
+    roots_.push_back(&e);
+}
+
+void World::UnregisterRoot(Entity& e) { std::erase(roots_, &e); }
+
+int World::RootIndex(const Entity& e) const {
+    int i = 0;
+    for (Entity* r : roots_) {
+        if (r == &e) return i;
+        if (r->scene_ == e.scene_) ++i;
+    }
+    return -1;
+}
+
+void World::MoveRootToIndex(Entity& e, int index) {
+    std::erase(roots_, &e);
+    int seen = 0;
+    auto it = roots_.begin();
+    for (; it != roots_.end(); ++it) {
+        if ((*it)->scene_ != e.scene_) continue;
+        if (seen == index) break;
+        ++seen;
+    }
+    roots_.insert(it, &e);
+}
+
+std::vector<Entity*> World::RootEntities() const {
+    std::vector<Entity*> out;
+    for (Entity* r : roots_)
+        if (r->scene_ != kPersistentScene) out.push_back(r);
+    for (Entity* r : roots_)
+        if (r->scene_ == kPersistentScene) out.push_back(r);
+    return out;
+}
+
+std::vector<Entity*> World::SceneRoots(int sceneHandle) const {
+    std::vector<Entity*> out;
+    for (Entity* r : roots_)
+        if (r->scene_ == sceneHandle) out.push_back(r);
+    return out;
+}
+
+void World::DestroySceneEntities(int sceneHandle) {
+    for (Entity* root : SceneRoots(sceneHandle)) DestroyImmediate(root);
+}
+
+void World::DontDestroyOnLoad(Object* object) {
+    Entity* e = dynamic_cast<Entity*>(object);
+    if (!e)
+        if (auto* c = dynamic_cast<Component*>(object)) e = &c->entity();
+    if (!e) return;
+    if (e->parent_) {
+        Debug::LogWarning("DontDestroyOnLoad only works for root entities: '" + e->name() + "'");
+        return;
+    }
+    e->scene_ = kPersistentScene;
+}
+
+void World::Destroy(Object* object, float delay) {
+    if (!object) return;
+    pendingDestroy_.push_back({object->objectId(), time_.time + std::max(0.0f, delay)});
+}
+
+void World::DestroyImmediate(Object* object) {
+    if (!object) return;
+    WorldScope scope(*this);
+    if (auto* e = dynamic_cast<Entity*>(object)) {
+        if (e->pendingDestroy_) return;
+        // Mark the subtree so re-entrant destroys from hooks are ignored.
+        std::vector<Entity*> subtree{e};
+        for (size_t i = 0; i < subtree.size(); ++i)
+            for (Entity* c : subtree[i]->children_) subtree.push_back(c);
+        for (Entity* x : subtree) x->pendingDestroy_ = true;
+        std::vector<Handle<Component>> comps;
+        for (Entity* x : subtree)
+            for (auto& c : x->components_) comps.emplace_back(c.get());
+        for (auto& h : comps)
+            if (Component* c = h.get()) c->entity_->Deactivate(*c);
+        for (auto& h : comps) {
+            Component* c = h.get();
+            if (!c) continue;
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                if (b->awoken_) Guarded([&] { b->OnDestroy(); });
+            } else if (c->attached_) {
+                Guarded([&] { c->OnDetach(); });
+            }
+        }
+        if (Entity* p = e->parent_) {
+            std::erase(p->children_, e);
+            e->parent_ = nullptr;
+        } else {
+            UnregisterRoot(*e);
+        }
+        FreeEntity(*e);
+        return;
+    }
+    if (auto* c = dynamic_cast<Component*>(object)) {
+        if (dynamic_cast<Transform*>(c)) {
+            DestroyImmediate(&c->entity());
+            return;
+        }
+        if (c->pendingDestroy_) return;
+        c->pendingDestroy_ = true;
+        c->entity_->DetachAndFree(*c);
+        return;
+    }
+    auto it = std::find_if(looseObjects_.begin(), looseObjects_.end(),
+                           [&](const std::unique_ptr<Object>& o) { return o.get() == object; });
+    if (it != looseObjects_.end()) {
+        looseObjects_.erase(it);
+    } else {
+        Debug::LogWarning("Destroy: '" + object->name() + "' is an asset owned by its loader and stays");
+    }
+}
+
+void World::FreeEntity(Entity& e) {
+    // Children first; each leaves the lists it is in before it is freed.
+    const std::vector<Entity*> children = std::move(e.children_);
+    e.children_.clear();
+    for (Entity* c : children) {
+        c->parent_ = nullptr;
+        FreeEntity(*c);
+    }
+    for (auto& c : e.components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+            OnBehaviourDeactivated(*b);
+            routines_.StopAllOf(*b);
+        }
+    const size_t idx = e.index_;
+    assert(idx < entities_.size() && entities_[idx].get() == &e);
+    if (idx + 1 != entities_.size()) {
+        std::swap(entities_[idx], entities_.back());
+        entities_[idx]->index_ = idx;
+    }
+    std::unique_ptr<Entity> doomed = std::move(entities_.back());
+    entities_.pop_back();
+    doomed.reset();
+}
+
+// ---- behaviours in the frame lists
+
+void World::OnBehaviourActivated(Behaviour& b) {
+    for (int list = 0; list < 3; ++list) {
+        if ((b.hooks_ & kListHooks[list]) && b.slots_[list] < 0) {
+            b.slots_[list] = static_cast<int>(lists_[list].size());
+            lists_[list].push_back(&b);
+        }
+    }
+    if (!b.started_ && !b.startQueued_) {
+        b.startQueued_ = true;
+        pendingStart_.emplace_back(&b);
+    }
+}
+
+void World::OnBehaviourDeactivated(Behaviour& b) {
+    for (int list = 0; list < 3; ++list) {
+        if (b.slots_[list] >= 0) {
+            lists_[list][static_cast<size_t>(b.slots_[list])] = nullptr;
+            b.slots_[list] = -1;
+            ++holes_[list];
+        }
+    }
+    if (b.startQueued_) b.startQueued_ = false;  // queued again when enabled
+}
+
+void World::Compact(int list) {
+    auto& v = lists_[list];
+    size_t out = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i]) continue;
+        v[out] = v[i];
+        v[out]->slots_[list] = static_cast<int>(out);
+        ++out;
+    }
+    v.resize(out);
+    holes_[list] = 0;
+}
+
+void World::Walk(int list, uint32_t hook) {
+    auto& v = lists_[list];
+    const size_t count = v.size();  // behaviours enabled during the walk join the next one
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = v[i];
+        if (!b || !b->started_) continue;
+        try {
+            switch (hook) {
+                case kHookUpdate: b->Update(); break;
+                case kHookLateUpdate: b->LateUpdate(); break;
+                default: b->FixedUpdate(); break;
+            }
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        } catch (...) {
+            Debug::LogError("unknown exception in a frame hook");
+        }
+    }
+    if (holes_[list]) Compact(list);
+}
+
+void World::RunStarts() {
+    while (!pendingStart_.empty()) {
+        std::vector<Handle<Behaviour>> batch;
+        batch.swap(pendingStart_);
+        for (auto& h : batch) {
+            Behaviour* b = h.get();
+            if (!b || !b->startQueued_) continue;
+            b->startQueued_ = false;
+            if (b->started_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            Guarded([&] { b->Start(); });
+        }
+    }
+}
+
+// ---- the frame
+
+void World::RunFixedSteps() {
+    TimeState& t = time_;
+    constexpr double kEpsilon = 1e-9;
+    while (t.fixedDeltaTime > 0 && t.fixedTime + t.fixedDeltaTime <= t.time + kEpsilon) {
+        t.fixedTime += t.fixedDeltaTime;
+        t.fixedUnscaledTime += t.timeScale > 0 ? t.fixedDeltaTime / t.timeScale : 0;
+        t.inFixedTimeStep = true;
+        Walk(kListFixed, kHookFixedUpdate);
+        onPhysicsStep.Invoke(static_cast<float>(t.fixedDeltaTime));
+        routines_.RunFixedPhase();
+        t.inFixedTimeStep = false;
+    }
+}
+
+void World::RunDestroys() {
+    if (pendingDestroy_.empty()) return;
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> later;
+    for (const auto& p : pendingDestroy_) (p.due <= time_.time + 1e-9 ? due : later).push_back(p);
+    pendingDestroy_ = std::move(later);
+    for (const auto& p : due)
+        if (Object* o = ObjectTable::Resolve(p.id)) DestroyImmediate(o);
+}
+
+void World::ScheduleAtEndOfFrame(std::function<void()> action) {
+    if (!inFrame_) {
+        action();
+        return;
+    }
+    endOfFrameActions_.push_back(std::move(action));
+}
+
+void World::Tick(double unscaledDelta) {
+    WorldScope scope(*this);
+    inFrame_ = true;
+    TimeState& t = time_;
+    unscaledDelta = std::max(0.0, unscaledDelta);
+    ++t.frameCount;
+    t.unscaledDeltaTime = unscaledDelta;
+    t.unscaledTime += unscaledDelta;
+    t.realtimeSinceStartup += unscaledDelta;
+    t.deltaTime = std::min(unscaledDelta * t.timeScale, t.maximumDeltaTime);
+    t.time += t.deltaTime;
+
+    DrainPosted();
+    onEarlyUpdate.Invoke();
+    RunStarts();
+    RunFixedSteps();
+    RunStarts();
+    Walk(kListUpdate, kHookUpdate);
+    routines_.RunFramePhase();
+    Walk(kListLate, kHookLateUpdate);
+    routines_.RunEndOfFramePhase();
+    onEndOfFrame.Invoke();
+    RunDestroys();
+    inFrame_ = false;
+    while (!endOfFrameActions_.empty()) {
+        auto actions = std::move(endOfFrameActions_);
+        endOfFrameActions_.clear();
+        for (auto& a : actions) Guarded(a);
+    }
+}
+
+void World::AdvanceFrames(int frames, double delta) {
+    for (int i = 0; i < frames; ++i) Tick(delta);
+}
+
+void World::AdvanceSeconds(double seconds, double delta) {
+    if (delta <= 0) return;
+    // Whole frames only, so the count does not depend on rounding.
+    const int frames = static_cast<int>(seconds / delta + 0.5);
+    AdvanceFrames(frames, delta);
+}
+
+// ---- main-thread queue
+
+void World::Post(std::function<void()> action) {
+    std::lock_guard lock(postMutex_);
+    posted_.push_back(std::move(action));
+}
+
+void World::DrainPosted() {
+    {
+        std::lock_guard lock(postMutex_);
+        if (posted_.empty()) return;
+        draining_.swap(posted_);
+    }
+    for (auto& a : draining_) Guarded(a);
+    draining_.clear();
+}
+
+// ---- application events
+
+void World::ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn) {
+    std::vector<Handle<Behaviour>> all;
+    for (Entity* root : RootEntities()) root->CollectBehaviours(all);
+    for (auto& h : all)
+        if (Behaviour* b = h.get(); b && b->isActiveAndEnabled()) Guarded([&] { fn(*b); });
+}
+
+void World::SendApplicationPause(bool paused) {
+    WorldScope scope(*this);
+    ForEachActiveBehaviour([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+void World::SendApplicationFocus(bool focused) {
+    WorldScope scope(*this);
+    ForEachActiveBehaviour([focused](Behaviour& b) { b.OnApplicationFocus(focused); });
+}
+void World::SendApplicationQuit() {
+    WorldScope scope(*this);
+    ForEachActiveBehaviour([](Behaviour& b) { b.OnApplicationQuit(); });
+}
+
+}  // namespace engine

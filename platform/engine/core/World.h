@@ -1,0 +1,172 @@
+#pragma once
+// One running engine: its entities, scenes, time, routines and services, and
+// the frame loop. Tests create a World per case and step it on the manual
+// clock; several worlds may live in one process (one per simulated peer),
+// switched with WorldScope. Static facades (Time, Entity::Find, SceneManager)
+// act on World::Current().
+//
+// A frame: main-thread queue, early update, pending starts, physics steps as
+// time demands (fixed updates, simulation, contacts, fixed-step routines),
+// pending starts, updates, routines, late updates, end-of-frame routines,
+// deferred destroys and a scheduled scene load.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <string>
+#include <thread>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/RoutineScheduler.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+class Entity;
+class Transform;
+class Behaviour;
+class Component;
+
+// A per-world service (physics world, network state, scene manager ...).
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // entities
+    Entity* CreateEntity(std::string name = "GameObject", Transform* parent = nullptr);
+    void Destroy(Object* object, float delay = 0.0f);
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(Object* object);
+    // Every root entity, persistent ones last, in sibling order.
+    std::vector<Entity*> RootEntities() const;
+    size_t entityCount() const { return entities_.size(); }
+    // Owns a loose object (a run-time material, a generated asset) until destroyed.
+    template <typename T, typename... A>
+    T* CreateObject(A&&... args) {
+        auto obj = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = obj.get();
+        looseObjects_.push_back(std::move(obj));
+        return raw;
+    }
+
+    // frame loop
+    void Tick(double unscaledDelta);
+    void AdvanceFrames(int frames, double delta = 1.0 / 60.0);
+    void AdvanceSeconds(double seconds, double delta = 1.0 / 60.0);
+    bool inFrame() const { return inFrame_; }
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    Event<> onEarlyUpdate;          // frame start: poll sockets, input
+    Event<float> onPhysicsStep;     // after the fixed updates of a step: simulate, report contacts
+    Event<> onEndOfFrame;           // after late updates and end-of-frame routines
+
+    // Thread-safe: runs on the main thread at the start of the next frame.
+    void Post(std::function<void()> action);
+    bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
+    void DrainPosted();
+
+    // application events to every active behaviour
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    template <typename T>
+    T& Service() {
+        auto it = services_.find(std::type_index(typeid(T)));
+        if (it != services_.end()) return static_cast<T&>(*it->second);
+        auto svc = std::make_unique<T>(*this);
+        T& ref = *svc;
+        services_.emplace(std::type_index(typeid(T)), std::move(svc));
+        serviceOrder_.push_back(std::type_index(typeid(T)));
+        return ref;
+    }
+    template <typename T>
+    T* FindService() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // scene bookkeeping (SceneManager)
+    int activeSceneHandle() const { return activeScene_; }
+    void SetActiveSceneHandle(int handle) { activeScene_ = handle; }
+    static constexpr int kPersistentScene = -1;
+    std::vector<Entity*> SceneRoots(int sceneHandle) const;
+    void DestroySceneEntities(int sceneHandle);
+    void ScheduleAtEndOfFrame(std::function<void()> action);
+
+    // engine internals (entities and behaviours call these)
+    void RegisterRoot(Entity& e);
+    void UnregisterRoot(Entity& e);
+    void MoveRootToIndex(Entity& e, int index);
+    int RootIndex(const Entity& e) const;
+    void OnBehaviourActivated(Behaviour& b);
+    void OnBehaviourDeactivated(Behaviour& b);
+    void FreeEntity(Entity& e);
+
+private:
+    friend class Entity;
+    void RunStarts();
+    void Walk(int list, uint32_t hook);
+    void Compact(int list);
+    void RunDestroys();
+    void RunFixedSteps();
+    void ForEachActiveBehaviour(const std::function<void(Behaviour&)>& fn);
+
+    TimeState time_;
+    RoutineScheduler routines_;
+    std::vector<std::unique_ptr<Entity>> entities_;
+    std::vector<Entity*> roots_;  // in creation/sibling order, each with its scene handle
+    std::vector<std::unique_ptr<Object>> looseObjects_;
+    std::vector<Behaviour*> lists_[3];
+    size_t holes_[3] = {0, 0, 0};
+    int walking_ = -1;
+    std::vector<Handle<Behaviour>> pendingStart_;
+    struct PendingDestroy {
+        ObjectId id;
+        double due;
+    };
+    std::vector<PendingDestroy> pendingDestroy_;
+    std::vector<std::function<void()>> endOfFrameActions_;
+    bool inFrame_ = false;
+    int activeScene_ = 0;
+
+    std::mutex postMutex_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> draining_;
+    std::thread::id mainThread_;
+
+    std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
+    std::vector<std::type_index> serviceOrder_;
+    World* previous_ = nullptr;
+};
+
+// Makes a world current for a scope (several simulated peers in one test).
+class WorldScope {
+public:
+    explicit WorldScope(World& world);
+    ~WorldScope();
+    WorldScope(const WorldScope&) = delete;
+    WorldScope& operator=(const WorldScope&) = delete;
+
+private:
+    World* previous_;
+};
+
+}  // namespace engine

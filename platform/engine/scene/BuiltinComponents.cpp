@@ -1,0 +1,9 @@
+#include "engine/scene/BuiltinComponents.h"
+
+namespace engine {
+
+// Each platform module registers its component types here, so templates can
+// name them even when nothing else in a program refers to them.
+void RegisterBuiltinComponents() {}
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;
+void Note(const std::string& s) {
+    if (gLog) gLog->push_back(s);
+}
+
+class Recorder : public Behaviour {
+public:
+    std::string tagName = "r";
+    void Awake() override { Note(tagName + ".Awake"); }
+    void OnEnable() override { Note(tagName + ".OnEnable"); }
+    void Start() override { Note(tagName + ".Start"); }
+    void Update() override { Note(tagName + ".Update"); }
+    void FixedUpdate() override { Note(tagName + ".FixedUpdate"); }
+    void LateUpdate() override { Note(tagName + ".LateUpdate"); }
+    void OnDisable() override { Note(tagName + ".OnDisable"); }
+    void OnDestroy() override { Note(tagName + ".OnDestroy"); }
+};
+
+class Quiet : public Behaviour {};
+
+class Listener : public Behaviour {
+public:
+    int deaths = 0;
+    int lastArg = 0;
+    void OnDead() { ++deaths; }
+    void OnScore(int v) { lastArg = v; }
+};
+const bool kListenerRegistered = MessageRegistry::Register("OnDead", &Listener::OnDead) &&
+                                 MessageRegistry::Register("OnScore", &Listener::OnScore);
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { gLog = &log; }
+    void TearDown() override { gLog = nullptr; }
+    World world;
+    std::vector<std::string> log;
+};
+
+TEST_F(CoreTest, HooksRunInEngineOrder) {
+    Entity* e = Entity::Create("tank");
+    e->AddComponent<Recorder>();
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"})) << "wake and enable run inside AddComponent";
+    log.clear();
+    world.Tick(0.02);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Start", "r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+    log.clear();
+    Object::Destroy(e);
+    EXPECT_TRUE(log.empty()) << "destroy is deferred to the end of the frame";
+    world.Tick(0.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(CoreTest, HandleReadsAbsentAfterDestroy) {
+    Entity* e = Entity::Create("shell");
+    auto* q = e->AddComponent<Quiet>();
+    Handle<Entity> he(e);
+    Handle<Quiet> hq(q);
+    Object::DestroyImmediate(e);
+    EXPECT_FALSE(he);
+    EXPECT_FALSE(hq);
+    Entity* reused = Entity::Create("other");  // the freed slot may be reused
+    EXPECT_FALSE(he);
+    EXPECT_EQ(Handle<Entity>(reused).get(), reused);
+}
+
+TEST_F(CoreTest, InactiveEntityWakesWhenFirstActivated) {
+    Entity* parent = Entity::Create("parent");
+    parent->SetActive(false);
+    Entity* child = Entity::Create("child", &parent->transform());
+    child->AddComponent<Recorder>();
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    log.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"r.OnDisable"}));
+}
+
+TEST_F(CoreTest, TwoFixedStepsRunInsideOneFrameOfFortyMilliseconds) {
+    Entity::Create("e")->AddComponent<Recorder>();
+    world.Tick(0.02);
+    log.clear();
+    world.Tick(0.04);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r.FixedUpdate"), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r.Update"), 1);
+}
+
+TEST_F(CoreTest, TimeScaleZeroFreezesGameTimeAndPhysicsSteps) {
+    Entity::Create("e")->AddComponent<Recorder>();
+    Time::SetTimeScale(0);
+    world.AdvanceFrames(10, 0.1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r.FixedUpdate"), 0);
+    EXPECT_FLOAT_EQ(Time::time(), 0.0f);
+    EXPECT_NEAR(Time::realtimeSinceStartup(), 1.0f, 1e-5);
+}
+
+Routine WaitOneSecond(bool& done) {
+    co_await WaitForSeconds{1.0f};
+    done = true;
+}
+
+TEST_F(CoreTest, GameTimeWaitFollowsTimeScale) {
+    auto* q = Entity::Create("e")->AddComponent<Quiet>();
+    bool done = false;
+    Time::SetTimeScale(0.5f);
+    q->StartCoroutine(WaitOneSecond(done));
+    world.AdvanceFrames(19, 0.1);  // 1.9 s real = 0.95 s game
+    EXPECT_FALSE(done);
+    world.AdvanceFrames(1, 0.1);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(CoreTest, RoutineEndsWithEntityDeactivationButNotWithDisabledComponent) {
+    struct Case {
+        const char* name;
+        bool deactivateEntity;
+        bool expectDone;
+    } cases[] = {{"entity deactivated", true, false}, {"component disabled", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity* e = Entity::Create("e");
+        auto* q = e->AddComponent<Quiet>();
+        bool done = false;
+        q->StartCoroutine(WaitOneSecond(done));
+        if (c.deactivateEntity) {
+            e->SetActive(false);
+        } else {
+            q->SetEnabled(false);
+        }
+        world.AdvanceFrames(60, 0.05);
+        EXPECT_EQ(done, c.expectDone);
+        EXPECT_EQ(world.routines().liveCount(), 0u);
+    }
+}
+
+TEST_F(CoreTest, DestroyingOwnerEndsItsRoutinesAndFreesTheirFrames) {
+    Entity* e = Entity::Create("e");
+    auto* q = e->AddComponent<Quiet>();
+    bool done = false;
+    q->StartCoroutine(WaitOneSecond(done));
+    EXPECT_EQ(world.routines().liveCount(), 1u);
+    Object::DestroyImmediate(e);
+    EXPECT_EQ(world.routines().liveCount(), 0u);
+    world.AdvanceFrames(100, 0.05);
+    EXPECT_FALSE(done);
+}
+
+Routine Child(std::vector<std::string>& out) {
+    out.push_back("child start");
+    co_await NextFrame{};
+    out.push_back("child end");
+}
+Routine Parent(std::vector<std::string>& out) {
+    out.push_back("parent start");
+    co_await Child(out);
+    out.push_back("parent after child");
+    co_await WaitUntil{[&out] { return out.size() >= 4; }};
+}
+
+TEST_F(CoreTest, AwaitedChildRoutineResumesItsParentWhenItEnds) {
+    auto* q = Entity::Create("e")->AddComponent<Quiet>();
+    std::vector<std::string> out;
+    q->StartCoroutine(Parent(out));
+    EXPECT_EQ(out, (std::vector<std::string>{"parent start", "child start"}));
+    world.Tick(0.02);
+    EXPECT_EQ(out, (std::vector<std::string>{"parent start", "child start", "child end", "parent after child"}));
+    world.Tick(0.02);
+    EXPECT_EQ(world.routines().liveCount(), 0u);
+}
+
+TEST_F(CoreTest, MessageReachesActiveDescendantsOnlyWithoutRequiringReceivers) {
+    Entity* root = Entity::Create("tank");
+    auto* onRoot = root->AddComponent<Listener>();
+    Entity* activeChild = Entity::Create("turret", &root->transform());
+    auto* onActive = activeChild->AddComponent<Listener>();
+    Entity* hiddenChild = Entity::Create("hidden", &root->transform());
+    auto* onHidden = hiddenChild->AddComponent<Listener>();
+    hiddenChild->SetActive(false);
+    Entity::Create("no receiver", &root->transform())->AddComponent<Quiet>();
+
+    root->BroadcastMessage("OnDead");
+    root->BroadcastMessage("OnScore", 7);
+    root->BroadcastMessage("NobodyListens");
+    EXPECT_EQ(onRoot->deaths, 1);
+    EXPECT_EQ(onActive->deaths, 1);
+    EXPECT_EQ(onHidden->deaths, 0);
+    EXPECT_EQ(onActive->lastArg, 7);
+
+    activeChild->SendMessage("OnDead");
+    EXPECT_EQ(onActive->deaths, 2);
+    EXPECT_EQ(onRoot->deaths, 1) << "SendMessage stays on its entity";
+}
+
+TEST_F(CoreTest, LookupsFollowHierarchyOrder) {
+    Entity* root = Entity::Create("Root");
+    Entity* a = Entity::Create("A", &root->transform());
+    Entity* b = Entity::Create("B", &root->transform());
+    Entity* a1 = Entity::Create("A1", &a->transform());
+    auto* qb = b->AddComponent<Quiet>();
+    auto* qa1 = a1->AddComponent<Quiet>();
+    EXPECT_EQ(root->GetComponentInChildren<Quiet>(), qa1) << "depth-first: A's subtree before B";
+    EXPECT_EQ(root->GetComponentsInChildren<Quiet>(), (std::vector<Quiet*>{qa1, qb}));
+    b->transform().SetSiblingIndex(0);
+    EXPECT_EQ(root->GetComponentInChildren<Quiet>(), qb);
+    a->SetActive(false);
+    EXPECT_EQ(root->GetComponentsInChildren<Quiet>().size(), 1u);
+    EXPECT_EQ(root->GetComponentsInChildren<Quiet>(true).size(), 2u);
+    EXPECT_EQ(a1->GetComponentInParent<Quiet>(), nullptr);
+    EXPECT_EQ(Entity::Find("Root/B"), b);
+    EXPECT_EQ(Entity::Find("A1"), nullptr) << "Find skips inactive entities";
+}
+
+TEST_F(CoreTest, ReparentKeepsWorldPoseOrLocalPose) {
+    Entity* p = Entity::Create("p");
+    p->transform().SetPosition({10, 0, 0});
+    p->transform().SetRotation(Quaternion::Euler(0, 90, 0));
+    Entity* c = Entity::Create("c");
+    c->transform().SetPosition({1, 2, 3});
+    c->transform().SetParent(&p->transform(), true);
+    EXPECT_TRUE(c->transform().position() == Vector3(1, 2, 3));
+    Entity* d = Entity::Create("d");
+    d->transform().SetLocalPosition({0, 0, 1});
+    d->transform().SetParent(&p->transform(), false);
+    EXPECT_TRUE(d->transform().position() == Vector3(11, 0, 0)) << d->transform().position().ToString();
+    EXPECT_TRUE(p->transform().InverseTransformPoint(d->transform().position()) == Vector3(0, 0, 1));
+}
+
+TEST_F(CoreTest, DisablingDuringUpdateSkipsOnlyThatBehaviour) {
+    struct Disabler : Behaviour {
+        Behaviour* victim = nullptr;
+        void Update() override {
+            Note("disabler");
+            if (victim) victim->SetEnabled(false);
+        }
+    };
+    auto* d = Entity::Create("d")->AddComponent<Disabler>();
+    auto* r = Entity::Create("r")->AddComponent<Recorder>();
+    d->victim = r;
+    world.Tick(0.01);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r.Update"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r.OnDisable"), 1);
+}
+
+TEST_F(CoreTest, PostedActionsRunOnTheMainThreadAtFrameStart) {
+    std::vector<int> order;
+    std::thread worker([&] {
+        world.Post([&] { order.push_back(1); });
+        world.Post([&] { order.push_back(2); });
+    });
+    worker.join();
+    EXPECT_TRUE(order.empty());
+    world.Tick(0.01);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+}  // namespace

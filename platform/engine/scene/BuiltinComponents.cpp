@@ -4,6 +4,11 @@ namespace engine {
 
 // Each platform module registers its component types here, so templates can
 // name them even when nothing else in a program refers to them.
-void RegisterBuiltinComponents() {}
+void RegisterBuiltinComponents() {
+    RegisterPhysicsComponents();
+    RegisterRenderComponents();
+    RegisterUIComponents();
+    RegisterAudioComponents();
+}
 
 }  // namespace engine

@@ -4,4 +4,10 @@ namespace engine {
 // Registers the engine's own component types (colliders, renderers, UI ...)
 // with the component registry; run once, on the registry's first use.
 void RegisterBuiltinComponents();
+
+// one per module, each defined in its folder's *Registration.cpp
+void RegisterPhysicsComponents();
+void RegisterRenderComponents();
+void RegisterUIComponents();
+void RegisterAudioComponents();
 }  // namespace engine

@@ -1,1 +1,117 @@
-int main() { return 0; }
+// The client, headless: boots the engine on the resource root, loads the
+// first scene and runs the frame loop on the manual clock (or paced in real
+// time) for a given span of game time.
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/core/Debug.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
+
+namespace {
+
+struct Options {
+    std::string resources = GAME_RESOURCE_ROOT;
+    std::string dataDir;
+    std::string scene;
+    double seconds = 60.0;
+    double frameRate = 60.0;
+    bool realtime = false;
+    bool quiet = false;
+};
+
+void PrintHelp() {
+    std::puts(
+        "usage: tankgame [options]\n"
+        "  --scene NAME        scene to start in (default: the first scene of the build list)\n"
+        "  --seconds S         game time to run before quitting (default 60)\n"
+        "  --realtime          pace frames to the wall clock instead of the manual clock\n"
+        "  --fps N             frames per second of the loop (default 60)\n"
+        "  --data-dir PATH     folder for preferences and device files\n"
+        "  --resources PATH    resource root (default: the shipped assets)\n"
+        "  --quiet             log errors only\n"
+        "  --help              this text");
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// Returns 0 to run, otherwise the exit code.
+int ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            PrintHelp();
+            return 1;
+        } else if (a == "--realtime") {
+            o.realtime = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--scene" && value(o.scene)) {
+        } else if (a == "--data-dir" && value(o.dataDir)) {
+        } else if (a == "--resources" && value(o.resources)) {
+        } else if (a == "--seconds" && value(v) && ParseDouble(v, o.seconds) && o.seconds >= 0) {
+        } else if (a == "--fps" && value(v) && ParseDouble(v, o.frameRate) && o.frameRate > 0) {
+        } else {
+            std::fprintf(stderr, "tankgame: bad option '%s' (see --help)\n", argv[i]);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (int code = ParseArgs(argc, argv, options); code != 0) return code == 1 ? 0 : code;
+
+    if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+    engine::Resources::SetRoot(options.resources);
+    engine::World world;
+
+    std::string scene = options.scene;
+    if (scene.empty()) scene = engine::SceneManager::GetSceneNameByBuildIndex(0);
+    if (scene.empty()) {
+        engine::Debug::LogError("no scene to start: the build list is empty");
+        return 1;
+    }
+    if (!engine::SceneManager::LoadScene(scene)) return 1;
+    engine::Debug::Log("tankgame: scene '" + scene + "' started");
+
+    const double frame = 1.0 / options.frameRate;
+    auto next = std::chrono::steady_clock::now();
+    auto last = next;
+    while (world.time().time < options.seconds && !engine::Application::quitRequested()) {
+        if (options.realtime) {
+            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame));
+            std::this_thread::sleep_until(next);
+            const auto now = std::chrono::steady_clock::now();
+            world.Tick(std::chrono::duration<double>(now - last).count());
+            last = now;
+        } else {
+            world.Tick(frame);
+        }
+        if (world.time().timeScale <= 0 && !options.realtime) break;  // frozen game time never ends
+    }
+    world.SendApplicationQuit();
+    engine::PlayerPrefs::Save();
+    engine::Debug::Log("tankgame: stopped after " + std::to_string(world.time().time) + " s of game time");
+    return 0;
+}

@@ -16,9 +16,9 @@ namespace {
 
 using nlohmann::json;
 
-// Checks the shape of a node tree once at load, so instantiation never meets
-// a malformed node. Returns an error text or "".
-std::string CheckNode(const json& node, const std::string& where) {
+}  // namespace
+
+std::string CheckEntityNode(const json& node, const std::string& where) {
     if (!node.is_object()) return where + ": a node must be an object";
     for (const char* key : {"name", "tag", "template"})
         if (node.contains(key) && !node[key].is_string()) return where + ": '" + key + "' must be a string";
@@ -43,12 +43,14 @@ std::string CheckNode(const json& node, const std::string& where) {
         const json& kids = node["children"];
         if (!kids.is_array()) return where + ": 'children' must be an array";
         for (size_t i = 0; i < kids.size(); ++i) {
-            std::string err = CheckNode(kids[i], where + "/" + kids[i].value("name", std::to_string(i)));
+            std::string err = CheckEntityNode(kids[i], where + "/" + kids[i].value("name", std::to_string(i)));
             if (!err.empty()) return err;
         }
     }
     return "";
 }
+
+namespace {
 
 Vector3 Vec(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 
@@ -184,7 +186,7 @@ std::unique_ptr<EntityTemplate> ParseEntityTemplate(const std::string& name, con
         Debug::LogError("template '" + sourceName + "' is not valid JSON");
         return nullptr;
     }
-    const std::string err = CheckNode(root, "template '" + sourceName + "'");
+    const std::string err = CheckEntityNode(root, "template '" + sourceName + "'");
     if (!err.empty()) {
         Debug::LogError(err);
         return nullptr;

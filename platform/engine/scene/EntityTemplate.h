@@ -47,6 +47,10 @@ Entity* Instantiate(const EntityTemplate& original, Transform* parent = nullptr,
 Entity* Instantiate(const EntityTemplate& original, const Vector3& position, const Quaternion& rotation,
                     Transform* parent = nullptr);
 
+// Checks the shape of a node tree once at load, so that building never meets
+// a malformed node. Returns an error text starting with `where`, or "".
+std::string CheckEntityNode(const nlohmann::json& node, const std::string& where);
+
 // Builds one entity tree from a node (templates and scenes share the format).
 // The root stays inactive until `activate` (so that callers can adjust it
 // first); `context` names the file in error messages.

@@ -83,8 +83,11 @@ std::unique_ptr<SceneManager::Parsed> SceneManager::Parse(std::string_view name)
     // Check every node now so a broken scene leaves the running one alone.
     if (doc.contains("entities")) {
         for (const auto& node : doc["entities"]) {
-            auto probe = ParseEntityTemplate("probe", node.dump(), "scene '" + file.string() + "'");
-            if (!probe) return nullptr;
+            const std::string err = CheckEntityNode(node, "scene '" + file.string() + "'");
+            if (!err.empty()) {
+                Debug::LogError(err);
+                return nullptr;
+            }
         }
     }
     auto parsed = std::make_unique<Parsed>();

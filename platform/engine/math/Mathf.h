@@ -142,6 +142,7 @@ struct Mathf {
     }
     // Ties go to the larger power.
     static int ClosestPowerOfTwo(int value) {
+        if (value <= 1) return 1;
         const int next = NextPowerOfTwo(value);
         const int prev = next >> 1;
         return (value - prev < next - value) ? prev : next;

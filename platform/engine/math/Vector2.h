@@ -54,7 +54,8 @@ struct Vector2 {
     static Vector2 Min(const Vector2& a, const Vector2& b) { return Vector2(Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)); }
     static Vector2 Max(const Vector2& a, const Vector2& b) { return Vector2(Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)); }
 
-    // angles (degrees); 0 when either vector is ~zero. SignedAngle is counter-clockwise positive.
+    // angles (degrees); 0 when either vector is ~zero (|from| |to| < 1e-15). SignedAngle is
+    // counter-clockwise positive.
     static float Angle(const Vector2& from, const Vector2& to);
     static float SignedAngle(const Vector2& from, const Vector2& to);
 

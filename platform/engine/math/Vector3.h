@@ -76,7 +76,7 @@ struct Vector3 {
     }
 
     // angles (degrees)
-    // Unsigned angle in [0, 180]; 0 when either vector is ~zero.
+    // Unsigned angle in [0, 180]; 0 when either vector is ~zero (|from| |to| < 1e-15).
     static float Angle(const Vector3& from, const Vector3& to);
     // Angle with the sign of Dot(axis, Cross(from, to)) (positive when that is 0).
     static float SignedAngle(const Vector3& from, const Vector3& to, const Vector3& axis);

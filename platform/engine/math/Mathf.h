@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <type_traits>
 
 namespace engine {
 
@@ -61,6 +62,20 @@ struct Mathf {
     static int Min(int a, int b) { return a < b ? a : b; }
     static float Max(float a, float b) { return a > b ? a : b; }
     static int Max(int a, int b) { return a > b ? a : b; }
+    // Mixed argument types (Max(speed, 0), Clamp(t, 0, 1) with a float t) use
+    // their common type instead of being ambiguous between the int and float forms.
+    template <typename A, typename B>
+        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B>
+    static std::common_type_t<A, B> Min(A a, B b) {
+        using T = std::common_type_t<A, B>;
+        return static_cast<T>(a) < static_cast<T>(b) ? static_cast<T>(a) : static_cast<T>(b);
+    }
+    template <typename A, typename B>
+        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B>
+    static std::common_type_t<A, B> Max(A a, B b) {
+        using T = std::common_type_t<A, B>;
+        return static_cast<T>(a) > static_cast<T>(b) ? static_cast<T>(a) : static_cast<T>(b);
+    }
     // An empty list gives 0.
     static float Min(std::initializer_list<float> values) { return values.size() ? std::min(values) : 0.0f; }
     static int Min(std::initializer_list<int> values) { return values.size() ? std::min(values) : 0; }
@@ -70,6 +85,13 @@ struct Mathf {
     // clamping and interpolation
     static float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
     static int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
+    template <typename A, typename B, typename C>
+        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B> && std::is_arithmetic_v<C>
+    static std::common_type_t<A, B, C> Clamp(A value, B min, C max) {
+        using T = std::common_type_t<A, B, C>;
+        const T v = static_cast<T>(value), lo = static_cast<T>(min), hi = static_cast<T>(max);
+        return v < lo ? lo : (v > hi ? hi : v);
+    }
     static float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
     static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "engine/math/Mathf.h"
 
@@ -108,6 +109,12 @@ TEST(Mathf, ClampMinMaxAndSmoothStep) {
     EXPECT_EQ(Mathf::Max({1.0f, 7.0f, -3.0f}), 7.0f);
     EXPECT_EQ(Mathf::Min({4, 2, 9}), 2);
     EXPECT_EQ(Mathf::Max(std::initializer_list<float>{}), 0.0f);
+    // Mixed int and float arguments take the float form.
+    static_assert(std::is_same_v<decltype(Mathf::Clamp(0.5f, 0, 1)), float>);
+    static_assert(std::is_same_v<decltype(Mathf::Clamp(2, 0, 1)), int>);
+    EXPECT_EQ(Mathf::Clamp(1.5f, 0, 1), 1.0f);
+    EXPECT_EQ(Mathf::Max(-0.5f, 0), 0.0f);
+    EXPECT_EQ(Mathf::Min(0.25f, 1), 0.25f);
     EXPECT_EQ(Mathf::SmoothStep(0, 10, 0.5f), 5.0f);
     EXPECT_NEAR(Mathf::SmoothStep(0, 10, 0.25f), 1.5625f, 1e-5f);
     EXPECT_EQ(Mathf::SmoothStep(0, 10, 2), 10.0f);

@@ -1,0 +1,48 @@
+#include "netcode/objects/RemoteCalls.h"
+
+#include <unordered_map>
+
+#include "engine/core/Debug.h"
+
+namespace netcode {
+
+namespace {
+std::unordered_map<RemoteCallId, RemoteCallEntry>& Table() {
+    static std::unordered_map<RemoteCallId, RemoteCallEntry> table;
+    return table;
+}
+}  // namespace
+
+RemoteCallId RemoteCalls::IdOf(std::string_view typeName, std::string_view name) {
+    uint32_t hash = 2166136261u;  // FNV-1a of "Type.Name"
+    auto mix = [&hash](std::string_view s) {
+        for (char c : s) {
+            hash ^= static_cast<uint8_t>(c);
+            hash *= 16777619u;
+        }
+    };
+    mix(typeName);
+    mix(".");
+    mix(name);
+    return hash;
+}
+
+RemoteCallId RemoteCalls::Register(RemoteCallKind kind, std::string typeName, std::string name, bool requiresAuthority,
+                                   Invoker invoke) {
+    const RemoteCallId id = IdOf(typeName, name);
+    auto& table = Table();
+    auto it = table.find(id);
+    if (it != table.end() && (it->second.typeName != typeName || it->second.name != name))
+        engine::Debug::LogError("[netcode] remote calls " + it->second.typeName + "." + it->second.name + " and " +
+                                typeName + "." + name + " hash alike; the later one replaces the other");
+    table[id] = RemoteCallEntry{kind, std::move(typeName), std::move(name), requiresAuthority, std::move(invoke)};
+    return id;
+}
+
+const RemoteCallEntry* RemoteCalls::Find(RemoteCallId id) {
+    auto& table = Table();
+    auto it = table.find(id);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+}  // namespace netcode

@@ -76,6 +76,8 @@ public:
     // readiness: tells the server the scene is loaded, so it sends the objects
     void Ready();
     bool ready() const { return ready_; }
+    // A scene change is under way; Ready() is due again when it is loaded.
+    void SetNotReady() { ready_ = false; }
 
     // messages
     template <NetworkMessage T>

@@ -4,6 +4,7 @@
 // its generation, so a handle to a destroyed object reads as absent instead of
 // dangling. The table is used from the main thread only.
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,19 @@ private:
         Object* object = nullptr;
         uint32_t generation = 0;
     };
-    static std::vector<Slot>& Slots() {
-        static std::vector<Slot> slots(1);
-        return slots;
+    // Never destroyed: objects held by other statics (asset caches) unregister
+    // during exit, after any ordinary static would be gone.
+    struct Storage {
+        std::vector<Slot> slots{1};
+        std::vector<uint32_t> free;
+    };
+    static Storage& Store() {
+        alignas(Storage) static unsigned char buffer[sizeof(Storage)];
+        static Storage* storage = ::new (buffer) Storage();
+        return *storage;
     }
-    static std::vector<uint32_t>& FreeList() {
-        static std::vector<uint32_t> free;
-        return free;
-    }
+    static std::vector<Slot>& Slots() { return Store().slots; }
+    static std::vector<uint32_t>& FreeList() { return Store().free; }
 };
 
 class Object {

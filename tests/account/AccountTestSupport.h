@@ -1,0 +1,114 @@
+#pragma once
+// Shared pieces of the account transport tests: a key of their own, a
+// connection double that records what it would put on the wire, and a
+// capture of the log lines.
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "account/net/BaseConn.h"
+#include "account/net/TEncryption.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Event.h"
+
+namespace game::test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline constexpr TEncryption::Key kTestKey = {0x5A, 0xC3, 0x17, 0x88, 0x21, 0x9E, 0x4B, 0xF0,
+                                              0x36, 0x0D, 0xE7, 0x72, 0xB9, 0x64, 0x1F, 0xA5};
+inline constexpr std::string_view kTestKeyHex = "5AC31788219E4BF0360DE772B9641FA5";
+
+inline Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A frame as the server writes it: the length in the clear, the body scrambled.
+inline Bytes Frame(Bytes body) {
+    TEncryption::Encrypt(body);
+    const auto n = static_cast<uint32_t>(body.size());
+    Bytes out = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                 static_cast<uint8_t>(n >> 24)};
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+// A length prefix alone, for lengths no body could have.
+inline Bytes LengthPrefix(int32_t length) {
+    const auto n = static_cast<uint32_t>(length);
+    return {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+            static_cast<uint8_t>(n >> 24)};
+}
+
+// Records the scrambled bodies a send would frame, and feeds received bodies.
+class RecordingConn final : public BaseConn {
+public:
+    std::vector<Bytes> sent;
+
+    std::string Address() const override { return "recording"; }
+    void Connect(std::string_view, int) override {}
+    void Disconnect() override {}
+    void Feed(Bytes body) { OnReceive(body); }
+
+protected:
+    void SendRaw(std::span<const uint8_t> data) override { sent.emplace_back(data.begin(), data.end()); }
+};
+
+// Every engine log line while it lives, kept off the console.
+class LogCapture {
+public:
+    LogCapture() {
+        engine::Debug::SetConsoleEnabled(false);
+        sub_ = engine::Debug::logMessageReceived().Subscribe(
+            [this](const std::string& message, const std::string&, engine::LogType type) {
+                lines.push_back({message, type});
+            });
+    }
+    ~LogCapture() { engine::Debug::SetConsoleEnabled(true); }
+
+    struct Line {
+        std::string text;
+        engine::LogType type;
+    };
+    std::vector<Line> lines;
+
+    int Count(std::string_view part) const {
+        int n = 0;
+        for (const Line& l : lines) n += l.text.find(part) != std::string::npos;
+        return n;
+    }
+    bool Contains(std::string_view part) const { return Count(part) > 0; }
+
+private:
+    engine::Subscription sub_;
+};
+
+// Sets or unsets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+}  // namespace game::test

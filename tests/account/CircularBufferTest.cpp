@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+#include "account/net/CircularBuffer.h"
+
+namespace game {
+namespace {
+
+constexpr int kChunk = CircularBuffer::ChunkSize;
+
+std::vector<uint8_t> Pattern(int n, int seed = 0) {
+    std::vector<uint8_t> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) v[static_cast<size_t>(i)] = static_cast<uint8_t>((i * 7 + seed) & 0xFF);
+    return v;
+}
+
+TEST(CircularBuffer, NewBufferHoldsOneEmptyChunk) {
+    CircularBuffer b;
+    EXPECT_EQ(b.Length(), 0);
+    EXPECT_EQ(b.chunkCount(), 1);
+    EXPECT_EQ(b.FirstIndex, 0);
+    EXPECT_EQ(b.LastIndex, 0);
+}
+
+TEST(CircularBuffer, FillingAChunkExactlyAddsTheNextOnlyWhenMoreComes) {
+    CircularBuffer b;
+    b.Write(Pattern(kChunk));
+    EXPECT_EQ(b.chunkCount(), 1);
+    EXPECT_EQ(b.LastIndex, kChunk);
+    EXPECT_EQ(b.Length(), kChunk);
+
+    b.Write(Pattern(1, 99));
+    EXPECT_EQ(b.chunkCount(), 2);
+    EXPECT_EQ(b.LastIndex, 1);
+    EXPECT_EQ(b.Length(), kChunk + 1);
+
+    std::vector<uint8_t> out(kChunk + 1);
+    EXPECT_EQ(b.Read(out), kChunk + 1);
+    EXPECT_EQ(b.chunkCount(), 1);  // the first chunk went to the cache
+    EXPECT_EQ(b.cachedChunkCount(), 1);
+    EXPECT_EQ(b.FirstIndex, 1);
+    EXPECT_EQ(b.Length(), 0);
+    std::vector<uint8_t> expected = Pattern(kChunk);
+    expected.push_back(Pattern(1, 99)[0]);
+    EXPECT_EQ(out, expected);
+}
+
+TEST(CircularBuffer, ReadingAFullChunkEmptiesTheQueueAndTheNextWriteReusesIt) {
+    CircularBuffer b;
+    b.Write(Pattern(kChunk));
+    std::vector<uint8_t> out(kChunk);
+    EXPECT_EQ(b.Read(out), kChunk);
+    EXPECT_EQ(b.chunkCount(), 0);
+    EXPECT_EQ(b.cachedChunkCount(), 1);
+    EXPECT_EQ(b.Length(), 0);
+
+    b.Write(Pattern(3));
+    EXPECT_EQ(b.chunkCount(), 1);
+    EXPECT_EQ(b.cachedChunkCount(), 0);
+    EXPECT_EQ(b.Length(), 3);
+}
+
+TEST(CircularBuffer, ReadReturnsNoMoreThanIsStored) {
+    CircularBuffer b;
+    std::vector<uint8_t> out(10, 0xEE);
+    EXPECT_EQ(b.Read(out), 0);
+    EXPECT_EQ(out, std::vector<uint8_t>(10, 0xEE));
+
+    b.Write(Pattern(4));
+    EXPECT_EQ(b.Read(out), 4);
+    EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 4), Pattern(4));
+    EXPECT_EQ(b.Length(), 0);
+
+    b.Write({});
+    EXPECT_EQ(b.Length(), 0);
+    EXPECT_EQ(b.LastIndex, 4);
+}
+
+TEST(CircularBuffer, BytesComeOutInOrderAcrossManyChunksAndPieceSizes) {
+    CircularBuffer b;
+    const std::vector<uint8_t> data = Pattern(5 * kChunk + 123);
+    std::vector<uint8_t> got;
+    size_t written = 0;
+    const int writes[] = {1, 8191, 8192, 8193, 5000, 3, 20000};
+    const int reads[] = {7, 9000, 1, 16384, 4096};
+    for (int round = 0; written < data.size() || b.Length() > 0; ++round) {
+        if (written < data.size()) {
+            const size_t n = std::min(data.size() - written, static_cast<size_t>(writes[round % 7]));
+            b.Write(std::span(data).subspan(written, n));
+            written += n;
+        }
+        std::vector<uint8_t> out(static_cast<size_t>(reads[round % 5]));
+        const int n = b.Read(out);
+        got.insert(got.end(), out.begin(), out.begin() + n);
+    }
+    EXPECT_EQ(got, data);
+}
+
+TEST(CircularBuffer, ResetKeepsItsChunksForReuse) {
+    CircularBuffer b;
+    b.Write(Pattern(3 * kChunk));
+    EXPECT_EQ(b.chunkCount(), 3);
+    b.Reset();
+    EXPECT_EQ(b.chunkCount(), 1);
+    EXPECT_EQ(b.cachedChunkCount(), 2);
+    EXPECT_EQ(b.Length(), 0);
+    EXPECT_EQ(b.FirstIndex, 0);
+    EXPECT_EQ(b.LastIndex, 0);
+    b.Write(Pattern(3 * kChunk));
+    EXPECT_EQ(b.chunkCount(), 3);
+    EXPECT_EQ(b.cachedChunkCount(), 0);  // no new array was made
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "account/net/BaseConn.h"
+#include "account/net/CircularBuffer.h"
+#include "account/net/PacketParser.h"
+
+namespace game {
+
+// The account-server connection over one TCP socket. It connects
+// asynchronously (a host name is resolved first, blocking), switches the send
+// delay off, keeps one receive and one send in flight, cuts frames out of the
+// received bytes and writes framed bodies from its send queue.
+//
+// The socket completes on a thread of its own; every completion is posted to
+// the main-thread context and handled there, so all state below is touched on
+// the main thread only. Each connect attempt has a number: a completion of an
+// older attempt (or of a disposed connection) finds nothing to do.
+class TCPConn final : public BaseConn {
+public:
+    TCPConn();
+    ~TCPConn() override;
+
+    using BaseConn::Connect;
+    std::string Address() const override { return address; }
+    void Connect(std::string_view ip, int port) override;
+    // Ends the working period (onDisconnect once) and closes the socket; also
+    // ends a connect attempt still under way.
+    void Disconnect() override;
+    bool IsConnected() const { return connected_; }
+    // Bytes taken off the socket since the current attempt began.
+    uint64_t bytesReceived() const { return bytesReceived_; }
+
+    CircularBuffer recvBuffer;
+    CircularBuffer sendBuffer;
+    PacketParser parser{recvBuffer};
+
+protected:
+    void OnConnect() override;
+    void OnDisconnect() override;
+    void SendRaw(std::span<const uint8_t> cdata) override;
+    void DoDispose() override;
+
+private:
+    struct Io;
+    enum class Op { Connect, Receive, Send };
+
+    void Fail(std::string_view warning);
+    void CloseSocket();
+    auto Completion(Op op);
+    void OnConnectCompleted(std::error_code ec);
+    void StartReceive();
+    void OnReceiveCompleted(std::error_code ec, size_t bytes);
+    void StartSend();
+    void OnSendCompleted(std::error_code ec, size_t bytes);
+    bool Current(uint64_t attempt) const { return attempt == attempt_ && IsWorking(); }
+
+    std::unique_ptr<Io> io_;
+    std::string address;  // "" for a connection this side opened
+    uint64_t attempt_ = 0;
+    bool connected_ = false;
+    bool sending_ = false;
+    uint64_t bytesReceived_ = 0;
+    // Posted completions hold it weakly: gone with the connection.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+}  // namespace game

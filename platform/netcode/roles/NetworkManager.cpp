@@ -159,8 +159,9 @@ void NetworkManager::StartHost() {
     OnStartServer();
     // The scene first, so the host's client reports ready once it is loaded.
     SpawnOrChangeScene();
-    client().ConnectLocal();
+    // Started before connected, so the game's client handlers are in place first.
     OnStartClient();
+    client().ConnectLocal();
 }
 
 void NetworkManager::StopServer() {

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include "engine/scene/ComponentRegistry.h"
+
 namespace nettest {
 
 using netcode::NetworkReader;
@@ -108,6 +110,12 @@ netcode::RemoteCallId TestCamp::kCmdPing = RemoteCalls::RegisterCommand("TestCam
 netcode::RemoteCallId TestCamp::kRpcHit = RemoteCalls::RegisterRpc("TestCamp", "RpcHit", &TestCamp::RpcHit);
 netcode::RemoteCallId TestCamp::kTargetNotice =
     RemoteCalls::RegisterTargetRpc("TestCamp", "TargetNotice", &TestCamp::TargetNotice);
+
+// Scenes of the manager tests name it.
+const bool kCampRegistered = [] {
+    engine::ComponentRegistry::Register<TestCamp>("TestCamp");
+    return true;
+}();
 
 engine::Entity* MakeTank() {
     engine::Entity* e = engine::Entity::Create("Tank");

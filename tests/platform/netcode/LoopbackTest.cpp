@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "NetTestSupport.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/EntityTemplate.h"
 #include "netcode/messages/NetworkMessages.h"
 
 using namespace nettest;
@@ -166,7 +168,7 @@ TEST_F(HostWithTwoClients, ClientCallReachesEveryClientWithTheOwnerAndTheHostsOw
     const uint32_t netId = SpawnTank(toA);
     {
         engine::WorldScope scope(*host.world);
-        hostTank->SendRpc(TestCamp::kRpcHit, Channels::Reliable, 12, std::string("x"));
+        hostTank->SendRpc(TestCamp::kRpcHit, Channels::Unreliable, 12, std::string("x"));
     }
     ASSERT_TRUE(PumpUntil(all, [&] {
         return !hostTank->hits.empty() && !FindTank(a, netId)->hits.empty() && !FindTank(b, netId)->hits.empty();
@@ -347,4 +349,46 @@ TEST(NetworkServer, ServerOnlyOperationsWarnWithoutAnActiveServer) {
     body->SetScore(3);
     EXPECT_TRUE(body->scoreHooks.empty());
     EXPECT_TRUE(body->hasAuthority());
+}
+
+TEST(NetworkClient, RegisteredTemplateMakesTheClientsCopyByAssetId) {
+    const auto prefab = engine::ParseEntityTemplate("Shell", R"({"name": "Shell", "components": [
+        {"type": "NetworkIdentity", "assetId": "1ExplosionObjects/Shell"}, {"type": "TestCamp"}]})");
+    ASSERT_NE(prefab, nullptr);
+    Peer server, client;
+    server.server().Listen(LoopbackOptions());
+    client.client().RegisterPrefab(*prefab);
+    EXPECT_TRUE(client.client().HasSpawner("1ExplosionObjects/Shell"));
+    client.client().Connect("127.0.0.1", server.server().port());
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return client.client().isConnected(); }));
+    client.client().Ready();
+    engine::Entity* shell = nullptr;
+    {
+        engine::WorldScope scope(*server.world);
+        shell = engine::Instantiate(*prefab, engine::Vector3(1, 2, 3), engine::Quaternion::identity);
+        shell->GetComponent<TestCamp>()->nickName = "shell";
+    }
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { 
+        return !server.server().connections().empty() && server.server().connections().begin()->second->isReady();
+    }));
+    {
+        engine::WorldScope scope(*server.world);
+        ASSERT_TRUE(server.server().Spawn(*shell));
+    }
+    const uint32_t netId = shell->GetComponent<netcode::NetworkIdentity>()->netId();
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return client.client().FindSpawned(netId) != nullptr; }));
+    netcode::NetworkIdentity* copy = client.client().FindSpawned(netId);
+    EXPECT_EQ(copy->entity().name(), "Shell(Clone)");
+    EXPECT_EQ(copy->assetId(), "1ExplosionObjects/Shell");
+    EXPECT_EQ(copy->entity().transform().position(), engine::Vector3(1, 2, 3));
+    EXPECT_EQ(copy->entity().GetComponent<TestCamp>()->nickName, "shell");
+
+    LogCapture log;
+    {
+        engine::WorldScope scope(*server.world);
+        engine::Entity* unknown = MakeTank();  // the client registered no handler for it
+        ASSERT_TRUE(server.server().Spawn(*unknown));
+    }
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return log.Contains("no spawnable template registered for asset id 'test/tank'"); }));
+    EXPECT_TRUE(client.client().isConnected());
 }

@@ -565,9 +565,10 @@ std::string STool::ToMysqlTimeStr(DateTime dt) {
 }
 
 std::optional<DateTime> STool::TryToDateTime(std::string_view str) {
-    std::string_view s = Trim(str);
+    const std::string_view s = Trim(str);
     size_t pos = 0;
-    auto number = [&](size_t minDigits, size_t maxDigits) -> std::optional<int> {
+    // Reads 1..maxDigits digits; returns the value and how many there were.
+    auto number = [&](size_t maxDigits) -> std::optional<std::pair<int, size_t>> {
         size_t n = 0;
         int v = 0;
         while (pos < s.size() && n < maxDigits && s[pos] >= '0' && s[pos] <= '9') {
@@ -575,8 +576,8 @@ std::optional<DateTime> STool::TryToDateTime(std::string_view str) {
             ++pos;
             ++n;
         }
-        if (n < minDigits) return std::nullopt;
-        return v;
+        if (n == 0) return std::nullopt;
+        return std::pair{v, n};
     };
     auto take = [&](char c) {
         if (pos < s.size() && s[pos] == c) {
@@ -585,35 +586,47 @@ std::optional<DateTime> STool::TryToDateTime(std::string_view str) {
         }
         return false;
     };
-    const auto y = number(1, 4);
-    if (!y) return std::nullopt;
-    const char sep = pos < s.size() ? s[pos] : '\0';
-    if (sep != '-' && sep != '/') return std::nullopt;
-    ++pos;
-    const auto mo = number(1, 2);
-    if (!mo || !take(sep)) return std::nullopt;
-    const auto d = number(1, 2);
-    if (!d) return std::nullopt;
+    const auto first = number(4);
+    if (!first || pos >= s.size() || (s[pos] != '-' && s[pos] != '/')) return std::nullopt;
+    const char sep = s[pos++];
+    const auto second = number(2);
+    if (!second || !take(sep)) return std::nullopt;
+    const auto third = number(4);
+    if (!third) return std::nullopt;
+    int y = first->first, mo = second->first, d = third->first;
+    if (sep == '/' && first->second <= 2 && third->second == 4) {  // "11/15/2020", month first
+        y = third->first;
+        mo = first->first;
+        d = second->first;
+    } else if (third->second > 2) {
+        return std::nullopt;
+    }
     int h = 0, mi = 0, sec = 0;
     if (pos < s.size() && (s[pos] == ' ' || s[pos] == 'T')) {
         ++pos;
-        const auto hh = number(1, 2);
+        const auto hh = number(2);
         if (!hh || !take(':')) return std::nullopt;
-        const auto mm = number(2, 2);
-        if (!mm) return std::nullopt;
-        h = *hh;
-        mi = *mm;
+        const auto mm = number(2);
+        if (!mm || mm->second != 2) return std::nullopt;
+        h = hh->first;
+        mi = mm->first;
         if (take(':')) {
-            const auto ss = number(2, 2);
-            if (!ss) return std::nullopt;
-            sec = *ss;
-            if (take('.') && !number(1, 7)) return std::nullopt;  // fractions are dropped
+            const auto ss = number(2);
+            if (!ss || ss->second != 2) return std::nullopt;
+            sec = ss->first;
+            if (take('.') && !number(7)) return std::nullopt;  // fractions are dropped
+        }
+        const std::string_view rest = s.substr(pos);
+        if (rest == " AM" || rest == " PM") {
+            if (h < 1 || h > 12) return std::nullopt;
+            h = h % 12 + (rest == " PM" ? 12 : 0);
+            pos = s.size();
         }
     }
     take('Z');
     if (pos != s.size()) return std::nullopt;
-    const year_month_day ymd{year(*y), month(unsigned(*mo)), day(unsigned(*d))};
-    if (*y < 1 || !ymd.ok() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
+    const year_month_day ymd{year(y), month(unsigned(mo)), day(unsigned(d))};
+    if (y < 1 || !ymd.ok() || h > 23 || mi > 59 || sec > 59) return std::nullopt;
     return DateTime(sys_days(ymd)) + hours(h) + minutes(mi) + seconds(sec);
 }
 

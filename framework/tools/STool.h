@@ -101,7 +101,8 @@ public:
     static DateTime UtcNow();
     static std::string ToMysqlTimeStr(DateTime dt);
     // Accepts "yyyy-MM-dd[ HH:mm[:ss[.fff]]]" (or "/" between the date parts,
-    // "T" before the time, a trailing "Z"); throws std::invalid_argument otherwise.
+    // "T" before the time, a trailing "Z") and the month-first
+    // "M/d/yyyy h:mm:ss AM"; throws std::invalid_argument otherwise.
     static DateTime ToDateTime(std::string_view str);
     static std::optional<DateTime> TryToDateTime(std::string_view str);
     static bool IsLeapYear(int year);

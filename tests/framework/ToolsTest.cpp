@@ -73,7 +73,10 @@ TEST(STool, DatesRoundTripThroughThePlayerDocumentFormat) {
     EXPECT_EQ(STool::ToMysqlTimeStr(At("0001-01-01 00:00:00")), "0001-01-01 00:00:00");
     EXPECT_EQ(STool::ToMysqlTimeStr(At("2024/3/5")), "2024-03-05 00:00:00");
     EXPECT_EQ(STool::ToMysqlTimeStr(At("2024-03-05T13:14:15.123Z")), "2024-03-05 13:14:15");
-    for (const char* bad : {"", "yesterday", "2023-02-29", "2024-13-01", "2024-01-01 24:00:00", "2024-01-01 10:00 x"}) {
+    EXPECT_EQ(STool::ToMysqlTimeStr(At("11/15/2020 1:09:20 PM")), "2020-11-15 13:09:20");
+    EXPECT_EQ(STool::ToMysqlTimeStr(At("1/2/2020 12:00:00 AM")), "2020-01-02 00:00:00");
+    for (const char* bad : {"", "yesterday", "2023-02-29", "2024-13-01", "2024-01-01 24:00:00", "2024-01-01 10:00 x",
+                            "13/15/2020", "2024-1-123", "1/2/2020 13:00:00 PM"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(STool::TryToDateTime(bad));
         EXPECT_THROW(STool::ToDateTime(bad), std::invalid_argument);

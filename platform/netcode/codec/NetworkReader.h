@@ -1,5 +1,5 @@
 #pragma once
-// Reads one payload of the battle wire, the mirror of NetworkWriter. Every
+// Reads one payload of the battle wire, the counterpart of NetworkWriter. Every
 // read checks its bound and throws ReadError past the end of the data or on a
 // prefix the wire does not allow; the dispatcher catches it per message, so a
 // broken message is dropped alone and the connection goes on.

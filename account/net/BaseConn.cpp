@@ -5,7 +5,6 @@
 
 #include "account/net/CredentialMask.h"
 #include "account/net/Msg.h"
-#include "account/net/NetLog.h"
 #include "account/net/TEncryption.h"
 
 namespace game {
@@ -43,7 +42,7 @@ void BaseConn::OnReceive(std::span<uint8_t> data) {
     TEncryption::Decrypt(data);
     if (!onReceive) {
         const auto body = ReadBody(data);
-        netlog::Error("conn.OnReceive收到数据，但没任何监听：" + MaskCredentials(body ? body->text : ""));
+        DLoger::LError("conn.OnReceive收到数据，但没任何监听：" + MaskCredentials(body ? body->text : ""));
         return;
     }
     onReceive(*this, data);

@@ -1,11 +1,12 @@
 #pragma once
+#include "framework/core/TObject.h"
 
 namespace game {
 
 // An object whose release runs once, whether asked for or done on
 // destruction. A derived class that overrides DoDispose calls Dispose() from
 // its own destructor, since the base destructor no longer reaches it.
-class DisposableObject {
+class DisposableObject : public TObject {
 public:
     DisposableObject() = default;
     DisposableObject(const DisposableObject&) = delete;

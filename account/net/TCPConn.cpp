@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <thread>
-#include <typeinfo>
 
 #include <asio.hpp>
 
-#include "account/net/NetLog.h"
+#include "framework/core/ExceptionText.h"
 #include "account/net/TEncryption.h"
 
 namespace game {
@@ -66,14 +65,14 @@ auto TCPConn::Completion(Op op) {
 }
 
 void TCPConn::Fail(std::string_view warning) {
-    netlog::Warning(warning);
+    if (const auto& log = DLogWarning()) log->L(warning);
     CloseSocket();
     OnDisconnect();
 }
 
 void TCPConn::Connect(std::string_view ip, int port) {
     if (IsDisposed()) {
-        netlog::Error("TCPConn已释放，无法连接");
+        DLoger::LError("TCPConn已释放，无法连接");
         return;
     }
     ++attempt_;
@@ -90,17 +89,17 @@ void TCPConn::Connect(std::string_view ip, int port) {
 
     std::string keyError;
     if (!TEncryption::EnsureKey(&keyError)) {
-        netlog::Error("通信密钥不可用，无法连接：" + keyError);
+        DLoger::LError("通信密钥不可用，无法连接：" + keyError);
         OnDisconnect();
         return;
     }
     if (!mainThreadContext) {
-        netlog::Error("TCPConn没有MainThread环境，无法连接");
+        DLoger::LError("TCPConn没有MainThread环境，无法连接");
         OnDisconnect();
         return;
     }
     if (port < 1 || port > 65535) {
-        netlog::Error("TCPConn端口无效：" + std::to_string(port));
+        DLoger::LError("TCPConn端口无效：" + std::to_string(port));
         OnDisconnect();
         return;
     }
@@ -109,7 +108,7 @@ void TCPConn::Connect(std::string_view ip, int port) {
     std::error_code ec;
     asio::ip::address addr = asio::ip::make_address(host, ec);
     if (ec) {
-        netlog::Warning("ip：" + host + "无法转化为IPAddress对象，开始DNS解析");
+        if (const auto& log = DLogWarning()) log->L("ip：" + host + "无法转化为IPAddress对象，开始DNS解析");
         asio::ip::tcp::resolver resolver(io_->context);
         auto results = resolver.resolve(host, std::to_string(port), ec);
         // No fallback address: an unresolved gate fails this attempt and the
@@ -119,7 +118,7 @@ void TCPConn::Connect(std::string_view ip, int port) {
             return;
         }
         addr = results.begin()->endpoint().address();
-        netlog::Warning("DNS解析出IP为" + addr.to_string() + "：" + std::to_string(port));
+        if (const auto& log = DLogWarning()) log->L("DNS解析出IP为" + addr.to_string() + "：" + std::to_string(port));
     }
     const asio::ip::tcp::endpoint endpoint(addr, static_cast<uint16_t>(port));
 
@@ -173,7 +172,7 @@ void TCPConn::OnReceiveCompleted(std::error_code ec, size_t bytes) {
         try {
             ready = parser.Parse();
         } catch (const PacketError& e) {
-            netlog::Error(e.what());
+            DLoger::LError(e.what());
             Disconnect();
             return;
         }
@@ -182,9 +181,9 @@ void TCPConn::OnReceiveCompleted(std::error_code ec, size_t bytes) {
         try {
             OnReceive(body);
         } catch (const std::exception& e) {
-            netlog::Error(std::string("TCPConn执行回调错误：") + e.what() + "\r\n" + typeid(e).name());
+            DLoger::LError("TCPConn执行回调错误：" + ExceptionText(e));
         } catch (...) {
-            netlog::Error("TCPConn执行回调错误：未知异常");
+            DLoger::LError("TCPConn执行回调错误：" + UnknownExceptionText());
         }
         // A handler that ended the conversation gets no more of its frames.
         if (!Current(attempt)) return;
@@ -194,7 +193,7 @@ void TCPConn::OnReceiveCompleted(std::error_code ec, size_t bytes) {
 
 void TCPConn::SendRaw(std::span<const uint8_t> cdata) {
     if (!io_->socket || !connected_) {
-        netlog::Test("Socket尚未连接");
+        if (const auto& log = DLog()) log->L("Socket尚未连接");
         return;
     }
     const auto length = static_cast<uint32_t>(cdata.size());
@@ -223,12 +222,12 @@ void TCPConn::OnSendCompleted(std::error_code ec, size_t bytes) {
     // A connection that silently stops sending would look alive forever:
     // drop it so the owner reconnects.
     if (ec) {
-        netlog::Error("Socket发送错误" + ErrorText(ec));
+        DLoger::LError("Socket发送错误" + ErrorText(ec));
         Disconnect();
         return;
     }
     if (bytes == 0) {
-        netlog::Error("对方已断开");
+        DLoger::LError("对方已断开");
         Disconnect();
         return;
     }

@@ -34,7 +34,13 @@ std::span<uint8_t> TEncryption::Encrypt(std::span<uint8_t> bytes) {
     // ever reaches the wire.
     const auto& key = EncodeMachine();
     if (!key) return bytes;
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] ^= (*key)[i % length];
+    // Whole key-length blocks first: the inner loop has a fixed trip count
+    // and vectorises.
+    uint8_t* p = bytes.data();
+    const size_t blocks = bytes.size() / length;
+    for (size_t b = 0; b < blocks; ++b, p += length)
+        for (int k = 0; k < length; ++k) p[k] ^= (*key)[k];
+    for (size_t k = 0; k < bytes.size() % length; ++k) p[k] ^= (*key)[k];
     return bytes;
 }
 

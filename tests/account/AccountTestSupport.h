@@ -14,6 +14,7 @@
 #include "account/net/TEncryption.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Event.h"
+#include "framework/core/DLoger.h"
 
 namespace game::test {
 
@@ -62,21 +63,18 @@ protected:
     void SendRaw(std::span<const uint8_t> data) override { sent.emplace_back(data.begin(), data.end()); }
 };
 
-// Every engine log line while it lives, kept off the console.
+// Every log line (level and text) while it lives, kept off the console.
 class LogCapture {
 public:
     LogCapture() {
         engine::Debug::SetConsoleEnabled(false);
-        sub_ = engine::Debug::logMessageReceived().Subscribe(
-            [this](const std::string& message, const std::string&, engine::LogType type) {
-                lines.push_back({message, type});
-            });
+        sub_ = DLoger::onLog().Subscribe([this](LogLevel level, const std::string& text) { lines.push_back({text, level}); });
     }
     ~LogCapture() { engine::Debug::SetConsoleEnabled(true); }
 
     struct Line {
         std::string text;
-        engine::LogType type;
+        LogLevel level;
     };
     std::vector<Line> lines;
 
@@ -86,6 +84,12 @@ public:
         return n;
     }
     bool Contains(std::string_view part) const { return Count(part) > 0; }
+    // Text of every line with the part, with its level.
+    bool AllAt(std::string_view part, LogLevel level) const {
+        for (const Line& l : lines)
+            if (l.text.find(part) != std::string::npos && l.level != level) return false;
+        return true;
+    }
 
 private:
     engine::Subscription sub_;

@@ -184,10 +184,7 @@ TEST_F(TCPConnLoopback, LengthOutsideTheLimitsClosesWithOneErrorAndOneDisconnect
         EXPECT_EQ(logs.Count("recv packet size error"), errors + 1);
         EXPECT_TRUE(received.empty());
     }
-    for (const auto& line : logs.lines)
-        if (line.text.find("recv packet size error") != std::string::npos) {
-            EXPECT_EQ(line.type, engine::LogType::Error);
-        }
+    EXPECT_TRUE(logs.AllAt("recv packet size error", LogLevel::Error));
 }
 
 TEST_F(TCPConnLoopback, SmallestAndLargestBodiesPass) {
@@ -206,6 +203,7 @@ TEST_F(TCPConnLoopback, SendBeforeTheConnectCompletesIsDropped) {
     conn.Connect("127.0.0.1", server.port());
     conn.Send(Msg::LOGOUT);
     EXPECT_EQ(logs.Count("Socket尚未连接"), 2);
+    EXPECT_TRUE(logs.AllAt("Socket尚未连接", LogLevel::Test));
     ASSERT_TRUE(PumpUntil([&] { return connects == 1 && server.accepted(); }));
     conn.Send(Msg::DAILY_REFRESH);
     ASSERT_TRUE(PumpUntil([&] { return server.received.size() >= 6; }));
@@ -264,6 +262,7 @@ TEST_F(TCPConnLoopback, UnresolvedHostFailsTheAttemptInsteadOfTryingLoopback) {
     EXPECT_EQ(disconnects, 1);
     EXPECT_FALSE(server.accepted());
     EXPECT_TRUE(logs.Contains("DNS解析错误："));
+    EXPECT_TRUE(logs.AllAt("DNS解析错误：", LogLevel::warning));
 }
 
 TEST_F(TCPConnLoopback, DisconnectEndsAConnectInFlightAndRaisesOnce) {
@@ -284,6 +283,7 @@ TEST_F(TCPConnLoopback, ConnectWithoutAKeyIsAClearErrorAndNoAttempt) {
     conn.Connect("127.0.0.1", server.port());
     EXPECT_EQ(disconnects, 1);
     EXPECT_EQ(logs.Count("通信密钥不可用，无法连接"), 1);
+    EXPECT_TRUE(logs.AllAt("通信密钥不可用", LogLevel::Error));
     PumpFrames(20);
     EXPECT_FALSE(server.accepted());
     EXPECT_EQ(connects, 0);

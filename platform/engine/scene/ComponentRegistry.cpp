@@ -13,11 +13,13 @@ std::vector<std::unique_ptr<ComponentType>>& Storage() {
 }  // namespace
 
 std::vector<std::unique_ptr<ComponentType>>& ComponentRegistry::Types() {
-    static bool builtins = [] {
+    // The engine's own types register on first use; registering them may look
+    // up a base type, which comes back here while the flag is already set.
+    static bool builtinsRegistered = false;
+    if (!builtinsRegistered) {
+        builtinsRegistered = true;
         RegisterBuiltinComponents();
-        return true;
-    }();
-    (void)builtins;
+    }
     return Storage();
 }
 

@@ -10,7 +10,7 @@
 #include "account/net/ArgMapping.h"
 #include "account/net/ArgWriter.h"
 #include "account/net/DisposableObject.h"
-#include "account/net/MainThreadContext.h"
+#include "framework/core/IMainThreadAsync.h"
 #include "account/net/MsgBody.h"
 #include "engine/core/Event.h"
 

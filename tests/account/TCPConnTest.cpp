@@ -8,13 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "account/net/MainThreadContext.h"
 #include "account/net/Msg.h"
 #include "account/net/MsgBody.h"
 #include "account/net/PacketParser.h"
 #include "account/net/TCPConn.h"
 #include "account/net/TEncryption.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "framework/core/Actor.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/LoopbackListener.h"
 
@@ -33,13 +34,14 @@ struct Received {
 };
 
 // A real socket pair over loopback: the connection under test against a
-// listener on a free port, with the world's frames pumped on the manual
-// clock while the socket threads work.
+// listener on a free port, its completions posted to a real actor, with the
+// world's frames pumped on the manual clock while the socket threads work.
 class TCPConnLoopback : public ::testing::Test {
 protected:
     void SetUp() override {
         TEncryption::SetKey(test::kTestKey);
-        conn.Init(&mainThread, [this](BaseConn&, std::span<const uint8_t> body) {
+        actor = world.CreateEntity("ClientNetwork")->AddComponent<Actor>();
+        conn.Init(actor, [this](BaseConn&, std::span<const uint8_t> body) {
             auto msg = ReadBody(body);
             ASSERT_TRUE(msg);
             received.push_back({msg->id, std::string(msg->text)});
@@ -75,7 +77,7 @@ protected:
 
     test::LogCapture logs;
     engine::World world;
-    WorldMainThread mainThread{world};
+    Actor* actor = nullptr;
     test::LoopbackListener server;
     TCPConn conn;
     engine::Subscription connectSub, disconnectSub;

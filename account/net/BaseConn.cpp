@@ -1,11 +1,11 @@
 #include "account/net/BaseConn.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "account/net/CredentialMask.h"
 #include "account/net/Msg.h"
 #include "account/net/TEncryption.h"
+#include "framework/tools/STool.h"
 
 namespace game {
 
@@ -14,15 +14,7 @@ void BaseConn::Init(IMainThreadAsync* mActor, ReceiveHandler mMsgHandler) {
     onReceive = std::move(mMsgHandler);
 }
 
-void BaseConn::Connect(std::string_view fullAddress) {
-    const auto colon = fullAddress.find(':');
-    int port = 0;
-    if (colon != std::string_view::npos) {
-        const auto digits = fullAddress.substr(colon + 1);
-        std::from_chars(digits.data(), digits.data() + digits.size(), port);
-    }
-    Connect(fullAddress.substr(0, colon), port);
-}
+void BaseConn::Connect(std::string_view fullAddress) { Connect(STool::GetIP(fullAddress), STool::GetPort(fullAddress)); }
 
 void BaseConn::OnConnect() { onConnect.Invoke(*this); }
 

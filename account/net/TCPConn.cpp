@@ -206,7 +206,12 @@ void TCPConn::SendRaw(std::span<const uint8_t> cdata) {
 
 void TCPConn::StartSend() {
     const int length = sendBuffer.Length();
-    if (length <= 0 || !io_->socket) {
+    if (length < 0) {
+        DLoger::LError("TCPConn SendBuffer.Length < 0, 出现异常！断开链接");
+        Disconnect();
+        return;
+    }
+    if (length == 0 || !io_->socket) {
         sending_ = false;
         return;
     }

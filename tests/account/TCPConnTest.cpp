@@ -147,7 +147,7 @@ TEST_F(TCPConnLoopback, SurvivesTheListenerClosingAndConnectsAgain) {
     EXPECT_TRUE(logs.Contains("Socket尚未连接"));
 
     test::LoopbackListener next;
-    conn.Connect("127.0.0.1", next.port());
+    conn.Connect("127.0.0.1:" + std::to_string(next.port()));
     ASSERT_TRUE(PumpUntil([&] {
         next.Poll();
         return connects == 2 && next.accepted();

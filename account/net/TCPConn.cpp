@@ -5,8 +5,8 @@
 
 #include <asio.hpp>
 
-#include "framework/core/ExceptionText.h"
 #include "account/net/TEncryption.h"
+#include "framework/core/ExceptionText.h"
 
 namespace game {
 

@@ -27,7 +27,7 @@ struct Collision {
     Handle<Collider> collider;    // the other collider
     Handle<Rigidbody> rigidbody;  // the body it moves with, if any
     Handle<Transform> transform;  // of that body, else of the collider
-    Vector3 relativeVelocity;     // the other body's velocity minus the receiver's
+    Vector3 relativeVelocity;     // the other body's velocity minus the receiver's, before the step
     Vector3 impulse;              // what the solver applied this step, towards the receiver
     std::vector<ContactPoint> contacts;  // empty in exit callbacks
 

@@ -105,6 +105,7 @@ struct BodyRec : Rec {
     std::vector<ColliderRec*> triggers;  // own objects moving with the body
     Vector3 com;  // centre of mass in the entity's unscaled frame
     Pose pose;    // the entity's world pose as last synchronised
+    btVector3 approach{0.0f, 0.0f, 0.0f};  // velocity before the last step: how it met what it touches
     int layer = 0;
     bool inWorld = false;
     bool rebuild = true;

@@ -751,6 +751,7 @@ struct PhysicsWorld::Impl {
                 }
                 b.pose = p;
             }
+            b.approach = b.body->getLinearVelocity();
             bool moved = false;
             for (size_t i = 0; i < b.children.size(); ++i) {
                 ColliderRec& c = *b.children[i];
@@ -990,9 +991,9 @@ struct PhysicsWorld::Impl {
         });
     }
 
-    static Rigidbody* BodyOf(const Collider* c) {
+    static BodyRec* BodyOf(const Collider* c) {
         ColliderRec* rec = c ? c->physicsRecord() : nullptr;
-        return rec && rec->body ? rec->body->rb : nullptr;
+        return rec ? rec->body : nullptr;
     }
 
     void SendCollision(const std::vector<Handle<Behaviour>>& receivers, const Report& r, bool selfIsLo) {
@@ -1003,14 +1004,14 @@ struct PhysicsWorld::Impl {
         col.contacts.clear();
         col.impulse = Vector3::zero;
         Collider* o = other.get();
-        Rigidbody* otherBody = BodyOf(o);
-        Rigidbody* selfBody = BodyOf(self.get());
+        const BodyRec* otherBody = BodyOf(o);
+        const BodyRec* selfBody = BodyOf(self.get());
         col.collider = other;
-        col.rigidbody = otherBody;
-        col.transform = otherBody ? &otherBody->transform() : (o ? &o->transform() : nullptr);
-        const Vector3 vo = otherBody ? otherBody->velocity() : Vector3::zero;
-        const Vector3 vs = selfBody ? selfBody->velocity() : Vector3::zero;
-        col.relativeVelocity = vo - vs;
+        col.rigidbody = otherBody ? otherBody->rb : nullptr;
+        col.transform = otherBody ? &otherBody->rb->transform() : (o ? &o->transform() : nullptr);
+        const btVector3 vo = otherBody ? otherBody->approach : btVector3(0.0f, 0.0f, 0.0f);
+        const btVector3 vs = selfBody ? selfBody->approach : btVector3(0.0f, 0.0f, 0.0f);
+        col.relativeVelocity = FromBt(vo - vs);
         for (uint32_t s = r.segBegin; s < r.segEnd; ++s) {
             const Segment& seg = segments[s];
             const bool selfIsA = seg.loIsA == selfIsLo;

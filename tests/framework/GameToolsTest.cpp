@@ -15,6 +15,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/core/DLoger.h"
 #include "framework/tools/CoreKitTTool.h"
 #include "framework/tools/TTool.h"
@@ -145,6 +150,33 @@ TEST(GameTools, NoMainCameraMeansNoHitAndAnError) {
     EXPECT_TRUE(log.Contains("没有主摄像机"));
     EXPECT_FALSE(TTool::IfHitUI({10, 10}, false));  // no event system either
     EXPECT_FALSE(game::CoreKit::TTool::IfHitUI({10, 10}));
+}
+
+TEST(GameTools, InterfaceHitsCanBeLimitedToTheUILayer) {
+    engine::World world;
+    world.CreateEntity("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::Entity* canvas = world.CreateEntity("UICanvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    canvas->AddComponent<engine::GraphicRaycaster>();
+    auto image = [&](const char* name, engine::Vector2 at, const char* layer) {
+        engine::Entity* e = world.CreateEntity(name, &canvas->transform());
+        e->SetLayer(engine::LayerMask::NameToLayer(layer));
+        auto* rt = e->AddComponent<engine::RectTransform>();
+        rt->SetSizeDelta({100, 100});
+        rt->SetAnchoredPosition(at);
+        e->AddComponent<engine::Image>();
+    };
+    image("Button", {-400, 0}, "UI");        // around screen (560, 540)
+    image("WorldLabel", {400, 0}, "Default");  // around screen (1360, 540)
+
+    EXPECT_TRUE(TTool::IfHitUI({560, 540}, true));
+    EXPECT_TRUE(TTool::IfHitUI({1360, 540}, false));
+    EXPECT_FALSE(TTool::IfHitUI({1360, 540}, true));
+    EXPECT_FALSE(TTool::IfHitUI({960, 900}, false));
+    EXPECT_TRUE(game::CoreKit::TTool::IfHitUI({1360, 540}));
+    EXPECT_TRUE(game::CoreKit::TTool::IsPointerOverUIObject(*canvas->GetComponent<engine::Canvas>(), {560, 540}));
+    EXPECT_FALSE(game::CoreKit::TTool::IsPointerOverUIObject(*canvas->GetComponent<engine::Canvas>(), {960, 900}));
 }
 
 TEST_F(ToolScene, AParabolaStopsAtTheFirstWallOrAt2Point4Seconds) {

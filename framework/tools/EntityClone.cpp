@@ -1,8 +1,8 @@
 #include "framework/tools/EntityClone.h"
 
-#include "engine/core/Debug.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
+#include "framework/core/DLoger.h"
 
 namespace game {
 namespace {
@@ -28,7 +28,7 @@ nlohmann::json EntityNode(const engine::Entity& entity) {
         if (c.get() == &t) continue;
         const engine::ComponentType* type = engine::ComponentRegistry::Of(*c);
         if (!type) {
-            engine::Debug::LogWarning("copy of '" + entity.name() + "': a component of an unregistered type is left out");
+            if (const auto& log = DLoger::Warning()) log->L("复制实体时略过未注册的组件：" + entity.name());
             continue;
         }
         nlohmann::json fields = engine::ComponentRegistry::ToJson(*c);

@@ -89,9 +89,12 @@ void Animation::Bind(AnimationState& s) {
     AnimationClip* c = s.clip();
     if (!c) return;
     const auto& curves = c->curves();
+    const bool report = !s.reportedMissing_;
+    s.reportedMissing_ = true;
     for (size_t i = 0; i < curves.size(); ++i) {
         Transform* target = curves[i].path.empty() ? &transform() : transform().Find(curves[i].path);
         if (!target) {
+            if (!report) continue;
             Debug::LogWarning("Animation '" + s.name_ + "' on '" + entity().name() + "': no child '" +
                               curves[i].path + "'");
             continue;

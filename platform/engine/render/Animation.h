@@ -59,6 +59,7 @@ private:
     float fadeTarget_ = 1.0f;
     float fadeSpeed_ = 0.0f;  // weight per second; 0 when not fading
     bool stopWhenFaded_ = false;
+    bool reportedMissing_ = false;  // missing children are logged on the first binding only
 };
 
 // A clip named in a template: loaded by path, or owned when given inline.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/tables/EnumText.h"
+
 namespace game {
 
 #define GAME_EXPLOSION_OBJECT_TYPES(X)                                                                            \
@@ -41,5 +43,8 @@ constexpr std::string_view ExplosionObjectTypeName(ExplosionObjectType type) {
     }
     return {};
 }
+
+// Names and numbers both ways (EnumName, ParseEnum).
+GAME_ENUM_TRAITS(ExplosionObjectType, GAME_EXPLOSION_OBJECT_TYPES)
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "data/tables/EnumText.h"
+
 namespace game {
 
 #define GAME_TANK_TYPES(X)                                                                                   \
@@ -45,5 +47,8 @@ inline std::optional<TankType> ParseTankType(std::string_view text) {
     if (TankTypeName(static_cast<TankType>(number)).empty()) return std::nullopt;
     return static_cast<TankType>(number);
 }
+
+// Names and numbers both ways (EnumName, ParseEnum).
+GAME_ENUM_TRAITS(TankType, GAME_TANK_TYPES)
 
 }  // namespace game

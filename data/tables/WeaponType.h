@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "data/tables/EnumText.h"
+
 namespace game {
 
 #define GAME_WEAPON_TYPES(X)                                                                           \
@@ -27,5 +29,8 @@ constexpr std::string_view WeaponTypeName(WeaponType type) {
     }
     return {};
 }
+
+// Names and numbers both ways (EnumName, ParseEnum).
+GAME_ENUM_TRAITS(WeaponType, GAME_WEAPON_TYPES)
 
 }  // namespace game

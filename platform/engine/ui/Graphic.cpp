@@ -185,8 +185,6 @@ void Graphic::OnEnable() {
     SetVerticesDirty();
 }
 
-void Graphic::OnDisable() {}
-
 void Graphic::RegisterType() {
     ComponentRegistry::Register<Graphic>("Graphic")
         .Field("color", &Graphic::color_)

@@ -121,7 +121,6 @@ public:
     virtual float preferredHeight() { return 0.0f; }
 
     void OnEnable() override;
-    void OnDisable() override;
     static void RegisterType();
 
 protected:

@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine {
 
@@ -25,39 +26,13 @@ NLOHMANN_JSON_SERIALIZE_ENUM(InputField::LineType, {{InputField::LineType::Singl
                                                     {InputField::LineType::MultiLineNewline, "MultiLineNewline"}})
 
 namespace {
-// Code points of a UTF-8 string, and the byte where each starts.
-std::vector<size_t> CodePointStarts(const std::string& s) {
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < s.size(); ++i)
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) starts.push_back(i);
-    return starts;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 }  // namespace
 
 void InputField::Set(std::string text, bool notify) {
     if (characterLimit > 0) {
-        const auto starts = CodePointStarts(text);
+        const auto starts = utf8::Starts(text);
         if (starts.size() > static_cast<size_t>(characterLimit)) text.resize(starts[static_cast<size_t>(characterLimit)]);
     }
     if (text == text_) return;
@@ -85,25 +60,26 @@ void InputField::UpdateLabel() {
     if (!t) return;
     if (contentType == ContentType::Password || contentType == ContentType::Pin) {
         std::string masked;
-        for (size_t n = CodePointStarts(text_).size(); n > 0; --n) AppendUtf8(masked, asteriskChar);
+        for (size_t n = utf8::Starts(text_).size(); n > 0; --n) utf8::Append(masked, asteriskChar);
         t->SetText(std::move(masked));
     } else {
         t->SetText(text_);
     }
 }
 
-bool InputField::Accepts(char32_t c, size_t at) const {
+bool InputField::Accepts(char32_t c, const std::string& current) const {
+    const bool first = current.empty();
     if (c < 0x20 && c != '\n') return false;
     switch (contentType) {
-        case ContentType::IntegerNumber: return IsDigit(c) || (c == '-' && at == 0 && text_.find('-') == std::string::npos);
+        case ContentType::IntegerNumber: return IsDigit(c) || (c == '-' && first);
         case ContentType::DecimalNumber:
-            return IsDigit(c) || (c == '-' && at == 0 && text_.find('-') == std::string::npos) ||
-                   (c == '.' && text_.find('.') == std::string::npos);
+            return IsDigit(c) || (c == '-' && first) ||
+                   (c == '.' && current.find('.') == std::string::npos);
         case ContentType::Pin: return IsDigit(c);
         case ContentType::Alphanumeric: return IsDigit(c) || IsAsciiLetter(c);
         case ContentType::EmailAddress:
-            return IsDigit(c) || IsAsciiLetter(c) || (c == '@' && text_.find('@') == std::string::npos) ||
-                   std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos;
+            return IsDigit(c) || IsAsciiLetter(c) || (c == '@' && current.find('@') == std::string::npos) ||
+                   (c < 0x80 && std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos);
         default: return true;
     }
 }
@@ -112,16 +88,9 @@ void InputField::Type(const std::string& typed) {
     std::string next = text_;
     size_t i = 0;
     while (i < typed.size()) {
-        const auto c0 = static_cast<unsigned char>(typed[i]);
-        const size_t len = c0 < 0x80 ? 1 : (c0 >> 5) == 0x6 ? 2 : (c0 >> 4) == 0xE ? 3 : (c0 >> 3) == 0x1E ? 4 : 1;
-        char32_t cp = c0;
-        if (len > 1 && i + len <= typed.size()) {
-            cp = len == 2 ? (c0 & 0x1F) : len == 3 ? (c0 & 0x0F) : (c0 & 0x07);
-            for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(typed[i + k]) & 0x3F);
-        }
-        i += len;
+        char32_t cp = utf8::Next(typed, i);
         if (cp == '\b') {
-            const auto starts = CodePointStarts(next);
+            const auto starts = utf8::Starts(next);
             if (!starts.empty()) next.resize(starts.back());
             continue;
         }
@@ -133,11 +102,8 @@ void InputField::Type(const std::string& typed) {
             }
             cp = '\n';
         }
-        if (characterLimit > 0 && CodePointStarts(next).size() >= static_cast<size_t>(characterLimit)) continue;
-        std::swap(next, text_);  // Accepts looks at the text so far
-        const bool ok = Accepts(cp, CodePointStarts(text_).size());
-        std::swap(next, text_);
-        if (ok) AppendUtf8(next, cp);
+        if (characterLimit > 0 && utf8::Starts(next).size() >= static_cast<size_t>(characterLimit)) continue;
+        if (Accepts(cp, next)) utf8::Append(next, cp);
     }
     Set(std::move(next), true);
 }

@@ -53,7 +53,8 @@ public:
 
 private:
     void Set(std::string text, bool notify);
-    bool Accepts(char32_t c, size_t at) const;
+    // Whether the content type lets c follow the text typed so far.
+    bool Accepts(char32_t c, const std::string& current) const;
     void Type(const std::string& typed);
     void UpdateLabel();
 

@@ -53,6 +53,7 @@ Vector2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    templateAnchoredPosition_ = v;  // what a copy of this component's fields carries
     const Vector2 p = AnchorReference() + v;
     const Vector3& lp = transform().localPosition();
     transform().SetLocalPosition(Vector3(p.x, p.y, lp.z));
@@ -153,8 +154,11 @@ void RectTransform::GetWorldCorners(Vector3 corners[4]) const {
 }
 
 void RectTransform::OnAttach() {
-    if (std::isfinite(templateAnchoredPosition_.x) && std::isfinite(templateAnchoredPosition_.y))
+    if (std::isfinite(templateAnchoredPosition_.x) && std::isfinite(templateAnchoredPosition_.y)) {
         SetAnchoredPosition(templateAnchoredPosition_);
+    } else {
+        templateAnchoredPosition_ = anchoredPosition();
+    }
     if (Canvas* c = GetComponent<Canvas>()) c->Refresh();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/math/MathJson.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Utf8.h"
 
 namespace engine {
 
@@ -33,45 +34,6 @@ NLOHMANN_JSON_SERIALIZE_ENUM(VerticalWrapMode, {{VerticalWrapMode::Truncate, "Tr
 namespace {
 
 constexpr float kLineHeight = 1.15f;  // of the font size
-
-// Next code point of a UTF-8 string; a broken byte reads as U+FFFD.
-char32_t NextCodePoint(const std::string& s, size_t& i) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k < len; ++k) {
-        const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((cc >> 6) != 0x2) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    i += static_cast<size_t>(len);
-    return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 bool Wide(char32_t cp) {
     return (cp >= 0x1100 && cp <= 0x115F) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xAC00 && cp <= 0xD7A3) ||
@@ -177,7 +139,7 @@ std::vector<Text::Glyph> Text::Parse(const std::string& utf8, bool richText, flo
                 }
             }
         }
-        const char32_t cp = NextCodePoint(utf8, i);
+        const char32_t cp = utf8::Next(utf8, i);
         out.push_back({cp, sizes.back(), colors.empty() ? Color32() : colors.back(), !colors.empty()});
     }
     return out;
@@ -284,7 +246,7 @@ void Text::SetVerticalOverflow(VerticalWrapMode m) {
 std::string Text::displayedText() const {
     std::string out;
     for (const Glyph& g : Parse(text_, richText_, static_cast<float>(fontSize_)))
-        if (g.codepoint != 0xFFFC) AppendUtf8(out, g.codepoint);
+        if (g.codepoint != 0xFFFC) utf8::Append(out, g.codepoint);
     return out;
 }
 

@@ -1,6 +1,5 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/BuiltinComponents.h"
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventSystem.h"
@@ -23,8 +22,6 @@ const bool kLoaders = [] {
     return true;
 }();
 }  // namespace
-
-void EventTrigger::RegisterType() { ComponentRegistry::Register<EventTrigger>("EventTrigger"); }
 
 // Registers this module's component types with the component registry,
 // bases before the types that inherit their fields.

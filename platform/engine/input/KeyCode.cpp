@@ -36,11 +36,12 @@ struct RangeNames {
     std::array<std::string, 12> function;
     RangeNames() {
         for (int i = 0; i < 26; ++i) letters[static_cast<size_t>(i)] = std::string(1, static_cast<char>('A' + i));
+        // appended rather than concatenated: g++ 12 at -O3 warns falsely on "literal" + string
         for (int i = 0; i < 10; ++i) {
-            alpha[static_cast<size_t>(i)] = "Alpha" + std::to_string(i);
-            keypad[static_cast<size_t>(i)] = "Keypad" + std::to_string(i);
+            alpha[static_cast<size_t>(i)].append("Alpha").append(std::to_string(i));
+            keypad[static_cast<size_t>(i)].append("Keypad").append(std::to_string(i));
         }
-        for (int i = 0; i < 12; ++i) function[static_cast<size_t>(i)] = "F" + std::to_string(i + 1);
+        for (int i = 0; i < 12; ++i) function[static_cast<size_t>(i)].append("F").append(std::to_string(i + 1));
     }
 };
 const RangeNames& Ranges() {

@@ -602,7 +602,8 @@ struct PhysicsWorld::Impl {
         b.hasSolid = !b.children.empty();
         btCollisionShape* shape = b.hasSolid ? static_cast<btCollisionShape*>(compound.get()) : &placeholder;
 
-        if (!b.body) {
+        const bool created = !b.body;
+        if (created) {
             btRigidBody::btRigidBodyConstructionInfo info(rb.mass(), nullptr, shape);
             info.m_friction = kFriction;
             info.m_linearSleepingThreshold = kSleepLinear;
@@ -617,7 +618,7 @@ struct PhysicsWorld::Impl {
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
         ApplySettings(b);
-        if (!b.kinematic) TakePending(rb, *b.body);
+        if (created && !b.kinematic) TakePending(rb, *b.body);
         dynamics.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         b.inWorld = true;
     }
@@ -760,7 +761,9 @@ struct PhysicsWorld::Impl {
                 if (&c.collider->entity() == &b.rb->entity()) {
                     rel.scale = p.scale;
                 } else if (!PoseIn(c.collider->transform(), &b.rb->entity(), p.scale, rel, ch) || ch != c.chain) {
+                    // re-parented: it may belong to another body now, else the rebuild takes its new place
                     c.resolve = true;
+                    b.rebuild = true;
                     owner.pending_ = true;
                     continue;
                 }
@@ -784,9 +787,9 @@ struct PhysicsWorld::Impl {
             uint64_t chain = 0;
             PoseIn(c.collider->transform(), nullptr, kOne, p, chain);
             if (chain != c.chain) {
+                c.chain = chain;
                 c.resolve = true;  // re-parented: it may move with another body now
                 owner.pending_ = true;
-                continue;
             }
             const int layer = LayerOf(c.collider->entity());
             if (layer != c.layer) {

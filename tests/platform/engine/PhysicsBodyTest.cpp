@@ -213,6 +213,32 @@ TEST_F(PhysicsBodyTest, CompoundBodyTakesTheCollidersBelowIt) {
     EXPECT_NEAR(hit.point.x, 10.0f - 1.5f, 0.05f);
 }
 
+TEST_F(PhysicsBodyTest, ReparentedCollidersMoveWithTheirNewBody) {
+    Physics::SetGravity(Vector3::zero);
+    Rigidbody* tank = Body("Tank", {0, 0, 0});
+    Entity* turret = Box("Turret", {0, 2, 0}, Vector3::one);
+    Entity* crate = Box("Crate", {5, 0, 0}, Vector3::one);
+    turret->transform().SetParent(&tank->transform());
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down, hit));
+    EXPECT_EQ(hit.collider->entity().name(), "Turret");
+    EXPECT_EQ(hit.rigidbody.get(), tank);
+
+    // the turret is knocked off, the crate loaded on
+    turret->transform().SetParent(nullptr);
+    crate->transform().SetParent(&tank->transform());
+    tank->SetVelocity({0, 0, 10});
+    Steps(10);
+    ASSERT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down, hit));
+    EXPECT_EQ(hit.collider->entity().name(), "Turret");
+    EXPECT_FALSE(hit.rigidbody) << "left behind as scenery";
+    ASSERT_TRUE(Physics::Raycast({5, 10, 2}, Vector3::down, hit));
+    EXPECT_EQ(hit.collider->entity().name(), "Crate");
+    EXPECT_EQ(hit.rigidbody.get(), tank);
+    EXPECT_NEAR(crate->transform().position().z, 2.0f, 0.05f);
+}
+
 TEST_F(PhysicsBodyTest, KinematicMovePushesDynamicBodies) {
     Physics::SetGravity(Vector3::zero);
     Rigidbody* pusher = Body("Pusher", {0, 0, 0});

@@ -14,7 +14,7 @@ NLOHMANN_JSON_SERIALIZE_ENUM(LightShadows, {{LightShadows::None, "None"},
 
 void Light::RegisterType() {
     ComponentRegistry::Register<Light>("Light")
-        .Field("type", &Light::type)
+        .Field("lightType", &Light::type)  // "type" names the component
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)
         .Field("bounceIntensity", &Light::bounceIntensity)

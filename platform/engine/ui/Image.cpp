@@ -120,7 +120,7 @@ void Image::RegisterType() {
     ComponentRegistry::Register<Image>("Image")
         .Inherits<MaskableGraphic>()
         .Field("sprite", &Image::sprite_)
-        .Field("type", &Image::type_)
+        .Field("imageType", &Image::type_)  // "type" names the component
         .Field("fillMethod", &Image::fillMethod_)
         .Field("fillAmount", &Image::fillAmount_)
         .Field("fillClockwise", &Image::fillClockwise)

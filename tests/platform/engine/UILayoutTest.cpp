@@ -11,6 +11,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/scene/EntityTemplate.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -165,6 +167,39 @@ TEST_F(UILayout, ImageFillsAndTakesItsSpritesNativeSize) {
     ASSERT_EQ(v.size(), 4u);
     EXPECT_FLOAT_EQ(v[2].position.x - v[0].position.x, 16.0f) << "a quarter of the width";
     EXPECT_FLOAT_EQ(v[2].uv0.x, 0.25f + 0.25f * 0.25f) << "and a quarter of the sprite's UV span";
+}
+
+TEST_F(UILayout, TemplateCarriesTheLayoutAndControlFields) {
+    auto tpl = ParseEntityTemplate("BattleCanvas", R"({"name": "UICanvas", "layer": "UI", "components": [
+        {"type": "RectTransform"},
+        {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1920, 1080],
+         "matchWidthOrHeight": 1},
+        {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 5}],
+      "children": [{"name": "FireButton", "layer": "UI", "components": [
+        {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "sizeDelta": [200, 100],
+         "anchoredPosition": [-150, 120]},
+        {"type": "Image", "color": [1, 0, 0, 0.5], "raycastTarget": true, "fillAmount": 0.5, "imageType": "Filled"},
+        {"type": "Button", "interactable": false, "targetGraphic": {"ref": "."}}],
+        "children": [{"name": "Label", "components": [{"type": "RectTransform"},
+          {"type": "Text", "text": "Fire", "fontSize": 30, "alignment": "MiddleCenter", "raycastTarget": false}]}]}]})");
+    ASSERT_NE(tpl, nullptr);
+    Entity* canvas = Instantiate(*tpl);
+    Entity* fire = canvas->FindChild("FireButton");
+    ASSERT_NE(fire, nullptr);
+    auto* rt = fire->GetComponent<RectTransform>();
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(-150, 120));
+    EXPECT_EQ(Vector2(rt->transform().localPosition()), Vector2(1200 - 150, -540 + 120));
+    auto* image = fire->GetComponent<Image>();
+    EXPECT_EQ(image->color(), Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(image->type(), Image::Type::Filled);
+    EXPECT_FLOAT_EQ(image->fillAmount(), 0.5f);
+    auto* button = fire->GetComponent<Button>();
+    EXPECT_FALSE(button->interactable());
+    EXPECT_EQ(button->targetGraphic(), image);
+    auto* label = canvas->FindChild("FireButton/Label")->GetComponent<Text>();
+    EXPECT_EQ(label->text(), "Fire");
+    EXPECT_EQ(label->alignment(), TextAnchor::MiddleCenter);
+    EXPECT_EQ(canvas->GetComponent<Canvas>()->sortingOrder, 5);
 }
 
 // A graphic that builds its own vertices, and a modifier that rewrites them.

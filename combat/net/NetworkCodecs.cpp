@@ -296,6 +296,16 @@ std::optional<std::vector<NetSimplePVPReport>> NetworkCodecs::ReadNetSimplePVPRe
 void NetworkCodecs::WriteTankType(Writer& w, const TankType& v) { w.WriteInt(static_cast<int32_t>(v)); }
 TankType NetworkCodecs::ReadTankType(Reader& r) { return static_cast<TankType>(r.ReadInt()); }
 
+void NetworkCodecs::WriteExplosionObjectType(Writer& w, const ExplosionObjectType& v) {
+    w.WriteInt(static_cast<int32_t>(v));
+}
+ExplosionObjectType NetworkCodecs::ReadExplosionObjectType(Reader& r) {
+    return static_cast<ExplosionObjectType>(r.ReadInt());
+}
+
+void NetworkCodecs::WriteGameState(Writer& w, const GameState& v) { w.WriteInt(static_cast<int32_t>(v)); }
+GameState NetworkCodecs::ReadGameState(Reader& r) { return static_cast<GameState>(r.ReadInt()); }
+
 void NetworkCodecs::WriteBuffName(Writer& w, const BuffName& v) { w.WriteInt(static_cast<int32_t>(v)); }
 BuffName NetworkCodecs::ReadBuffName(Reader& r) { return static_cast<BuffName>(r.ReadInt()); }
 
@@ -331,6 +341,8 @@ void NetworkCodecs::Register() {
     RegisterCodec<LuanchBVRMissileCmd>(&WriteLuanchBVRMissileCmd, &ReadLuanchBVRMissileCmd);
     RegisterCodec<NetSimplePVPReport>(&WriteNetSimplePVPReport, &ReadNetSimplePVPReport);
     RegisterCodec<TankType>(&WriteTankType, &ReadTankType);
+    RegisterCodec<ExplosionObjectType>(&WriteExplosionObjectType, &ReadExplosionObjectType);
+    RegisterCodec<GameState>(&WriteGameState, &ReadGameState);
     RegisterCodec<BuffName>(&WriteBuffName, &ReadBuffName);
     RegisterCodec<FinalDamageInfo::ExtraEffectType>(&WriteExtraEffectType, &ReadExtraEffectType);
 }

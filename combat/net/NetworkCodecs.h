@@ -21,6 +21,8 @@
 #include "combat/net/ShellCommand.h"
 #include "combat/net/SkillCommands.h"
 #include "combat/net/TankPropertiesData.h"
+#include "data/tables/ExplosionObjectType.h"
+#include "data/tables/GamePlayModeType.h"
 #include "data/tables/TankType.h"
 #include "netcode/codec/NetworkReader.h"
 #include "netcode/codec/NetworkWriter.h"
@@ -93,6 +95,10 @@ public:
     // enumerations: the underlying number, 32-bit signed except ExtraEffectType
     static void WriteTankType(Writer& w, const TankType& v);
     static TankType ReadTankType(Reader& r);
+    static void WriteExplosionObjectType(Writer& w, const ExplosionObjectType& v);
+    static ExplosionObjectType ReadExplosionObjectType(Reader& r);
+    static void WriteGameState(Writer& w, const GameState& v);
+    static GameState ReadGameState(Reader& r);
     static void WriteBuffName(Writer& w, const BuffName& v);
     static BuffName ReadBuffName(Reader& r);
     static void WriteExtraEffectType(Writer& w, const FinalDamageInfo::ExtraEffectType& v);

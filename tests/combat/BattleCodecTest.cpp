@@ -315,6 +315,8 @@ TEST(NetSimplePVPReportArrayCodec, CountsItsElementsAndMarksNoneWithMinusOne) {
 
 TEST(EnumerationCodecs, WriteTheirUnderlyingNumber) {
     ExpectGolden<TankType>({{"KongFuTank", TankType::KongFuTank, {0xD8, 0x07, 0x00, 0x00}}});
+    ExpectGolden<ExplosionObjectType>({{"HE", ExplosionObjectType::HE, {0x4C, 0x04, 0x00, 0x00}}});
+    ExpectGolden<GameState>({{"InGame", GameState::InGame, {0x02, 0x00, 0x00, 0x00}}});
     ExpectGolden<BuffName>({{"BuffFireLimit", BuffName::BuffFireLimit, {0x07, 0x00, 0x00, 0x00}}});
     ExpectGolden<FinalDamageInfo::ExtraEffectType>(
         {{"Bounce", FinalDamageInfo::ExtraEffectType::Bounce, {0x02, 0x00}}});

@@ -1,0 +1,23 @@
+#pragma once
+// The server side of the battle link's own messages: it takes each client's
+// report of the frame it adopted to the frame clock. It holds no state; one
+// exists per process.
+#include "combat/net/NetFrameInfo.h"
+#include "framework/core/TObject.h"
+
+namespace netcode {
+class NetworkConnection;
+}
+
+namespace game {
+
+class NetServerModule : public TObject {
+public:
+    // Made on first use.
+    static NetServerModule& Singleton();
+
+    // A report that arrives while the current world has no frame clock is dropped.
+    void OnSyncFrame(netcode::NetworkConnection& connection, const NetFrameInfo& info);
+};
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+// The battle's game controller: the match state machine, the modes and the
+// revive queue run here on the server. For now it carries what the frame
+// clock's revive countdown needs.
+#include "framework/core/BaseNetworkBehaviour.h"
+
+namespace game {
+
+class NetGameController : public BaseNetworkBehaviour {
+public:
+    // Server only: tells the connection that owns the dead life object it
+    // revives in Config::PVP_REVIVE_INTERVAL seconds, reliably. Nothing for
+    // an object no connection owns (an AI tank).
+    static void SendReviveInfoToClient(const netcode::NetworkBehaviour& lifeObject);
+};
+
+}  // namespace game

@@ -89,6 +89,14 @@ bool LayerIn(uint32_t mask, int layer) { return ((mask >> layer) & 1u) != 0; }
 // ---- detail helpers
 
 bool detail::PoseIn(const Transform& t, const Entity* base, const Vector3& baseScale, Pose& out, uint64_t& chain) {
+    const Entity* own = &t.entity();
+    if (!base && !own->parent()) {  // most scenery: a root in the world
+        chain = (reinterpret_cast<uintptr_t>(own)) * 0x100000001b3ull;
+        out.position = t.localPosition();
+        out.rotation = t.localRotation();
+        out.scale = Vector3::Scale(baseScale, t.localScale());
+        return true;
+    }
     constexpr int kShallow = 32;
     const Entity* shallow[kShallow];
     int n = 0;

@@ -63,7 +63,8 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // settings; a scene's "settings" may carry "gravity": [x, y, z]
+    // settings; each scene sets gravity from its "settings" ("gravity": [x, y, z]),
+    // kDefaultGravity when it names none
     const Vector3& gravity() const { return gravity_; }
     void SetGravity(const Vector3& gravity);
     void IgnoreLayerCollision(int layer1, int layer2, bool ignore);

@@ -52,7 +52,8 @@ public:
     // mass
     float mass() const { return mass_; }
     void SetMass(float mass);
-    // In the entity's local space. Until set, the volume-weighted centre of the colliders.
+    // In the entity's frame (turning with it, not scaled). Until set, the
+    // volume-weighted centre of the body's colliders.
     Vector3 centerOfMass() const;
     void SetCenterOfMass(const Vector3& localPoint);
     void ResetCenterOfMass();

@@ -54,7 +54,7 @@ public:
 
     [[nodiscard]] Subscription Subscribe(Listener listener) {
         const uint64_t id = ++state_->nextId;
-        state_->entries.push_back({id, std::move(listener)});
+        state_->entries.push_back({id, std::make_shared<Listener>(std::move(listener))});
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, id] {
             if (auto s = weak.lock()) s->Remove(id);
@@ -68,7 +68,7 @@ public:
         for (size_t i = 0; i < count && i < state->entries.size(); ++i) {
             if (state->entries[i].listener) {
                 auto listener = state->entries[i].listener;  // a listener may unsubscribe itself
-                listener(args...);
+                (*listener)(args...);
             }
         }
         if (--state->raising == 0) state->Compact();
@@ -87,7 +87,7 @@ public:
 private:
     struct Entry {
         uint64_t id;
-        Listener listener;
+        std::shared_ptr<Listener> listener;  // shared, so a raise copies no closure
     };
     struct State {
         std::vector<Entry> entries;

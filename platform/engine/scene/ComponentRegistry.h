@@ -25,6 +25,7 @@
 
 #include "engine/core/Entity.h"
 #include "engine/math/MathJson.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -146,7 +147,12 @@ private:
         if (!refs) return;  // references only mean something inside a template
         if (j.is_object() && j.contains("asset")) {
             const std::string path = j.at("asset").get<std::string>();
-            field = dynamic_cast<T*>(refs->Asset(path, typeid(T)));
+            if constexpr (std::is_base_of_v<Asset, T>) {
+                field = Resources::Load<T>(path);
+            } else {
+                field = dynamic_cast<T*>(refs->Asset(path, typeid(T)));
+            }
+            if (!field) throw nlohmann::json::other_error::create(501, "no asset of this kind at '" + path + "'", &j);
             return;
         }
         std::string path;

@@ -1,0 +1,7 @@
+#include "framework/ui/TButton.h"
+
+namespace game {
+
+void TButton::OnPointerClick(engine::PointerEventData&) { OnClick(); }
+
+}  // namespace game

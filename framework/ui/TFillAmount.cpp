@@ -1,0 +1,16 @@
+#include "framework/ui/TFillAmount.h"
+
+#include "engine/math/Mathf.h"
+
+namespace game {
+namespace {
+const auto kRegistered =
+    TBase::RegisterType<TFillAmount>("TFillAmount").Field("from", &TFillAmount::from).Field("to", &TFillAmount::to);
+}  // namespace
+
+void TFillAmount::SetTrans(float p) {
+    if (!rect) rect = GetComponent<engine::Image>();
+    if (rect) rect->SetFillAmount(engine::Mathf::Lerp(from, to, p));
+}
+
+}  // namespace game

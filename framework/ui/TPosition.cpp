@@ -1,0 +1,24 @@
+#include "framework/ui/TPosition.h"
+
+#include "engine/core/Transform.h"
+
+namespace game {
+namespace {
+const auto kRegistered = TBase::RegisterType<TPosition>("TPosition")
+                             .Field("from", &TPosition::from)
+                             .Field("to", &TPosition::to)
+                             .Field("useWorldPos", &TPosition::useWorldPos);
+}  // namespace
+
+void TPosition::SetTrans(float p) {
+    const engine::Vector3 v = engine::Vector3::Lerp(from, to, p);
+    if (useWorldPos) {
+        transform().SetPosition(v);
+    } else {
+        transform().SetLocalPosition(v);
+    }
+}
+
+void TPosition::GetCurrentPosAsTo() { from = to = transform().localPosition(); }
+
+}  // namespace game

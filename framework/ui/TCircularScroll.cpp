@@ -64,22 +64,28 @@ void TCircularScroll::OnScrollValueChanged(engine::Vector2) {
     const float a = contentRect->anchoredPosition().y;  // how far the content is scrolled up
     const float m = static_cast<float>(list.size());
     const float band = cellAddSpaceHeight * m;
+    const int cells = static_cast<int>(list.size());
     for (const auto& h : list) {
         TCircularCell* cell = h.get();
         if (!cell) continue;
         const float y = cell->Y();
-        int b = -1;
+        int b = 0;
         if (a > cellHeight - y) {
-            // left the top: comes back at the bottom
+            // left the top: comes back further down
             b = cell->ListIndex() + static_cast<int>(m * std::trunc((a + viewportHeight) / band));
-            if (b >= totalCellCount) continue;
-        } else if (a + viewportHeight < -y) {
-            // left the bottom: comes back at the top
-            b = cell->index - static_cast<int>(m * std::trunc((cellAddSpaceHeight - y - a) / band));
+            // A jump of more than a screen overshoots the end: take the last
+            // item of this cell's turn instead of keeping a stale one.
+            if (b >= totalCellCount) b -= cells * ((b - totalCellCount) / cells + 1);
             if (b < 0) continue;
+        } else if (a + viewportHeight < -y) {
+            // left the bottom: comes back further up
+            b = cell->index - static_cast<int>(m * std::trunc((cellAddSpaceHeight - y - a) / band));
+            if (b < 0) b += cells * ((-b - 1) / cells + 1);
+            if (b >= totalCellCount) continue;
         } else {
             continue;
         }
+        if (b == cell->index) continue;
         cell->SetIndex(b);
         cell->SetY(-cellAddSpaceHeight * static_cast<float>(b));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -11,9 +12,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/TAlpha.h"
+#include "framework/ui/TCircularScroll.h"
 #include "framework/ui/TColor.h"
 #include "framework/ui/TController.h"
 #include "framework/ui/TFillAmount.h"
@@ -421,6 +425,72 @@ TEST_F(TweenTest, MaterialScaleAndAlphaGoToTheSharedInterfaceMaterialOnly) {
     engine::Object::DestroyImmediate(own);
     t->SetTrans(1.0f);  // the destroyed material is dropped
     EXPECT_EQ(t->mats.size(), 1u);
+}
+
+// ---- recycled list
+
+class ProbeCell : public TCircularCell {
+public:
+    void OnChangeIndex(int i) override { shown = i; }
+    int shown = -1;
+};
+const auto kProbeCell = engine::ComponentRegistry::Register<ProbeCell>("TweenTestProbeCell");
+
+// A 250-pixel viewport over cells 100 pixels high: four cells (two whole,
+// one part and one spare) serve any number of items.
+class CircularScrollTest : public ::testing::Test {
+protected:
+    CircularScrollTest() {
+        engine::Entity* view = engine::Entity::Create("scroll");
+        view->AddComponent<engine::RectTransform>()->SetSizeDelta({300, 250});
+        auto* scrollRect = view->AddComponent<engine::ScrollRect>();
+        engine::Entity* content = engine::Entity::Create("content", &view->transform());
+        contentRect = content->AddComponent<engine::RectTransform>();
+        scrollRect->SetContent(contentRect);
+        engine::Entity* cell = engine::Entity::Create("Cell_0", &content->transform());
+        cell->AddComponent<engine::RectTransform>()->SetSizeDelta({300, 100});
+        scroll = view->AddComponent<TCircularScroll>();
+        scroll->list = {cell->AddComponent<ProbeCell>()};
+        world.AdvanceFrames(1);
+    }
+    std::vector<int> Shown() const {
+        std::vector<int> out;
+        for (const auto& c : scroll->list)
+            if (c && c->entity().activeSelf()) out.push_back(static_cast<ProbeCell*>(c.get())->shown);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    void ScrollTo(float y) {
+        contentRect->SetAnchoredPosition({0, y});
+        scroll->OnScrollValueChanged({0, 0});
+    }
+
+    engine::World world;
+    TCircularScroll* scroll = nullptr;
+    engine::RectTransform* contentRect = nullptr;
+};
+
+TEST_F(CircularScrollTest, CellsLeavingOneEndComeBackAtTheOtherWithTheirItem) {
+    scroll->InitItemsCount(10);
+    EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FLOAT_EQ(contentRect->rect().height, 1000.0f);
+    ScrollTo(150);  // item 0 has left the top
+    EXPECT_EQ(Shown(), (std::vector<int>{1, 2, 3, 4}));
+    ScrollTo(650);
+    EXPECT_EQ(Shown(), (std::vector<int>{6, 7, 8, 9}));
+    ScrollTo(0);
+    EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3}));
+    for (const auto& c : scroll->list) EXPECT_FLOAT_EQ(c->Y(), -100.0f * static_cast<float>(c->index));
+}
+
+TEST_F(CircularScrollTest, ItemsThatAllFitNeverMoveAndNoItemsLeaveOneHiddenCell) {
+    scroll->InitItemsCount(2);
+    EXPECT_EQ(Shown(), (std::vector<int>{0, 1}));
+    ScrollTo(150);
+    EXPECT_EQ(Shown(), (std::vector<int>{0, 1}));
+    scroll->InitItemsCount(0);
+    ASSERT_EQ(scroll->list.size(), 1u);
+    EXPECT_FALSE(scroll->list[0]->entity().activeSelf());
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#include "framework/ui/AvoidClickController.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/ui/SceneInstance.h"
+
+namespace game {
+namespace {
+const auto kRegistered =
+    engine::ComponentRegistry::Register<AvoidClickController>("AvoidClickController").Field("go", &AvoidClickController::go);
+}  // namespace
+
+AvoidClickController* AvoidClickController::instance() { return SceneInstance<AvoidClickController>::Get(); }
+
+void AvoidClickController::Awake() { SceneInstance<AvoidClickController>::Set(*this); }
+
+void AvoidClickController::ActivateAvoid(bool activate) {
+    AvoidClickController* self = instance();
+    if (self && self->go) self->go->SetActive(activate);
+}
+
+}  // namespace game

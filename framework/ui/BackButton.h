@@ -1,0 +1,28 @@
+#pragma once
+// A button that goes back on the view stack found among its ancestors.
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "framework/ui/BaseViewControlCenter.h"
+#include "framework/ui/ClickBinding.h"
+
+namespace game {
+
+class BackButton : public engine::Behaviour {
+public:
+    // The interface sounds play on it.
+    static inline engine::Event<> onBackButtonClick;
+
+    bool closeImmediatly = false;
+    engine::Handle<BaseViewControlCenter> currentViewController;  // found on first use
+
+    virtual void Back();
+    void OnClick();
+
+    void Awake() override;
+    void Start() override { Awake(); }
+
+private:
+    ClickBinding click_;
+};
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "framework/ui/GoToDescViewButton.h"
+
+#include "framework/ui/TipView.h"
+
+namespace game {
+namespace {
+const auto kRegistered = GoToViewButton::RegisterType<GoToDescViewButton>("GoToDescViewButton")
+                             .Field("tipView", &GoToDescViewButton::tipView)
+                             .Field("buttonContent", &GoToDescViewButton::buttonContent);
+}  // namespace
+
+void GoToDescViewButton::Awake() {
+    click_.Bind(GetComponent<engine::Button>(), [this] { DescOnClick(); });
+}
+
+void GoToDescViewButton::DescOnClick() {
+    const engine::Handle<GoToDescViewButton> self(this);
+    GoToView();
+    if (self && tipView) tipView->PresentViewWithContent(&entity(), buttonContent);
+}
+
+}  // namespace game

@@ -53,6 +53,8 @@ public:
     virtual Kind kind() const = 0;
     // Why the description cannot be simulated (empty when it can).
     virtual std::string Problem() const = 0;
+    // False while a mesh or terrain has no data yet: it waits for it silently.
+    virtual bool HasShape() const { return true; }
     uint32_t serial() const { return serial_; }
     detail::ColliderRec* physicsRecord() const { return rec_; }
 

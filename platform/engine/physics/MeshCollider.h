@@ -24,6 +24,7 @@ public:
     Bounds bounds() const override;
     void AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
     std::string Problem() const override;
+    bool HasShape() const override { return !vertices_.empty() || !triangles_.empty(); }
     Kind kind() const override { return Kind::Mesh; }
 
 private:

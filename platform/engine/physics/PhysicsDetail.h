@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <BulletCollision/CollisionShapes/btTriangleInfoMap.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Object.h"
@@ -82,6 +83,7 @@ struct ColliderRec : Rec {
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<float> heights;
+    std::unique_ptr<btTriangleInfoMap> edges;  // smooths contacts across a mesh's inner edges
     Vector3 shapeScale{0.0f, 0.0f, 0.0f};  // the scale the shape was built for
     Vector3 shapeOffset;                   // shape origin in the collider's frame, scaled
     Pose pose;           // world pose (own object) or pose in the body's frame (part)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include <BulletCollision/CollisionDispatch/btInternalEdgeUtility.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <nlohmann/json.hpp>
 
@@ -83,6 +84,16 @@ const char* KindName(Collider::Kind k) {
 }
 
 bool LayerIn(uint32_t mask, int layer) { return ((mask >> layer) & 1u) != 0; }
+
+// Called for contacts with meshes and terrain, which are always the manifold's
+// second body: a shape sliding over the shared edge of two flat triangles
+// would otherwise meet the edge and trip.
+bool SmoothInnerEdges(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                      const btCollisionObjectWrapper* w1, int partId1, int index1) {
+    if (w1->getCollisionShape()->getShapeType() == TRIANGLE_SHAPE_PROXYTYPE)
+        btAdjustInternalEdgeContacts(cp, w1, w0, partId1, index1);
+    return false;
+}
 
 }  // namespace
 
@@ -229,6 +240,10 @@ struct PhysicsWorld::Impl {
           dynamics(&dispatcher, &broadphase, &solver, &config),
           filter(*this) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // A box on a large triangle gets one contact point per step; perturbed
+        // extra points keep it from tipping into the ground while it slides.
+        config.setConvexConvexMultipointIterations();
+        gContactAddedCallback = SmoothInnerEdges;
         // Static scenery updates its box only when it moves.
         dynamics.setForceUpdateAllAabbs(false);
     }
@@ -449,6 +464,7 @@ struct PhysicsWorld::Impl {
     bool BuildShape(ColliderRec& c, const Vector3& scale) {
         if (c.shape) retiredShapes.push_back(std::move(c.shape));
         c.rebuild = false;
+        c.edges.reset();
         c.shapeScale = scale;
         c.shapeOffset = Vector3::zero;
         const Vector3 s = Abs(scale);
@@ -504,7 +520,10 @@ struct PhysicsWorld::Impl {
                         static_cast<int>(c.meshIndices.size() / 3), c.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
                         static_cast<int>(mesh.vertices().size()), c.meshVertices.data(),
                         static_cast<int>(3 * sizeof(btScalar)));
-                    c.shape = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true, true);
+                    auto trimesh = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true, true);
+                    c.edges = std::make_unique<btTriangleInfoMap>();
+                    btGenerateInternalEdgeInfo(trimesh.get(), c.edges.get());
+                    c.shape = std::move(trimesh);
                 }
                 break;
             }
@@ -528,6 +547,8 @@ struct PhysicsWorld::Impl {
                 field->setLocalScaling(btVector3(size.x * step * s.x, s.y, size.z * step * s.z));
                 // Bullet centres the field on its box; the collider's origin is a corner.
                 c.shapeOffset = Vector3::Scale(Vector3(size.x * 0.5f, (lo + hi) * 0.5f, size.z * 0.5f), s);
+                c.edges = std::make_unique<btTriangleInfoMap>();
+                btGenerateInternalEdgeInfo(field.get(), c.edges.get());
                 c.shape = std::move(field);
                 break;
             }
@@ -557,9 +578,11 @@ struct PhysicsWorld::Impl {
         btCollisionObject& o = *c.object;
         o.setCollisionShape(c.shape.get());
         o.setUserPointer(static_cast<Rec*>(&c));
-        int flags = o.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        int flags = o.getCollisionFlags() &
+                    ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                      btCollisionObject::CF_NO_CONTACT_RESPONSE | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
         if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (c.edges) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
         // A volume moving with a body is kinematic to Bullet: awake, and swept along by us.
         flags |= c.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         o.setCollisionFlags(flags);
@@ -1285,6 +1308,7 @@ void PhysicsWorld::TakePending(Rigidbody& rb, btRigidBody& body) {
 void PhysicsWorld::Add(Collider& collider) {
     if (collider.rec_) return;
     collider.world_ = this;
+    if (!collider.HasShape()) return;
     const std::string problem = collider.Problem();
     if (!problem.empty()) {
         Debug::LogError("physics: " + Describe(collider, KindName(collider.kind())) + " " + problem +
@@ -1313,10 +1337,11 @@ void PhysicsWorld::ShapeChanged(Collider& collider) {
         if (collider.world_ == this && collider.isActiveAndEnabled()) Add(collider);
         return;
     }
-    const std::string problem = collider.Problem();
-    if (!problem.empty()) {
-        Debug::LogError("physics: " + Describe(collider, KindName(collider.kind())) + " " + problem +
-                        "; it takes no part");
+    const std::string problem = collider.HasShape() ? collider.Problem() : std::string();
+    if (!problem.empty() || !collider.HasShape()) {
+        if (!problem.empty())
+            Debug::LogError("physics: " + Describe(collider, KindName(collider.kind())) + " " + problem +
+                            "; it takes no part");
         Remove(collider);
         return;
     }

@@ -23,6 +23,7 @@ public:
     Bounds bounds() const override;
     void AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const override;
     std::string Problem() const override;
+    bool HasShape() const override { return !heights_.empty() || resolution_ != 0; }
     Kind kind() const override { return Kind::Terrain; }
 
     // engine internals: lowest and highest sample in metres

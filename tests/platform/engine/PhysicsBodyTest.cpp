@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
@@ -10,10 +13,12 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConstantForce.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TerrainCollider.h"
 #include "engine/scene/SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -180,6 +185,58 @@ TEST_F(PhysicsBodyTest, SleepAfterResettingThePoseHoldsThatPose) {
     Steps(10);
     EXPECT_TRUE(rb->IsSleeping());
     EXPECT_EQ(rb->transform().position(), Vector3(0, 3, 0));
+}
+
+TEST_F(PhysicsBodyTest, ABoxSlidingOverAnyGroundStaysUprightOnIt) {
+    Physics::SetGravity({0, -38, 0});
+    std::vector<Vector3> grid;
+    std::vector<int> cells;
+    for (int z = 0; z <= 20; ++z)
+        for (int x = 0; x <= 20; ++x) grid.push_back({x - 10.0f, 0, z - 10.0f});
+    for (int z = 0; z < 20; ++z)
+        for (int x = 0; x < 20; ++x) {
+            const int i = z * 21 + x;
+            cells.insert(cells.end(), {i, i + 21, i + 1, i + 1, i + 21, i + 22});
+        }
+    struct Case {
+        const char* ground;
+        std::function<void(Entity&)> build;
+    };
+    const Case cases[] = {
+        {"box", [](Entity& e) {
+             e.transform().SetPosition({0, -0.5f, 0});
+             e.AddComponent<BoxCollider>()->SetSize({20, 1, 20});
+         }},
+        // few contact points per step on a large triangle
+        {"two large triangles", [](Entity& e) {
+             e.AddComponent<MeshCollider>()->SetMesh({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}},
+                                                     {0, 1, 2, 0, 2, 3});
+         }},
+        // inner edges between triangles that could trip the box
+        {"fine mesh", [&](Entity& e) { e.AddComponent<MeshCollider>()->SetMesh(grid, cells); }},
+        {"terrain", [](Entity& e) {
+             e.transform().SetPosition({-10, 0, -10});
+             e.AddComponent<TerrainCollider>()->SetHeights(21, {20, 1, 20}, std::vector<float>(21 * 21, 0.0f));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground);
+        Entity* ground = Entity::Create("Ground");
+        c.build(*ground);
+        Rigidbody* rb = Body("Crate", {0, 0.5f, -5});
+        Steps(10);
+        float lowest = 1.0f;
+        for (int i = 0; i < 100; ++i) {
+            rb->SetVelocity({0, rb->velocity().y, 5});  // pushed along its forward
+            Steps(1);
+            lowest = std::min(lowest, rb->transform().position().y);
+        }
+        EXPECT_GT(lowest, 0.45f);
+        EXPECT_NEAR(rb->transform().position().z, 5.0f, 0.7f);
+        EXPECT_GT(Vector3::Dot(rb->transform().up(), Vector3::up), 0.999f) << "not tipped onto an edge";
+        Object::DestroyImmediate(&rb->entity());
+        Object::DestroyImmediate(ground);
+    }
 }
 
 TEST_F(PhysicsBodyTest, CompoundBodyTakesTheCollidersBelowIt) {

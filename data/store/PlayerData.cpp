@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "account/net/BaseConn.h"
+#include "data/tables/TableReader.h"
 
 namespace game {
 
@@ -476,6 +477,43 @@ int PlayerData::GetTankPropertyLevel(TankType t, TankProperty p) const {
 int PlayerData::GetTankComponents(TankType t) const {
     const auto it = dicTankData_.find(static_cast<int>(t));
     return it == dicTankData_.end() ? 0 : it->second.components();
+}
+
+int PlayerData::GetTankPropertyValue(TankType t, TankProperty p) const {
+    const auto* row = TableReader::TankPropertiesRow(static_cast<int>(t));
+    const auto tank = dicTankData_.find(static_cast<int>(t));
+    if (!row || tank == dicTankData_.end()) {
+        LogError("取坦克属性值，但没有坦克" + std::to_string(static_cast<int>(t)) + (row ? "的数据" : "的TankProperties行"));
+        return 0;
+    }
+    const TankDataClass& d = tank->second;
+    auto grown = [](int32_t base, int32_t perLevel, int32_t level) {
+        return static_cast<int32_t>(uint32_t(base) + uint32_t(perLevel) * uint32_t(level));
+    };
+    switch (p) {
+        case TankProperty::TankLevel: return d.tank_level();
+        case TankProperty::Health: return grown(row->base_hp, row->base_hp_d, d.health());
+        case TankProperty::Armor: return grown(row->base_armor, row->base_armor_d, d.armor());
+        case TankProperty::Damage: return grown(row->base_damage, row->base_damage_d, d.damage());
+        case TankProperty::InnerDefence: return grown(row->base_inner_defence, row->base_inner_defence_d, d.inner_defence());
+        case TankProperty::Skill1: return d.skill1();
+        case TankProperty::Skill2: return d.skill2();
+    }
+    return 0;
+}
+
+float PlayerData::GetTankFixedPropertyValue(TankType t, TankFixedProperty p) const {
+    const auto* row = TableReader::TankPropertiesRow(static_cast<int>(t));
+    if (!row) {
+        LogError("取坦克固定属性值，但没有坦克" + std::to_string(static_cast<int>(t)) + "的TankProperties行");
+        return 0;
+    }
+    switch (p) {
+        case TankFixedProperty::Speed: return static_cast<float>(row->speed);
+        case TankFixedProperty::CD: return static_cast<float>(row->cd);
+        case TankFixedProperty::BouncingRate: return static_cast<float>(row->bouncing_rate);
+    }
+    return 0;
 }
 
 // key-based access

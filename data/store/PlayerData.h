@@ -92,6 +92,12 @@ public:
     // 0 for a tank not held.
     int GetTankPropertyLevel(TankType t, TankProperty p) const;
     int GetTankComponents(TankType t) const;
+    // From the tank's TankProperties row and its record, in 32-bit integer
+    // arithmetic (wrapping, as the server computes it). 0, with an error
+    // line, when the row or the tank is missing.
+    int GetTankPropertyValue(TankType t, TankProperty p) const;
+    // From the tank's TankProperties row alone; 0, with an error line, without one.
+    float GetTankFixedPropertyValue(TankType t, TankFixedProperty p) const;
 
     bool IfShellContainsData(int id) const override { return dicShellData_.contains(id); }
     bool IfHasShell(ExplosionObjectType s) const { return IfShellContainsData(static_cast<int>(s)); }

@@ -9,6 +9,7 @@
 #include "account/modules/NetPlayerLoginModule.h"
 #include "account/net/Msg.h"
 #include "data/store/PlayerData.h"
+#include "data/tables/TableReader.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "support/LogCapture.h"
@@ -337,6 +338,40 @@ TEST_F(PlayerStore, ReadsCurrenciesStagesAndTankLevels) {
     EXPECT_EQ(store.GetTankComponents(TankType::T1), 7);
     EXPECT_EQ(store.GetTankComponents(TankType::E5), 0);
     EXPECT_THROW(store.GetOneTankData(5), std::out_of_range);
+}
+
+TEST_F(PlayerStore, PropertyValuesGrowFromTheTableRowByTheRecordsLevels) {
+    const auto saved = TableReader::TankPropertiesTable();
+    TankPropertiesTableData row{};
+    row.base_hp = 1000;
+    row.base_hp_d = 50;
+    row.base_armor = 10;
+    row.base_armor_d = 2;
+    row.base_damage = 100;
+    row.base_damage_d = 7;
+    row.base_inner_defence = 5;
+    row.base_inner_defence_d = 1;
+    row.speed = 35;
+    row.cd = 1.5f;
+    row.bouncing_rate = 20;
+    TableReader::SetTankPropertiesTable({{1001, row}});
+    ASSERT_TRUE(store.ReceiveChangeJdata(Json::parse(
+        R"({"tank":{"1001":{"health":3,"armor":2,"damage":1,"inner_defence":4,"skill1":2,"skill2":1}}})")));
+    const std::vector<std::pair<TankProperty, int>> values = {
+        {TankProperty::TankLevel, 2}, {TankProperty::Health, 1150}, {TankProperty::Armor, 14},
+        {TankProperty::Damage, 107},  {TankProperty::InnerDefence, 9}, {TankProperty::Skill1, 2},
+        {TankProperty::Skill2, 1},    {static_cast<TankProperty>(9), 0},
+    };
+    for (const auto& [p, value] : values) EXPECT_EQ(store.GetTankPropertyValue(TankType::T1, p), value) << EnumName(p);
+    EXPECT_EQ(store.GetTankFixedPropertyValue(TankType::T1, TankFixedProperty::Speed), 35.0f);
+    EXPECT_EQ(store.GetTankFixedPropertyValue(TankType::T1, TankFixedProperty::CD), 1.5f);
+    EXPECT_EQ(store.GetTankFixedPropertyValue(TankType::T1, TankFixedProperty::BouncingRate), 20.0f);
+
+    testsupport::LogCapture log;
+    EXPECT_EQ(store.GetTankPropertyValue(TankType::KongFuTank, TankProperty::Health), 0) << "held, but no table row";
+    EXPECT_EQ(store.GetTankFixedPropertyValue(TankType::E3, TankFixedProperty::CD), 0.0f);
+    EXPECT_EQ(testsupport::ErrorLines(log), 2);
+    TableReader::SetTankPropertiesTable(saved);
 }
 
 TEST_F(PlayerStore, AnUnparsableDateOfTheLoginIsTheEarliestDateAndOneErrorLine) {

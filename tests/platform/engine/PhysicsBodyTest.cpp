@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/TerrainCollider.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -57,7 +59,12 @@ TEST_F(PhysicsBodyTest, FallsTheDistanceTheSceneGravityGives) {
     dir.Write("Scenes/DropMoon.scene", R"({"settings": {"gravity": [0, -8, 0]}, "entities": [
         {"name": "Crate", "position": [0, 100, 0],
          "components": [ {"type": "BoxCollider"}, {"type": "Rigidbody"} ]} ]})");
+    const std::filesystem::path shipped = Resources::root();
     Resources::SetRoot(dir.path());
+    struct Restore {
+        std::filesystem::path root;
+        ~Restore() { Resources::SetRoot(root); }
+    } restore{shipped};
     struct Case {
         const char* scene;
         float g;

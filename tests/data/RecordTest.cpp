@@ -179,6 +179,11 @@ TEST(RecordKeys, AJsonValueGoesOnlyToAFieldOfItsOwnType) {
         const Json all = Json::parse(*p.GetAddJsonData());
         EXPECT_EQ(all[c.key].dump(), c.expect) << c.key << " <- " << c.value.dump();
     }
+    PlayerDataClass direct;
+    direct.Set("remove_ad", 1);
+    EXPECT_FALSE(direct.remove_ad()) << "an int into a bool field";
+    direct.Set("remove_ad", true);
+    EXPECT_TRUE(direct.remove_ad());
     TaskDataClass task;
     task.Set("bonus_got", Json(true));
     EXPECT_TRUE(task.bonus_got());

@@ -7,6 +7,8 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/ui/Selectable.h"
 #include "framework/ui/BackButton.h"
@@ -15,6 +17,7 @@
 #include "framework/ui/GoToViewButton.h"
 #include "framework/ui/TScale.h"
 #include "framework/ui/UIPressScaler.h"
+#include "presentation/audio/AudioController.h"
 
 namespace game {
 namespace {
@@ -210,6 +213,11 @@ TEST_F(ViewStackTest, ButtonsDriveTheStackAndRaiseTheirSoundEvents) {
     int backClicks = 0;
     auto goSub = GoToViewButton::onGoToViewButtonClick.Subscribe([&] { ++goClicks; });
     auto backSub = BackButton::onBackButtonClick.Subscribe([&] { ++backClicks; });
+    engine::Entity* sounds = engine::Entity::Create("sounds");
+    auto* source = sounds->AddComponent<engine::AudioSource>();
+    auto* audio = sounds->AddComponent<AudioController>();
+    audio->audioSource = source;
+    audio->uiClick = engine::AudioClip::Create("click", 44100, 1, 44100);
 
     engine::Entity* goEntity = engine::Entity::Create("go", &a->transform());
     auto* goButton = goEntity->AddComponent<engine::Button>();
@@ -223,6 +231,7 @@ TEST_F(ViewStackTest, ButtonsDriveTheStackAndRaiseTheirSoundEvents) {
     Settle();
 
     goButton->Press();
+    EXPECT_EQ(source->oneShotsPlaying(), 1) << "the click sound";
     Settle();
     EXPECT_EQ(center->currentView.get(), b);
     backButton->Press();

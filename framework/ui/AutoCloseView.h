@@ -22,7 +22,7 @@ public:
     void OnClick();
 
     void Awake() override;
-    void Start() override { Awake(); }
+    void Start() override { Awake(); }  // binds a button added after waking
 
 private:
     engine::Routine DelayCloseView();

@@ -14,7 +14,7 @@ public:
     virtual void CloseView();
 
     void Awake() override;
-    void Start() override { Awake(); }
+    void Start() override { Awake(); }  // binds a button added after waking
 
 private:
     ClickBinding click_;

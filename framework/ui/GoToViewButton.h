@@ -23,7 +23,7 @@ public:
     void OnClick();
 
     void Awake() override;
-    void Start() override { Awake(); }
+    void Start() override { Awake(); }  // binds a button added after waking
 
     template <typename T>
     static engine::ComponentRegistry::Builder<T> RegisterType(std::string name);

@@ -1,0 +1,89 @@
+#include "account/modules/TaskController.h"
+
+#include <exception>
+
+#include "account/connection/TNetworkManager.h"
+#include "data/store/PlayerData.h"
+#include "engine/core/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/tools/STool.h"
+
+namespace game {
+namespace {
+
+const auto kRegistered = engine::ComponentRegistry::Register<TaskController>("TaskController");
+
+engine::Handle<TaskController>& InstanceHandle() {
+    static engine::Handle<TaskController> instance;
+    return instance;
+}
+
+}  // namespace
+
+TaskController* TaskController::Instance() { return InstanceHandle().get(); }
+
+std::map<int, TaskGroup>& TaskController::dicTaskGroup() {
+    static std::map<int, TaskGroup> groups;
+    return groups;
+}
+
+engine::Event<>& TaskController::onTaskRefresh() {
+    static engine::Event<> event;
+    return event;
+}
+
+std::function<void(std::function<void()>)>& TaskController::requestRefreshTask() {
+    static std::function<void(std::function<void()>)> request;
+    return request;
+}
+
+void TaskController::Awake() {
+    InstanceHandle() = this;
+    loginSub_ = TNetworkManager::onLogin().Subscribe([this] { OnLogin(); });
+}
+
+void TaskController::Start() { timePass = interval; }
+
+void TaskController::Update() {
+    if (!logined) return;
+    timePass += engine::Time::unscaledDeltaTime();
+    if (timePass > interval) {
+        timePass = 0;
+        CheckIfNeedRefreshTask();
+    }
+}
+
+void TaskController::OnDestroy() { loginSub_.Reset(); }
+
+void TaskController::OnLogin() {
+    logined = true;
+    OnTaskRefreshCallBack();
+}
+
+void TaskController::CheckIfNeedRefreshTask() {
+    const PlayerDataClass* player = PlayerData::Singleton().MainData();
+    if (!player) return;
+    if (STool::IsNewDate(player->task_daily_refresh_date(), player->time_zone()) == DateDifState::None) return;
+    if (auto& request = requestRefreshTask()) {
+        request(&TaskController::OnTaskRefreshCallBack);
+    } else if (const auto& log = DLogModule()) {
+        log->L("新的一天需要刷新任务，但任务模块尚未就绪");
+    }
+}
+
+void TaskController::OnTaskRefreshCallBack() {
+    auto& groups = dicTaskGroup();
+    for (auto& [id, group] : groups) group.Delete();
+    groups.clear();
+    for (const auto& [id, task] : PlayerData::Singleton().GetAllTaskData()) {
+        TaskGroup group(task.task_id(), task.task_table_id());
+        if (group.valid()) groups.emplace(id, std::move(group));
+    }
+    try {
+        onTaskRefresh().Invoke();
+    } catch (const std::exception& e) {
+        DLoger::LError(std::string("任务刷新回调出错：") + e.what());
+    }
+}
+
+}  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // The game's fixed tuning values, set in code. Tunable values live in the
-// configuration tables instead. The gravity formulas read the active scene's
-// gravity at each call, so jumps and mortars keep their feel on the moon maps.
+// configuration tables instead. The gravity formulas read the physics gravity
+// (set by each scene) at each call, so jumps and mortars keep their feel on
+// the moon maps.
 #include <cstdint>
 
 #include "data/tables/TankType.h"
@@ -69,9 +70,6 @@ public:
 
     // upgradable properties: 4 up to id 1000, 5 up to 2000, else 6
     static int TankPropertyCount(TankType tankType);
-
-    // The physics gravity, as the active scene sets it.
-    static engine::Vector3 Gravity();
 };
 
 }  // namespace game

@@ -49,6 +49,7 @@ private:
 
 class ActorTest : public ::testing::Test {
 protected:
+    void TearDown() override { DLoger::SetCurrentLevel(LogLevel::Test); }  // the level setter's is process-wide
     Recorder* Add(engine::Entity* e, const std::string& label) {
         auto* r = e->AddComponent<Recorder>();
         r->label = label;
@@ -101,7 +102,6 @@ TEST_F(ActorTest, TheLevelSetterAppliesItsLevelInTheComponentPass) {
     MakeActor();
     EXPECT_EQ(DLoger::logLevel(), LogLevel::Module);
     EXPECT_FALSE(DLoger::Detail());
-    DLoger::SetCurrentLevel(LogLevel::Test);
 }
 
 TEST_F(ActorTest, PostsFromAWorkerRunInOrderAtTheNextDrainAndAFailureDoesNotStopIt) {

@@ -5,7 +5,10 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/core/Entity.h"
+#include "engine/physics/Rigidbody.h"
 #include "framework/core/Config.h"
+#include "framework/core/SleepOnAwake.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "support/TempDir.h"
 
@@ -134,6 +137,19 @@ TEST(ConfigTest, SpringVelocityIgnoresTheVerticalPartOfTheForwardVector) {
     const engine::Vector3 tilted = Config::GetSpringChangeVelocityByForwardVec({0, -5, 1});
     const engine::Vector3 flat = Config::GetSpringChangeVelocityByForwardVec({0, 0, 1});
     EXPECT_EQ(tilted, flat);
+}
+
+TEST(ConfigTest, SleepOnAwakeRestsTheBodyUntilMadeDynamic) {
+    engine::World world;
+    engine::Entity* prop = engine::Entity::Create("crate");
+    auto* body = prop->AddComponent<engine::Rigidbody>();
+    auto* sleeper = prop->AddComponent<SleepOnAwake>();
+    EXPECT_TRUE(body->IsSleeping());
+    world.AdvanceFrames(3);
+    EXPECT_TRUE(body->IsSleeping()) << "no gravity pull while asleep";
+    body->SetIsKinematic(true);
+    sleeper->SetNotKinematicObject();
+    EXPECT_FALSE(body->isKinematic());
 }
 
 TEST(ConfigTest, PropertyCountFollowsTheTankClass) {

@@ -1,0 +1,19 @@
+#include "framework/core/SleepOnAwake.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<SleepOnAwake>("SleepOnAwake");
+}
+
+void SleepOnAwake::Awake() {
+    if (auto* body = GetComponent<engine::Rigidbody>()) body->Sleep();
+}
+
+void SleepOnAwake::SetNotKinematicObject() {
+    if (auto* body = GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
+}
+
+}  // namespace game

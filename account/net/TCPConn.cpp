@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <thread>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <asio.hpp>
 
 #include "account/net/TEncryption.h"
@@ -44,7 +47,84 @@ std::string ErrorText(const std::error_code& ec) { return ec.message() + " (" + 
 
 TCPConn::TCPConn() : io_(std::make_unique<Io>()) { connType = ConnType::Connect; }
 
+TCPConn::TCPConn(int acceptedSocket, BaseServer* server) : TCPConn() { Reset(acceptedSocket, server); }
+
 TCPConn::~TCPConn() { Dispose(); }
+
+void TCPConn::Reset(int acceptedSocket, BaseServer* server) {
+    ++attempt_;
+    SetWorking(true);
+    connType = ConnType::Accept;
+    myServer = server;
+    sending_ = false;
+    bytesReceived_ = 0;
+    CloseSocket();
+    recvBuffer.Reset();
+    sendBuffer.Reset();
+    parser.Reset();
+    heartBeated = true;
+    lockForMsg.clear();
+    address.clear();
+
+    sockaddr_storage local{};
+    socklen_t length = sizeof local;
+    const int family = ::getsockname(acceptedSocket, reinterpret_cast<sockaddr*>(&local), &length) == 0
+                           ? local.ss_family
+                           : AF_UNSPEC;
+    const bool v6 = family == AF_INET6;
+    io_->socket = std::make_unique<asio::ip::tcp::socket>(io_->context);
+    std::error_code ec;
+    io_->socket->assign(v6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(), acceptedSocket, ec);
+    if (ec) {
+        ::close(acceptedSocket);
+        io_->socket.reset();
+        DLoger::LError("TCPConn无法接管接入的Socket：" + ErrorText(ec));
+        return;
+    }
+    // Only an IP socket has an address to tell; any other stream (a socket
+    // pair handed over) keeps the empty one.
+    if (family != AF_INET && family != AF_INET6) {
+        connected_ = true;
+        return;
+    }
+    io_->socket->set_option(asio::ip::tcp::no_delay(true), ec);
+    const auto remote = io_->socket->remote_endpoint(ec);
+    if (!ec) {
+        const std::string ip = remote.address().to_string();
+        address = (remote.address().is_v6() ? "[" + ip + "]" : ip) + ":" + std::to_string(remote.port());
+    }
+    connected_ = true;
+}
+
+void TCPConn::StartReceiveForHost() {
+    if (!io_->socket || !IsWorking()) {
+        DLoger::LError("TCPConn没有可用的Socket，无法开始接收");
+        OnDisconnect();
+        return;
+    }
+    std::string keyError;
+    if (!TEncryption::EnsureKey(&keyError)) {
+        DLoger::LError("通信密钥不可用，无法接收：" + keyError);
+        Disconnect();
+        return;
+    }
+    if (!mainThreadContext) {
+        DLoger::LError("TCPConn没有MainThread环境，无法接收");
+        Disconnect();
+        return;
+    }
+    io_->Start();
+    StartReceive();
+}
+
+void TCPConn::SendBytes(std::span<const uint8_t> bytes) {
+    if (!io_->socket || !connected_) {
+        if (const auto& log = DLog()) log->L("Socket尚未连接");
+        return;
+    }
+    sendBuffer.Write(bytes);
+    if (!sending_) StartSend();
+}
 
 // The completion handler of one operation. It runs on the completion thread,
 // so it holds only what was taken on the main thread when the operation

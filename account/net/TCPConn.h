@@ -12,6 +12,8 @@
 
 namespace game {
 
+class BaseServer;
+
 // The account-server connection over one TCP socket. It connects
 // asynchronously (a host name is resolved first, blocking), switches the send
 // delay off, keeps one receive and one send in flight, cuts frames out of the
@@ -24,7 +26,20 @@ namespace game {
 class TCPConn final : public BaseConn {
 public:
     TCPConn();
+    // server side: a socket a listener accepted (its native handle, owned by
+    // the connection from here on)
+    TCPConn(int acceptedSocket, BaseServer* server);
     ~TCPConn() override;
+
+    // Makes a pooled connection that has ended serve a newly accepted socket.
+    void Reset(int acceptedSocket, BaseServer* server);
+    // The receive loop of an accepted socket; the main-thread context and the
+    // receive handler are set first.
+    void StartReceiveForHost();
+    BaseServer* myServer = nullptr;
+    // Queues bytes exactly as given, no framing and no scrambling: a test
+    // server's way of putting broken or oddly cut frames on the wire.
+    void SendBytes(std::span<const uint8_t> bytes);
 
     using BaseConn::Connect;
     std::string Address() const override { return address; }
@@ -61,7 +76,7 @@ private:
     bool Current(uint64_t attempt) const { return attempt == attempt_ && IsWorking(); }
 
     std::unique_ptr<Io> io_;
-    std::string address;  // "" for a connection this side opened
+    std::string address;  // the remote end of an accepted socket; "" for one this side opened
     uint64_t attempt_ = 0;
     bool connected_ = false;
     bool sending_ = false;

@@ -1,0 +1,10 @@
+#include "account/server/BaseServer.h"
+
+namespace game {
+
+void BaseServer::OnDestroy() {
+    ObjectInActor::OnDestroy();
+    msgHandler = nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,91 @@
+#pragma once
+// The client network object as its template builds it, without a socket: a
+// client whose connection records what it sends and is fed bodies by the
+// test, the client dispatcher and its binder, feature modules on a child
+// object, and the actor added last so it runs the three passes.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "account/dispatch/ClientMsgDespatcher.h"
+#include "account/dispatch/MsgDespatcherBinder.h"
+#include "account/net/BaseClient.h"
+#include "account/net/MsgBody.h"
+#include "account/net/TEncryption.h"
+#include "engine/app/Application.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "framework/core/Actor.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/support/TempDir.h"
+
+namespace game::test {
+
+class RecordingClient final : public BaseClient {
+public:
+    void InitComponent() override {
+        conn = std::make_unique<RecordingConn>();
+        BaseClient::InitComponent();
+    }
+    void Connect() override {}
+    void Disconnect() override {}
+    RecordingConn& recording() { return static_cast<RecordingConn&>(*conn); }
+};
+
+// A body as it left the client, unscrambled: id and text.
+struct SentMsg {
+    uint16_t id;
+    std::string text;
+};
+
+class ClientNetworkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TEncryption::SetKey(kTestKey);
+        engine::Application::SetPersistentDataPath(dataDir.path().string());
+        root = world.CreateEntity("ClientNetwork");
+        client = root->AddComponent<RecordingClient>();
+        despatcher = root->AddComponent<ClientMsgDespatcher>();
+        root->AddComponent<MsgDespatcherBinder>();
+        modules = world.CreateEntity("Modules", &root->transform());
+    }
+    void TearDown() override {
+        TEncryption::ClearKey();
+        engine::Application::SetPersistentDataPath("");
+    }
+
+    // Adds the actor; its waking runs the passes over everything added so far.
+    void Start() { root->AddComponent<Actor>(); }
+
+    // A body as the server sends it, arriving at the client.
+    void Receive(uint16_t id, std::string_view text) {
+        Bytes body = BuildBody(id, text);
+        TEncryption::Encrypt(body);
+        client->recording().Feed(std::move(body));
+    }
+
+    std::vector<SentMsg> Sent() {
+        std::vector<SentMsg> out;
+        for (Bytes body : client->recording().sent) {
+            TEncryption::Decrypt(body);
+            const auto msg = ReadBody(body);
+            out.push_back({msg->id, std::string(msg->text)});
+        }
+        return out;
+    }
+
+    LogCapture logs;
+    testsupport::TempDir dataDir;
+    engine::World world;
+    engine::Entity* root = nullptr;
+    engine::Entity* modules = nullptr;
+    RecordingClient* client = nullptr;
+    ClientMsgDespatcher* despatcher = nullptr;
+};
+
+}  // namespace game::test

@@ -1,0 +1,30 @@
+#include "account/local/LocalServerDespatcher.h"
+
+#include "account/net/CredentialMask.h"
+#include "account/net/Msg.h"
+#include "account/net/MsgBody.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<LocalServerDespatcher>("LocalServerDespatcher");
+}  // namespace
+
+void LocalServerDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> data) {
+    const auto body = ReadBody(data);
+    if (!body) {
+        DLoger::LError("收到的消息不足2字节，没有消息ID，已丢弃");
+        return;
+    }
+    const std::string text(body->text);
+    if (!Msg::IsDontLog(body->id)) {
+        if (const auto& log = DLogModule())
+            log->L("服务器收到：" + conn.Address() + " msg:" + std::to_string(body->id) + " cb:" + MaskCredentials(text));
+    }
+    if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(conn, body->id, text);
+    if (!conn.IsWorking()) return;
+    MsgDespatcher::HandlerMsg(conn, body->id, text);
+}
+
+}  // namespace game

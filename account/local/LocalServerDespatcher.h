@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "account/dispatch/MsgDespatcher.h"
+#include "engine/core/Event.h"
+
+namespace game {
+
+// The local account server's dispatcher: every message is logged (masked,
+// heartbeats left out) and announced before it is routed, so the server can
+// record it or act on it first. A message whose link a listener closed goes
+// no further.
+class LocalServerDespatcher : public MsgDespatcher {
+public:
+    void HandlerMsg(BaseConn& conn, std::span<const uint8_t> data) override;
+    using MsgDespatcher::HandlerMsg;
+
+    engine::Event<BaseConn&, uint16_t, const std::string&> onReceiveMsg;
+};
+
+}  // namespace game

@@ -1,0 +1,123 @@
+// The local account server: listens on a loopback port, speaks the client's
+// framing and scrambling with the shared key setting, records every message,
+// answers the heartbeat and routes every other id to the handlers the
+// feature modules register. Prints the bound port once it listens.
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "account/local/LocalAccountServer.h"
+#include "account/net/TEncryption.h"
+#include "account/server/TcpServer.h"
+#include "engine/app/Application.h"
+#include "engine/core/World.h"
+#include "framework/core/DLoger.h"
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+void OnSignal(int) { stopRequested = true; }
+
+struct Options {
+    int port = 0;
+    std::string bind = "127.0.0.1";
+    std::string dataDir;
+    bool scriptable = false;
+    bool quiet = false;
+};
+
+void PrintHelp() {
+    std::puts(
+        "usage: accountd [options]\n"
+        "  --port N          port to listen on; 0 (the default) takes a free one\n"
+        "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
+        "  --data-dir PATH   folder for the server's files\n"
+        "  --scriptable      accept script commands in TEST (99) messages, for tests\n"
+        "  --quiet           log errors only\n"
+        "  --help            this text\n"
+        "The scramble key is shared with the client: GAME_ACCOUNT_KEY holds its 32\n"
+        "hexadecimal characters, or GAME_ACCOUNT_KEY_FILE names a file holding them.");
+}
+
+bool ParseInt(std::string_view text, int& out) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// Returns 0 to run, otherwise the exit code.
+int ParseArgs(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const int at = i;
+        const std::string_view a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            PrintHelp();
+            return 1;
+        } else if (a == "--scriptable") {
+            o.scriptable = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else if (a == "--port" && value(v) && ParseInt(v, o.port) && o.port >= 0 && o.port <= 65535) {
+        } else if (a == "--bind" && value(o.bind)) {
+        } else if (a == "--data-dir" && value(o.dataDir)) {
+        } else {
+            const std::string given = i > at ? std::string(a) + " " + argv[i] : std::string(a);
+            std::fprintf(stderr, "accountd: bad option '%s' (see --help)\n", given.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int code = ParseArgs(argc, argv, options); code != 0) return code == 1 ? 0 : code;
+
+    if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+    if (options.quiet) game::DLoger::SetCurrentLevel(game::LogLevel::Error);
+
+    std::string keyError;
+    if (!game::TEncryption::EnsureKey(&keyError)) {
+        std::fprintf(stderr, "accountd: no scramble key: %s\n", keyError.c_str());
+        return 2;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    engine::World world;
+    game::LocalAccountServer& server =
+        game::CreateLocalAccountServer(world, options.port, options.bind, options.scriptable);
+    const game::TcpServer* listener = server.Server();
+    if (!listener || !listener->IsListening()) {
+        std::fprintf(stderr, "accountd: cannot listen on %s:%d\n", options.bind.c_str(), options.port);
+        return 1;
+    }
+    std::printf("accountd listening on %s:%d\n", options.bind.c_str(), server.BoundPort());
+    std::fflush(stdout);
+
+    // Socket completions wait in the actor's queue for the next frame, so a
+    // short frame keeps replies prompt.
+    auto last = std::chrono::steady_clock::now();
+    while (!stopRequested) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto now = std::chrono::steady_clock::now();
+        world.Tick(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    return 0;
+}

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "account/dispatch/ClientMsgDespatcher.h"
+#include "account/dispatch/MsgDespatcherBinder.h"
+#include "account/net/Msg.h"
+#include "account/net/TCPConn.h"
+#include "account/net/TcpClient.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "framework/core/Actor.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/account/ProbeModule.h"
+#include "tests/support/TempDir.h"
+
+#ifndef GAME_ACCOUNTD_PATH
+#error "apps/accountd passes the path of the server these tests start"
+#endif
+
+extern char** environ;
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+// accountd as a child process, its output in files of a temporary folder.
+class Accountd {
+public:
+    Accountd(const fs::path& dir, const std::vector<std::string>& args, std::optional<std::string_view> keyHex)
+        : out_(dir / "out.txt"), err_(dir / "err.txt") {
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "GAME_ACCOUNT_KEY", 16) != 0) env.emplace_back(*e);
+        if (keyHex) env.push_back("GAME_ACCOUNT_KEY=" + std::string(*keyHex));
+        std::vector<std::string> argv = {GAME_ACCOUNTD_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        auto pointers = [](std::vector<std::string>& v) {
+            std::vector<char*> p;
+            for (auto& s : v) p.push_back(s.data());
+            p.push_back(nullptr);
+            return p;
+        };
+        auto argp = pointers(argv);
+        auto envp = pointers(env);
+        spawned_ = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, argp.data(), envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Accountd() {
+        if (running()) Kill();
+    }
+
+    bool running() const { return spawned_ && !exited_; }
+
+    // The port it printed, or 0 once it has exited or after a bounded wait.
+    int WaitForPort() {
+        const std::string marker = "accountd listening on 127.0.0.1:";
+        for (int i = 0; i < 4000 && running(); ++i) {
+            const std::string out = ReadFile(out_);
+            if (const size_t at = out.find(marker); at != std::string::npos && out.find('\n', at) != std::string::npos)
+                return std::stoi(out.substr(at + marker.size()));
+            Reap(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+    // The exit code, after a bounded wait; -1 when it did not exit.
+    int WaitForExit() {
+        for (int i = 0; i < 4000 && running(); ++i) {
+            if (Reap(false)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return exited_ ? exitCode_ : -1;
+    }
+    void Kill() {
+        ::kill(pid_, SIGKILL);
+        Reap(true);
+    }
+    std::string Errors() const { return ReadFile(err_); }
+
+private:
+    bool Reap(bool block) {
+        if (!running()) return true;
+        int status = 0;
+        if (::waitpid(pid_, &status, block ? 0 : WNOHANG) != pid_) return false;
+        exited_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+
+    fs::path out_, err_;
+    pid_t pid_ = 0;
+    bool spawned_ = false;
+    bool exited_ = false;
+    int exitCode_ = 0;
+};
+
+TEST(AccountdProcess, RefusesToStartWithoutAKeyOrWithBadOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        bool withKey;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--port", "0"}, false, "no scramble key"},
+        {{"--port", "70000"}, true, "bad option '--port 70000'"},
+        {{"--frobnicate"}, true, "bad option '--frobnicate'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        testsupport::TempDir dir;
+        Accountd d(dir.path(), c.args, c.withKey ? std::optional(test::kTestKeyHex) : std::nullopt);
+        ASSERT_TRUE(d.running());
+        EXPECT_EQ(d.WaitForExit(), 2);
+        EXPECT_NE(d.Errors().find(c.error), std::string::npos) << d.Errors();
+    }
+}
+
+// Scripts accountd over the wire, as a test of a feature module would.
+JsonValue Script(std::string op, uint16_t id = 0, std::string text = "") {
+    JsonValue c = {{"op", std::move(op)}, {"id", id}};
+    if (!text.empty()) c["text"] = std::move(text);
+    return c;
+}
+
+TEST(AccountdProcess, ExchangesRequestsPushesAndAwaitedRepliesUntilKilledMidStream) {
+    testsupport::TempDir dir;
+    Accountd d(dir.path(), {"--port", "0", "--scriptable", "--data-dir", dir.path().string()}, test::kTestKeyHex);
+    const int port = d.WaitForPort();
+    ASSERT_GT(port, 0) << d.Errors();
+
+    TEncryption::SetKey(test::kTestKey);
+    test::LogCapture logs;
+    engine::World world;
+    engine::Entity* root = world.CreateEntity("ClientNetwork");
+    auto* client = root->AddComponent<TcpClient>();
+    client->ip = "127.0.0.1";
+    client->port = port;
+    root->AddComponent<ClientMsgDespatcher>();
+    root->AddComponent<MsgDespatcherBinder>();
+    auto* m = world.CreateEntity("Modules", &root->transform())->AddComponent<test::ProbeModule>();
+    std::vector<std::string> got;
+    m->onInit = [&](test::ProbeModule& self) {
+        self.RegisterHandler(Msg::HEARTBEAT, [&] { got.push_back("heartbeat"); });
+        self.RegisterHandler<std::string>(Msg::PUSH, [&](const std::string& s) { got.push_back("push " + s); });
+        self.RegisterHandler(Msg::NOTICE, [&] { got.push_back("notice"); });
+    };
+    int connects = 0, disconnects = 0;
+    auto s1 = client->onConnect.Subscribe([&] { ++connects; });
+    auto s2 = client->onDisconnect.Subscribe([&] { ++disconnects; });
+    root->AddComponent<Actor>();
+
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 4000; ++i) {
+            if (done()) return true;
+            world.Tick(1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return connects == 1; }));
+
+    m->Send(Msg::HEARTBEAT);
+    ASSERT_TRUE(pumpUntil([&] { return got.size() == 1; }));
+
+    m->Send(Msg::TEST, Script("reply", Msg::ANTIADI_VERIFY, R"({"0":"{\"state\":\"success\"}"})").dump());
+    test::AwaitedReply r;
+    test::AwaitInto(m->SendAndWaitMsgCallBack(Msg::ANTIADI_VERIFY, JsonValue{{"id_card", "x"}}), r);
+    ASSERT_TRUE(pumpUntil([&] { return r.doc.has_value(); })) << r.error;
+    EXPECT_EQ((*r.doc)["state"], "success");
+    EXPECT_EQ(r.resumedOn, std::this_thread::get_id());
+
+    m->Send(Msg::TEST, Script("push", Msg::PUSH, R"({"0":"你好"})").dump());
+    ASSERT_TRUE(pumpUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got[1], "push 你好");
+
+    // A frame trickling in when the server dies never reaches its handler.
+    auto& conn = static_cast<TCPConn&>(*client->conn);
+    const uint64_t before = conn.bytesReceived();
+    JsonValue split = Script("push_split", Msg::NOTICE, std::string(4000, 'x'));
+    split["piece"] = 20;
+    m->Send(Msg::TEST, split.dump());
+    ASSERT_TRUE(pumpUntil([&] { return conn.bytesReceived() > before; }));
+    d.Kill();
+    ASSERT_TRUE(pumpUntil([&] { return disconnects == 1; }));
+    for (int i = 0; i < 10; ++i) world.Tick(1.0 / 60.0);
+    EXPECT_EQ(disconnects, 1);
+    EXPECT_EQ(got.size(), 2u);
+    TEncryption::ClearKey();
+}
+
+}  // namespace
+}  // namespace game

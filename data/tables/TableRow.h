@@ -139,13 +139,14 @@ bool ReadTableRow(const nlohmann::json& object, R& row, std::string& error) {
         error = "行不是JSON对象";
         return false;
     }
-    for (const auto& [key, value] : object.items()) {
-        const auto it = byName.find(key);
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const auto it = byName.find(member.key());
         if (it == byName.end()) continue;
-        const bool ok = std::visit([&](auto member) { return table_detail::ReadColumn(value, row.*member); },
+        const nlohmann::json& value = member.value();
+        const bool ok = std::visit([&](auto field) { return table_detail::ReadColumn(value, row.*field); },
                                    it->second->field);
         if (!ok) {
-            error = "列“" + std::string(key) + "”的值类型不符";
+            error = "列“" + member.key() + "”的值类型不符";
             return false;
         }
     }

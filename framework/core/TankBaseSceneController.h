@@ -51,6 +51,13 @@ public:
     // The build's online maps, in build order; computed once per world.
     static const std::vector<std::string>& OnlineScenes();
 
+    // scene changes: stand-alone levels start through the battle manager's
+    // server role, behind the curtain
+    static bool IsLastLevelOfStage();
+    static void GoToStandAloneScene(const std::string& sceneName);
+    static void GoToStandAloneScene(TankType tType, int levelIndex);
+    static void GoToShowTankScene(TankType tType);
+
     static inline std::string cachedSceneName;
     static inline TankSceneType cachedSceneType = TankSceneType::StartScene;
 };

@@ -132,7 +132,8 @@ TEST_F(SceneSwitchTest, AStandAloneLevelStartsThroughTheBattleManagerWithItsProg
     world.AdvanceFrames(1, kFrame);
     EXPECT_EQ(loaded, std::vector<std::string>{"Game_SA_E2_3"});
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(shown.back(), "100%");
+    EXPECT_NE(shown.front(), "100%") << "the load's own progress is shown while it runs";
+    EXPECT_EQ(percent->text(), "100%");
     manager->StopServer();
 }
 

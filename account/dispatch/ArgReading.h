@@ -42,6 +42,13 @@ namespace argreading {
 template <typename T>
 concept Character = std::same_as<T, char> || std::same_as<T, char16_t>;
 
+// Containers filled element by element.
+template <typename T>
+concept PushBackList = argmapping::ListLike<T> && requires(T& t) {
+    typename T::value_type;
+    t.push_back(std::declval<typename T::value_type>());
+};
+
 // Types that travel as JSON text: documents, records, lists, maps, optionals.
 template <typename T>
 concept Mapped = !std::same_as<T, std::string> && !std::is_arithmetic_v<T> && !std::is_enum_v<T>;
@@ -134,7 +141,7 @@ T MapFromJson(const JsonValue& j) {
         for (const auto& [k, v] : j.items())
             out.emplace(KeyFromText<typename T::key_type>(k), MapFromJson<typename T::mapped_type>(v));
         return out;
-    } else if constexpr (ListLike<T> && requires(T& t, typename T::value_type v) { t.push_back(std::move(v)); }) {
+    } else if constexpr (PushBackList<T>) {
         if (j.is_null()) return T{};
         if (!j.is_array()) WrongType("数组", j);
         T out;

@@ -1,0 +1,33 @@
+#pragma once
+// The game's application controller: the framework's, plus a few facts
+// about the running build and the player.
+#include <cstdint>
+
+#include "engine/core/Event.h"
+#include "framework/core/BaseAppController.h"
+
+namespace game {
+
+enum class ClientState : int32_t { OnLine = 0, BackGround = 1, OffLine = 2 };
+enum class ApplicationType : int32_t { Client = 0, FightServer = 1 };
+
+class AppController : public BaseAppController {
+public:
+    static inline engine::Event<ClientState> onClientStateChanged;
+    static ClientState State() { return state; }
+    static void SetState(ClientState value) {
+        state = value;
+        onClientStateChanged.Invoke(value);
+    }
+
+    static inline bool FirstTimeLevelQuit = false;
+    // The player document is loaded and this is the player's first login.
+    static bool FirstTimeLogin();
+    // This program is never the battle server's build.
+    static ApplicationType Type() { return ApplicationType::Client; }
+
+private:
+    static inline ClientState state = ClientState::OnLine;
+};
+
+}  // namespace game

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "account/channel/ChannelController.h"
+#include "account/connection/TNetworkManager.h"
+#include "engine/app/Application.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "framework/core/AppController.h"
+#include "framework/core/LocalDBCtrl.h"
+#include "support/TempDir.h"
+
+namespace game {
+namespace {
+
+class AppControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(data.path().string());
+        BaseAppController::extraLoginAction.clear();
+        BaseAppController::firstTimeOpen = true;
+        app = engine::Entity::Create("App")->AddComponent<AppController>();
+        subs.push_back(BaseAppController::onLogin.Subscribe([this] { order.push_back("onLogin"); }));
+    }
+    void TearDown() override {
+        BaseAppController::extraLoginAction.clear();
+        engine::Application::SetPersistentDataPath("");
+    }
+    // A step that records its index and keeps its continuation.
+    void AddStep(int index) {
+        BaseAppController::AddAdditionalLoginProcessing([this, index](std::function<void()> next) {
+            order.push_back("step" + std::to_string(index));
+            pending.push_back(std::move(next));
+        });
+    }
+
+    testsupport::TempDir data;
+    engine::World world;
+    AppController* app = nullptr;
+    std::vector<std::string> order;
+    std::vector<std::function<void()>> pending;
+    std::vector<engine::Subscription> subs;
+};
+
+TEST_F(AppControllerTest, WithNoStepTheLoginIsAnnouncedAtOnce) {
+    TNetworkManager::onLogin().Invoke();
+    EXPECT_EQ(order, std::vector<std::string>{"onLogin"});
+}
+
+TEST_F(AppControllerTest, StepsRunInOrderEachWaitingForTheLastOnesContinuation) {
+    AddStep(0);
+    AddStep(1);
+    TNetworkManager::onLogin().Invoke();
+    world.AdvanceFrames(5, 0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"step0"})) << "the chain stands still";
+    pending.at(0)();
+    EXPECT_EQ(order, (std::vector<std::string>{"step0", "step1"}));
+    pending.at(1)();
+    EXPECT_EQ(order, (std::vector<std::string>{"step0", "step1", "onLogin"}));
+}
+
+TEST_F(AppControllerTest, ANewLoginRestartsFromTheFirstStep) {
+    AddStep(0);
+    AddStep(1);
+    TNetworkManager::onLogin().Invoke();
+    pending.at(0)();  // step 1 now pending
+    TNetworkManager::onLogin().Invoke();
+    EXPECT_EQ(order, (std::vector<std::string>{"step0", "step1", "step0"}));
+    pending.at(2)();
+    pending.at(3)();
+    EXPECT_EQ(order.back(), "onLogin");
+    EXPECT_EQ(std::count(order.begin(), order.end(), "onLogin"), 1);
+}
+
+TEST_F(AppControllerTest, TheFirstResumeRaisesNothingAndPauseSavesTheStoreFirst) {
+    int resumes = 0;
+    bool savedBeforePause = false;
+    subs.push_back(BaseAppController::onApplicationResume.Subscribe([&] { ++resumes; }));
+    subs.push_back(BaseAppController::onApplicationPause.Subscribe(
+        [&] { savedBeforePause = std::filesystem::exists(data.path() / "prefs.json"); }));
+    LocalDBCtrl::SetInt("PauseProbe", 7);
+
+    world.SendApplicationPause(false);  // the launch's own resume
+    EXPECT_EQ(resumes, 0);
+    world.SendApplicationPause(true);
+    EXPECT_TRUE(savedBeforePause);
+    world.SendApplicationPause(false);
+    world.SendApplicationPause(true);
+    world.SendApplicationPause(false);
+    EXPECT_EQ(resumes, 2);
+}
+
+class ClaimingChannel : public ChannelController {
+public:
+    bool ControlAndroidEscape() const override { return true; }
+};
+
+TEST_F(AppControllerTest, TheBackKeyGoesToAChannelThatClaimsIt) {
+    engine::Entity::Create("Channel")->AddComponent<ClaimingChannel>();
+    std::vector<std::string> calls;
+    subs.push_back(ChannelController::onHostCall().Subscribe([&](const std::string& c) { calls.push_back(c); }));
+    engine::Input::Script().PressKey(engine::KeyCode::Escape);
+    world.AdvanceFrames(3, 0.1);
+    EXPECT_EQ(calls, std::vector<std::string>{"U2J_ExitGame"});
+    EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+}  // namespace
+}  // namespace game

@@ -1,6 +1,8 @@
 // The client, headless: boots the engine on the resource root, loads the
-// first scene and runs the frame loop on the manual clock (or paced in real
-// time) for a given span of game time.
+// first scene of the build (whose application controller takes the app's
+// callbacks from then on), reports the launch as the phone would, switches
+// to the chosen scene behind the curtain and runs the frame loop on the
+// manual clock (or paced in real time) for a given span of game time.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,9 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "framework/core/BaseAppController.h"
+#include "framework/core/BaseSceneController.h"
+#include "framework/core/DLoger.h"
 
 namespace {
 
@@ -31,7 +36,7 @@ struct Options {
 void PrintHelp() {
     std::puts(
         "usage: tankgame [options]\n"
-        "  --scene NAME        scene to start in (default: the first scene of the build list)\n"
+        "  --scene NAME        scene to go to after the first scene of the build list (default: stay there)\n"
         "  --seconds S         game time to run before quitting (default 60)\n"
         "  --realtime          pace frames to the wall clock instead of the manual clock\n"
         "  --fps N             frames per second of the loop (default 60)\n"
@@ -84,16 +89,28 @@ int main(int argc, char** argv) {
 
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Resources::SetRoot(options.resources);
+    if (options.quiet) game::DLoger::SetCurrentLevel(game::LogLevel::Error);
     engine::World world;
 
-    std::string scene = options.scene;
-    if (scene.empty()) scene = engine::SceneManager::GetSceneNameByBuildIndex(0);
-    if (scene.empty()) {
+    const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
+    if (first.empty()) {
         engine::Debug::LogError("no scene to start: the build list is empty");
         return 1;
     }
-    if (!engine::SceneManager::LoadScene(scene)) return 1;
-    engine::Debug::Log("tankgame: scene '" + scene + "' started");
+    if (!engine::SceneManager::LoadScene(first)) return 1;
+    // The phone's launch: focus, then the first resume report.
+    world.SendApplicationFocus(true);
+    world.SendApplicationPause(false);
+    if (!game::BaseAppController::Instance())
+        engine::Debug::LogWarning("tankgame: scene '" + first + "' has no application controller");
+    engine::Debug::Log("tankgame: scene '" + first + "' started");
+    if (!options.scene.empty() && options.scene != first) {
+        if (engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {
+            engine::Debug::LogError("tankgame: no scene '" + options.scene + "' in the build list");
+            return 2;
+        }
+        game::BaseSceneController::GoToScene(options.scene);
+    }
 
     const double frame = 1.0 / options.frameRate;
     auto next = std::chrono::steady_clock::now();
@@ -110,8 +127,9 @@ int main(int argc, char** argv) {
         }
         if (world.time().timeScale <= 0 && !options.realtime) break;  // frozen game time never ends
     }
-    world.SendApplicationQuit();
-    engine::PlayerPrefs::Save();
+    const bool controlled = game::BaseAppController::Instance() != nullptr;
+    world.SendApplicationQuit();  // the controller saves the local store
+    if (!controlled) engine::PlayerPrefs::Save();
     engine::Debug::Log("tankgame: stopped after " + std::to_string(world.time().time) + " s of game time");
     return 0;
 }

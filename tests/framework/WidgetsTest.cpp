@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/ui/SpriteFlicker.h"
+#include "framework/ui/SpritePoolController.h"
+#include "framework/ui/TController.h"
+#include "framework/ui/TankUIShadow.h"
+#include "framework/ui/ThickImage.h"
+#include "framework/ui/TypeWriterEffect.h"
+
+namespace game {
+namespace {
+
+engine::RectTransform* Rect(engine::Vector2 size) {
+    auto* rt = engine::Entity::Create("Widget")->AddComponent<engine::RectTransform>();
+    rt->SetSizeDelta(size);
+    return rt;
+}
+
+// ---- mesh generators
+
+TEST(ThickImage, BuildsAShadowFaceAndAFrontFaceLiftedByTheThickness) {
+    engine::World world;
+    engine::Texture2D atlas(64, 64);
+    engine::Sprite square("Square", &atlas, engine::Rect(0, 0, 64, 64));
+    auto* image = Rect({200, 100})->entity().AddComponent<ThickImage>();
+    image->SetColor(engine::Color(1, 0, 0, 1));
+    image->shadowColor = engine::Color(0, 0, 0, 1);
+
+    const size_t plainCount = image->vertices().size();
+    EXPECT_NE(plainCount, 8u) << "no sprite: the ordinary image mesh";
+
+    image->SetSprite(&square);
+    image->SetVerticesDirty();
+    const auto& v = image->vertices();
+    ASSERT_EQ(v.size(), 8u);
+    const float xs[4] = {-50, -50, 50, 50}, ys[4] = {-50, 50, 50, -50};  // the centred square
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(v[i].position.x, xs[i % 4]);
+        EXPECT_FLOAT_EQ(v[i].position.y, ys[i % 4]);
+        EXPECT_FLOAT_EQ(v[i].position.z, i < 4 ? -0.2f : 0.0f);
+        const engine::Color32 expected = i < 4 ? engine::Color32(255, 0, 0, 255) : engine::Color32(0, 0, 0, 255);
+        EXPECT_EQ(v[i].color.r, expected.r);
+        EXPECT_EQ(v[i].color.g, expected.g);
+    }
+    EXPECT_EQ(image->indices(), (std::vector<int>{4, 5, 6, 6, 7, 4, 0, 1, 2, 2, 3, 0})) << "shadow first";
+}
+
+TEST(TankUIShadow, DoublesTheStreamWithTheRecolouredHalfFirst) {
+    engine::World world;
+    engine::Entity& e = Rect({100, 100})->entity();
+    auto* image = e.AddComponent<engine::Image>();
+    image->SetColor(engine::Color(1, 1, 1, 0.5f));
+    const size_t before = image->indices().size();  // the stream has one vertex per index
+    auto* shadow = e.AddComponent<TankUIShadow>();
+    shadow->effectColor = engine::Color(0, 0, 1, 1);
+    shadow->offset = 2.0f;
+    image->SetVerticesDirty();
+    const auto& v = image->vertices();
+    ASSERT_EQ(v.size(), 2 * before);
+    for (size_t i = 0; i < before; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v[i].color.b, 255);
+        EXPECT_EQ(v[i].color.r, 0);
+        EXPECT_EQ(v[i].color.a, 255 * v[before + i].color.a / 255) << "alpha scaled by the vertex's own";
+        EXPECT_EQ(v[before + i].color.r, 255) << "the copy keeps its colour";
+        EXPECT_FLOAT_EQ(v[before + i].position.z, v[i].position.z - 2.0f);
+    }
+}
+
+// ---- sprite pool
+
+TEST(SpritePoolController, KeepsTheFirstSpriteOfANameAndFallsBackToTheFirstOfItsArray) {
+    SpritePoolController::pool().clear();
+    SpritePoolController::buffImgDic().clear();
+    engine::Texture2D atlas(64, 64);
+    engine::Sprite speed("Speed", &atlas, engine::Rect(0, 0, 8, 8));
+    engine::Sprite shield("Shield", &atlas, engine::Rect(8, 0, 8, 8));
+    engine::Sprite otherShield("Shield", &atlas, engine::Rect(16, 0, 8, 8));
+    {
+        engine::World world;
+        auto* e = engine::Entity::Create("Pool");
+        e->SetActive(false);
+        auto* c = e->AddComponent<SpritePoolController>();
+        c->buffSprites = {&speed, &shield};
+        e->SetActive(true);
+        EXPECT_EQ(SpritePoolController::GetBuffImg("Shield"), &shield);
+        EXPECT_EQ(SpritePoolController::GetBuffImg("Nothing"), &speed);
+    }
+    engine::World later;
+    EXPECT_EQ(SpritePoolController::GetBuffImg("Nothing"), nullptr) << "no controller, no fall-back";
+    auto* e = engine::Entity::Create("Pool");
+    e->SetActive(false);
+    e->AddComponent<SpritePoolController>()->buffSprites = {&otherShield};
+    e->SetActive(true);
+    EXPECT_EQ(SpritePoolController::GetBuffImg("Shield"), &shield) << "the maps outlive scenes";
+    EXPECT_EQ(SpritePoolController::GetBuffImg("Nothing"), &otherShield);
+    SpritePoolController::pool().clear();
+    SpritePoolController::buffImgDic().clear();
+}
+
+// ---- flicker and typewriter
+
+TEST(SpriteFlicker, ReachesTheTargetTwicePerDuration) {
+    engine::World world;
+    engine::Entity& e = Rect({10, 10})->entity();
+    auto* image = e.AddComponent<engine::Image>();
+    image->SetColor(engine::Color(0, 0, 0, 1));
+    auto* flicker = e.AddComponent<SpriteFlicker>();
+    flicker->SetTargetColor(engine::Color(1, 1, 1, 1));
+    flicker->StartFlicker();
+    // real time 0, 0.25, 0.5, 0.75, 1.0: target, origin, target, origin, target
+    for (float expected : {1.0f, 0.0f, 1.0f, 0.0f, 1.0f}) {
+        world.AdvanceFrames(1, 0.25);
+        EXPECT_NEAR(image->color().r, expected, 1e-4f);
+    }
+    flicker->StopFlicker();
+    EXPECT_EQ(image->color().r, 0.0f);
+    EXPECT_EQ(flicker->timeIndex, 0.0f);
+}
+
+class TypeWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Entity* e = engine::Entity::Create("Dialog");
+        e->SetActive(false);
+        view = e->AddComponent<TController>();
+        view->disableAfterFinish = false;  // keep the entity up so the routine can run
+        label = engine::Entity::Create("Label", &e->transform())->AddComponent<engine::Text>();
+        label->SetText("开战!");
+        writer = e->AddComponent<TypeWriterEffect>();
+        writer->typeDelay = 0.1f;
+        e->SetActive(true);
+    }
+    engine::World world;
+    TController* view = nullptr;
+    engine::Text* label = nullptr;
+    TypeWriterEffect* writer = nullptr;
+};
+
+TEST_F(TypeWriter, TypesOneCharacterPerDelayEachTimeTheViewOpens) {
+    EXPECT_EQ(label->text(), "");
+    view->Play(true);  // no tweens: the opening finishes at once
+    std::vector<std::string> seen;  // each text as it first appears
+    for (int i = 0; i < 10; ++i) {
+        world.AdvanceFrames(1, 0.05);
+        if (seen.empty() || seen.back() != label->text()) seen.push_back(label->text());
+        if (i == 2) {
+            EXPECT_EQ(label->text(), "开战") << "0.15 s in: two characters";
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"开", "开战", "开战!"}));
+}
+
+TEST_F(TypeWriter, AfterTheViewClosesLaterOpeningsNoLongerType) {
+    view->Play(false);
+    view->Play(true);
+    world.AdvanceFrames(5, 0.1);
+    EXPECT_EQ(label->text(), "");
+}
+
+}  // namespace
+}  // namespace game

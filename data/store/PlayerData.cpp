@@ -305,7 +305,10 @@ bool PlayerData::ReceiveChangeJdata(const JsonValue& delta) {
 
     Merge(delta, mainJData_, true);
     if (playerData_) {
-        for (const auto& [name, value] : delta.items()) {
+        for (const auto& entry : delta.items()) {
+            // plain references: lambdas below capture them
+            const std::string& name = entry.key();
+            const JsonValue& value = entry.value();
             if (!value.is_object()) {
                 playerData_->Set(name, value);
                 continue;
@@ -340,7 +343,10 @@ bool PlayerData::ReceiveAddJdata(const JsonValue& adata) {
     std::vector<Staged> staged;
     Groups added;
     std::string error;
-    for (const auto& [name, group] : adata.items()) {
+    for (const auto& entry : adata.items()) {
+        // plain references: lambdas below capture them
+        const std::string& name = entry.key();
+        const JsonValue& group = entry.value();
         if (!group.is_object()) return fail(Quote(name) + "不是JSON对象");
         if (IsCredentialKey(name)) continue;
         if (const auto m = mainJData_.find(name); m != mainJData_.end() && !m->is_object())
@@ -415,7 +421,10 @@ bool PlayerData::ReceiveRemoveJdata(const JsonValue& rdata) {
         if (inMirror(name) && !mainJData_.at(name).is_object()) return fail("玩家数据中的" + Quote(name) + "不是对象");
     }
 
-    for (const auto& [name, ids] : rdata.items()) {
+    for (const auto& entry : rdata.items()) {
+        // plain references: lambdas below capture them
+        const std::string& name = entry.key();
+        const JsonValue& ids = entry.value();
         if (inMirror(name)) {
             JsonValue& group = mainJData_.at(name);
             for (const auto& element : ids) group.erase(std::to_string(*IntElement(element)));

@@ -5,12 +5,18 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/Animation.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/EntityTemplate.h"
+#include "engine/ui/EventData.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/ui/AnimationCtrl.h"
+#include "framework/ui/EventTriggerListener.h"
 #include "framework/ui/SpriteFlicker.h"
 #include "framework/ui/SpritePoolController.h"
 #include "framework/ui/TController.h"
@@ -168,6 +174,67 @@ TEST_F(TypeWriter, AfterTheViewClosesLaterOpeningsNoLongerType) {
     view->Play(true);
     world.AdvanceFrames(5, 0.1);
     EXPECT_EQ(label->text(), "");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// ---- legacy animation and pointer relay
+
+constexpr const char* kLid = R"({"name": "Turret", "children": [{"name": "Lid"}],
+  "components": [{"type": "Animation", "playAutomatically": false, "clip": "Open", "clips": [
+    {"name": "Open", "length": 1, "wrapMode": "Once", "curves": [
+      {"path": "Lid", "property": "localPosition", "keys": [[0, [0, 0, 0]], [1, [0, 2, 0]]]}]}]}]})";
+
+TEST(AnimationCtrl, PlayingBackAfterAFinishedForwardPlayRunsTheWholeClipFromItsEnd) {
+    engine::World world;
+    auto tpl = engine::ParseEntityTemplate("Turret", kLid);
+    ASSERT_NE(tpl, nullptr);
+    engine::Entity* turret = engine::Instantiate(*tpl);
+    engine::Transform* lid = turret->transform().Find("Lid");
+    AnimationCtrl ctrl;
+    ctrl.ani = turret->GetComponent<engine::Animation>();
+    EXPECT_FLOAT_EQ(ctrl.Length(), 1.0f);
+
+    ctrl.PlayForward();
+    world.AdvanceFrames(15, 0.1);
+    EXPECT_NEAR(lid->localPosition().y, 2.0f, 1e-4f);
+    ctrl.PlayForwardIfNotPlayed();  // already forward: nothing
+    EXPECT_FALSE(ctrl.IsPlaying());
+
+    ctrl.PlayBack();
+    EXPECT_FLOAT_EQ(ctrl.AniTime(), 1.0f) << "a reset time jumps to the end";
+    world.AdvanceFrames(5, 0.1);
+    EXPECT_NEAR(lid->localPosition().y, 1.0f, 0.05f);
+    world.AdvanceFrames(10, 0.1);
+    EXPECT_NEAR(lid->localPosition().y, 0.0f, 1e-4f);
+
+    ctrl.SetToEnd();
+    EXPECT_NEAR(lid->localPosition().y, 2.0f, 1e-4f);
+    ctrl.ResetToStart();
+    EXPECT_NEAR(lid->localPosition().y, 0.0f, 1e-4f);
+}
+
+TEST(EventTriggerListener, RelaysEachEventWithItsOwnEntityAndIsAddedOnce) {
+    engine::World world;
+    engine::Entity* button = engine::Entity::Create("Button");
+    EventTriggerListener* listener = EventTriggerListener::GetListener(*button);
+    EXPECT_EQ(EventTriggerListener::GetListener(*button), listener);
+    std::vector<std::string> heard;
+    auto click = listener->onPointerClick.Subscribe([&](engine::Entity& e) { heard.push_back("click " + e.name()); });
+    auto cancel = listener->onCancel.Subscribe([&](engine::Entity& e) { heard.push_back("cancel " + e.name()); });
+    int configured = 0;
+    auto entry = listener->On(engine::EventTriggerType::PointerClick).Subscribe([&](engine::BaseEventData&) { ++configured; });
+    engine::PointerEventData pointer(nullptr);
+    engine::BaseEventData base(nullptr);
+    listener->OnPointerClick(pointer);
+    listener->OnCancel(base);
+    listener->OnDrag(pointer);  // no callback set: nothing
+    EXPECT_EQ(heard, (std::vector<std::string>{"click Button", "cancel Button"}));
+    EXPECT_EQ(configured, 0) << "the trigger's own entries are not run";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/core/Utf8.h"
+
 namespace game {
 
 namespace {
@@ -12,24 +14,6 @@ int HexDigit(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -183,7 +167,7 @@ std::string JsonTokenReader::ReadString() {
                     else pos_ = mark;  // not a pair: the high half stands alone
                 }
                 if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;
-                AppendUtf8(out, cp);
+                engine::utf8::Append(out, static_cast<char32_t>(cp));
                 break;
             }
             default:

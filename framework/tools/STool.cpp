@@ -15,6 +15,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/AtomicFile.h"
 #include "engine/app/Hash.h"
+#include "engine/core/Utf8.h"
 #include "engine/math/Random.h"
 #include "framework/core/DLoger.h"
 
@@ -137,24 +138,6 @@ bool IsNameStart(char c) {
 }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 class XmlReader {
 public:
     explicit XmlReader(std::string_view text) : s_(text) {}
@@ -271,7 +254,7 @@ private:
             if (digits.empty() || ec != std::errc() || p != digits.data() + digits.size() || cp == 0 || cp > 0x10FFFF ||
                 (cp >= 0xD800 && cp <= 0xDFFF))
                 Fail("bad character reference");
-            AppendUtf8(value, cp);
+            engine::utf8::Append(value, static_cast<char32_t>(cp));
         } else {
             Fail("unknown entity");
         }

@@ -11,7 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Utf8.h"
+#include "engine/core/Utf8.h"
 #include "framework/core/DLoger.h"
 #include "framework/tools/ResLoader.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// The little UTF-8 the interface needs: stepping over code points and
+// The little UTF-8 the engine and the game need: stepping over code points and
 // writing one back. A broken sequence reads as U+FFFD, one byte at a time.
 #include <string>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Animation.h"
@@ -17,12 +18,14 @@
 #include "engine/ui/Text.h"
 #include "framework/ui/AnimationCtrl.h"
 #include "framework/ui/EventTriggerListener.h"
+#include "framework/ui/SimpleToggle.h"
 #include "framework/ui/SpriteFlicker.h"
 #include "framework/ui/SpritePoolController.h"
 #include "framework/ui/TController.h"
 #include "framework/ui/TankUIShadow.h"
 #include "framework/ui/ThickImage.h"
 #include "framework/ui/TypeWriterEffect.h"
+#include "framework/ui/UIFrameAnimationPlayer.h"
 
 namespace game {
 namespace {
@@ -235,6 +238,65 @@ TEST(EventTriggerListener, RelaysEachEventWithItsOwnEntityAndIsAddedOnce) {
     listener->OnDrag(pointer);  // no callback set: nothing
     EXPECT_EQ(heard, (std::vector<std::string>{"click Button", "cancel Button"}));
     EXPECT_EQ(configured, 0) << "the trigger's own entries are not run";
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// ---- one-line components
+
+TEST(UIFrameAnimationPlayer, StepsThroughItsFramesInRealTimeAlsoWhilePaused) {
+    engine::World world;
+    engine::Texture2D atlas(64, 16);
+    std::vector<std::unique_ptr<engine::Sprite>> frames;
+    for (int i = 0; i < 4; ++i)
+        frames.push_back(std::make_unique<engine::Sprite>("F" + std::to_string(i), &atlas, engine::Rect(16.0f * i, 0, 16, 16)));
+    engine::Entity& e = Rect({16, 16})->entity();
+    e.SetActive(false);
+    auto* player = e.AddComponent<UIFrameAnimationPlayer>();
+    player->image = e.AddComponent<engine::Image>();
+    player->fps = 10;
+    for (const auto& f : frames) player->frameSprites.emplace_back(f.get());
+    e.SetActive(true);
+    engine::Time::SetTimeScale(0);
+
+    std::vector<int> shown;  // each frame as it first shows
+    for (int i = 0; i < 11; ++i) {  // 0.66 s: a change every second frame (0.12 s > 0.1 s)
+        world.AdvanceFrames(1, 0.06);
+        if (player->image->sprite() && (shown.empty() || shown.back() != player->currentFrame))
+            shown.push_back(player->currentFrame);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{1, 2, 3, 0, 1}));
+    engine::Time::SetTimeScale(1);
+}
+
+TEST(SimpleToggle, TheCheckMarkIsTheStateAndAClickOnlyReports) {
+    engine::World world;
+    engine::Entity& e = Rect({10, 10})->entity();
+    auto* toggle = e.AddComponent<SimpleToggle>();
+    toggle->checkMark = e.AddComponent<engine::Image>();
+    int clicks = 0;
+    auto sub = toggle->onClick.Subscribe([&] { ++clicks; });
+    toggle->SetIsOn(false);
+    EXPECT_FALSE(toggle->isOn());
+    engine::PointerEventData pointer(nullptr);
+    toggle->OnPointerClick(pointer);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(toggle->isOn());
+    toggle->SetIsOn(true);
+    EXPECT_TRUE(toggle->isOn());
+}
+
+TEST(SimpleFPSText, ShowsTheRateAndTheWholeMilliseconds) {
+    engine::World world;
+    engine::Entity& e = Rect({100, 20})->entity();
+    auto* fps = e.AddComponent<SimpleFPSText>();
+    fps->fpsText = e.AddComponent<engine::Text>();
+    world.AdvanceFrames(2, 0.04);
+    EXPECT_EQ(fps->fpsText->text(), "FPS:25 40ms");
 }
 
 }  // namespace

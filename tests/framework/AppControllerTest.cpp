@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "account/antiaddiction/AntiAddictionController.h"
 #include "account/channel/ChannelController.h"
 #include "account/connection/TNetworkManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/core/AppController.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "support/TempDir.h"
@@ -109,6 +112,31 @@ TEST_F(AppControllerTest, TheBackKeyGoesToAChannelThatClaimsIt) {
     world.AdvanceFrames(3, 0.1);
     EXPECT_EQ(calls, std::vector<std::string>{"U2J_ExitGame"});
     EXPECT_FALSE(engine::Application::quitRequested());
+}
+
+TEST_F(AppControllerTest, TheAntiAddictionStepHoldsTheLoginOnlyInTheStartScene) {
+    testsupport::TempDir resources;
+    resources.Write("Scenes/BuildList.json", R"(["0Start", "1Home"])");
+    resources.Write("Scenes/0Start.scene", R"({ "entities": [] })");
+    resources.Write("Scenes/1Home.scene", R"({ "entities": [] })");
+    engine::Resources::SetRoot(resources.path());
+    auto* check = engine::Entity::Create("AntiAddiction")->AddComponent<AntiAddictionController>();
+    engine::Object::DontDestroyOnLoad(&check->entity());
+    engine::Object::DontDestroyOnLoad(&app->entity());
+
+    ASSERT_TRUE(engine::SceneManager::LoadScene("1Home"));
+    TNetworkManager::onLogin().Invoke();
+    EXPECT_EQ(order, std::vector<std::string>{"onLogin"}) << "outside the start scene it lets the login through";
+
+    order.clear();
+    ASSERT_TRUE(engine::SceneManager::LoadScene("0Start"));
+    world.AdvanceFrames(1, 0.1);
+    TNetworkManager::onLogin().Invoke();  // no document yet: level 0, the verification view decides
+    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(check->waitingForViews());
+    check->LetPlayerEnter();
+    EXPECT_EQ(order, std::vector<std::string>{"onLogin"});
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
 }
 
 }  // namespace

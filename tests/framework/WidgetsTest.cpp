@@ -19,6 +19,7 @@
 #include "framework/ui/AnimationCtrl.h"
 #include "framework/ui/EventTriggerListener.h"
 #include "framework/ui/SimpleToggle.h"
+#include "framework/ui/Spinner.h"
 #include "framework/ui/SpriteFlicker.h"
 #include "framework/ui/SpritePoolController.h"
 #include "framework/ui/TController.h"
@@ -297,6 +298,24 @@ TEST(SimpleFPSText, ShowsTheRateAndTheWholeMilliseconds) {
     fps->fpsText = e.AddComponent<engine::Text>();
     world.AdvanceFrames(2, 0.04);
     EXPECT_EQ(fps->fpsText->text(), "FPS:25 40ms");
+}
+
+TEST(Spinner, TurnsAboutItsAxisInScaledTime) {
+    struct Case {
+        Spinner::Axis axis;
+        engine::Vector3 expected;  // local Euler angles after 1 s at 30 degrees per second
+    };
+    for (const Case c : {Case{Spinner::Axis::up, {0, 30, 0}}, Case{Spinner::Axis::right, {30, 0, 0}}}) {
+        SCOPED_TRACE(static_cast<int>(c.axis));
+        engine::World world;
+        auto* spinner = engine::Entity::Create("Fan")->AddComponent<Spinner>();
+        spinner->axis = c.axis;
+        world.AdvanceFrames(10, 0.1);
+        const engine::Vector3 e = spinner->transform().localEulerAngles();
+        EXPECT_NEAR(e.x, c.expected.x, 0.5f);
+        EXPECT_NEAR(e.y, c.expected.y, 0.5f);
+        EXPECT_NEAR(e.z, c.expected.z, 0.5f);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #pragma once
 // The battle's game controller: the match state machine, the modes and the
 // revive queue run here on the server. For now it carries what the frame
-// clock's revive countdown needs.
+// clock's revive countdown and the buff actions need.
+#include <vector>
+
+#include "engine/core/Object.h"
 #include "framework/core/BaseNetworkBehaviour.h"
 
 namespace game {
+
+class BaseLifeObject;
 
 class NetGameController : public BaseNetworkBehaviour {
 public:
@@ -12,6 +17,11 @@ public:
     // revives in Config::PVP_REVIVE_INTERVAL seconds, reliably. Nothing for
     // an object no connection owns (an AI tank).
     static void SendReviveInfoToClient(const netcode::NetworkBehaviour& lifeObject);
+
+    // The match's player and AI life objects, of the current world (one
+    // world is one running game).
+    static std::vector<engine::Handle<BaseLifeObject>>& playersEntityPool();
+    static std::vector<engine::Handle<BaseLifeObject>>& aiEntityPool();
 };
 
 }  // namespace game

@@ -1,0 +1,10 @@
+#include "presentation/world/WaterBubble.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered =
+    engine::ComponentRegistry::Register<WaterBubble>("WaterBubble").Field("waterY", &WaterBubble::waterY);
+}
+}  // namespace game

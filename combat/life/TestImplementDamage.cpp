@@ -1,0 +1,20 @@
+#include "combat/life/TestImplementDamage.h"
+
+#include "combat/life/BaseLifeObject.h"
+#include "engine/core/Entity.h"
+#include "engine/input/Input.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<TestImplementDamage>("TestImplementDamage").Field("dam", &TestImplementDamage::dam);
+}
+
+void TestImplementDamage::Start() { blo = GetComponent<BaseLifeObject>(); }
+
+void TestImplementDamage::Update() {
+    if (!engine::Input::GetKeyDown(engine::KeyCode::Q) || !blo) return;
+    for (int i = 0; i < 10 && blo; ++i) blo->ImplementDamage(dam, nullptr);
+}
+
+}  // namespace game

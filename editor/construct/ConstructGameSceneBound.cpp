@@ -1,0 +1,22 @@
+#include "editor/construct/ConstructGameSceneBound.h"
+
+#include "combat/life/BaseLifeObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/tools/TTool.h"
+#include "netcode/roles/NetworkServer.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<ConstructGameSceneBound>("ConstructGameSceneBound");
+}
+
+void ConstructGameSceneBound::OnTriggerExit(engine::Collider& other) {
+    // Clients see the same exit; the server's death reaches them.
+    const auto* server = entity().world().FindService<netcode::NetworkServer>();
+    if (!server || !server->active()) return;
+    if (BaseLifeObject* lo = TTool::GetLifeObject(other)) lo->ImplementFatalDamage();
+}
+
+}  // namespace game

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "framework/tools/TNode.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace game {
+namespace {
+
+struct Mark : TNodeComponent {
+    int n = 0;
+};
+struct Other : TNodeComponent {};
+
+class NodeStructureTest : public ::testing::Test {
+protected:
+    testsupport::TempDir dir;
+    engine::World world;
+    testsupport::LogCapture engineLog;
+};
+
+std::vector<std::string> Names(const std::vector<TNode*>& nodes) {
+    std::vector<std::string> out;
+    for (auto* n : nodes) out.push_back(n->name);
+    return out;
+}
+
+TEST_F(NodeStructureTest, ListingGivesEachNodesChildrenBeforeTheirOwn) {
+    TNode r("R");
+    auto* a = r.AddChild(std::make_unique<TNode>("A"));
+    auto* b = r.AddChild(std::make_unique<TNode>("B"));
+    a->AddChild(std::make_unique<TNode>("A1"))->AddChild(std::make_unique<TNode>("A1x"));
+    a->AddChild(std::make_unique<TNode>("A2"));
+    b->AddChild(std::make_unique<TNode>("B1"));
+    EXPECT_EQ(Names(r.GetAllSubNodesIncludeSelf()),
+              (std::vector<std::string>{"R", "A", "B", "A1", "A2", "A1x", "B1"}));
+    EXPECT_EQ(a->parentNode, &r);
+    EXPECT_EQ(Names(TNode("solo").GetAllSubNodesIncludeSelf()), std::vector<std::string>{"solo"});
+}
+
+TEST_F(NodeStructureTest, LookUpsFollowInsertionAndDepthFirstOrder) {
+    TNode r("R");
+    std::vector<Mark*> made;
+    for (int i = 0; i < 12; ++i) {
+        auto& m = r.AddComponent<Mark>();
+        m.n = i;
+        made.push_back(&m);
+        if (i == 3) r.AddComponent<Other>();
+    }
+    EXPECT_EQ(r.GetComponents<Mark>(), made);
+    EXPECT_EQ(r.GetComponent<Mark>(), made[0]);
+    EXPECT_EQ(r.GetComponents<Other>().size(), 1u);
+
+    TNode tree("T");
+    auto* child = tree.AddChild(std::make_unique<TNode>("C"));
+    auto* grand = child->AddChild(std::make_unique<TNode>("G"));
+    auto& deep = grand->AddComponent<Mark>();
+    auto& mid = child->AddComponent<Mark>();
+    EXPECT_EQ(tree.GetComponentsInChildren<Mark>(), (std::vector<Mark*>{&mid, &deep}));
+    EXPECT_EQ(tree.GetComponentInChildren<Mark>(), &mid);
+    EXPECT_EQ(tree.GetComponentInChildren<Other>(), nullptr);
+    EXPECT_EQ(deep.GetComponentInParent<Mark>(), &deep) << "the holding node comes first";
+    auto& other = grand->AddComponent<Other>();
+    EXPECT_EQ(other.GetComponentInParent<Mark>(), &deep);
+}
+
+TEST_F(NodeStructureTest, ParentLookUpWithoutAMatchLogsOnceAndGivesNull) {
+    TNode r("R");
+    auto& o = r.AddChild(std::make_unique<TNode>("C"))->AddComponent<Other>();
+    EXPECT_EQ(o.GetComponentInParent<Mark>(), nullptr);
+    int failures = 0;
+    for (const auto& l : engineLog.lines) failures += l.text.find("GetComponentInParent失败:") != std::string::npos;
+    EXPECT_EQ(failures, 1);
+    EXPECT_TRUE(engineLog.Contains("Mark"));
+}
+
+TEST_F(NodeStructureTest, ComponentNameIsItsNodesNameAndNullInputIsDropped) {
+    TNode r("R");
+    auto& m = r.AddComponent<Mark>();
+    EXPECT_EQ(m.name(), "R");
+    m.setName("Renamed");
+    EXPECT_EQ(r.name, "Renamed");
+    EXPECT_EQ(r.AddChild(nullptr), nullptr);
+    EXPECT_EQ(r.AddComponent(std::unique_ptr<TNodeComponent>()), nullptr);
+    EXPECT_TRUE(r.childrenNodes.empty());
+    EXPECT_EQ(r.components.size(), 1u);
+}
+
+}  // namespace
+}  // namespace game

@@ -185,9 +185,9 @@ std::vector<uint8_t> LocalAccountServer::FrameBytes(uint16_t id, std::string_vie
     std::vector<uint8_t> body = BuildBody(id, json);
     TEncryption::Encrypt(body);
     const auto n = static_cast<uint32_t>(body.size());
-    std::vector<uint8_t> frame = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
-                                  static_cast<uint8_t>(n >> 24)};
-    frame.insert(frame.end(), body.begin(), body.end());
+    std::vector<uint8_t> frame(4 + body.size());
+    for (size_t i = 0; i < 4; ++i) frame[i] = static_cast<uint8_t>(n >> (8 * i));  // little-endian length
+    std::copy(body.begin(), body.end(), frame.begin() + 4);
     return frame;
 }
 

@@ -45,3 +45,7 @@ private:
 };
 
 }  // namespace engine
+
+// The look-up templates above are defined with Entity; including it here lets
+// every user of a component instantiate them.
+#include "engine/core/Entity.h"

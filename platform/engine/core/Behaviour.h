@@ -90,3 +90,6 @@ constexpr uint32_t HooksOf() {
 }
 
 }  // namespace engine
+
+// Entity defines the component look-up templates; see Component.h.
+#include "engine/core/Entity.h"

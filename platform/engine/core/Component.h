@@ -46,6 +46,6 @@ private:
 
 }  // namespace engine
 
-// The look-up templates above are defined with Entity; including it here lets
-// every user of a component instantiate them.
-#include "engine/core/Entity.h"
+// The look-up templates above are defined with Entity (reached through
+// Behaviour.h), so every user of a component can instantiate them.
+#include "engine/core/Behaviour.h"

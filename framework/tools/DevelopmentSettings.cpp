@@ -1,0 +1,47 @@
+#include "framework/tools/DevelopmentSettings.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+namespace game {
+namespace {
+
+struct State {
+    bool development = false;
+    std::vector<TestAccount> accounts;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void DevelopmentSettings::Reset() { state() = State{}; }
+
+void DevelopmentSettings::LoadFromFile(const std::filesystem::path& path) {
+    Reset();
+    std::ifstream in(path);
+    if (!in) return;
+    try {
+        const auto j = nlohmann::json::parse(in);
+        State s;
+        s.development = j.value("development", false);
+        if (j.contains("testAccounts"))
+            for (const auto& a : j.at("testAccounts")) s.accounts.push_back({a.at("id").get<int>(), a.at("ppw").get<std::string>()});
+        state() = std::move(s);
+    } catch (const std::exception& e) {
+        DLoger::LError("开发设置文件有误：" + path.string() + " " + e.what());
+    }
+}
+
+bool DevelopmentSettings::development() { return state().development; }
+
+std::optional<TestAccount> DevelopmentSettings::testAccount(int n) {
+    const auto& a = state().accounts;
+    if (n < 1 || n > static_cast<int>(a.size())) return std::nullopt;
+    return a[static_cast<size_t>(n - 1)];
+}
+
+}  // namespace game

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "account/connection/TNetworkManager.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "framework/core/DLoger.h"
+#include "framework/core/LocalDBCtrl.h"
+#include "framework/tools/DevelopmentSettings.h"
+#include "framework/ui/DebugLogger.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace game {
+namespace {
+
+class DebugPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Application::SetPersistentDataPath(dir.path().string());
+        engine::PlayerPrefs::Reload();
+        DevelopmentSettings::LoadFromFile(
+            dir.Write("dev.json", R"({"development": true, "testAccounts": [{"id": 7, "ppw": "p7"}, {"id": 8, "ppw": "p8"}]})"));
+    }
+    void TearDown() override {
+        DevelopmentSettings::Reset();
+        DLoger::SetCurrentLevel(LogLevel::Test);
+    }
+
+    // The panel wakes once its text is bound, as in its template.
+    DebugLogger* MakePanel() {
+        auto* e = world.CreateEntity("Panel");
+        e->SetActive(false);
+        auto* textEntity = world.CreateEntity("Text", &e->transform());
+        auto* t = textEntity->AddComponent<engine::Text>();
+        auto* panel = e->AddComponent<DebugLogger>();
+        panel->text = t;
+        e->SetActive(true);
+        return panel;
+    }
+    static int Lines(const std::string& s) {
+        int n = 0;
+        for (char c : s) n += c == '\n';
+        return n;
+    }
+
+    testsupport::TempDir dir;
+    engine::World world;
+    testsupport::LogCapture engineLog;
+};
+
+TEST_F(DebugPanelTest, ShowsTwentyFourLinesAndQueuesTheRestUntilCleared) {
+    auto* panel = MakePanel();
+    for (int i = 0; i < 30; ++i) DebugLogger::Log("line" + std::to_string(i));
+    world.AdvanceFrames(1);
+    EXPECT_EQ(Lines(panel->text->text()), 24);
+    EXPECT_EQ(panel->queuedLines(), 6u);
+    EXPECT_EQ(panel->text->text().rfind("\nline23"), panel->text->text().size() - 7);
+    panel->ClearContent();
+    world.AdvanceFrames(1);
+    EXPECT_EQ(Lines(panel->text->text()), 6);
+    EXPECT_EQ(panel->text->text().substr(0, 7), "\nline24");
+    EXPECT_EQ(panel->queuedLines(), 0u);
+}
+
+TEST_F(DebugPanelTest, ALineOverTheLengthLimitIsShownAndHoldsTheRest) {
+    auto* panel = MakePanel();
+    DebugLogger::Log(std::string(2100, 'x'));
+    DebugLogger::Log("after");
+    world.AdvanceFrames(2);
+    EXPECT_EQ(panel->text->text().size(), 2101u);
+    EXPECT_EQ(panel->queuedLines(), 1u);
+}
+
+TEST_F(DebugPanelTest, LogLinesAndConnectionChangesAreQueuedWhileEnabled) {
+    auto* panel = MakePanel();
+    if (const auto& log = DLoger::Module()) log->L("模块行");
+    TNetworkManager::onDisconnected().Invoke();
+    TNetworkManager::onConnected().Invoke();
+    world.AdvanceFrames(1);
+    EXPECT_EQ(panel->text->text(), "\n模块行\n网络已断开\n网络已连接");
+    panel->SetEnabled(false);
+    TNetworkManager::onDisconnected().Invoke();
+    EXPECT_EQ(panel->queuedLines(), 0u);
+}
+
+TEST_F(DebugPanelTest, VisibilityStartsHiddenAndSwitchStoresIt) {
+    auto* panel = MakePanel();
+    auto& textEntity = panel->text->entity();
+    EXPECT_FALSE(textEntity.activeSelf());
+    panel->Switch(true);
+    EXPECT_TRUE(textEntity.activeSelf());
+    EXPECT_TRUE(LocalDBCtrl::GetBool(DebugLogger::ActivateDebugLogger));
+    panel->Switch();
+    EXPECT_FALSE(textEntity.activeSelf());
+    EXPECT_TRUE(LocalDBCtrl::GetBool(DebugLogger::ActivateDebugLogger)) << "the toggle is not stored";
+    auto* next = MakePanel();
+    EXPECT_TRUE(next->text->entity().activeSelf());
+}
+
+TEST_F(DebugPanelTest, ButtonsStoreTheDeveloperSwitches) {
+    auto* panel = MakePanel();
+    struct Case {
+        void (DebugLogger::*op)();
+        const char* key;
+        bool value;
+        const char* line;
+    };
+    const Case cases[] = {
+        {&DebugLogger::SetUseLocalIP, "ISLOCAL", true, "设置为使用本地IP"},
+        {&DebugLogger::SetUseECSIP, "ISLOCAL", false, "设置为使用ECSIP"},
+        {&DebugLogger::SetFakeName, "fake_name", true, "打开FakeName"},
+        {&DebugLogger::CloseFakeName, "fake_name", false, "关闭FakeName"},
+        {&DebugLogger::SetNotOfflineMode, "NOT_OFFLINE_MODE", true, "设置为非离线模式，用于正常测试"},
+        {&DebugLogger::SetOfflineMode, "NOT_OFFLINE_MODE", false, "设置为离线模式"},
+    };
+    for (const auto& c : cases) {
+        (panel->*c.op)();
+        EXPECT_TRUE(LocalDBCtrl::HasKey(c.key)) << c.key;
+        EXPECT_EQ(LocalDBCtrl::GetBool(c.key), c.value) << c.line;
+        EXPECT_TRUE(engineLog.Contains(c.line)) << c.line;
+    }
+    panel->ClearPlayerPref();
+    EXPECT_FALSE(LocalDBCtrl::HasKey("ISLOCAL"));
+}
+
+TEST_F(DebugPanelTest, TestAccountsComeFromTheDevelopmentSettings) {
+    auto* panel = MakePanel();
+    panel->SetLocalIDAndPPW2();
+    EXPECT_EQ(LocalDBCtrl::GetInt("id"), 8);
+    EXPECT_EQ(LocalDBCtrl::GetString("ppw"), "p8");
+    EXPECT_TRUE(engineLog.Contains("本地账户2已设置"));
+    panel->SetLocalIDAndPPW3();
+    EXPECT_EQ(LocalDBCtrl::GetInt("id"), 8) << "an account the settings lack changes nothing";
+    EXPECT_FALSE(engineLog.Contains("本地账户3已设置"));
+}
+
+TEST_F(DebugPanelTest, OutsideDevelopmentThePanelIsHiddenAndInert) {
+    DevelopmentSettings::Reset();
+    LocalDBCtrl::SetBool(DebugLogger::ActivateDebugLogger, true);
+    LocalDBCtrl::SetInt("id", 1);
+    auto* panel = MakePanel();
+    EXPECT_FALSE(panel->text->entity().activeSelf());
+    panel->SetLocalIDAndPPW1();
+    panel->ClearPlayerPref();
+    DebugLogger::Log("secret");
+    if (const auto& log = DLoger::Module()) log->L("another");
+    world.AdvanceFrames(1);
+    EXPECT_EQ(panel->text->text(), "");
+    EXPECT_EQ(LocalDBCtrl::GetInt("id"), 1);
+    EXPECT_TRUE(LocalDBCtrl::HasKey(DebugLogger::ActivateDebugLogger));
+}
+
+TEST_F(DebugPanelTest, AMalformedSettingsFileLeavesReleaseDefaults) {
+    DevelopmentSettings::LoadFromFile(dir.Write("bad.json", "{ not json"));
+    EXPECT_FALSE(DevelopmentSettings::development());
+    EXPECT_FALSE(DevelopmentSettings::testAccount(1));
+    EXPECT_TRUE(engineLog.Contains("开发设置文件有误"));
+    DevelopmentSettings::LoadFromFile(dir.path() / "missing.json");
+    EXPECT_FALSE(DevelopmentSettings::development());
+}
+
+TEST_F(DebugPanelTest, LogTextWritesAndAppends) {
+    auto* e = world.CreateEntity("LogText");
+    auto* lt = e->AddComponent<LogText>();
+    lt->text = e->AddComponent<engine::Text>();
+    LogText::Log("a");
+    LogText::AddLog("b");
+    LogText::LogAppend("c");
+    EXPECT_EQ(lt->text->text(), "a\nbc");
+}
+
+}  // namespace
+}  // namespace game

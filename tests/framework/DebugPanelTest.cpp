@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "account/connection/TNetworkManager.h"
 #include "engine/app/Application.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "framework/core/DLoger.h"
 #include "framework/core/LocalDBCtrl.h"
+#include "framework/tools/DeveloperTests.h"
 #include "framework/tools/DevelopmentSettings.h"
 #include "framework/ui/DebugLogger.h"
 #include "support/LogCapture.h"
@@ -171,6 +173,62 @@ TEST_F(DebugPanelTest, LogTextWritesAndAppends) {
     LogText::AddLog("b");
     LogText::LogAppend("c");
     EXPECT_EQ(lt->text->text(), "a\nbc");
+}
+
+class DeveloperComponentsTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Application::SetPersistentDataPath(dir.path().string()); }
+    void TearDown() override { engine::Application::ClearQuitRequest(); }
+    testsupport::TempDir dir;
+    engine::World world;
+    testsupport::LogCapture engineLog;
+};
+
+TEST_F(DeveloperComponentsTest, SafeTextCheckRefusesEveryListedCharacter) {
+    EXPECT_TRUE(TestMySql::IsSafeStr("abcXYZ0129"));
+    EXPECT_TRUE(TestMySql::IsSafeStr(""));
+    for (const char* bad : {"it's", "a-b", "a|b", "a;b", "a,b", "a/b", "a(b", "a)b", "a[b", "a]b", "a}b", "a{b", "a%b",
+                            "a*b", "a!b", "a@b"})
+        EXPECT_FALSE(TestMySql::IsSafeStr(bad)) << bad;
+    auto* e = world.CreateEntity("Check");
+    e->SetActive(false);
+    e->AddComponent<TestMySql>()->testString = "O'Brien";
+    e->SetActive(true);
+    EXPECT_TRUE(engineLog.Contains("字符串不安全"));
+}
+
+TEST_F(DeveloperComponentsTest, LevelStepZeroRunsThreeIdenticalPasses) {
+    auto* a = world.CreateEntity("A");
+    a->SetActive(false);
+    auto* b = world.CreateEntity("B");
+    auto* attacker = a->AddComponent<ValueTest>();
+    auto* defender = b->AddComponent<ValueTest>();
+    attacker->damage = {30, 2, 0, 0};
+    defender->hp = {100, 10, 0, 0};
+    defender->armor = {50, 5, 0, 0};
+    attacker->target = defender;
+    attacker->RunAllSteps();
+    std::vector<std::string> firstStep;
+    bool in = false;
+    for (const auto& l : engineLog.lines) {
+        if (l.text.find("当前等级：1") != std::string::npos) break;
+        if (l.text.find("当前等级：0") != std::string::npos) in = true;
+        else if (in && l.text.find("--------") == std::string::npos) firstStep.push_back(l.text);
+    }
+    // 100 hp, 30 damage behind 50 armour: 20 a hit, five hits, each pass alike.
+    ASSERT_EQ(firstStep.size(), 18u);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(firstStep[i], firstStep[i + 6]);
+        EXPECT_EQ(firstStep[i], firstStep[i + 12]);
+    }
+    EXPECT_NE(firstStep[0].find("伤害：30 穿甲：0 暴击率：0 == 目标生命值：100 目标装甲：50"), std::string::npos);
+    EXPECT_NE(firstStep[5].find("血量：20>0 装甲:50>50 伤害：20 共：5次"), std::string::npos);
+}
+
+TEST_F(DeveloperComponentsTest, TesterEndsTheApplicationOnStart) {
+    world.CreateEntity("T")->AddComponent<Tester>();
+    world.AdvanceFrames(1);
+    EXPECT_TRUE(engine::Application::quitRequested());
 }
 
 }  // namespace

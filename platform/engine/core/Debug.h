@@ -27,4 +27,17 @@ public:
     static Event<const std::string&, const std::string&, LogType>& logMessageReceived();
 };
 
+// Runs `f` and logs what it throws instead of letting it escape: engine hooks,
+// callbacks and queued actions never end a frame.
+template <typename F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    } catch (...) {
+        Debug::LogError("unknown exception in an engine callback");
+    }
+}
+
 }  // namespace engine

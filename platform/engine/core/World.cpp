@@ -17,16 +17,6 @@ constexpr int kListLate = 1;
 constexpr int kListFixed = 2;
 constexpr uint32_t kListHooks[3] = {kHookUpdate, kHookLateUpdate, kHookFixedUpdate};
 
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogError("unknown exception in an engine hook");
-    }
-}
 }  // namespace
 
 World::World() : routines_(time_), mainThread_(std::this_thread::get_id()) {

@@ -42,16 +42,6 @@ constexpr float kTinyExtent = 1e-6f;
 
 const Vector3 kOne{1.0f, 1.0f, 1.0f};
 
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-    } catch (...) {
-        Debug::LogError("unknown exception in a contact callback");
-    }
-}
 
 Vector3 Abs(const Vector3& v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 float MaxAbs(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }

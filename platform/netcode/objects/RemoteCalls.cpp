@@ -45,4 +45,9 @@ const RemoteCallEntry* RemoteCalls::Find(RemoteCallId id) {
     return it == table.end() ? nullptr : &it->second;
 }
 
+std::string RemoteCalls::NameOf(RemoteCallId id) {
+    const RemoteCallEntry* entry = Find(id);
+    return entry ? entry->name : "#" + std::to_string(id);
+}
+
 }  // namespace netcode

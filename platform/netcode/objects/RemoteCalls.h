@@ -47,6 +47,8 @@ public:
     static RemoteCallId Register(RemoteCallKind kind, std::string typeName, std::string name, bool requiresAuthority,
                                  Invoker invoke);
     static const RemoteCallEntry* Find(RemoteCallId id);
+    // The call's registered name, or "#<id>" for an unknown id (log lines).
+    static std::string NameOf(RemoteCallId id);
 
     // With a handler that reads its own arguments; `sender` is the calling
     // connection for commands, none otherwise.

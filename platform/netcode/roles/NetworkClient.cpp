@@ -11,21 +11,11 @@
 
 namespace netcode {
 
+using engine::Guarded;
+
 namespace {
 
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        engine::Debug::LogException(e);
-    }
-}
 
-std::string CallName(uint32_t callId) {
-    const RemoteCallEntry* entry = RemoteCalls::Find(callId);
-    return entry ? entry->name : "#" + std::to_string(callId);
-}
 
 // The asset id a template's own identity declares, if any.
 std::string DeclaredAssetId(const engine::EntityTemplate& prefab) {
@@ -246,7 +236,7 @@ void NetworkClient::RegisterInternalHandlers() {
         [this](NetworkConnection&, const TargetRpcMessage& m) { OnRemoteCall(m, true); }, false);
     dispatcher_.Register<CommandMessage>(
         [](NetworkConnection&, const CommandMessage& m) {
-            engine::Debug::LogError("Command " + CallName(m.callId) + " called on client.");
+            engine::Debug::LogError("Command " + RemoteCalls::NameOf(m.callId) + " called on client.");
         },
         false);
 }

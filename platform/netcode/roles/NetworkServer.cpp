@@ -12,21 +12,11 @@
 
 namespace netcode {
 
+using engine::Guarded;
+
 namespace {
 
-template <typename F>
-void Guarded(F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        engine::Debug::LogException(e);
-    }
-}
 
-std::string CallName(uint32_t callId) {
-    const RemoteCallEntry* entry = RemoteCalls::Find(callId);
-    return entry ? entry->name : "#" + std::to_string(callId);
-}
 
 bool CheckActive(const NetworkServer* server, std::string_view signature) {
     if (server && server->active()) return true;
@@ -217,12 +207,12 @@ void NetworkServer::RegisterInternalHandlers() {
         [this](NetworkConnection& c, const CommandMessage& m) { HandleCommand(c, m); }, true);
     dispatcher_.Register<RpcMessage>(
         [](NetworkConnection&, const RpcMessage& m) {
-            engine::Debug::LogError("RPC " + CallName(m.callId) + " called on server.");
+            engine::Debug::LogError("RPC " + RemoteCalls::NameOf(m.callId) + " called on server.");
         },
         false);
     dispatcher_.Register<TargetRpcMessage>(
         [](NetworkConnection&, const TargetRpcMessage& m) {
-            engine::Debug::LogError("TargetRPC " + CallName(m.callId) + " called on server.");
+            engine::Debug::LogError("TargetRPC " + RemoteCalls::NameOf(m.callId) + " called on server.");
         },
         false);
 }

@@ -5,7 +5,13 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/TNode.h"
+#include "framework/tools/TNodeSturctCreator.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -89,6 +95,55 @@ TEST_F(NodeStructureTest, ComponentNameIsItsNodesNameAndNullInputIsDropped) {
     EXPECT_EQ(r.AddComponent(std::unique_ptr<TNodeComponent>()), nullptr);
     EXPECT_TRUE(r.childrenNodes.empty());
     EXPECT_EQ(r.components.size(), 1u);
+}
+
+struct NodeProbe : engine::Behaviour {
+    int power = 1;
+    std::string label = "default";
+};
+const auto kProbe = engine::ComponentRegistry::Register<NodeProbe>("NodeProbe")
+                        .Field("power", &NodeProbe::power)
+                        .Field("label", &NodeProbe::label);
+
+class EntityStructTest : public NodeStructureTest {
+protected:
+    void SetUp() override { engine::Resources::SetRoot(dir.path()); }
+    void TearDown() override { engine::Resources::SetRoot(GAME_RESOURCE_ROOT); }
+};
+
+TEST_F(EntityStructTest, BuildsTheDescribedEntitiesWithTheirFieldValues) {
+    dir.Write("ActorConfig.txt", R"({"Name": "Root", "Components": [{"TypeName": "NodeProbe", "TypeJson": "{\"power\": 5}"}],
+        "Children": [{"Name": "Kid", "Components": [], "Children": []}]})");
+    auto& creator_host = *world.CreateEntity("Host")->AddComponent<TNodeSturctCreator>();
+    auto* root = creator_host.Create("ActorConfig");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(TNodeSturctCreator::rootNode.get(), root);
+    EXPECT_EQ(root->name(), "Root");
+    auto* probe = root->GetComponent<NodeProbe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->power, 5);
+    EXPECT_EQ(probe->label, "default") << "fields missing from the text keep their defaults";
+    ASSERT_EQ(root->transform().childCount(), 1);
+    EXPECT_EQ(root->transform().GetChild(0)->entity().name(), "Kid");
+    EXPECT_TRUE(engineLog.Contains("开始构建节点，节点配置文件名ActorConfig"));
+}
+
+TEST_F(EntityStructTest, AFaultyDescriptionBuildsNothing) {
+    const char* faulty[] = {
+        R"({"Name": "R", "Components": [{"TypeName": "NoSuchType", "TypeJson": "{}"}], "Children": []})",
+        R"({"Name": "R", "Components": [], "Children": [{"Name": "K", "Components": []}]})",
+        R"({"Name": "R", "Components": [], "Children": [5]})",
+        R"([1, 2])",
+        "not json",
+    };
+    auto& creator_host = *world.CreateEntity("Host")->AddComponent<TNodeSturctCreator>();
+    const size_t before = world.entityCount();
+    for (const char* text : faulty) {
+        dir.Write("Bad.txt", text);
+        EXPECT_EQ(creator_host.Create("Bad"), nullptr) << text;
+    }
+    EXPECT_EQ(world.entityCount(), before);
+    EXPECT_EQ(creator_host.Create("Missing"), nullptr);
 }
 
 }  // namespace

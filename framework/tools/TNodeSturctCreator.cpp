@@ -1,5 +1,6 @@
 #include "framework/tools/TNodeSturctCreator.h"
 
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -46,6 +47,42 @@ engine::Entity* TNodeSturctCreator::Build(const nlohmann::json& node) {
 engine::Entity* TNodeSturctCreator::CreatEntityStructByJsonData(const nlohmann::json& node) {
     try {
         return Build(node);
+    } catch (const std::exception& ex) {
+        DLoger::LError(std::string("节点构建失败：") + ex.what());
+        return nullptr;
+    }
+}
+
+namespace {
+std::map<std::string, TNodeSturctCreator::TNodeFactory, std::less<>>& TNodeTypes() {
+    static std::map<std::string, TNodeSturctCreator::TNodeFactory, std::less<>> types;
+    return types;
+}
+}  // namespace
+
+void TNodeSturctCreator::RegisterTNodeType(std::string name, TNodeFactory make) {
+    TNodeTypes()[std::move(name)] = std::move(make);
+}
+
+std::unique_ptr<TNode> TNodeSturctCreator::BuildTNode(const nlohmann::json& node) {
+    if (!node.is_object()) throw std::runtime_error("节点不是对象");
+    auto t = std::make_unique<TNode>(node.at("Name").get<std::string>());
+    for (const auto& c : node.at("Components")) {
+        const auto typeName = c.at("TypeName").get<std::string>();
+        auto it = TNodeTypes().find(typeName);
+        if (it == TNodeTypes().end()) throw std::runtime_error("无此节点组件类型：" + typeName);
+        auto comp = it->second(nlohmann::json::parse(c.at("TypeJson").get<std::string>()));
+        if (!comp) throw std::runtime_error("节点组件创建失败：" + typeName);
+        t->AddComponent(std::move(comp));
+    }
+    for (const auto& child : node.at("Children")) t->AddChild(BuildTNode(child));
+    return t;
+}
+
+std::unique_ptr<TNode> TNodeSturctCreator::CreatTNodeStructByJsonData(const nlohmann::json& node) {
+    if (!node.is_object()) return nullptr;
+    try {
+        return BuildTNode(node);
     } catch (const std::exception& ex) {
         DLoger::LError(std::string("节点构建失败：") + ex.what());
         return nullptr;

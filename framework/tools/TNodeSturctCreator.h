@@ -1,6 +1,8 @@
 #pragma once
 // Builds an entity tree from a JSON description ("Name", "Components" with
 // "TypeName"/"TypeJson", "Children") and then initialises its actors.
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -8,6 +10,7 @@
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/TEngineBehaviour.h"
+#include "framework/tools/TNode.h"
 
 namespace game {
 
@@ -22,8 +25,14 @@ public:
     static engine::Entity* CreatEntityStructByJsonData(const nlohmann::json& node);
     static const engine::ComponentType* GetType(std::string_view TypeName);
 
+    // Plain-tree components are made by name from their field text.
+    using TNodeFactory = std::function<std::unique_ptr<TNodeComponent>(const nlohmann::json& fields)>;
+    static void RegisterTNodeType(std::string name, TNodeFactory make);
+    static std::unique_ptr<TNode> CreatTNodeStructByJsonData(const nlohmann::json& node);
+
 private:
     static engine::Entity* Build(const nlohmann::json& node);
+    static std::unique_ptr<TNode> BuildTNode(const nlohmann::json& node);
 };
 
 }  // namespace game

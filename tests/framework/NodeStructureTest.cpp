@@ -146,5 +146,25 @@ TEST_F(EntityStructTest, AFaultyDescriptionBuildsNothing) {
     EXPECT_EQ(creator_host.Create("Missing"), nullptr);
 }
 
+TEST_F(NodeStructureTest, PlainTreesBuildFromTheSameDescription) {
+    TNodeSturctCreator::RegisterTNodeType("Mark", [](const nlohmann::json& f) {
+        auto m = std::make_unique<Mark>();
+        m->n = f.value("n", 0);
+        return m;
+    });
+    auto tree = TNodeSturctCreator::CreatTNodeStructByJsonData(nlohmann::json::parse(
+        R"({"Name": "R", "Components": [{"TypeName": "Mark", "TypeJson": "{\"n\": 4}"}],
+            "Children": [{"Name": "C", "Components": [], "Children": []}]})"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->GetComponent<Mark>(), nullptr);
+    EXPECT_EQ(tree->GetComponent<Mark>()->n, 4);
+    EXPECT_EQ(Names(tree->GetAllSubNodesIncludeSelf()), (std::vector<std::string>{"R", "C"}));
+    EXPECT_EQ(TNodeSturctCreator::CreatTNodeStructByJsonData(nlohmann::json::parse(
+                  R"({"Name": "R", "Components": [{"TypeName": "Unknown", "TypeJson": "{}"}], "Children": []})")),
+              nullptr);
+    EXPECT_TRUE(engineLog.Contains("无此节点组件类型：Unknown"));
+    EXPECT_EQ(TNodeSturctCreator::CreatTNodeStructByJsonData(nlohmann::json(3)), nullptr);
+}
+
 }  // namespace
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Event.h"
 #include "framework/core/DLoger.h"
+#include "support/ScopedEnv.h"
 
 namespace game::test {
 
@@ -95,24 +96,6 @@ private:
     engine::Subscription sub_;
 };
 
-// Sets or unsets an environment variable for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 }  // namespace game::test

@@ -11,6 +11,7 @@
 #include "engine/app/Screen.h"
 #include "engine/app/SystemInfo.h"
 #include "engine/core/Debug.h"
+#include "support/ScopedEnv.h"
 
 using engine::Application;
 using engine::Debug;
@@ -19,25 +20,7 @@ using engine::SystemInfo;
 namespace fs = std::filesystem;
 
 namespace {
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::ScopedEnv;
 
 class ApplicationTest : public ::testing::Test {
 protected:

@@ -1,0 +1,23 @@
+#pragma once
+// A construct map loaded into a battle: its root object, whose height is the
+// map's base. Tanks that fall well below that base die.
+//
+// One per world (one world is one running game); Instance() reads the
+// current world's and is none while no construct map is loaded.
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "framework/core/TEngineBehaviour.h"
+
+namespace game {
+
+class ConstructGameSceneModule : public TEngineBehaviour {
+public:
+    static ConstructGameSceneModule* Instance();
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    engine::Handle<engine::Transform> targetRoot;  // the construct map's root
+};
+
+}  // namespace game

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "combat/life/BaseLifeObject.h"
+#include "combat/physics/SceneRigidObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Collider.h"
@@ -117,6 +118,13 @@ std::vector<engine::Handle<BaseLifeObject>> Damage::MakeRangeExplosion(BaseLifeO
             if (engine::Rigidbody* body = v->GetComponent<engine::Rigidbody>())
                 body->AddExplosionForce(range_force, explosionPos, range, 3.0f, engine::ForceMode::VelocityChange);
         }
+    }
+
+    // Loose scenery takes its own push; a copy, since a push may end an object's list entry.
+    if (range_force > 0) {
+        const auto rigs = SceneRigidObject::AllObjects();
+        for (const auto& rig : rigs)
+            if (rig) rig->AddExplosionForce(explosionPos);
     }
 
     if (Config::activateFX) {

@@ -1,0 +1,23 @@
+#include "combat/physics/ResetAbleObject.h"
+
+#include "engine/core/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<ResetAbleObject>("ResetAbleObject");
+}  // namespace
+
+void ResetAbleObject::Start() {
+    oPos = transform().position();
+    oRotation = transform().rotation();
+    rigidBody = GetComponent<engine::Rigidbody>();
+    if (rigidBody) rigidBody->Sleep();
+}
+
+void ResetAbleObject::ResetSelf() {
+    transform().SetPositionAndRotation(oPos, oRotation);
+    if (rigidBody) rigidBody->Sleep();
+}
+
+}  // namespace game

@@ -5,17 +5,21 @@
 
 #include "LifeTestSupport.h"
 #include "combat/life/Damage.h"
+#include "combat/physics/AccelateForce.h"
 #include "combat/physics/Damper.h"
+#include "combat/physics/PositionInterpolation.h"
 #include "combat/physics/ResetAbleObject.h"
 #include "combat/physics/RollOverController.h"
 #include "combat/physics/SceneRigidObject.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace game {
 namespace {
@@ -103,6 +107,63 @@ TEST(Damper, AKickFollowsTheTargetsUpAndWithoutATargetNothingMoves) {
     ExpectNear(d.currentVel, kicked);
     ExpectNear(d.position, {5, 5, 5});
     ExpectNear(d.Vec(), Vector3::zero);
+}
+
+// ---- render smoothing
+
+TEST(PositionInterpolation, TheChildTrailsItsParentByAtMostOneStepAndNeverOvershoots) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    engine::Physics::SetGravity(Vector3::zero);
+    engine::Entity* hull = engine::Entity::Create("Hull");
+    hull->AddComponent<engine::BoxCollider>();
+    auto* body = hull->AddComponent<engine::Rigidbody>();
+    body->SetVelocity({10, 0, 0});  // 0.2 m per physics step
+    auto* smooth = engine::Entity::Create("Model", &hull->transform())->AddComponent<PositionInterpolation>();
+    int placements = 0;
+    const engine::Subscription counted = smooth->onInterpolationUpdated.Subscribe([&] { ++placements; });
+    world.AdvanceFrames(10, 1.0 / 60);
+    for (int frame = 0; frame < 40; ++frame) {
+        world.AdvanceFrames(1, 1.0 / 60);  // physics steps fall on some frames only
+        SCOPED_TRACE(frame);
+        const float lag = hull->transform().position().x - smooth->transform().position().x;
+        EXPECT_GE(lag, -1e-4f);
+        EXPECT_LE(lag, 0.2f + 1e-4f);
+    }
+    EXPECT_EQ(placements, 50);
+}
+
+// ---- shell gravity
+
+TEST(AccelateForce, ShellsFallFasterByTheirKind) {
+    struct Case {
+        const char* name;
+        bool heavy, liteHeavy;
+        float extra;  // at the usual gravity of -38
+    };
+    const Case cases[] = {
+        {"lobbed", false, false, -15},
+        {"heavy", true, false, -3},
+        {"lite heavy", true, true, -2},
+        {"lite without heavy counts as lobbed", false, true, -15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        engine::WorldScope scope(world);
+        engine::Physics::SetGravity({0, -38, 0});
+        engine::Entity* shell = engine::Entity::Create("Shell");
+        shell->AddComponent<engine::SphereCollider>();
+        auto* body = shell->AddComponent<engine::Rigidbody>();
+        auto* extra = shell->AddComponent<AccelateForce>();
+        extra->rigBody = body;
+        extra->isHeavyShell = c.heavy;
+        extra->isLiteHeavyShell = c.liteHeavy;
+        world.AdvanceFrames(1, 0.02);
+        const float before = body->velocity().y;
+        world.AdvanceFrames(10, 0.02);
+        EXPECT_NEAR((body->velocity().y - before) / 0.2f, -38 + c.extra, 0.05f);
+    }
 }
 
 // ---- scenery

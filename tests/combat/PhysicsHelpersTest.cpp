@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "LifeTestSupport.h"
+#include "combat/bodies/BaseTankBody.h"
+#include "combat/bodies/NetFrame.h"
+#include "combat/life/BaseCampObject.h"
 #include "combat/life/Damage.h"
 #include "combat/physics/AccelateForce.h"
 #include "combat/physics/Damper.h"
+#include "combat/physics/DamperBody.h"
 #include "combat/physics/PositionInterpolation.h"
 #include "combat/physics/ResetAbleObject.h"
 #include "combat/physics/RollOverController.h"
 #include "combat/physics/SceneRigidObject.h"
+#include "combat/physics/TankRotationDetector.h"
+#include "combat/physics/TankRotationManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -20,10 +27,16 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/EntityTemplate.h"
+#include "engine/ui/Text.h"
+#include "framework/ui/AlertView.h"
+#include "netcode/objects/NetworkIdentity.h"
 
 namespace game {
 namespace {
 
+using engine::Quaternion;
 using engine::Vector3;
 using testing::StandAloneBattle;
 using testing::TestLifeObject;
@@ -306,6 +319,213 @@ TEST(RollOverController, AnUpsideDownPartHurtsNobody) {
     scene.battle.world->AdvanceSeconds(1.2, 0.02);
     EXPECT_TRUE(scene.hitTimes.empty());
     EXPECT_EQ(scene.victim->CurrentHealth(), 3000);
+}
+
+// ---- tank scenes
+
+class PhysicsTestTank : public BaseTankBody {};
+
+// A tank with the usual body-motion rig: four hull corners on one child,
+// the suspended body model on another. The frame clock runs, so the hull's
+// contact state is fresh every step.
+struct TankScene {
+    StandAloneBattle battle;
+    PhysicsTestTank* tank = nullptr;
+    engine::Rigidbody* body = nullptr;
+    DamperBody* damper = nullptr;
+
+    explicit TankScene(Vector3 at = {0, 0, 0}, float gravity = 0) {
+        engine::Physics::SetGravity({0, gravity, 0});
+        engine::Entity* clock = battle.world->CreateEntity("NetFrame");
+        clock->AddComponent<netcode::NetworkIdentity>()->SetAssetId("test/NetFrame");
+        clock->AddComponent<NetFrame>();
+
+        // the body first, as on a template: the hull looks it up when it wakes
+        engine::Entity* hull = battle.world->CreateEntity("Tank");
+        hull->transform().SetPosition(at);
+        hull->AddComponent<netcode::NetworkIdentity>()->SetAssetId(testing::kLifeAsset);
+        hull->AddComponent<engine::BoxCollider>()->SetSize({2, 1, 3});
+        body = hull->AddComponent<engine::Rigidbody>();
+        tank = hull->AddComponent<PhysicsTestTank>();
+        engine::Entity* corners = battle.world->CreateEntity("Corners", &tank->transform());
+        auto corner = [&](const char* name, Vector3 local) {
+            engine::Entity* e = battle.world->CreateEntity(name, &corners->transform());
+            e->transform().SetLocalPosition(local);
+            return engine::Handle<engine::Transform>(&e->transform());
+        };
+        engine::Entity* model = battle.world->CreateEntity("Body", &tank->transform());
+        damper = model->AddComponent<DamperBody>();
+        damper->targetFl = corner("FL", {-0.8f, 0, 1.2f});
+        damper->targetFr = corner("FR", {0.8f, 0, 1.2f});
+        damper->targetBl = corner("BL", {-0.8f, 0, -1.2f});
+        damper->targetBr = corner("BR", {0.8f, 0, -1.2f});
+        battle.server().Spawn(tank->entity());
+        Steps(1);
+    }
+    // One frame per physics step.
+    void Steps(int n) { battle.world->AdvanceFrames(n, 0.02); }
+    float Pitch() const { return damper->transform().forward().y; }  // > 0: nose up
+};
+
+TEST(DamperBody, DrivingOffLiftsTheNoseWhileStoppingAndReversingOffDipIt) {
+    struct Phase {
+        const char* name;
+        bool drive;
+        bool forward;
+        int noseSign;  // of the largest pitch just after the change
+    };
+    // one run, phase after phase: each starts from the body at rest
+    const Phase phases[] = {
+        {"driving off forwards", true, true, +1},
+        {"stopping", false, true, -1},
+        {"reversing off", true, false, -1},
+        {"stopping a reverse", false, false, +1},
+    };
+    TankScene scene;
+    scene.Steps(30);
+    EXPECT_NEAR(scene.Pitch(), 0, 1e-4f);
+    for (const Phase& p : phases) {
+        SCOPED_TRACE(p.name);
+        float peak = 0;
+        for (int step = 0; step < 60; ++step) {
+            if (p.drive) scene.tank->onMove.Invoke({0, p.forward ? 1.0f : -1.0f}, p.forward);
+            scene.Steps(1);
+            if (step < 15 && std::abs(scene.Pitch()) > std::abs(peak)) peak = scene.Pitch();
+        }
+        EXPECT_GT(peak * static_cast<float>(p.noseSign), 0.01f);
+        EXPECT_NEAR(scene.Pitch(), 0, 2e-3f);  // settled again while the state holds
+    }
+}
+
+TEST(DamperBody, ATankPlacedFarFromTheOriginShowsItsBodyOnTheHullAtOnce) {
+    TankScene scene({50, 3, -20});
+    scene.Steps(2);
+    ExpectNear(scene.damper->transform().position(), {50, 3, -20}, 1e-3f);
+    EXPECT_NEAR(scene.Pitch(), 0, 1e-3f);
+}
+
+TEST(DamperBody, FiringWhileAirborneOrOnAMovableBodyPushesTheTankBack) {
+    struct Case {
+        const char* name;
+        enum { Air, Ground, Crate } under;
+        bool pushed;
+    };
+    const Case cases[] = {
+        {"airborne", Case::Air, true},
+        {"on the ground", Case::Ground, false},
+        {"on a loose crate", Case::Crate, true},
+    };
+    const Vector3 fire = Quaternion::Euler(0, 30, 0) * Vector3::forward;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TankScene scene({0, 0.6f, 0}, c.under == Case::Air ? 0.0f : -9.81f);
+        auto slab = [&](const char* name, float top, Vector3 size) {
+            engine::Entity* e = scene.battle.world->CreateEntity(name);
+            e->transform().SetPosition({0, top - size.y / 2, 0});
+            e->AddComponent<engine::BoxCollider>()->SetSize(size);
+            return e;
+        };
+        if (c.under == Case::Ground) slab("Ground", 0, {20, 1, 20});
+        if (c.under == Case::Crate) {
+            slab("Ground", -1, {20, 1, 20});
+            slab("Crate", 0, {4, 1, 4})->AddComponent<engine::Rigidbody>()->SetMass(50);
+        }
+        scene.body->SetMass(2);
+        scene.Steps(30);  // settle on whatever is below
+        const Vector3 before = scene.body->velocity();
+        scene.damper->FireRecoil(fire);
+        const Vector3 change = scene.body->velocity() - before;
+        ExpectNear(change, c.pushed ? fire * (-10.0f / 2) : Vector3::zero, 1e-3f);
+    }
+}
+
+TEST(DamperBody, FiringForwardsRocksTheNoseUp) {
+    TankScene scene;
+    scene.Steps(30);
+    scene.damper->FireRecoil(scene.tank->transform().forward());
+    // each corner is kicked by the shot's share along its direction from the centre
+    EXPECT_GT(scene.damper->dumperFl->currentVel.y, 0);
+    EXPECT_LT(scene.damper->dumperBr->currentVel.y, 0);
+}
+
+// ---- spin warning
+
+struct SpinScene : TankScene {
+    AlertView* alert = nullptr;
+    TankRotationDetector* detector = nullptr;
+    float heading = 0;
+
+    SpinScene() {
+        const auto* view = engine::Resources::Load<engine::EntityTemplate>("3UI/AlertView");
+        if (view) alert = engine::Instantiate(*view)->GetComponent<AlertView>();
+        engine::Entity* managerEntity = battle.world->CreateEntity("TankRotationManager");
+        managerEntity->AddComponent<TankRotationManager>();
+        Steps(1);
+        BaseCampObject::onStartLocalPlayer().Invoke(*tank);
+        Steps(1);
+        detector = tank->GetComponent<TankRotationDetector>();
+    }
+    // Turns the hull by degrees per physics step; the number of warnings shown.
+    int Turn(float degreesPerStep, int steps) {
+        int shown = 0;
+        for (int i = 0; i < steps; ++i) {
+            heading += degreesPerStep;
+            tank->transform().SetRotation(Quaternion::Euler(0, heading, 0));
+            Steps(1);
+            if (alert->alertText->text() == TankRotationDetector::kSpinWarning) {
+                ++shown;
+                alert->alertText->SetText("");
+            }
+        }
+        return shown;
+    }
+};
+
+TEST(TankRotationDetector, ThreeTurnsTheSameWayWithinFortyStepsWarnOnceAndStartOver) {
+    SpinScene scene;
+    ASSERT_NE(scene.alert, nullptr);
+    ASSERT_NE(scene.detector, nullptr);
+    EXPECT_EQ(scene.Turn(30, 1), 0);  // the first turning step sets the sense
+    EXPECT_EQ(scene.Turn(30, 35), 0);  // 1050°
+    EXPECT_EQ(scene.Turn(30, 1), 1);  // 1080°
+    EXPECT_EQ(scene.alert->alertText->alignment(), engine::TextAnchor::MiddleCenter);
+    EXPECT_EQ(scene.Turn(30, 35), 0);  // counting from nothing again
+    EXPECT_EQ(scene.Turn(30, 1), 1);
+}
+
+TEST(TankRotationDetector, TurningBackOrTurningSlowlyNeverWarns) {
+    struct Case {
+        const char* name;
+        float degrees;
+        int steps;
+    };
+    // each leg alone is short of 1080° within 40 steps
+    const std::vector<std::vector<Case>> runs = {
+        {{"clockwise", 30, 30}, {"back", -30, 30}, {"clockwise again", 30, 30}},
+        {{"slowly", 20, 120}},  // 800° in any 40 steps
+    };
+    for (const auto& run : runs) {
+        SpinScene scene;
+        ASSERT_NE(scene.alert, nullptr);
+        for (const Case& leg : run) {
+            SCOPED_TRACE(leg.name);
+            EXPECT_EQ(scene.Turn(leg.degrees, leg.steps), 0);
+        }
+    }
+}
+
+TEST(TankRotationDetector, ATankThatCannotMoveIsNotCounted) {
+    SpinScene scene;
+    ASSERT_NE(scene.alert, nullptr);
+    scene.tank->SetSpeed(0);
+    EXPECT_EQ(scene.Turn(30, 80), 0);
+}
+
+TEST(TankRotationManager, GivesTheLocalPlayersTankOneDetector) {
+    SpinScene scene;
+    BaseCampObject::onStartLocalPlayer().Invoke(*scene.tank);  // a second start
+    scene.Steps(1);
+    EXPECT_EQ(scene.tank->GetComponents<TankRotationDetector>().size(), 1u);
 }
 
 }  // namespace

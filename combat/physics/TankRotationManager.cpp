@@ -1,0 +1,23 @@
+#include "combat/physics/TankRotationManager.h"
+
+#include "combat/life/BaseCampObject.h"
+#include "combat/physics/TankRotationDetector.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/core/AppController.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<TankRotationManager>("TankRotationManager");
+}  // namespace
+
+void TankRotationManager::Awake() {
+    if (AppController::Type() == ApplicationType::FightServer) return;
+    localPlayerStarted_ = BaseCampObject::onStartLocalPlayer().Subscribe([](BaseCampObject& tank) {
+        // A tank that starts as the local player again keeps its one detector.
+        if (!tank.GetComponent<TankRotationDetector>()) tank.entity().AddComponent<TankRotationDetector>();
+    });
+}
+
+void TankRotationManager::OnDestroy() { localPlayerStarted_.Reset(); }
+
+}  // namespace game

@@ -2,11 +2,23 @@
 // The minimal turret every tank carries on a child of its body: it knows its
 // weapon family, its body and a few physical traits. Managed after the tank
 // controllers and camp objects (weight 5).
+//
+// It never sends anything itself: the body's turret layer sets itself here
+// as netTurret when it starts, and every order to or from the network goes
+// through it.
+#include "combat/weapons/INetTurret.h"
 #include "data/tables/TankType.h"
 #include "data/tables/WeaponType.h"
+#include "engine/core/Object.h"
 #include "framework/core/BaseBehaviour.h"
 
+namespace engine {
+class Component;
+}
+
 namespace game {
+
+class BaseTankBody;
 
 class OriginTurret : public BaseBehaviour {
 public:
@@ -25,8 +37,23 @@ public:
     virtual void OnRemoveFromTankBody() {}
     virtual void AfterStart() {}
 
+    // the body
+    // The cached body, else the first tank body among the parents, cached.
+    BaseTankBody* TankBody();
+    void SetTankBody(BaseTankBody* body);
+
+    // the network; none until the body's layer starts, or once it is gone
+    INetTurret* netTurret() const;
+    // The layer must be a component (the tank body), so a dead one reads as none.
+    void SetNetTurret(INetTurret* layer);
+
     TankType tankType = TankType::E1;  // set on the template, and by the body
+    engine::Handle<BaseTankBody> tankBody;
     bool afterStartedCalled = false;
+
+private:
+    engine::Handle<engine::Component> netTurretOwner_;
+    INetTurret* netTurret_ = nullptr;
 };
 
 }  // namespace game

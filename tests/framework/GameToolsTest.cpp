@@ -135,6 +135,7 @@ TEST_F(ToolScene, TheTouchedAimPointLooksThroughTanks) {
     engine::Entity* tank = world_.CreateEntity("Turret");
     auto* turret = tank->AddComponent<game::BaseTurret>();
     turret->gunRootHeight = 0.5f;
+    turret->gunRootInited = true;
     world_.AdvanceFrames(1);
     camera_->transform().SetPosition({0, 10, 0});
     camera_->transform().LookAt(Vector3(0, 0, 10));

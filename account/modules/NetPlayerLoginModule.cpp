@@ -1,16 +1,49 @@
 #include "account/modules/NetPlayerLoginModule.h"
 
+#include <ctime>
+
+#include "account/channel/MarketChannel.h"
 #include "account/net/Msg.h"
 #include "data/store/PlayerData.h"
+#include "engine/app/Application.h"
+#include "engine/app/SystemInfo.h"
+#include "engine/core/Utf8.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "framework/core/LocalDBCtrl.h"
+#include "framework/tools/STool.h"
 
 namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<NetPlayerLoginModule>("NetPlayerLoginModule");
+
+engine::Handle<NetPlayerLoginModule>& InstanceHandle() {
+    static engine::Handle<NetPlayerLoginModule> instance;
+    return instance;
+}
+
+constexpr std::string_view kLocalRandom = "local_random";
+constexpr int kClampUnits = 20;
+
+// Whole hours of the device's offset from UTC, toward zero (UTC+5:30 is 5).
+int TimeZoneHours() {
+    tzset();  // the device may have moved zones since the last look
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return static_cast<int>(local.tm_gmtoff / 3600);
+}
 }  // namespace
+
+NetPlayerLoginModule* NetPlayerLoginModule::Instance() { return InstanceHandle().get(); }
+
+std::function<void(uint16_t)>& NetPlayerLoginModule::openWaitViewForMsg() {
+    static std::function<void(uint16_t)> hook;
+    return hook;
+}
 
 void NetPlayerLoginModule::Init() {
     ClientMsgHandler::Init();
+    InstanceHandle() = this;
     RegisterHandler(Msg::LOGIN, [this](const JsonValue& j) { OnLoginReply(j); });
     RegisterHandler(Msg::CHANGE_PROPERTY, [this](const JsonValue& j) { OnChangeProperty(j); });
     RegisterHandler(Msg::CHANGE_PROPERTY_ADD_SUB_DATA, [this](const JsonValue& j) { OnChangePropertyAddSubData(j); });
@@ -18,6 +51,59 @@ void NetPlayerLoginModule::Init() {
                     [this](const JsonValue& j) { OnChangePropertyChangeSubData(j); });
     RegisterHandler(Msg::CHANGE_PROPERTY_REMOVE_SUB_DATA,
                     [this](const JsonValue& j) { OnChangePropertyRemoveSubData(j); });
+}
+
+void NetPlayerLoginModule::Register() {
+    if (const auto& log = DLogDetail()) log->L("发送注册请求");
+    const JsonValue info = GetRegistLoginBasicInfo();
+    if (const auto& open = openWaitViewForMsg()) open(Msg::LOGIN);
+    Send(Msg::REGISTER, info);
+}
+
+JsonValue NetPlayerLoginModule::GetRegistLoginBasicInfo() {
+    using engine::Application;
+    using engine::SystemInfo;
+    JsonValue info = JsonValue::object();
+    info["version"] = Application::version();
+    info["market_channel"] = std::string(EnumName(MarketChannel::CurrentChannel()));
+    info["time_zone"] = TimeZoneHours();
+    info["language_id"] = static_cast<int>(Application::systemLanguage());
+    info["platform"] = std::string(engine::ToString(Application::platform()));
+    info["install_mode"] = std::string(engine::ToString(Application::installMode()));
+    info["build_guid"] = Application::buildGUID();
+    // No channel of this build withholds the device id.
+    info["udid"] = ClampString(SystemInfo::deviceUniqueIdentifier(), kClampUnits);
+    info["device_model"] = ClampString(SystemInfo::deviceModel(), kClampUnits);
+    info["device_name"] = ClampString(SystemInfo::deviceName(), kClampUnits);
+    info["operating_system"] = ClampString(SystemInfo::operatingSystem(), kClampUnits);
+    info["system_memory_size"] = ClampString(std::to_string(SystemInfo::systemMemorySize()), kClampUnits);
+    info["local_random"] = GetLocalRandom();
+    return info;
+}
+
+std::string NetPlayerLoginModule::ClampString(std::string_view source, int count) {
+    const std::string s(source);
+    size_t i = 0;
+    int units = 0;
+    while (i < s.size()) {
+        size_t next = i;
+        const char32_t cp = engine::utf8::Next(s, next);
+        const int width = cp > 0xFFFF ? 2 : 1;
+        if (units + width > count) return s.substr(0, i);
+        units += width;
+        i = next;
+    }
+    return s;
+}
+
+std::string NetPlayerLoginModule::GetLocalRandom() {
+    if (!LocalDBCtrl::HasKey(kLocalRandom)) {
+        LocalDBCtrl::SetString(kLocalRandom, STool::RandomStr(8, false));
+        // Kept at once: a run that ends before the next save must not make a
+        // second tag for the same installation.
+        LocalDBCtrl::Save();
+    }
+    return LocalDBCtrl::GetString(kLocalRandom);
 }
 
 void NetPlayerLoginModule::OnLoginReply(const JsonValue& reply) {

@@ -2,11 +2,14 @@
 // first scene of the build (whose application controller takes the app's
 // callbacks from then on), reports the launch as the phone would, switches
 // to the chosen scene behind the curtain and runs the frame loop on the
-// manual clock (or paced in real time) for a given span of game time.
+// manual clock (or paced in real time) for a given span of game time. A
+// development build first reads the developer settings, which let the debug
+// panel act and give it the test accounts; a release build never reads them.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,6 +23,7 @@
 #include "framework/core/BaseAppController.h"
 #include "framework/core/BaseSceneController.h"
 #include "framework/core/DLoger.h"
+#include "framework/tools/DevelopmentSettings.h"
 
 namespace {
 
@@ -27,6 +31,7 @@ struct Options {
     std::string resources = GAME_RESOURCE_ROOT;
     std::string dataDir;
     std::string scene;
+    std::string devSettings;  // empty: the data folder's file, when there is one
     double seconds = 60.0;
     double frameRate = 60.0;
     bool realtime = false;
@@ -42,6 +47,9 @@ void PrintHelp() {
         "  --fps N             frames per second of the loop (default 60)\n"
         "  --data-dir PATH     folder for preferences and device files\n"
         "  --resources PATH    resource root (default: the shipped assets)\n"
+#ifdef GAME_DEVELOPMENT_BUILD
+        "  --dev-settings PATH developer settings file (default: development.json in the data folder, if present)\n"
+#endif
         "  --quiet             log errors only\n"
         "  --help              this text");
 }
@@ -71,6 +79,9 @@ int ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--scene" && value(o.scene)) {
         } else if (a == "--data-dir" && value(o.dataDir)) {
         } else if (a == "--resources" && value(o.resources)) {
+#ifdef GAME_DEVELOPMENT_BUILD
+        } else if (a == "--dev-settings" && value(o.devSettings)) {
+#endif
         } else if (a == "--seconds" && value(v) && ParseDouble(v, o.seconds) && o.seconds >= 0) {
         } else if (a == "--fps" && value(v) && ParseDouble(v, o.frameRate) && o.frameRate > 0) {
         } else {
@@ -89,6 +100,19 @@ int main(int argc, char** argv) {
 
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Resources::SetRoot(options.resources);
+#ifdef GAME_DEVELOPMENT_BUILD
+    if (!options.devSettings.empty() && !std::filesystem::is_regular_file(options.devSettings)) {
+        std::fprintf(stderr, "tankgame: no developer settings file '%s'\n", options.devSettings.c_str());
+        return 2;
+    }
+    {
+        const std::filesystem::path devPath =
+            options.devSettings.empty() ? game::DevelopmentSettings::DefaultPath() : std::filesystem::path(options.devSettings);
+        game::DevelopmentSettings::LoadFromFile(devPath);
+        if (game::DevelopmentSettings::development())
+            engine::Debug::Log("tankgame: developer settings from '" + devPath.string() + "'");
+    }
+#endif
     if (options.quiet) game::DLoger::SetCurrentLevel(game::LogLevel::Error);
     engine::World world;
 

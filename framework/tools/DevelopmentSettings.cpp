@@ -3,6 +3,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/Application.h"
+
 namespace game {
 namespace {
 
@@ -34,6 +36,10 @@ void DevelopmentSettings::LoadFromFile(const std::filesystem::path& path) {
     } catch (const std::exception& e) {
         DLoger::LError("开发设置文件有误：" + path.string() + " " + e.what());
     }
+}
+
+std::filesystem::path DevelopmentSettings::DefaultPath() {
+    return std::filesystem::path(engine::Application::persistentDataPath()) / "development.json";
 }
 
 bool DevelopmentSettings::development() { return state().development; }

@@ -22,6 +22,9 @@ public:
     // A missing or malformed file leaves the release defaults, with an error
     // line for a malformed one.
     static void LoadFromFile(const std::filesystem::path& path);
+    // Where a development build looks when no file is named: the data
+    // folder's "development.json".
+    static std::filesystem::path DefaultPath();
     static void Reset();
 
     static bool development();

@@ -41,17 +41,17 @@ public:
 
 // A tank at pos facing +z; its turret's gun pivot 0.5 m above the turret,
 // the muzzle 1 m along the barrel; a one-second cooldown.
-template <typename Tank = TestTurretTank>
-Tank* MakeTurretTank(engine::Vector3 pos = {}, int team = 0) {
+template <typename Tank = TestTurretTank, typename Turret = RecordingTurret>
+Tank* MakeTurretTank(engine::Vector3 pos = {}, int team = 0, const char* asset = kTurretTankAsset) {
     engine::Entity* e = engine::Entity::Create("Tank");
-    e->AddComponent<netcode::NetworkIdentity>()->SetAssetId(kTurretTankAsset);
+    e->AddComponent<netcode::NetworkIdentity>()->SetAssetId(asset);
     e->transform().SetPosition(pos);
     auto* body = e->AddComponent<engine::Rigidbody>();
     body->SetIsKinematic(true);
     body->SetUseGravity(false);
     engine::Entity* turretEntity = engine::Entity::Create("Turret", &e->transform());
     turretEntity->transform().SetLocalPosition({0, 1, 0});
-    auto* turret = turretEntity->AddComponent<RecordingTurret>();
+    auto* turret = turretEntity->AddComponent<Turret>();
     engine::Entity* gun = engine::Entity::Create("Gun", &turretEntity->transform());
     gun->transform().SetLocalPosition({0, 0.5f, 0});
     engine::Entity* muzzle = engine::Entity::Create("Muzzle", &gun->transform());

@@ -1,0 +1,155 @@
+#include "combat/projectiles/FlyerExplosionObject.h"
+
+#include <algorithm>
+
+#include "combat/physics/PositionInterpolation.h"
+#include "editor/construct/IConstruct_QuadObject.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "framework/core/Config.h"
+#include "framework/tools/ResLoader.h"
+#include "presentation/fx/FXPoolController.h"
+#include "presentation/fx/TrailFX.h"
+
+namespace game {
+namespace {
+
+struct FlyerPool : engine::WorldService {
+    explicit FlyerPool(engine::World&) {}
+    std::vector<engine::Handle<FlyerExplosionObject>> objects;
+};
+
+std::vector<engine::Handle<FlyerExplosionObject>>& PoolOf(engine::World& world) {
+    auto& objects = world.Service<FlyerPool>().objects;
+    std::erase_if(objects, [](const auto& o) { return !o; });
+    return objects;
+}
+
+}  // namespace
+
+std::vector<IConstruct_QuadObject*> FlyerExplosionObject::tempList;
+
+FlyerExplosionObject::~FlyerExplosionObject() = default;
+
+const std::vector<engine::Handle<FlyerExplosionObject>>& FlyerExplosionObject::FlyerExplosionObjectsPool() {
+    return PoolOf(engine::World::Current());
+}
+
+std::vector<IShell*> FlyerExplosionObject::IShellPool() {
+    std::vector<IShell*> out;
+    for (const auto& f : FlyerExplosionObjectsPool()) out.push_back(f.get());
+    return out;
+}
+
+engine::Event<FlyerExplosionObject&>& FlyerExplosionObject::onFlyerObjectInit() {
+    static engine::Event<FlyerExplosionObject&> event;
+    return event;
+}
+
+// ---------------------------------------------------------------- what others do to it
+
+void FlyerExplosionObject::ChangeDirction(const engine::Vector3& dir, float velocityMultiply) {
+    const float speed = rigidBody ? rigidBody->velocity().magnitude() : 0.0f;
+    transform().SetForward(dir);
+    if (rigidBody) rigidBody->SetVelocity(transform().forward() * (speed * velocityMultiply));
+}
+
+void FlyerExplosionObject::SetDamageTrans() { damage.holderTrans = &transform(); }
+
+void FlyerExplosionObject::TriggerOnHitByShell(const engine::Collision& collision) {
+    if (!ServerActive() || !collision.collider) return;
+    tempList.clear();
+    for (engine::Entity* e = &collision.collider->entity(); e; e = e->parent())
+        for (const auto& c : e->components())
+            if (auto* block = dynamic_cast<IConstruct_QuadObject*>(c.get())) tempList.push_back(block);
+    for (IConstruct_QuadObject* block : tempList) block->OnHitByShell(*this, collision);
+    tempList.clear();
+}
+
+void FlyerExplosionObject::Transport(const engine::Vector3& newPos) {
+    transform().SetPosition(newPos);
+    if (posInterpolation) posInterpolation->InitStart();
+    if (trailFX) trailFX->ResetTrail();
+}
+
+void FlyerExplosionObject::LoseKinetic() {
+    CommandAbleExplosionObject::LoseKinetic();
+    StopTrailFX();
+}
+
+// ---------------------------------------------------------------- sound and trail
+
+void FlyerExplosionObject::PlayLaunchSound() {
+    if (!Config::activateFX) return;
+    if (!luanchSound) {
+        auto* source = entity().AddComponent<engine::AudioSource>();
+        source->playOnAwake = false;
+        luanchSound = source;
+    }
+    if (!luanchSound->clip()) luanchSound->SetClip(ResLoader::Load<engine::AudioClip>(LuanchSoundPath()));
+    luanchSound->Play();
+}
+
+void FlyerExplosionObject::StartTrailFX() {
+    if (posInterpolation) posInterpolation->InitStart();
+    FXPoolController* pools = FXPoolController::instance();
+    auto* trail = pools ? dynamic_cast<TrailFX*>(pools->FetchFX(TrailFXPath())) : nullptr;
+    if (!trail) return;
+    trail->PlayPooledFX(false, this);
+    trailFX = trail;
+}
+
+void FlyerExplosionObject::StopTrailFX() {
+    if (trailFX) trailFX->StopFX();
+    trailFX = nullptr;
+}
+
+engine::Transform* FlyerExplosionObject::FXTrans() {
+    if (!trailRoot) trailRoot = posInterpolation ? &posInterpolation->transform() : &transform();
+    return trailRoot.get();
+}
+
+// ---------------------------------------------------------------- flight
+
+void FlyerExplosionObject::Init() {
+    CommandAbleExplosionObject::Init();
+    PlayLaunchSound();
+    StartTrailFX();
+    initTime = engine::Time::time();
+    initPos = transform().position();
+    onFlyerObjectInit().Invoke(*this);
+    SetDamageTrans();
+}
+
+void FlyerExplosionObject::DisableAfterExplosion() {
+    CommandAbleExplosionObject::DisableAfterExplosion();
+    StopTrailFX();
+}
+
+// ---------------------------------------------------------------- hooks
+
+void FlyerExplosionObject::Start() {
+    CommandAbleExplosionObject::Start();
+    auto& pool = PoolOf(entity().world());
+    if (std::find(pool.begin(), pool.end(), this) == pool.end()) pool.emplace_back(this);
+}
+
+void FlyerExplosionObject::OnDestroy() {
+    CommandAbleExplosionObject::OnDestroy();
+    auto& pool = PoolOf(entity().world());
+    std::erase_if(pool, [this](const auto& o) { return o.get() == this; });
+}
+
+void FlyerExplosionObject::OnCollisionEnter(const engine::Collision& collision) {
+    if (OnlyTriggerOnServer() && !ServerActive()) return;
+    ExplosionObject::OnCollisionEnter(collision);
+    TriggerOnHitByShell(collision);
+}
+
+}  // namespace game

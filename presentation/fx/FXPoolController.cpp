@@ -1,0 +1,75 @@
+#include "presentation/fx/FXPoolController.h"
+
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/EntityTemplate.h"
+#include "presentation/fx/TrailFX.h"
+
+namespace game {
+namespace {
+
+struct FXPoolSlot : engine::WorldService {
+    explicit FXPoolSlot(engine::World&) {}
+    engine::Handle<FXPoolController> controller;
+};
+
+const auto kBaseFX = engine::ComponentRegistry::Register<BaseFX>("BaseFX");
+const auto kPooledFX = engine::ComponentRegistry::Register<PooledFX>("PooledFX");
+const auto kTrailFX = engine::ComponentRegistry::Register<TrailFX>("TrailFX");
+const auto kFXPoolController = engine::ComponentRegistry::Register<FXPoolController>("FXPoolController");
+
+}  // namespace
+
+FXPoolController* FXPoolController::instance() {
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return nullptr;
+    auto* slot = world->FindService<FXPoolSlot>();
+    return slot ? slot->controller.get() : nullptr;
+}
+
+void FXPoolController::Awake() { entity().world().Service<FXPoolSlot>().controller = this; }
+
+void FXPoolController::OnDestroy() {
+    auto* slot = entity().world().FindService<FXPoolSlot>();
+    if (slot && slot->controller.get() == this) slot->controller = nullptr;
+}
+
+PooledFX* FXPoolController::Grow(Pool& pool) {
+    engine::Entity* e = engine::Instantiate(*pool.fxTemplate, &transform());
+    if (!e) return nullptr;
+    auto* fx = e->GetComponent<PooledFX>();
+    if (!fx) {
+        if (const auto& log = DLogError()) log->L("特效模板缺少 PooledFX 组件：" + pool.fxTemplate->name());
+        entity().world().Destroy(e);
+        return nullptr;
+    }
+    e->SetActive(false);
+    pool.effects.emplace_back(fx);
+    return fx;
+}
+
+void FXPoolController::AddPool(const std::string& name, const engine::EntityTemplate& fxTemplate, int count) {
+    auto [it, fresh] = pools_.try_emplace(name);
+    it->second.fxTemplate = &fxTemplate;
+    if (!fresh) return;
+    for (int i = 0; i < count; ++i)
+        if (!Grow(it->second)) break;
+}
+
+PooledFX* FXPoolController::FetchFX(std::string_view fxName) {
+    const auto it = pools_.find(fxName);
+    if (it == pools_.end()) return nullptr;
+    Pool& pool = it->second;
+    std::erase_if(pool.effects, [](const engine::Handle<PooledFX>& fx) { return !fx; });
+    for (const auto& fx : pool.effects)
+        if (!fx->InUse()) return fx.get();
+    return Grow(pool);
+}
+
+size_t FXPoolController::PoolSize(std::string_view fxName) const {
+    const auto it = pools_.find(fxName);
+    return it == pools_.end() ? 0 : it->second.effects.size();
+}
+
+}  // namespace game

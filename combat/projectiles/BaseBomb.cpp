@@ -1,0 +1,72 @@
+#include "combat/projectiles/BaseBomb.h"
+
+#include "combat/net/NetworkCodecs.h"
+#include "combat/net/Xtension.h"
+#include "engine/core/Transform.h"
+#include "framework/tools/ResourcePath.h"
+
+namespace game {
+namespace {
+
+const auto kBaseBomb = ExplosionObject::Fields(engine::ComponentRegistry::Register<BaseBomb>("BaseBomb"));
+
+bool SameCommand(const BombCommand& a, const BombCommand& b) { return a.frame == b.frame && a.position == b.position; }
+
+}  // namespace
+
+void BaseBomb::InitBomb(const engine::Vector3& pos, engine::Entity* damSource) {
+    Init();
+    transform().SetPosition(pos);
+    damageSource = damSource;
+}
+
+bool BaseBomb::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
+    const auto cmd = Xtension::TryRead<BombCommand>(cmdBytes, "BombCommand");
+    if (!cmd) return false;
+    const BombCommand old = bombCommand_;
+    bombCommand_ = *cmd;
+    SetDirtyBit(kBombCommandBit);
+    if (IsHostWithLocalClient()) OnUpdateCommand(old, bombCommand_);
+    transform().SetPosition(cmd->position);
+    return true;
+}
+
+void BaseBomb::OnUpdateCommand(const BombCommand&, const BombCommand& newCmd) { AcceptCommandFrame(newCmd.frame); }
+
+void BaseBomb::CheckAndExcuteCommand() {
+    if (!ShouldLaunch(bombCommand_.frame)) return;
+    // A client's own shooter of this lay is the synchronised one, not the
+    // previous lay's.
+    InitBomb(bombCommand_.position, ServerActive() ? damageSource.get() : syncedDamSource());
+    FinishLaunch();
+}
+
+std::string BaseBomb::ExplosionFXPath() const { return ResourcePath::BombExplosionFXName(); }
+
+bool BaseBomb::OnSerialize(netcode::NetworkWriter& w, bool initialState) {
+    const bool base = CommandAbleExplosionObject::OnSerialize(w, initialState);
+    if (initialState) {
+        w.Write(bombCommand_);
+        return true;
+    }
+    const uint64_t mask = syncVarDirtyBits();
+    w.WriteULong(mask);
+    if (mask & kBombCommandBit) {
+        w.Write(bombCommand_);
+        return true;
+    }
+    return base;
+}
+
+void BaseBomb::OnDeserialize(netcode::NetworkReader& r, bool initialState) {
+    CommandAbleExplosionObject::OnDeserialize(r, initialState);
+    const uint64_t mask = initialState ? ~uint64_t{0} : r.ReadULong();
+    if (!(mask & kBombCommandBit)) return;
+    const BombCommand cmd = r.Read<BombCommand>();
+    if (SameCommand(cmd, bombCommand_)) return;
+    const BombCommand old = bombCommand_;
+    bombCommand_ = cmd;
+    OnUpdateCommand(old, cmd);
+}
+
+}  // namespace game

@@ -6,6 +6,7 @@
 #include "combat/bodies/BaseTankBody.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/net/Xtension.h"
+#include "combat/physics/DamperBody.h"
 #include "data/tables/TankEnumTool.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
@@ -281,7 +282,12 @@ void BaseTurret::SerRotateTowards(const Vector3& dir) {
 float BaseTurret::GunRootHeight() {
     if (gunRootInited) return gunRootHeight;
     gunRootInited = true;
-    gunRootHeight = 0.55f;
+    if (DamperBody* damper = GetComponentInParent<DamperBody>()) {
+        const Transform& gun = gunRoot ? *gunRoot : transform();
+        gunRootHeight = damper->transform().InverseTransformPoint(gun.position()).y;
+    } else {
+        gunRootHeight = 0.55f;
+    }
     return gunRootHeight;
 }
 

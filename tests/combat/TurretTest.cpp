@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LifeTestSupport.h"
+#include "combat/physics/DamperBody.h"
 #include "combat/weapons/BaseTurret.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
@@ -172,9 +173,20 @@ TEST_F(TurretScene, AnUnlimitedTurretSeesBehindWithoutLookingButNeedsAGun) {
     EXPECT_TRUE(t->IfTargetInViewField(target));
 }
 
-TEST_F(TurretScene, WithoutASuspensionModelTheGunStandsFiftyFiveCentimetresHigh) {
+TEST_F(TurretScene, TheGunHeightIsMeasuredInTheSuspensionModelOrIsFiftyFiveCentimetres) {
     BaseTurret* alone = MakeTurret({0, 3, 0}, {0, 0.4f, 0});
     EXPECT_FLOAT_EQ(alone->GunRootHeight(), 0.55f);
+
+    engine::Entity* model = engine::Entity::Create("Body");
+    model->transform().SetPosition({0, 1, 0});
+    model->AddComponent<DamperBody>();
+    BaseTurret* mounted = MakeTurret({}, {0, 0.4f, 0});
+    mounted->transform().SetParent(&model->transform(), false);
+    mounted->transform().SetLocalPosition({0, 0.5f, 0});
+    EXPECT_NEAR(mounted->GunRootHeight(), 0.9f, kEps);
+    // Computed once: a gun moved later keeps the first height.
+    mounted->gunRoot->SetLocalPosition({0, 2, 0});
+    EXPECT_NEAR(mounted->GunRootHeight(), 0.9f, kEps);
 }
 
 struct ShellCase {

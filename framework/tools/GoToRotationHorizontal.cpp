@@ -1,0 +1,23 @@
+#include "framework/tools/GoToRotationHorizontal.h"
+
+#include "engine/math/Vector3.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<GoToRotationHorizontal>("GoToRotationHorizontal")
+                             .Field("keepHorizontal", &GoToRotationHorizontal::keepHorizontal);
+}  // namespace
+
+void GoToRotationHorizontal::LateUpdate() {
+    if (!keepHorizontal) {
+        GoToRotation::LateUpdate();
+        return;
+    }
+    if (!startGoTo) return;
+    engine::Vector3 forward = TargetRotation() * engine::Vector3::forward;
+    forward.y = 0.0f;
+    Step(Progress(), engine::Quaternion::LookRotation(forward));
+}
+
+}  // namespace game

@@ -1,0 +1,79 @@
+#include "combat/life/FlyOffedTurret.h"
+
+#include <algorithm>
+
+#include "engine/core/Entity.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/tools/TTool.h"
+
+namespace game {
+namespace {
+
+const auto kRegistered = engine::ComponentRegistry::Register<FlyOffedTurret>("FlyOffedTurret");
+
+// One list per world: one world is one running battle.
+struct FlyOffedTurrets : engine::WorldService {
+    explicit FlyOffedTurrets(engine::World&) {}
+    std::vector<engine::Handle<FlyOffedTurret>> list;
+};
+
+}  // namespace
+
+std::vector<engine::Handle<FlyOffedTurret>>& FlyOffedTurret::flyOffedTurretList() {
+    return engine::World::Current().Service<FlyOffedTurrets>().list;
+}
+
+void FlyOffedTurret::Init(const engine::Vector3& targetPosition, float t) {
+    flyOffedTurretList().emplace_back(this);
+    for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(true))
+        if (engine::Material* m = r->material()) m->SetColor(engine::Color(1, 1, 1, 1));
+    startPos = transform().position();
+    startTime = engine::Time::time();
+    duration = t;
+    if (t > 0.0f) {
+        startVelo = TTool::GetParabolaStartVecPos(startPos, targetPosition, t);
+        start = true;
+    } else {
+        // No time to fly: the launch velocity would divide by it.
+        transform().SetPosition(targetPosition);
+        start = false;
+    }
+    destroyRoutine_ = StartCoroutine(DestroyAfterKeepTime());
+}
+
+engine::Routine FlyOffedTurret::DestroyAfterKeepTime() {
+    co_await engine::WaitForSeconds{KEEP_TIME};
+    engine::Object::Destroy(&entity());
+}
+
+void FlyOffedTurret::Remove() {
+    if (destroyRoutine_) StopCoroutine(destroyRoutine_);
+    destroyRoutine_ = {};
+    engine::Object::Destroy(this);
+}
+
+void FlyOffedTurret::Update() {
+    if (!start) return;
+    const float elapsed = engine::Time::time() - startTime;
+    if (elapsed < duration) {
+        transform().SetPosition(TTool::GetParabolaPosition(startPos, startVelo, engine::Physics::gravity().y, elapsed));
+    } else {
+        start = false;
+    }
+    if (start && elapsed > LIMIT_DURATION) engine::Object::Destroy(&entity());
+}
+
+void FlyOffedTurret::OnDestroy() {
+    if (engine::World* w = engine::World::CurrentOrNull()) {
+        auto& list = w->Service<FlyOffedTurrets>().list;
+        std::erase_if(list, [this](const engine::Handle<FlyOffedTurret>& h) { return !h || h.get() == this; });
+    }
+}
+
+}  // namespace game

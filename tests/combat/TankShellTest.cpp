@@ -136,6 +136,35 @@ TEST_F(ShellFlight, AReflectorKeepsTheSpeedAndMirrorsThePath) {
     EXPECT_EQ(explosions, 1);
 }
 
+TEST_F(ShellFlight, SkillsStallPushAndTurnAFlyingShell) {
+    auto* shell = Spawned<BaseTankShell>();
+    Fire(*shell, {0, 0, 12});
+    shell->ChangeDirction({1, 0, 0}, 0.5f);
+    EXPECT_NEAR(shell->rigidBody->velocity().x, 6.0f, 1e-4f);
+    EXPECT_NEAR(shell->transform().forward().x, 1.0f, 1e-4f);
+
+    shell->damage.isFinStabilized = true;
+    shell->AddForce({0, 0, 50});
+    Steps(1);
+    EXPECT_NEAR(shell->rigidBody->velocity().z, 0.0f, 1e-4f) << "fin-stabilised shells ignore pushes";
+    shell->damage.isFinStabilized = false;
+    shell->AddForce({0, 0, 50});
+    Steps(1);
+    EXPECT_NEAR(shell->rigidBody->velocity().z, 1.0f, 1e-3f) << "50 m/s² over one step";
+
+    shell->LoseKinetic();
+    EXPECT_TRUE(shell->lostedKinetic);
+    EXPECT_EQ(shell->rigidBody->velocity(), engine::Vector3::zero);
+    EXPECT_TRUE(shell->rigidBody->useGravity());
+
+    shell->TriggerExplosion();
+    Fire(*shell, {0, 0, 12});
+    EXPECT_FALSE(shell->lostedKinetic) << "cleared at the next launch";
+    shell->TriggerExplosion();
+    shell->LoseKinetic();
+    EXPECT_FALSE(shell->lostedKinetic) << "an exploded shell is left alone";
+}
+
 TEST_F(ShellFlight, ABombLiesDarkUntilItsFrameAndAContactWaitsForIt) {
     auto* bomb = Spawned<BaseBomb>("UnrealBomb(Clone)");
     const int32_t frame = NetFrame::CurrentFrame() + 5;

@@ -215,7 +215,8 @@ void BaseTankBody::RotateTowards(Vector2 dir, bool ignoreThreshold) {
     }
     if (!ignoreThreshold && RotateThreshold() <= EffectiveLimitAngle) {
         const Vector3 l = t.InverseTransformDirection(endDir);
-        if (l.x > rVecLimit.x || (l.x > 0 && l.z <= 0))
+        // Straight behind (x = 0) takes the right edge: it must not turn the tank about at once.
+        if (l.x > rVecLimit.x || (l.x >= 0 && l.z <= 0))
             endDir = t.TransformDirection(rVecLimit);
         else if (l.x < lVecLimit.x || (l.z <= 0 && l.x < 0))
             endDir = t.TransformDirection(lVecLimit);

@@ -1,0 +1,249 @@
+// A host and a remote client over loopback ENet, each a world stepped one
+// physics step per frame: the client drives its own tank, the server replays
+// it two frames behind and rebroadcasts its records, predicts over lost
+// snapshots, learns the holder's frame offset from its reports, and takes
+// records only from the peer that holds the tank.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "BattlePeers.h"
+#include "TankTestSupport.h"
+#include "netcode/transport/NetworkConnection.h"
+#include "netcode/transport/Transport.h"
+#include "support/LogCapture.h"
+
+namespace game {
+namespace {
+
+using engine::Vector3;
+using testing::BattlePeer;
+using testing::kStep;
+using testing::kTankAsset;
+using testing::kTankClockAsset;
+using testing::MakeTank;
+using testing::MakeTankClock;
+using testing::PumpUntil;
+using testing::SentRecords;
+using testing::Snapshot;
+using testing::TestNetTank;
+using FME = FrameMovementElement;
+
+class TankTwoPeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            engine::WorldScope scope(*host.world);
+            netcode::ServerOptions options;
+            options.port = 0;
+            host.server().Listen(options);
+            host.client().ConnectLocal();
+            host.client().Ready();
+        }
+        {
+            engine::WorldScope scope(*client.world);
+            client.client().RegisterSpawnHandler(kTankAsset,
+                                                 [](const netcode::SpawnInfo&) { return &MakeTank()->entity(); });
+            client.client().RegisterSpawnHandler(kTankClockAsset,
+                                                 [](const netcode::SpawnInfo&) { return MakeTankClock(); });
+            client.client().Connect("127.0.0.1", host.server().port());
+        }
+        ASSERT_TRUE(Pump([&] { return client.client().isConnected() && host.server().connections().size() == 2; }));
+        {
+            engine::WorldScope scope(*client.world);
+            client.client().Ready();
+        }
+        for (const auto& [id, connection] : host.server().connections())
+            if (!connection->isLocal()) toClient = connection.get();
+        ASSERT_NE(toClient, nullptr);
+        ASSERT_TRUE(Pump([&] { return toClient->isReady(); }));
+        {
+            engine::WorldScope scope(*host.world);
+            ASSERT_TRUE(host.server().Spawn(*MakeTankClock()));
+            tank = MakeTank({0, 0, 0}, "PlayerTank");
+            ASSERT_TRUE(host.server().AddPlayerForConnection(*toClient, tank->entity()));
+        }
+        ASSERT_TRUE(Pump([&] { return CopyOf(tank) != nullptr; }));
+        copy = CopyOf(tank);
+        // Long enough for the frame clocks to agree and for one frame report.
+        Steps(250);
+    }
+
+    bool Pump(const std::function<bool()>& done) { return PumpUntil(peers, done, 1.0 / 60.0); }
+    // One physics step on each peer, the host first; `each` runs after it.
+    void Steps(int n, const std::function<void()>& before = nullptr, const std::function<void()>& after = nullptr) {
+        for (int i = 0; i < n; ++i) {
+            if (before) {
+                engine::WorldScope scope(*client.world);
+                before();
+            }
+            host.world->Tick(kStep);
+            client.world->Tick(kStep);
+            if (after) after();
+        }
+    }
+    // Traffic only: no physics step.
+    void Deliver(int rounds = 20) {
+        for (int i = 0; i < rounds; ++i) {
+            host.world->Tick(0);
+            client.world->Tick(0);
+        }
+    }
+    TestNetTank* CopyOf(const TestNetTank* original) {
+        netcode::NetworkIdentity* id = client.client().FindSpawned(original->netId());
+        return id ? id->entity().GetComponent<TestNetTank>() : nullptr;
+    }
+    int32_t HostLocalFrame() {
+        engine::WorldScope scope(*host.world);
+        return tank->localFrame();
+    }
+
+    BattlePeer host, client;
+    std::vector<BattlePeer*> peers{&host, &client};
+    netcode::NetworkConnection* toClient = nullptr;
+    TestNetTank* tank = nullptr;  // on the host
+    TestNetTank* copy = nullptr;  // on the client, which holds it
+};
+
+TEST_F(TankTwoPeer, TheServerReplaysTwoFramesBehindAndPredictsOverLostSnapshots) {
+    SentRecords byHolder(*copy);
+    SentRecords byServer(*tank);
+    std::map<int32_t, Vector3> holderPose;  // by frame, as the holder sent it
+    const auto poseSub = copy->onMovementSent.Subscribe([&](const FME& r, int) {
+        if (r.movetype == FME::kSnapShoot) holderPose[r.frame] = Xtension::Read<SnapShootMovement>(*r.bytes).position;
+    });
+    int32_t dropFrom = -1000;
+    int dropped = 0;
+    copy->sendMovementFilter = [&](const FME& r) {
+        const bool drop = r.movetype == FME::kSnapShoot && r.frame >= dropFrom && r.frame < dropFrom + 5;
+        dropped += drop;
+        return !drop;
+    };
+    const auto drive = [&] { copy->ApplyMoveTowards({0, 1}); };
+    int onTime = 0, checked = 0, predicted = 0, lastPredit = 0;
+    const auto watch = [&] {
+        const int32_t behind = HostLocalFrame() - NetTankBody::CachedDelayCount();
+        if (const auto it = holderPose.find(behind); it != holderPose.end()) {
+            ++checked;
+            onTime += (tank->transform().position() - it->second).magnitude() < 0.01f;
+        }
+        predicted += tank->preditMoveCount > lastPredit;
+        lastPredit = tank->preditMoveCount;
+    };
+
+    Steps(30, drive, watch);
+    EXPECT_GT(checked, 20);
+    EXPECT_EQ(onTime, checked) << "each snapshot is placed when the replay frame reaches it";
+
+    // Five snapshots lost on the way: exactly three predicted steps, then the tank waits.
+    {
+        engine::WorldScope scope(*client.world);
+        dropFrom = copy->localFrame() + 1;
+    }
+    int deepest = 0;
+    Steps(30, drive, [&] {
+        watch();
+        deepest = std::max<int>(deepest, tank->preditMoveCount);
+    });
+    EXPECT_EQ(dropped, 5);
+    EXPECT_EQ(deepest, 3);
+    EXPECT_EQ(predicted, 3);
+    EXPECT_EQ(onTime, checked);
+
+    // A push: its two physics states stay reliable on the way to every client.
+    {
+        engine::WorldScope scope(*client.world);
+        copy->ChangeVelocity(Vector3::zero, false);
+    }
+    Steps(5);
+    Deliver();
+
+    // Every record the server took went on to the clients on its own channel.
+    std::string fromHolder, rebroadcast;
+    for (const auto& [r, channel] : byHolder.items) fromHolder += static_cast<char>(r.movetype);
+    for (const auto& [r, channel] : byServer.items) {
+        rebroadcast += static_cast<char>(r.movetype);
+        EXPECT_EQ(channel, r.movetype == FME::kPhysic ? netcode::Channels::Reliable : netcode::Channels::Unreliable);
+    }
+    EXPECT_EQ(rebroadcast, fromHolder);
+    EXPECT_EQ(std::count(fromHolder.begin(), fromHolder.end(), '2'), 2);
+    EXPECT_EQ(fromHolder.back(), '2');
+
+    // Once the records came again the server's tank is where the holder's is.
+    EXPECT_LT((tank->transform().position() - copy->transform().position()).magnitude(), 0.1f);
+    EXPECT_GT(copy->transform().position().z, 3.0f);
+}
+
+TEST_F(TankTwoPeer, TheHoldersFrameReportEvery101StepsCarriesItsOffset) {
+    const int32_t before = tank->delayedFrame;
+    {
+        engine::WorldScope scope(*client.world);
+        copy->delayedFrame = 4;  // as if the tank had changed hands
+        copy->cacheSendInterval = 0;
+    }
+    Steps(100);
+    Deliver();
+    EXPECT_EQ(tank->delayedFrame, before);
+    Steps(1);
+    Deliver();
+    EXPECT_GE(tank->delayedFrame, 3);
+    EXPECT_LE(tank->delayedFrame, 5);
+}
+
+TEST_F(TankTwoPeer, OnlyTheHoldersWellFormedRecordsAreTaken) {
+    testsupport::LogCapture log;
+    const auto send = [&](const FME& r) {
+        engine::WorldScope scope(*client.world);
+        copy->CmdAddMovement(r);
+    };
+    const int32_t future = HostLocalFrame() + 1000;
+
+    send(FME(future, FME::kSnapShoot, std::vector<uint8_t>(5)));
+    send(FME(future, u'7', std::nullopt));
+    {
+        engine::WorldScope scope(*client.world);
+        const uint8_t garbage[] = {0x01, 0x00};
+        copy->SendCommandInternal(NetTankBody::kCmdAddMovement, garbage, netcode::Channels::Reliable);
+    }
+    Deliver();
+    EXPECT_TRUE(tank->cacheControlList.empty());
+    EXPECT_TRUE(log.Contains("的移动记录有误，已丢弃"));
+    EXPECT_TRUE(log.Contains("的移动记录无法解码，已丢弃"));
+
+    send(Snapshot(future, {0, 0, 9}));
+    Deliver();
+    ASSERT_EQ(tank->cacheControlList.size(), 1u) << "the holder's record is taken";
+
+    // A client ignores the rebroadcast of a tank it holds.
+    {
+        engine::WorldScope scope(*host.world);
+        tank->RpcAddMovement(Snapshot(future, {0, 0, 9}), netcode::Channels::Reliable);
+    }
+    Deliver();
+    EXPECT_TRUE(copy->cacheControlList.empty());
+
+    // Taken over by the server: the owner no longer holds it, and its records are refused.
+    {
+        engine::WorldScope scope(*host.world);
+        tank->SetLostLocalControlFlag(true);
+        EXPECT_TRUE(tank->IsHoldedObject());
+    }
+    Deliver();
+    EXPECT_TRUE(copy->lostLocalControl);
+    send(Snapshot(future + 1, {0, 0, 9}));
+    Deliver();
+    EXPECT_EQ(tank->cacheControlList.size(), 1u);
+    EXPECT_TRUE(log.Contains("的移动记录来自非持有者，已忽略"));
+    {
+        engine::WorldScope scope(*host.world);
+        tank->RpcAddMovement(Snapshot(future, {0, 0, 9}), netcode::Channels::Reliable);
+    }
+    Deliver();
+    EXPECT_EQ(copy->cacheControlList.size(), 1u) << "now the client replays it";
+}
+
+}  // namespace
+}  // namespace game

@@ -4,14 +4,43 @@
 #include <cmath>
 #include <regex>
 
+#include <nlohmann/json.hpp>
+
+#include "account/modules/NetFreeSupplyModule.h"
+#include "account/modules/NetPlayerLoginModule.h"
 #include "engine/app/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/DebugDraw.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/EntityClone.h"
 #include "framework/tools/STool.h"
 
 namespace game {
+
+// A scene sets a property as {"b": 100, "d": 10, "level": 0, "v": 0}.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Property, b, d, level, v)
+
 namespace {
+
+const auto kValueTest = engine::ComponentRegistry::Register<ValueTest>("ValueTest")
+                            .Field("hp", &ValueTest::hp)
+                            .Field("armor", &ValueTest::armor)
+                            .Field("damage", &ValueTest::damage)
+                            .Field("critRate", &ValueTest::critRate)
+                            .Field("addtivePercent", &ValueTest::addtivePercent)
+                            .Field("ap", &ValueTest::ap)
+                            .Field("critAdditive", &ValueTest::critAdditive)
+                            .Field("critDefense", &ValueTest::critDefense)
+                            .Field("target", &ValueTest::target)
+                            .Field("apRate", &ValueTest::apRate);
+const auto kPhysicsTest = engine::ComponentRegistry::Register<PhysicsTest>("PhysicsTest").Field("force", &PhysicsTest::force);
+const auto kTester = engine::ComponentRegistry::Register<Tester>("Tester").Field("callTimes", &Tester::callTimes);
+const auto kTest2 = engine::ComponentRegistry::Register<Test2>("Test2");
+const auto kTest3 = engine::ComponentRegistry::Register<Test3>("Test3");
+const auto kTestMySql = engine::ComponentRegistry::Register<TestMySql>("TestMySql").Field("testString", &TestMySql::testString);
+const auto kTriggerTest = engine::ComponentRegistry::Register<TriggerTest>("TriggerTest");
 
 void TestLog(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
@@ -90,6 +119,41 @@ void ValueTest::RunAllSteps() {
     }
 }
 
+void PhysicsTest::Start() { rig = entity().GetComponent<engine::Rigidbody>(); }
+
+void PhysicsTest::FixedUpdate() {
+    if (auto* body = rig.get()) body->AddForce(entity().transform().forward() * force);
+}
+
+namespace {
+void DrawContacts(const std::vector<engine::ContactPoint>& contacts, const engine::Color& color) {
+    for (const auto& c : contacts) engine::DebugDraw::DrawRay(c.point, c.normal, color);
+}
+}  // namespace
+
+void PhysicsTest::OnCollisionEnter(const engine::Collision& collision) {
+    DrawContacts(collision.contacts, engine::Color::white);
+    lastContacts_[collision.collider.get()] = collision.contacts;
+}
+
+void PhysicsTest::OnCollisionExit(const engine::Collision& collision) {
+    const auto last = lastContacts_.find(collision.collider.get());
+    if (!collision.contacts.empty()) DrawContacts(collision.contacts, engine::Color::black);
+    else if (last != lastContacts_.end()) DrawContacts(last->second, engine::Color::black);
+    if (last != lastContacts_.end()) lastContacts_.erase(last);
+}
+
+void PhysicsTest::OnCollisionStay(const engine::Collision& collision) {
+    lastContacts_[collision.collider.get()] = collision.contacts;
+    if (collision.rigidbody) return;
+    const auto& self = entity().transform();
+    for (const auto& c : collision.contacts) {
+        const auto local = self.InverseTransformDirection(c.normal);
+        const bool avoid = local.z <= -AVOID_Z_THRESHOLD && local.y < AVOID_Y_THRESHOLD;
+        engine::DebugDraw::DrawRay(c.point, c.normal, avoid ? engine::Color::red : engine::Color::green);
+    }
+}
+
 bool TestMySql::IsSafeStr(std::string_view s) {
     static const std::regex unsafe(R"([-|;,/()\[\]}{%*!@'])");
     return !std::regex_search(s.begin(), s.end(), unsafe);
@@ -115,6 +179,24 @@ void Tester::Start() {
     const auto back = STool::ToDateTime(STool::ToMysqlTimeStr(now));
     TestLog(std::to_string((back - now).count()));
     engine::Application::Quit();
+}
+
+void Tester::Test1() {
+    auto* login = NetPlayerLoginModule::Instance();
+    if (!login) {
+        DLoger::LError("没有登录模块，注册请求未发送");
+        return;
+    }
+    for (int i = 0; i < callTimes; ++i) login->Register();
+}
+
+void Tester::Test2() {
+    auto* supply = NetFreeSupplyModule::Instance();
+    if (!supply) {
+        DLoger::LError("没有免费补给模块，免费补给请求未发送");
+        return;
+    }
+    for (int i = 0; i < callTimes; ++i) supply->RequestFreeSupply(false);
 }
 
 }  // namespace game

@@ -1,13 +1,19 @@
 #pragma once
-// Components for a developer's scratch scene: a damage-balance simulator, an
-// input-safety check, callback-order and trigger probes, and a start-time
-// check that ends the application. No shipped scene carries them.
+// Components for a developer's scratch scene: a damage-balance simulator, a
+// pushed body that draws its contacts, an input-safety check, callback-order
+// and trigger probes, and a start-time check that ends the application and
+// fires bursts of server requests. No shipped scene carries them.
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Rigidbody.h"
 #include "framework/core/TEngineBehaviour.h"
+#include "netcode/objects/NetworkBehaviour.h"
 
 namespace game {
 
@@ -39,6 +45,34 @@ public:  // engine hooks
     void Start() override { RunAllSteps(); }
 };
 
+// Pushes its body forward every physics step and draws each contact normal:
+// white as a contact begins, black as it ends, and while it lasts against a
+// collider without a body green, or red where the normal (in the body's own
+// space) points back and down, the contacts a tank must not climb.
+class PhysicsTest : public engine::Behaviour {
+public:
+    static constexpr float AVOID_Z_THRESHOLD = 0.01f;
+    static constexpr float AVOID_Y_THRESHOLD = 0.0f;
+
+    float force = 2;
+    engine::Handle<engine::Rigidbody> rig;
+
+public:  // engine hooks
+    void Start() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void OnCollisionStay(const engine::Collision& collision) override;
+    void OnCollisionExit(const engine::Collision& collision) override;
+
+private:
+    // An ending contact reports no points, so it is drawn where it was last
+    // seen. Keyed by the other collider, never dereferenced.
+    std::unordered_map<const engine::Collider*, std::vector<engine::ContactPoint>> lastContacts_;
+};
+
+// An empty networked behaviour.
+class Test2 : public netcode::NetworkBehaviour {};
+
 class TestMySql : public TEngineBehaviour {
 public:
     std::string testString;
@@ -65,6 +99,10 @@ public:  // engine hooks
 class Tester : public TEngineBehaviour {
 public:
     int callTimes = 10;
+
+    // buttons: each sends its request callTimes times
+    void Test1();  // visitor registrations
+    void Test2();  // free supplies, no advertisement watched
 
 public:  // engine hooks
     void Start() override;

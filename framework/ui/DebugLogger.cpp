@@ -6,10 +6,15 @@
 #include "engine/core/Entity.h"
 #include "framework/core/BaseAppController.h"
 #include "framework/core/LocalDBCtrl.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/DevelopmentSettings.h"
 #include "lobby/offline/OfflineModeSwitch.h"
 
 namespace game {
+namespace {
+const auto kDebugLogger = engine::ComponentRegistry::Register<DebugLogger>("DebugLogger").Field("text", &DebugLogger::text);
+const auto kLogText = engine::ComponentRegistry::Register<LogText>("LogText").Field("text", &LogText::text);
+}  // namespace
 
 engine::Handle<DebugLogger> DebugLogger::instance;
 engine::Handle<LogText> LogText::instance;

@@ -1,12 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "account/connection/TNetworkManager.h"
+#include "account/modules/NetFreeSupplyModule.h"
+#include "account/modules/NetPlayerLoginModule.h"
+#include "account/net/Msg.h"
+#include "engine/core/DebugDraw.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/EntityTemplate.h"
 #include "engine/ui/Text.h"
 #include "framework/core/DLoger.h"
 #include "framework/core/LocalDBCtrl.h"
@@ -15,6 +26,7 @@
 #include "framework/ui/DebugLogger.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "tests/account/ClientNetworkFixture.h"
 
 namespace game {
 namespace {
@@ -165,6 +177,25 @@ TEST_F(DebugPanelTest, AMalformedSettingsFileLeavesReleaseDefaults) {
     EXPECT_FALSE(DevelopmentSettings::development());
 }
 
+TEST_F(DebugPanelTest, TheShippedPanelActsUnderTheDataFoldersDevelopmentFile) {
+    DevelopmentSettings::Reset();
+    dir.Write("development.json", R"({"development": true})");
+    DevelopmentSettings::LoadFromFile(DevelopmentSettings::DefaultPath());
+    ASSERT_TRUE(DevelopmentSettings::development());
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+    const auto* original = engine::Resources::Load<engine::EntityTemplate>("3UI/DebugLogger");
+    ASSERT_NE(original, nullptr);
+    auto* panel = engine::Instantiate(*original)->GetComponent<DebugLogger>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->text);
+    EXPECT_FALSE(panel->text->entity().activeSelf());
+    panel->Switch(true);
+    if (const auto& log = DLoger::Module()) log->L("开发行");
+    world.AdvanceFrames(1);
+    EXPECT_EQ(panel->text->text(), "\n开发行");
+    EXPECT_TRUE(panel->text->entity().activeSelf());
+}
+
 TEST_F(DebugPanelTest, LogTextWritesAndAppends) {
     auto* e = world.CreateEntity("LogText");
     auto* lt = e->AddComponent<LogText>();
@@ -229,6 +260,142 @@ TEST_F(DeveloperComponentsTest, TesterEndsTheApplicationOnStart) {
     world.CreateEntity("T")->AddComponent<Tester>();
     world.AdvanceFrames(1);
     EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+class PhysicsTestComponentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::DebugDraw::Clear();
+        gravity = engine::Physics::gravity();
+    }
+    void TearDown() override {
+        engine::Physics::SetGravity(gravity);
+        engine::DebugDraw::Clear();
+    }
+    engine::Entity* Body(const engine::Vector3& position) {
+        auto* e = world.CreateEntity("Body");
+        e->transform().SetPosition(position);
+        e->AddComponent<engine::BoxCollider>();
+        e->AddComponent<engine::Rigidbody>();
+        return e;
+    }
+    engine::Vector3 gravity;
+    engine::World world;
+};
+
+TEST_F(PhysicsTestComponentTest, PushesItsBodyAlongItsForwardEveryStep) {
+    engine::Physics::SetGravity(engine::Vector3::zero);
+    auto* e = Body({0, 0, 0});
+    e->transform().SetEulerAngles({0, 90, 0});  // forward is +x
+    e->AddComponent<PhysicsTest>()->force = 2;
+    world.AdvanceFrames(50, 0.02);  // one second at 2 N on 1 kg
+    const auto v = e->GetComponent<engine::Rigidbody>()->velocity();
+    EXPECT_NEAR(v.x, 2.0f, 0.1f);
+    EXPECT_NEAR(v.z, 0.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTestComponentTest, AGroundContactIsWhiteAsItBeginsGreenWhileItLastsAndBlackAsItEnds) {
+    auto* ground = world.CreateEntity("Ground");
+    ground->AddComponent<engine::BoxCollider>()->SetSize({20, 1, 20});
+    auto* e = Body({0, 1.2f, 0});
+    e->AddComponent<PhysicsTest>()->force = 0;
+    world.AdvanceFrames(60, 0.02);
+    const auto& rays = engine::DebugDraw::rays();
+    ASSERT_FALSE(rays.empty());
+    EXPECT_EQ(rays.front().color, engine::Color::white);
+    EXPECT_GT(rays.front().direction.y, 0.9f) << "the ground's normal points up at the body";
+    EXPECT_EQ(rays.back().color, engine::Color::green);
+    const std::vector<engine::DebugRay> lasting(rays.begin(), rays.end());
+    engine::DebugDraw::Clear();
+    e->transform().SetPosition({0, 6, 0});
+    world.AdvanceFrames(2, 0.02);
+    ASSERT_FALSE(rays.empty());
+    ASSERT_LE(rays.size(), lasting.size());
+    // drawn where the contact was last seen: the points of the last green set
+    const size_t first = lasting.size() - rays.size();
+    for (size_t i = 0; i < rays.size(); ++i) {
+        EXPECT_EQ(rays[i].color, engine::Color::black);
+        EXPECT_EQ(rays[i].start, lasting[first + i].start);
+    }
+}
+
+TEST_F(PhysicsTestComponentTest, AContactThatPointsBackAndDownInTheBodysOwnSpaceIsRed) {
+    auto* e = world.CreateEntity("Probe");
+    auto* probe = e->AddComponent<PhysicsTest>();
+    auto* mover = world.CreateEntity("Mover")->AddComponent<engine::Rigidbody>();
+    struct Case {
+        float yaw;
+        engine::Vector3 normal;
+        bool moving;  // the other collider has a body
+        std::optional<engine::Color> color;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 0}, false, engine::Color::green},
+        {0, {0, -0.6f, -0.8f}, false, engine::Color::red},
+        {0, {0, -0.6f, -0.005f}, false, engine::Color::green},  // not back enough
+        {0, {0, 0, -1}, false, engine::Color::green},           // back but level
+        {180, {0, -0.6f, 0.8f}, false, engine::Color::red},     // back in the body's own space
+        {0, {0, -0.6f, -0.8f}, true, std::nullopt},             // a moving collider draws nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.yaw << " " << c.normal.x << "," << c.normal.y << "," << c.normal.z);
+        engine::DebugDraw::Clear();
+        e->transform().SetEulerAngles({0, c.yaw, 0});
+        engine::Collision collision;
+        if (c.moving) collision.rigidbody = mover;
+        engine::ContactPoint contact;
+        contact.point = {1, 2, 3};
+        contact.normal = c.normal;
+        collision.contacts.push_back(contact);
+        probe->OnCollisionStay(collision);
+        const auto& rays = engine::DebugDraw::rays();
+        if (!c.color) {
+            EXPECT_TRUE(rays.empty());
+            continue;
+        }
+        ASSERT_EQ(rays.size(), 1u);
+        EXPECT_EQ(rays[0].color, *c.color);
+        EXPECT_EQ(rays[0].start, (engine::Vector3{1, 2, 3}));
+    }
+}
+
+class TesterButtonsTest : public test::ClientNetworkTest {
+protected:
+    void SetUp() override {
+        ClientNetworkTest::SetUp();
+        engine::PlayerPrefs::Reload();
+    }
+    void TearDown() override {
+        engine::Application::ClearQuitRequest();
+        ClientNetworkTest::TearDown();
+    }
+};
+
+TEST_F(TesterButtonsTest, EachButtonSendsItsRequestCallTimesTimes) {
+    modules->AddComponent<NetPlayerLoginModule>();
+    modules->AddComponent<NetFreeSupplyModule>();
+    Start();
+    auto* tester = world.CreateEntity("Tester")->AddComponent<Tester>();
+    tester->callTimes = 3;
+    tester->Test1();
+    tester->Test2();
+    const auto sent = Sent();
+    ASSERT_EQ(sent.size(), 6u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(sent[i].id, Msg::REGISTER);
+    for (size_t i = 3; i < 6; ++i) {
+        EXPECT_EQ(sent[i].id, Msg::FREESUPPLY_REQUESTSUPPLY);
+        EXPECT_EQ(sent[i].text, R"({"0":false})");
+    }
+}
+
+TEST_F(TesterButtonsTest, WithoutTheModulesTheButtonsSayWhyAndSendNothing) {
+    Start();
+    auto* tester = world.CreateEntity("Tester")->AddComponent<Tester>();
+    tester->Test1();
+    tester->Test2();
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_TRUE(logs.Contains("没有登录模块"));
+    EXPECT_TRUE(logs.Contains("没有免费补给模块"));
 }
 
 }  // namespace

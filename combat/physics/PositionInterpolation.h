@@ -2,8 +2,9 @@
 // Render smoothing of a child towards its parent's physics pose. The parent
 // moves once per physics step; this child eases from the pose of the step
 // before to the latest one over the frames in between, so a body drawn at
-// a high frame rate does not judder. Listeners (the visual suspension) run
-// right after each placement.
+// a high frame rate does not judder. The child sits on its parent's origin
+// (its world pose is the eased parent pose). Listeners (the visual
+// suspension) run right after each placement.
 #include "engine/core/Event.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "LifeTestSupport.h"
 #include "combat/bodies/BaseTankBody.h"
 #include "combat/bodies/NetFrame.h"
@@ -47,6 +49,47 @@ void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance 
     EXPECT_NEAR(actual.x, expected.x, tolerance);
     EXPECT_NEAR(actual.y, expected.y, tolerance);
     EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// ---- templates
+
+TEST(PhysicsHelpers, EveryHelperTakesItsSettingsFromATemplate) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    const auto description = nlohmann::json::parse(R"({
+        "name": "Rig", "components": [ { "type": "Rigidbody" },
+            { "type": "AccelateForce", "rigBody": { "ref": ".", "component": "Rigidbody" }, "isHeavyShell": true, "isLiteHeavyShell": true },
+            { "type": "SceneRigidObject", "ifOverride": false, "overrideForce": 4, "overrideRadius": 2,
+              "overrideUpwardsModifier": 1, "modifyExplosionCenter": [0, 1, 0] } ],
+        "children": [
+            { "name": "Corners", "children": [ { "name": "FL" }, { "name": "FR" }, { "name": "BL" }, { "name": "BR" } ] },
+            { "name": "Body", "components": [ { "type": "DamperBody", "k": 80, "m": 2, "c": 7, "ylimit": 0.3, "s": 2,
+                "targetFl": "Corners/FL", "targetFr": "Corners/FR", "targetBl": "Corners/BL", "targetBr": "Corners/BR" } ] },
+            { "name": "Roller", "components": [ { "type": "RollOverController", "rollOverDamage": { "damage": 800 } } ] },
+            { "name": "Centre", "position": [0, -0.3, 0.2], "components": [ { "type": "MassCenterSetter", "rigidBody": { "ref": ".", "component": "Rigidbody" } } ] }
+        ] })");
+    engine::Entity* rig = engine::BuildEntityTree(description, nullptr, "test rig");
+    ASSERT_NE(rig, nullptr);
+
+    const auto* extra = rig->GetComponent<AccelateForce>();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(extra->rigBody.get(), rig->GetComponent<engine::Rigidbody>());
+    EXPECT_TRUE(extra->isHeavyShell && extra->isLiteHeavyShell);
+    const auto* prop = rig->GetComponent<SceneRigidObject>();
+    ASSERT_NE(prop, nullptr);
+    EXPECT_FALSE(prop->ifOverride);
+    EXPECT_EQ(std::vector<float>({prop->overrideForce, prop->overrideRadius, prop->overrideUpwardsModifier}),
+              std::vector<float>({4, 2, 1}));
+    ExpectNear(prop->modifyExplosionCenter, {0, 1, 0});
+
+    const auto* damper = rig->FindChild("Body")->GetComponent<DamperBody>();
+    ASSERT_NE(damper, nullptr);
+    EXPECT_EQ(std::vector<float>({damper->k, damper->m, damper->c, damper->ylimit, damper->s}),
+              std::vector<float>({80, 2, 7, 0.3f, 2}));
+    EXPECT_EQ(damper->targetFl.get(), &rig->FindChild("Corners/FL")->transform());
+    EXPECT_EQ(damper->targetBr.get(), &rig->FindChild("Corners/BR")->transform());
+    EXPECT_EQ(rig->FindChild("Roller")->GetComponent<RollOverController>()->rollOverDamage.damage, 800);
+    ExpectNear(rig->GetComponent<engine::Rigidbody>()->centerOfMass(), {0, -0.3f, 0.2f});
 }
 
 // ---- spring points

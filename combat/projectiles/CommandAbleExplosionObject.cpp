@@ -164,6 +164,9 @@ void CommandAbleExplosionObject::DisableAfterExplosion() {
 // ---------------------------------------------------------------- hooks
 
 void CommandAbleExplosionObject::Awake() {
+    // A reused projectile's next command must reach the clients before its
+    // frame (one frame ahead online), not a sync interval later.
+    syncInterval = 0;
     exploded = true;
     if (AvoidHitSelfDetect()) SetLayerByName("TankShellInit");
 }

@@ -10,6 +10,7 @@
 #include "combat/net/ShellCommand.h"
 #include "combat/net/Xtension.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "netcode/codec/NetworkReader.h"

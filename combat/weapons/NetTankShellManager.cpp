@@ -1,6 +1,9 @@
 #include "combat/weapons/NetTankShellManager.h"
 
-#include <cstdint>
+#include <algorithm>
+#include <stdexcept>
+
+#include "data/tables/ExplosionObjectFamilies.h"
 
 namespace game {
 namespace {
@@ -11,13 +14,88 @@ std::string NameOrNumber(std::string_view name, E value) {
     return name.empty() ? std::to_string(static_cast<int32_t>(value)) : std::string(name);
 }
 
+template <typename E>
+WeaponFamily FamilyOf(std::string_view name) {
+    WeaponFamily family{name, {}};
+    for (const auto& m : EnumMembers<E>()) family.members.push_back({m.name, static_cast<int32_t>(m.value)});
+    std::stable_sort(family.members.begin(), family.members.end(),
+                     [](const auto& a, const auto& b) { return a.value < b.value; });
+    return family;
+}
+
+const std::map<WeaponType, WeaponFamily>& Families() {
+    static const std::map<WeaponType, WeaponFamily> families{
+        {WeaponType::CommonType, FamilyOf<CommonType>("CommonType")},
+        {WeaponType::TankShellType, FamilyOf<TankShellType>("TankShellType")},
+        {WeaponType::ArtilleryShellType, FamilyOf<ArtilleryShellType>("ArtilleryShellType")},
+        {WeaponType::BallisticMissileType, FamilyOf<BallisticMissileType>("BallisticMissileType")},
+        {WeaponType::GuidedMissileType, FamilyOf<GuidedMissileType>("GuidedMissileType")},
+        {WeaponType::LaserType, FamilyOf<LaserType>("LaserType")},
+        {WeaponType::HeavyShellType, FamilyOf<HeavyShellType>("HeavyShellType")},
+        {WeaponType::KongFuType, FamilyOf<KongFuType>("KongFuType")},
+    };
+    return families;
+}
+
+std::map<WeaponType, WeaponInfo>& dicWeaponinfos() {
+    static std::map<WeaponType, WeaponInfo> cache;
+    return cache;
+}
+
 }  // namespace
+
+std::span<const WeaponType> NetTankShellManager::WeaponTypes() {
+    static const std::vector<WeaponType> weaponTypes = [] {
+        std::vector<WeaponType> all;
+        for (const auto& m : EnumMembers<WeaponType>()) all.push_back(m.value);
+        std::stable_sort(all.begin(), all.end());
+        return all;
+    }();
+    return weaponTypes;
+}
+
+const WeaponFamily& NetTankShellManager::GetEnumTypeByWeaponType(WeaponType w) {
+    const auto& families = Families();
+    const auto it = families.find(w);
+    if (it == families.end())
+        throw std::invalid_argument("为找到对应武器类型：" + NameOrNumber(WeaponTypeName(w), w));
+    return it->second;
+}
+
+const WeaponInfo& NetTankShellManager::GetWeaponInfo(WeaponType w) {
+    auto& cache = dicWeaponinfos();
+    if (const auto it = cache.find(w); it != cache.end()) return it->second;
+    const WeaponFamily& family = GetEnumTypeByWeaponType(w);
+    WeaponInfo info;
+    info.count = static_cast<int32_t>(family.members.size());
+    for (const auto& m : family.members) {
+        info.weaponTypeIDS.push_back(m.value);
+        info.weaponTypeNames.emplace_back(m.name);
+    }
+    return cache.emplace(w, std::move(info)).first->second;
+}
+
+int NetTankShellManager::GetAWeaponTypeCount(WeaponType w) { return GetWeaponInfo(w).count; }
+
+std::vector<int32_t> NetTankShellManager::GetWeaponTypeIDs(WeaponType w) { return GetWeaponInfo(w).weaponTypeIDS; }
+
+std::vector<std::string> NetTankShellManager::GetWeaponTypeNames(WeaponType w) {
+    return GetWeaponInfo(w).weaponTypeNames;
+}
+
+std::vector<ExplosionObjectType> NetTankShellManager::GetExploTypesByWeaponType(WeaponType w) {
+    std::vector<ExplosionObjectType> types;
+    for (int32_t id : GetWeaponInfo(w).weaponTypeIDS) types.push_back(static_cast<ExplosionObjectType>(id));
+    return types;
+}
 
 WeaponType NetTankShellManager::GetWeaponTypeByShellType(ExplosionObjectType type) {
     const int64_t id = static_cast<int32_t>(type);
-    for (int32_t w = static_cast<int32_t>(WeaponType::TankShellType); w <= static_cast<int32_t>(WeaponType::KongFuType);
-         ++w)
-        if (int64_t(w) * 1000 <= id && id < int64_t(w) * 1000 + 1000) return static_cast<WeaponType>(w);
+    for (WeaponType w : WeaponTypes()) {
+        if (w == WeaponType::CommonType) continue;
+        const int64_t base = int64_t(static_cast<int32_t>(w)) * 1000;
+        if (base <= id && id < base + 1000) return w;
+    }
     return WeaponType::CommonType;
 }
 
@@ -27,6 +105,13 @@ std::string NetTankShellManager::GetWeaponPath(WeaponType w) {
 
 std::string NetTankShellManager::GetShellPath(ExplosionObjectType t) {
     return GetWeaponPath(GetWeaponTypeByShellType(t)) + NameOrNumber(ExplosionObjectTypeName(t), t);
+}
+
+std::vector<std::string> NetTankShellManager::GetWeaponTypePathes(WeaponType w) {
+    const std::string folder = GetWeaponPath(w);
+    std::vector<std::string> paths;
+    for (const std::string& name : GetWeaponInfo(w).weaponTypeNames) paths.push_back(folder + name);
+    return paths;
 }
 
 }  // namespace game

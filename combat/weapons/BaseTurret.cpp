@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "combat/bodies/NetFrame.h"
-#include "combat/bodies/BaseTankBody.h"
+#include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/net/Xtension.h"
 #include "combat/physics/DamperBody.h"
@@ -46,10 +46,6 @@ uint32_t SightLayers() {
     return mask;
 }
 
-// Whether the hull drives in this step. The plain hull never reports it:
-// only the networked tank's recorder knows, and it comes with that tank.
-bool Moving(const BaseTankBody* body) { return body && false; }
-
 }  // namespace
 
 // --- hooks ------------------------------------------------------------------------------
@@ -90,7 +86,7 @@ void BaseTurret::SetFireCD(float f) { fireCD.SetTotalCDTime(f); }
 // --- firing -----------------------------------------------------------------------------
 
 bool BaseTurret::CanFireAndFinishedCD() {
-    BaseTankBody* body = TankBody();
+    NetTankBody* body = TankBody();
     return fireCD.FinishedCD() && fireCD.Enable() && (!body || !body->BuffFireLimit().EndV());
 }
 
@@ -99,7 +95,7 @@ bool BaseTurret::RequestFireAt(const Vector3& targetPos) {
     if (!CanFireAndFinishedCD() || !net) return false;
     net->L2S_FireAt(targetPos, std::nullopt);
     // The holder gates its next request itself; the server keeps its own cooldown.
-    BaseTankBody* body = TankBody();
+    NetTankBody* body = TankBody();
     if (body && !body->isServer()) fireCD.StartCoolDown();
     return true;
 }
@@ -119,8 +115,8 @@ void BaseTurret::FireAt(const Vector3& targetPos) {
 }
 
 Vector3 BaseTurret::TankMoveOffsetPredit() {
-    BaseTankBody* body = TankBody();
-    if (!Moving(body)) return Vector3::zero;
+    NetTankBody* body = TankBody();
+    if (!body || !body->IsMoving) return Vector3::zero;
     const float step = static_cast<float>(entity().world().time().fixedDeltaTime);
     return body->transform().forward() * body->BuffSpeed().EndV() * step *
            static_cast<float>(Config::CachedDelayCount());
@@ -128,8 +124,8 @@ Vector3 BaseTurret::TankMoveOffsetPredit() {
 
 Vector3 BaseTurret::MotionOffset() {
     Vector3 o = TankMoveOffsetPredit();
-    BaseTankBody* body = TankBody();
-    if (!Moving(body)) return o;
+    NetTankBody* body = TankBody();
+    if (!body || !body->IsMoving) return o;
     const float step = static_cast<float>(entity().world().time().fixedDeltaTime);
     const Vector3 bodyForward = body->transform().forward();
     Vector3 e = bodyForward * body->BuffSpeed().EndV() * step * static_cast<float>(Config::TurretFrameDelay());
@@ -140,7 +136,7 @@ Vector3 BaseTurret::MotionOffset() {
 }
 
 Vector3 BaseTurret::BodyOrTurretPosition() {
-    BaseTankBody* body = TankBody();
+    NetTankBody* body = TankBody();
     return body ? body->transform().position() : transform().position();
 }
 

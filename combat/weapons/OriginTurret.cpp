@@ -1,6 +1,6 @@
 #include "combat/weapons/OriginTurret.h"
 
-#include "combat/bodies/BaseTankBody.h"
+#include "combat/bodies/NetTankBody.h"
 #include "engine/core/Component.h"
 
 namespace game {
@@ -11,14 +11,14 @@ void OriginTurret::MUpdate() {
     AfterStart();
 }
 
-BaseTankBody* OriginTurret::TankBody() {
-    if (BaseTankBody* body = tankBody.get()) return body;
-    BaseTankBody* found = GetComponentInParent<BaseTankBody>();
+NetTankBody* OriginTurret::TankBody() {
+    if (NetTankBody* body = tankBody.get()) return body;
+    NetTankBody* found = GetComponentInParent<NetTankBody>();
     tankBody = found;
     return found;
 }
 
-void OriginTurret::SetTankBody(BaseTankBody* body) { tankBody = body; }
+void OriginTurret::SetTankBody(NetTankBody* body) { tankBody = body; }
 
 INetTurret* OriginTurret::netTurret() const { return netTurretOwner_ ? netTurret_ : nullptr; }
 

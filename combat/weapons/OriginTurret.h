@@ -18,7 +18,7 @@ class Component;
 
 namespace game {
 
-class BaseTankBody;
+class NetTankBody;
 
 class OriginTurret : public BaseBehaviour {
 public:
@@ -38,9 +38,9 @@ public:
     virtual void AfterStart() {}
 
     // the body
-    // The cached body, else the first tank body among the parents, cached.
-    BaseTankBody* TankBody();
-    void SetTankBody(BaseTankBody* body);
+    // The cached body, else the first networked tank among the parents, cached.
+    NetTankBody* TankBody();
+    void SetTankBody(NetTankBody* body);
 
     // the network; none until the body's layer starts, or once it is gone
     INetTurret* netTurret() const;
@@ -48,7 +48,7 @@ public:
     void SetNetTurret(INetTurret* layer);
 
     TankType tankType = TankType::E1;  // set on the template, and by the body
-    engine::Handle<BaseTankBody> tankBody;
+    engine::Handle<NetTankBody> tankBody;
     bool afterStartedCalled = false;
 
 private:

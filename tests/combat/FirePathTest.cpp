@@ -149,6 +149,40 @@ TEST_F(FirePath, TheDefaultShellSendsTheEffectAndTheProjectileStampedWithTheDela
     ExpectNear(muzzle.forward(), (target - turret->gunRoot->position()).normalized());
 }
 
+TEST_F(FirePath, AMovingHullLeadsTheAimByItsTravelOverTheDelaysLessWhenTheTurretFacesBack) {
+    // 5 m/s and 0.02 s steps: 0.2 m over the two-frame replay delay, 0.1 m
+    // for the turret's frame, the latter scaled by the sine between hull and
+    // turret when the turret faces backwards.
+    struct Case {
+        const char* what;
+        Vector3 aimed;  // relative to the hull
+        bool moving;
+        float lead;  // along the hull's forward (+z)
+    };
+    const Case cases[] = {
+        {"standing", {0, 1, 10}, false, 0},
+        {"driving, aimed ahead", {0, 1, 10}, true, 0.3f},
+        {"driving, aimed square to the side", {10, 1, 0}, true, 0.3f},
+        {"driving, aimed 45 degrees off the rear", {10, 1, -10}, true, 0.2f + 0.1f * 0.70710678f},
+        {"driving, aimed straight back", {0, 1, -10}, true, 0.2f},
+    };
+    tank->BuffSpeed().SetBaseV(5);
+    const Vector3 at = tank->transform().position();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        turret->fireCD.FinishCDImmediately();
+        tank->IsMoving = c.moving;
+        spawns.requests.clear();
+        tank->SerFireAt(at + c.aimed, std::nullopt);
+        ExpectNear(turret->turretCmd.targetPos, c.aimed - Vector3(0, 0, c.lead));
+        ASSERT_EQ(spawns.requests.size(), 1u);
+        // The shell starts as far ahead as the hull will have gone.
+        const engine::Transform& muzzle = *turret->shellOriginRoot;
+        const Vector3 expectedOrigin = muzzle.position() + muzzle.forward() * 0.4f;
+        EXPECT_NEAR(spawns.requests[0].cmd.origin.z - expectedOrigin.z, c.lead, 2e-3f);
+    }
+}
+
 TEST_F(FirePath, ThePendingEffectRunsAtItsFrameAndHoldsTheGunThere) {
     engine::Entity* fx = engine::Entity::Create("FireFX", &turret->shellOriginRoot->entity().transform());
     turret->baseFX = fx->AddComponent<BaseFX>();

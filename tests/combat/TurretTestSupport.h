@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/NetTurretLayer.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/life/Damage.h"
@@ -23,8 +24,8 @@ namespace game::testing {
 inline constexpr const char* kTurretTankAsset = "test/TurretTank";
 inline constexpr const char* kFrameClockAsset = "test/FrameClock";
 
-// The plainest tank with a turret layer.
-class TestTurretTank : public NetTurretLayer {};
+// The plainest networked tank.
+class TestTurretTank : public NetTankBody {};
 
 // A turret that notes the frame at which each effect command ran and the
 // extra data it was given.

@@ -148,6 +148,8 @@ void FlyerExplosionObject::OnDestroy() {
 
 void FlyerExplosionObject::OnCollisionEnter(const engine::Collision& collision) {
     if (OnlyTriggerOnServer() && !ServerActive()) return;
+    // A contact reported in the step it went off in must not hit a block twice.
+    if (exploded && !waitToActivate) return;
     ExplosionObject::OnCollisionEnter(collision);
     TriggerOnHitByShell(collision);
 }

@@ -6,12 +6,15 @@
 
 #include "combat/life/BaseLifeObject.h"
 #include "combat/physics/SceneRigidObject.h"
+#include "combat/projectiles/NetTriggerExplosionObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/core/World.h"
 #include "framework/core/Config.h"
+#include "netcode/roles/NetworkServer.h"
 #include "presentation/camera/CameraController.h"
 
 namespace game {
@@ -38,6 +41,27 @@ bool InSight(const engine::Vector3& from, BaseLifeObject& target) {
     if (!engine::Physics::Raycast(from, to / distance, hit, distance, mask)) return true;
     engine::Rigidbody* body = hit.collider ? hit.collider->attachedRigidbody() : nullptr;
     return body && body->GetComponentInParent<BaseLifeObject>() == &target;
+}
+
+// Map explosives within the blast that it can see go off on the server; each
+// one's own blast runs this again, so neighbours chain, each once. A copy of
+// the list, since a chained blast walks it too.
+void SetOffMapExplosives(const engine::Vector3& pos, float rangeSqr) {
+    static const uint32_t mask = engine::LayerMask::GetMask({"Default", "ShellBound", "Tank", "TankBig"});
+    const auto explosives = NetTriggerExplosionObject::AllObjects();
+    for (const auto& x : explosives) {
+        if (!x || x->Exploded()) continue;
+        const auto* server = x->entity().world().FindService<netcode::NetworkServer>();
+        if (!server || !server->active()) return;
+        const float distanceSqr = (x->transform().position() - pos).sqrMagnitude();
+        if (distanceSqr >= rangeSqr) continue;
+        const engine::Vector3 to = x->Center() - pos;
+        engine::RaycastHit hit;
+        const bool blocked = to.magnitude() > 0 &&
+                             engine::Physics::Raycast(pos, to.normalized(), hit, std::sqrt(distanceSqr), mask) &&
+                             !(hit.collider && &hit.collider->entity() == &x->entity());
+        if (!blocked) x->SerTriggerExplosion();
+    }
 }
 
 #define GAME_DAMAGE_FIELDS(X)                                                                                  \
@@ -126,6 +150,8 @@ std::vector<engine::Handle<BaseLifeObject>> Damage::MakeRangeExplosion(BaseLifeO
         for (const auto& rig : rigs)
             if (rig) rig->AddExplosionForce(explosionPos);
     }
+
+    SetOffMapExplosives(explosionPos, rangeSqr);
 
     if (Config::activateFX) {
         if (CameraController* camera = CameraController::instance()) camera->ShakeCamera();

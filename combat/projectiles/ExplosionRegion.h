@@ -1,0 +1,18 @@
+#pragma once
+// A deadly zone of the map: every tank that enters it is blasted, spawn
+// protection or not. It re-arms at every entry, so each newcomer is hit, and
+// only the server acts on entries; clients see nothing but its damage.
+#include "combat/projectiles/ExplosionObject.h"
+
+namespace game {
+
+class ExplosionRegion : public ExplosionObject {
+public:
+    bool OnlyTriggerOnServer() const override { return true; }
+    void OnTriggerEnter(engine::Collider& other) override;
+    // The blast alone: no message goes to the clients.
+    void TriggerExplosion() override;
+    void ApplyTriggerExplosion() override;
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "combat/projectiles/NetTriggerExplosionObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "presentation/fx/BaseFX.h"
+
+namespace game {
+namespace {
+
+struct TriggerExplosives : engine::WorldService {
+    explicit TriggerExplosives(engine::World&) {}
+    std::vector<engine::Handle<NetTriggerExplosionObject>> all;
+};
+
+std::vector<engine::Handle<NetTriggerExplosionObject>>& AllOf(engine::World& world) {
+    auto& all = world.Service<TriggerExplosives>().all;
+    std::erase_if(all, [](const auto& o) { return !o; });
+    return all;
+}
+
+const auto kRegistered = ExplosionObject::Fields(
+    engine::ComponentRegistry::Register<NetTriggerExplosionObject>("NetTriggerExplosionObject"));
+
+}  // namespace
+
+const std::vector<engine::Handle<NetTriggerExplosionObject>>& NetTriggerExplosionObject::AllObjects() {
+    return AllOf(engine::World::Current());
+}
+
+engine::Vector3 NetTriggerExplosionObject::Center() const {
+    if (colider) return colider->bounds().center;
+    return transform().position() + engine::Vector3::up * 0.2f;
+}
+
+void NetTriggerExplosionObject::OnEnable() {
+    ExplosionObject::OnEnable();
+    auto& all = AllOf(entity().world());
+    if (std::find(all.begin(), all.end(), this) == all.end()) all.emplace_back(this);
+}
+
+void NetTriggerExplosionObject::OnDisable() {
+    ExplosionObject::OnDisable();
+    std::erase_if(AllOf(entity().world()), [this](const auto& o) { return o.get() == this; });
+}
+
+}  // namespace game

@@ -1,0 +1,246 @@
+#include "combat/projectiles/SubExplosionObject.h"
+
+#include <algorithm>
+
+#include "combat/life/BaseLifeObject.h"
+#include "combat/physics/AccelateForce.h"
+#include "combat/physics/PositionInterpolation.h"
+#include "combat/projectiles/IReuse.h"
+#include "editor/construct/IConstruct_QuadObject.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/math/Quaternion.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
+#include "framework/core/AppController.h"
+#include "framework/tools/ResourcePath.h"
+#include "netcode/roles/NetworkServer.h"
+#include "presentation/fx/BaseFX.h"
+#include "presentation/fx/FXPoolController.h"
+#include "presentation/fx/TrailFX.h"
+
+namespace game {
+namespace {
+
+using engine::Vector3;
+
+struct SubShellPoolState : engine::WorldService {
+    explicit SubShellPoolState(engine::World&) {}
+    std::vector<engine::Handle<SubExplosionObject>> objects;
+};
+
+std::vector<engine::Handle<SubExplosionObject>>& PoolOf(engine::World& world) {
+    auto& objects = world.Service<SubShellPoolState>().objects;
+    std::erase_if(objects, [](const auto& o) { return !o; });
+    return objects;
+}
+
+BaseLifeObject* LifeObjectAbove(const engine::Collider* c) {
+    return c ? c->GetComponentInParent<BaseLifeObject>() : nullptr;
+}
+
+bool ClientBuild() { return AppController::Type() == ApplicationType::Client; }
+
+const auto kRegistered =
+    SubExplosionObject::Fields(engine::ComponentRegistry::Register<SubExplosionObject>("SubExplosionObject"));
+
+}  // namespace
+
+std::vector<IConstruct_QuadObject*> SubExplosionObject::tempList;
+
+const std::vector<engine::Handle<SubExplosionObject>>& SubExplosionObject::SubShellPool() {
+    return PoolOf(engine::World::Current());
+}
+
+// ---------------------------------------------------------------- shell
+
+engine::Rigidbody* SubExplosionObject::MyRigidBody() { return rigidBody.get(); }
+engine::Collider* SubExplosionObject::MyCollider() { return colider.get(); }
+
+void SubExplosionObject::ChangeDirction(const Vector3& dir, float velocityMultiply) {
+    const float speed = rigidBody ? rigidBody->velocity().magnitude() : 0.0f;
+    transform().SetForward(dir);
+    if (rigidBody) rigidBody->SetVelocity(transform().forward() * speed * velocityMultiply);
+}
+
+void SubExplosionObject::AddForce(const Vector3& vec) {
+    if (exploded_ || !rigidBody || damage.isFinStabilized) return;
+    rigidBody->AddForce(vec, engine::ForceMode::Acceleration);
+}
+
+void SubExplosionObject::SetDamageTrans() { damage.holderTrans = &transform(); }
+
+void SubExplosionObject::TriggerOnHitByShell(const engine::Collision& collision) {
+    const auto* server = entity().world().FindService<netcode::NetworkServer>();
+    if (!server || !server->active() || !collision.collider) return;
+    tempList.clear();
+    for (const engine::Entity* e = &collision.collider->entity(); e; e = e->parent())
+        for (const auto& c : e->components())
+            if (auto* q = dynamic_cast<IConstruct_QuadObject*>(c.get())) tempList.push_back(q);
+    for (IConstruct_QuadObject* q : tempList) q->OnHitByShell(*this, collision);
+}
+
+void SubExplosionObject::LoseKinetic() {
+    if (exploded_) return;
+    lostedKinetic = true;
+    if (rigidBody) {
+        rigidBody->SetVelocity(Vector3::zero);
+        rigidBody->SetUseGravity(true);
+    }
+    if (colider) colider->SetEnabled(true);
+}
+
+engine::Transform* SubExplosionObject::FXTrans() {
+    if (!trailRoot_) {
+        LookUpParts();
+        trailRoot_ = posInterpolation_ ? &posInterpolation_->transform() : &transform();
+    }
+    return trailRoot_.get();
+}
+
+// ---------------------------------------------------------------- the carrier
+
+void SubExplosionObject::ParentShellInitSubShell(int i, float expand) {
+    index = i;
+    startLocalPos = transform().localPosition();
+    startLocalDir = (startLocalPos + Vector3::forward * expand).normalized();
+    transform().SetParent(nullptr);
+}
+
+void SubExplosionObject::InitSubShell(engine::Entity* damSource, float shellSpeed) {
+    exploded_ = false;
+    damageSource = damSource;
+    if (rigidBody) {
+        rigidBody->SetCenterOfMass(Vector3::zero);
+        if (parentShellTrans) {
+            rigidBody->SetPosition(parentShellTrans->TransformPoint(startLocalPos));
+            rigidBody->SetVelocity(parentShellTrans->TransformDirection(startLocalDir) * shellSpeed);
+        }
+        transform().SetPosition(rigidBody->position());
+        transform().SetForward(rigidBody->velocity());
+    } else if (parentShellTrans) {
+        transform().SetPosition(parentShellTrans->TransformPoint(startLocalPos));
+        transform().SetForward(parentShellTrans->TransformDirection(startLocalDir));
+    }
+    Init();
+    StartTrailFX();
+}
+
+// ---------------------------------------------------------------- flight
+
+void SubExplosionObject::LookUpParts() {
+    if (inited_) return;
+    inited_ = true;
+    accelateForce_ = GetComponentInChildren<AccelateForce>(true);
+    if (render) posInterpolation_ = render->GetComponentInChildren<PositionInterpolation>(true);
+}
+
+void SubExplosionObject::Init() {
+    LookUpParts();
+    exploded_ = false;
+    lostedKinetic = false;
+    cacheCollision.reset();
+    cachedCollider = nullptr;
+    if (render) render->SetEnabled(true);
+    if (posInterpolation_) posInterpolation_->InitStart();
+    for (const auto& r : extraRenders)
+        if (r) r->SetEnabled(true);
+    if (colider) colider->SetEnabled(true);
+    if (rigidBody) {
+        rigidBody->SetDetectCollisions(true);
+        rigidBody->SetUseGravity(false);
+        rigidBody->SetDrag(0);
+        rigidBody->SetAngularDrag(0);
+        rigidBody->WakeUp();
+    }
+    if (accelateForce_) accelateForce_->SetEnabled(true);
+}
+
+void SubExplosionObject::ApplyTriggerExplosion() {
+    if (exploded_) return;
+    exploded_ = true;
+    if (!damageSource) damageSource = &entity();
+    BaseLifeObject* hit = nullptr;
+    if (cacheCollision) hit = LifeObjectAbove(cacheCollision->collider.get());
+    if (!hit) hit = LifeObjectAbove(cachedCollider.get());
+    if (damage.isAreaDamage) {
+        const Vector3 point = colider ? colider->bounds().center : transform().position();
+        damage.MakeRangeExplosion(hit, point, damageSource.get());
+    } else {
+        damage.MakeDamage(hit, damageSource.get(), CanHurtSelf());
+    }
+    PlayExplosionFX();
+    DisableAfterExplosion();
+}
+
+void SubExplosionObject::DisableAfterExplosion() {
+    LookUpParts();
+    if (render) render->SetEnabled(false);
+    for (const auto& r : extraRenders)
+        if (r) r->SetEnabled(false);
+    if (colider) colider->SetEnabled(false);
+    if (rigidBody) {
+        rigidBody->SetDetectCollisions(false);
+        rigidBody->Sleep();
+        rigidBody->SetUseGravity(false);
+    }
+    if (accelateForce_) accelateForce_->SetEnabled(false);
+    for (IReuse* reuse : GetComponentsInChildren<IReuse>(true)) reuse->SetReuse();
+    StopTrailFX();
+}
+
+void SubExplosionObject::PlayExplosionFX() {
+    if (!ClientBuild()) return;
+    FXPoolController* pools = FXPoolController::instance();
+    PooledFX* fx = pools ? pools->FetchFX(ExplosionFXPath()) : nullptr;
+    if (!fx) return;
+    fx->transform().SetPosition(transform().position());
+    fx->PlayPooledFX(true);
+}
+
+std::string SubExplosionObject::ExplosionFXPath() const { return ResourcePath::TankShellExplosionFXName(); }
+
+void SubExplosionObject::StartTrailFX() {
+    if (!ClientBuild()) return;
+    FXPoolController* pools = FXPoolController::instance();
+    auto* trail = pools ? dynamic_cast<TrailFX*>(pools->FetchFX(ResourcePath::TankShellTrailFXName())) : nullptr;
+    if (!trail) return;
+    trail->PlayPooledFX(false, this);
+    trailFX = trail;
+}
+
+void SubExplosionObject::StopTrailFX() {
+    if (!ClientBuild()) return;
+    if (trailFX) trailFX->StopFX();
+    trailFX = nullptr;
+}
+
+// ---------------------------------------------------------------- hooks
+
+void SubExplosionObject::Start() {
+    auto& pool = PoolOf(entity().world());
+    if (std::find(pool.begin(), pool.end(), this) == pool.end()) pool.emplace_back(this);
+    DisableAfterExplosion();
+    SetDamageTrans();
+}
+
+void SubExplosionObject::OnDestroy() {
+    auto& pool = PoolOf(entity().world());
+    std::erase_if(pool, [this](const auto& o) { return o.get() == this; });
+}
+
+void SubExplosionObject::FixedUpdate() {
+    if (!rigidBody) return;
+    const Vector3 v = rigidBody->velocity();
+    if (v != Vector3::zero) transform().SetForward(v);
+}
+
+void SubExplosionObject::OnCollisionEnter(const engine::Collision& collision) {
+    cacheCollision = collision;
+    ApplyTriggerExplosion();
+    TriggerOnHitByShell(collision);
+}
+
+}  // namespace game

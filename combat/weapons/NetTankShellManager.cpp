@@ -3,7 +3,16 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "combat/bodies/NetTurretLayer.h"
+#include "combat/life/Damage.h"
+#include "combat/loading/SourcesLoader.h"
+#include "combat/projectiles/CommandAbleExplosionObject.h"
 #include "data/tables/ExplosionObjectFamilies.h"
+#include "engine/core/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/core/DLoger.h"
+#include "netcode/objects/NetworkIdentity.h"
+#include "netcode/roles/NetworkServer.h"
 
 namespace game {
 namespace {
@@ -36,6 +45,15 @@ const std::map<WeaponType, WeaponFamily>& Families() {
     };
     return families;
 }
+
+const auto kRegistered = engine::ComponentRegistry::Register<NetTankShellManager>("NetTankShellManager");
+
+struct SpawnerSlot : engine::WorldService {
+    explicit SpawnerSlot(engine::World&) {}
+    engine::Handle<NetTankShellManager> instance;
+};
+
+SpawnerSlot& SpawnerOf(engine::World& world) { return world.Service<SpawnerSlot>(); }
 
 std::map<WeaponType, WeaponInfo>& dicWeaponinfos() {
     static std::map<WeaponType, WeaponInfo> cache;
@@ -112,6 +130,77 @@ std::vector<std::string> NetTankShellManager::GetWeaponTypePathes(WeaponType w) 
     std::vector<std::string> paths;
     for (const std::string& name : GetWeaponInfo(w).weaponTypeNames) paths.push_back(folder + name);
     return paths;
+}
+
+// ---------------------------------------------------------------- spawner
+
+NetTankShellManager* NetTankShellManager::instance() { return SpawnerOf(engine::World::Current()).instance.get(); }
+
+void NetTankShellManager::Awake() {
+    SpawnerOf(entity().world()).instance = this;
+    dicObjectPool.clear();
+    NetTurretLayer::exploObjectSpawner() = [](ExplosionObjectType eType, const std::vector<uint8_t>& cmdBytes,
+                                              netcode::NetworkConnection* conn, engine::Entity* damSource,
+                                              const Damage& damage) {
+        if (NetTankShellManager* spawner = instance())
+            spawner->CreateExplosionObject(eType, cmdBytes, conn, damSource, damage);
+        else
+            DLoger::LError("本场景没有弹药生成器，炮弹未发出：" + NameOrNumber(ExplosionObjectTypeName(eType), eType));
+    };
+}
+
+engine::EntityTemplate* NetTankShellManager::GetExplosionObjectTemplateByShellType(ExplosionObjectType eType) {
+    const auto& shells = SourcesLoader::dicShells();
+    const auto it = shells.find(eType);
+    if (it == shells.end() || !it->second) {
+        DLoger::LError("武器模板未加载：" + NameOrNumber(ExplosionObjectTypeName(eType), eType));
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+CommandAbleExplosionObject* NetTankShellManager::CreateExplosionObject(ExplosionObjectType eType,
+                                                                       std::span<const uint8_t> cmdBytes,
+                                                                       netcode::NetworkConnection* conn,
+                                                                       engine::Entity* damSource, const Damage& damage) {
+    if (!netcode::CheckServerActive(
+            "void NetTankShellManager::CreateExplosionObject(ExplosionObjectType,byte[],NetworkConnection,Entity,Damage)"))
+        return nullptr;
+    auto& pool = dicObjectPool[eType];
+
+    CommandAbleExplosionObject* projectile = nullptr;
+    for (const auto& candidate : pool) {
+        if (!candidate || !candidate->IsIdle()) continue;
+        const auto* identity = candidate->identity();
+        if (identity && identity->connectionToClient() == conn) {
+            projectile = candidate.get();
+            break;
+        }
+    }
+
+    const bool isNew = projectile == nullptr;
+    if (isNew) {
+        const engine::EntityTemplate* tmpl = GetExplosionObjectTemplateByShellType(eType);
+        if (!tmpl) return nullptr;
+        engine::Entity* clone = engine::Instantiate(*tmpl);
+        projectile = clone ? clone->GetComponent<CommandAbleExplosionObject>() : nullptr;
+        if (!projectile) {
+            DLoger::LError("武器模板没有可发射的弹药组件：" + tmpl->name());
+            if (clone) engine::Object::Destroy(clone);
+            return nullptr;
+        }
+    }
+
+    // The shot's part only: the projectile's own flags (template, shell table)
+    // stay, and a previous shot's real damage does not carry over.
+    projectile->SetFireDamage(damage);
+    projectile->InitBytesCommandAndDamSource(cmdBytes, damSource);
+
+    if (isNew) {
+        pool.push_back(projectile);
+        entity().world().Service<netcode::NetworkServer>().Spawn(projectile->entity(), conn);
+    }
+    return projectile;
 }
 
 }  // namespace game

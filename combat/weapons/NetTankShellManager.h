@@ -69,6 +69,25 @@ public:
     static std::string GetShellPath(ExplosionObjectType t);
     // The template paths of the family's ammunition, in value order.
     static std::vector<std::string> GetWeaponTypePathes(WeaponType w);
+
+    // spawner
+    // The spawner of the current world's battle scene; none outside battles.
+    static NetTankShellManager* instance();
+    // The preloaded template of the ammunition type; null (logged) when it
+    // is not in the cache.
+    static engine::EntityTemplate* GetExplosionObjectTemplateByShellType(ExplosionObjectType eType);
+    // Server: an idle projectile of the type owned by conn (none for a tank
+    // without a client), else a new one spawned for conn, handed the shot's
+    // damage and command. Null when refused (no server, no template).
+    CommandAbleExplosionObject* CreateExplosionObject(ExplosionObjectType eType, std::span<const uint8_t> cmdBytes,
+                                                      netcode::NetworkConnection* conn, engine::Entity* damSource,
+                                                      const Damage& damage);
+
+    // Every projectile this spawner made, by type; it only grows.
+    std::map<ExplosionObjectType, std::vector<engine::Handle<CommandAbleExplosionObject>>> dicObjectPool;
+
+    // Becomes the world's spawner, with an empty pool, and takes the turrets' projectile requests.
+    void Awake() override;
 };
 
 }  // namespace game

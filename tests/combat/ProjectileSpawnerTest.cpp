@@ -1,0 +1,136 @@
+// The projectile spawner on a stand-alone server: pooled projectiles are
+// shared only by shots of the same ammunition type and owner, a reused one
+// carries nothing of the previous shot, and requests it cannot serve are
+// refused with a line.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "LifeTestSupport.h"
+#include "combat/bodies/NetFrame.h"
+#include "combat/life/Damage.h"
+#include "combat/loading/SourcesLoader.h"
+#include "combat/net/ShellCommand.h"
+#include "combat/net/Xtension.h"
+#include "combat/projectiles/CommandAbleExplosionObject.h"
+#include "combat/weapons/NetTankShellManager.h"
+#include "engine/core/Entity.h"
+#include "engine/resources/Resources.h"
+#include "netcode/objects/NetworkIdentity.h"
+#include "netcode/transport/NetworkConnection.h"
+#include "support/LogCapture.h"
+
+namespace game {
+namespace {
+
+using testing::StandAloneBattle;
+
+Damage FireDamage(int amount, int ap, bool real) {
+    Damage d;
+    d.damage = amount;
+    d.ap = ap;
+    d.isRealDamage = real;
+    return d;
+}
+
+// A battle scene with its spawner and the shipped shell templates preloaded.
+class Spawner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SourcesLoader::ResetCaches();
+        for (ExplosionObjectType t : {ExplosionObjectType::SS, ExplosionObjectType::HE})
+            SourcesLoader::dicShells()[t] =
+                engine::Resources::Load<engine::EntityTemplate>(NetTankShellManager::GetShellPath(t));
+        spawner = battle.world->CreateEntity("ShellManager")->AddComponent<NetTankShellManager>();
+        shooter = battle.world->CreateEntity("Shooter");
+    }
+    void TearDown() override { SourcesLoader::ResetCaches(); }
+
+    CommandAbleExplosionObject* Fire(netcode::NetworkConnection* owner, ExplosionObjectType type = ExplosionObjectType::SS,
+                                     Damage damage = FireDamage(1000, 0, false)) {
+        // side by side, so that no two shells meet
+        const float x = 5.0f * static_cast<float>(shots++);
+        const auto bytes = Xtension::GetMsgBytes(ShellCommand{NetFrame::CurrentFrame(), {x, 1, 0}, {0, 0, 12}});
+        return spawner->CreateExplosionObject(type, bytes, owner, shooter, damage);
+    }
+    // Launched by its command, then set off where it flies.
+    void Explode(CommandAbleExplosionObject* p) {
+        battle.Frames(3);
+        ASSERT_FALSE(p->WaitToActivate());
+        p->TriggerExplosion();
+        ASSERT_TRUE(p->IsIdle());
+    }
+
+    StandAloneBattle battle;
+    NetTankShellManager* spawner = nullptr;
+    engine::Entity* shooter = nullptr;
+    int shots = 0;
+    netcode::LocalConnection playerA{"player A"};
+    netcode::LocalConnection playerB{"player B"};
+};
+
+TEST_F(Spawner, OnlyAnIdleProjectileOfTheSameTypeAndOwnerIsReused) {
+    CommandAbleExplosionObject* a1 = Fire(&playerA);
+    CommandAbleExplosionObject* b1 = Fire(&playerB);
+    CommandAbleExplosionObject* a2 = Fire(&playerA);  // a1 still waits to fly
+    CommandAbleExplosionObject* ai = Fire(nullptr);   // an AI tank has no client
+    ASSERT_TRUE(a1 && b1 && a2 && ai);
+    EXPECT_EQ((std::set<CommandAbleExplosionObject*>{a1, b1, a2, ai}).size(), 4u);
+    EXPECT_EQ(NetTankShellManager::instance(), spawner);
+    EXPECT_EQ(a1->identity()->connectionToClient(), &playerA);
+    EXPECT_EQ(b1->identity()->connectionToClient(), &playerB);
+    EXPECT_EQ(ai->identity()->connectionToClient(), nullptr);
+    EXPECT_NE(a1->netId(), 0u);
+    EXPECT_EQ(a1->MyExplosionObjectType(), ExplosionObjectType::SS);
+
+    Explode(a1);
+    Explode(ai);
+    CommandAbleExplosionObject* b2 = Fire(&playerB);  // b1 still flies
+    EXPECT_NE(b2, b1);
+    EXPECT_NE(b2, a1);                                  // idle, but player A's
+    CommandAbleExplosionObject* he = Fire(&playerA, ExplosionObjectType::HE);
+    EXPECT_NE(he, a1);                                  // idle, but another type
+    EXPECT_EQ(he->MyExplosionObjectType(), ExplosionObjectType::HE);
+    const uint32_t a1Id = a1->netId();
+    EXPECT_EQ(Fire(&playerA), a1);  // the third shot takes the first projectile again
+    EXPECT_EQ(a1->netId(), a1Id);   // not spawned again
+    EXPECT_TRUE(a1->WaitToActivate());
+    EXPECT_EQ(Fire(nullptr), ai);
+    EXPECT_EQ(spawner->dicObjectPool.at(ExplosionObjectType::SS).size(), 5u);
+    EXPECT_EQ(spawner->dicObjectPool.at(ExplosionObjectType::HE).size(), 1u);
+}
+
+TEST_F(Spawner, AReusedProjectileTakesTheNewShotsDamageAndNoneOfTheOldShotsRealDamage) {
+    CommandAbleExplosionObject* p = Fire(&playerA, ExplosionObjectType::HE, FireDamage(1000, 50, true));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->FlightDamage().isRealDamage);
+    EXPECT_EQ(p->FlightDamage().damage, 1000);
+    EXPECT_EQ(p->FlightDamage().ap, 50);
+    Explode(p);
+
+    ASSERT_EQ(Fire(&playerA, ExplosionObjectType::HE, FireDamage(400, 0, false)), p);
+    const Damage flight = p->FlightDamage();
+    EXPECT_FALSE(flight.isRealDamage);
+    EXPECT_EQ(flight.damage, 400);
+    EXPECT_EQ(flight.ap, 0);
+    EXPECT_TRUE(flight.isAreaDamage);  // the template's own part stays
+    EXPECT_EQ(p->damageSource.get(), shooter);
+}
+
+TEST_F(Spawner, RequestsItCannotServeAreRefusedWithALine) {
+    {
+        testsupport::LogCapture log;
+        EXPECT_EQ(Fire(&playerA, ExplosionObjectType::AP), nullptr);  // not preloaded
+        EXPECT_TRUE(log.Contains("武器模板未加载：AP"));
+    }
+    battle.server().Shutdown();
+    testsupport::LogCapture log;
+    EXPECT_EQ(Fire(&playerA), nullptr);
+    EXPECT_TRUE(log.Contains("[Server] function 'void NetTankShellManager::CreateExplosionObject("
+                             "ExplosionObjectType,byte[],NetworkConnection,Entity,Damage)' called when server was not active"));
+    EXPECT_FALSE(spawner->dicObjectPool.contains(ExplosionObjectType::SS));
+}
+
+}  // namespace
+}  // namespace game

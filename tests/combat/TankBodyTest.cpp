@@ -14,6 +14,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "data/store/PlayerData.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "support/TempDir.h"
 
@@ -210,7 +211,9 @@ TEST_F(TankBody, ReverseModeIsStoredPerPlayerAndTankByTheTypesName) {
     EXPECT_EQ(BaseTankBody::ReverseModeKey(12345, TankType::T40), "ReverseMode_12345_T40");
     EXPECT_FALSE(BaseTankBody::GetTankIfOpenReverseMode(TankType::T40));
     BaseTankBody::SetTankIfOpenReverseMode(TankType::T40, true);
-    EXPECT_TRUE(LocalDBCtrl::GetBool("ReverseMode_0_T40")) << "no player logged in: id 0";
+    const int32_t playerId = PlayerData::Singleton().GetInt("id");
+    EXPECT_TRUE(LocalDBCtrl::GetBool(BaseTankBody::ReverseModeKey(playerId, TankType::T40)));
+    EXPECT_FALSE(LocalDBCtrl::GetBool(BaseTankBody::ReverseModeKey(playerId + 1, TankType::T40)));
     EXPECT_TRUE(BaseTankBody::GetTankIfOpenReverseMode(TankType::T40));
     EXPECT_FALSE(BaseTankBody::GetTankIfOpenReverseMode(TankType::T50));
 

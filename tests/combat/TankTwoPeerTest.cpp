@@ -245,5 +245,43 @@ TEST_F(TankTwoPeer, OnlyTheHoldersWellFormedRecordsAreTaken) {
     EXPECT_EQ(copy->cacheControlList.size(), 1u) << "now the client replays it";
 }
 
+TEST_F(TankTwoPeer, ServerPushesRunWhereTheTankIsHeld) {
+    SentRecords byHolder(*copy);
+    SentRecords byServer(*tank);
+    const auto onHost = [&](const std::function<void()>& f) {
+        engine::WorldScope scope(*host.world);
+        f();
+    };
+    onHost([&] { tank->ChangePosition({5, 0, 5}); });
+    Deliver();
+    EXPECT_EQ(copy->transform().position(), Vector3(5, 0, 5));
+    EXPECT_EQ(tank->transform().position(), Vector3(5, 0, 5));
+
+    // A spring and an absolute push reach the holding client, whose next
+    // steps report the physics state.
+    onHost([&] { tank->AddVelocity(); });
+    Deliver();
+    Steps(3);
+    onHost([&] { tank->AddAbsoluteVelocity({0, 3, 0}); });
+    Deliver();
+    Steps(3);
+    EXPECT_EQ(byHolder.Types(), "2222");
+
+    // Taken over, the tank is pushed on the server itself.
+    onHost([&] { tank->SetLostLocalControlFlag(true); });
+    Deliver();
+    byServer.items.clear();
+    byHolder.items.clear();
+    onHost([&] { tank->AddVelocity(); });
+    Steps(3);
+    EXPECT_EQ(byServer.Types(), "22");
+    EXPECT_EQ(byHolder.Types(), "");
+    // Handed back, the owner holds it again with its own clock.
+    onHost([&] { tank->SetLostLocalControlFlag(false); });
+    Deliver();
+    EXPECT_FALSE(copy->lostLocalControl);
+    EXPECT_EQ(copy->delayedFrame, 0);
+}
+
 }  // namespace
 }  // namespace game

@@ -302,8 +302,10 @@ void BaseTankBody::ChangeVelocity(const Vector3& velo, bool freezeTank) {
 // ---------------------------------------------------------------- contact
 
 bool BaseTankBody::HasCollision() {
+    // Without a frame clock (outside battles) the frame never moves on, so
+    // nothing is cached.
     const int32_t frame = NetFrame::CurrentFrame();
-    if (hasCollisionFrame == frame) return hasCollision;
+    if (NetFrame::instance() && hasCollisionFrame == frame) return hasCollision;
     hasCollisionFrame = frame;
     hasCollision = false;
     for (size_t i = collisionInfos.size(); i-- > 0;) {

@@ -6,6 +6,7 @@
 #include "combat/bodies/NetFrame.h"
 #include "combat/net/NetworkCodecs.h"
 #include "combat/net/Xtension.h"
+#include "combat/physics/DamperBody.h"
 #include "editor/construct/ConstructGameSceneModule.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -110,17 +111,17 @@ int32_t NetTankBody::localFrame() const { return NetFrame::CurrentFrame() + dela
 
 int32_t NetTankBody::CachedDelayCount() { return Config::CachedDelayCount(); }
 
-engine::Transform* NetTankBody::BodyTransform() {
-    if (!bodyTransformLooked_) {
-        bodyTransform_ = FindBodyTransform();
-        bodyTransformLooked_ = true;
+DamperBody* NetTankBody::DumperBody() {
+    if (!dumperBodyLooked_) {
+        dumperBody_ = GetComponentInChildren<DamperBody>();
+        dumperBodyLooked_ = true;
     }
-    return bodyTransform_.get();
+    return dumperBody_.get();
 }
 
-engine::Transform* NetTankBody::FindBodyTransform() {
-    engine::Entity* e = entity().FindChild("DamperBody");
-    return e ? &e->transform() : nullptr;
+engine::Transform* NetTankBody::BodyTransform() {
+    DamperBody* body = DumperBody();
+    return body ? &body->transform() : nullptr;
 }
 
 bool NetTankBody::ClientActive() const {

@@ -38,6 +38,8 @@ class NetworkReader;
 
 namespace game {
 
+class DamperBody;
+
 class NetTankBody : public NetTurretLayer {
 public:
     static constexpr int32_t CHECK_DROP_AIR_INTERVAL = 20;  // frame updates between fall-out checks, minus one
@@ -50,7 +52,9 @@ public:
     int32_t localFrame() const;
     static int32_t CachedDelayCount();
 
-    // The transform of the body model that rocks on its dampers.
+    // The body model that rocks on its dampers: the first among the
+    // children, looked up once, and its transform.
+    DamperBody* DumperBody();
     engine::Transform* BodyTransform();
 
     // holder input
@@ -146,11 +150,6 @@ public:
     // sent at all.
     std::function<bool(const FrameMovementElement&)> sendMovementFilter;
 
-protected:
-    // The damper body's transform. Until that component exists here, the
-    // first child entity named "DamperBody".
-    virtual engine::Transform* FindBodyTransform();
-
 private:
     void HolderStep();
     void ReplayStep();
@@ -165,8 +164,8 @@ private:
     // Where the server sends a push for a tank it does not hold.
     netcode::NetworkConnection* PushTarget() const;
 
-    engine::Handle<engine::Transform> bodyTransform_;
-    bool bodyTransformLooked_ = false;
+    engine::Handle<DamperBody> dumperBody_;
+    bool dumperBodyLooked_ = false;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/physics/PositionInterpolation.h"
+#include "combat/projectiles/SubExplosionObject.h"
 #include "editor/construct/IConstruct_QuadObject.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -44,6 +45,7 @@ const std::vector<engine::Handle<FlyerExplosionObject>>& FlyerExplosionObject::F
 std::vector<IShell*> FlyerExplosionObject::IShellPool() {
     std::vector<IShell*> out;
     for (const auto& f : FlyerExplosionObjectsPool()) out.push_back(f.get());
+    for (const auto& s : SubExplosionObject::SubShellPool()) out.push_back(s.get());
     return out;
 }
 

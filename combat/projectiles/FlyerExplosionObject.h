@@ -25,7 +25,7 @@ public:
 
     // every live flying projectile of the current world, in start order
     static const std::vector<engine::Handle<FlyerExplosionObject>>& FlyerExplosionObjectsPool();
-    // the same objects as shells
+    // the same objects as shells, and the sub-shells of the current world
     static std::vector<IShell*> IShellPool();
     // at every launch
     static engine::Event<FlyerExplosionObject&>& onFlyerObjectInit();

@@ -1,7 +1,6 @@
 #include "combat/projectiles/ForceField.h"
 
 #include "combat/projectiles/FlyerExplosionObject.h"
-#include "combat/projectiles/SubExplosionObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -23,8 +22,6 @@ void ForceField::Push(IShell& shell) const {
 void ForceField::FixedUpdate() {
     for (IShell* shell : FlyerExplosionObject::IShellPool())
         if (shell) Push(*shell);
-    for (const auto& sub : SubExplosionObject::SubShellPool())
-        if (sub) Push(*sub);
 }
 
 }  // namespace game

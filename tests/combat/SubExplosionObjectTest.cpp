@@ -51,8 +51,8 @@ TEST(SubExplosionObject, ParkedThenThrownFromTheCarriersPoseOfTheMoment) {
     EXPECT_TRUE(s->IsIdle());
     EXPECT_TRUE(s->Exploded());
     EXPECT_FALSE(s->colider->enabled()) << "parked dark and inert";
-    bool listed = false;
-    for (const auto& p : SubExplosionObject::SubShellPool()) listed = listed || p.get() == s;
+    bool listed = false;  // among the shells that skills and fields walk
+    for (IShell* shell : FlyerExplosionObject::IShellPool()) listed = listed || shell == s;
     EXPECT_TRUE(listed);
 
     s->ParentShellInitSubShell(0, 0.4f);

@@ -1,0 +1,42 @@
+#include "combat/projectiles/LaserHomingMissile.h"
+
+#include "combat/projectiles/LaserShell.h"
+#include "combat/projectiles/MissileLasers.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+#include "presentation/fx/BaseFX.h"
+
+namespace game {
+namespace {
+
+const auto kRegistered =
+    LaserHomingMissile::Fields(engine::ComponentRegistry::Register<LaserHomingMissile>("LaserHomingMissile"));
+
+}  // namespace
+
+void LaserHomingMissile::InitMissile(const engine::Vector3& originP, const engine::Vector3& velo,
+                                     const engine::Vector3& targetP) {
+    HomingMissile::InitMissile(originP, velo, targetP);
+    laserOpend = false;
+    MissileLasers::Arm(lasers, damage, damageSource.get());
+    t = 0;
+}
+
+void LaserHomingMissile::InUpdateControl() {
+    if (t < DELAY_OPEN_LASER) {
+        t += engine::Time::deltaTime();
+        return;
+    }
+    if (laserOpend) return;
+    MissileLasers::Open(lasers);
+    laserOpend = true;
+}
+
+void LaserHomingMissile::ApplyTriggerExplosion() {
+    HomingMissile::ApplyTriggerExplosion();
+    if (!exploded || !laserOpend) return;
+    MissileLasers::Close(lasers);
+    laserOpend = false;
+}
+
+}  // namespace game

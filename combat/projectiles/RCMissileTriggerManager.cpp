@@ -1,0 +1,73 @@
+#include "combat/projectiles/RCMissileTriggerManager.h"
+
+#include "combat/bodies/NetFrame.h"
+#include "combat/bodies/NetTankBody.h"
+#include "engine/core/World.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+
+// The manager and its event belong to the world, so a server and its clients
+// in one process each deliver to their own missiles.
+struct RCTriggerState : engine::WorldService {
+    explicit RCTriggerState(engine::World&) {}
+    engine::Handle<RCMissileTriggerManager> instance;
+    engine::Event<const RemoteMissileControlCommand&> onMissileControlCommand;
+};
+
+RCTriggerState* CurrentState() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world ? &world->Service<RCTriggerState>() : nullptr;
+}
+
+const auto kRegistered = engine::ComponentRegistry::Register<RCMissileTriggerManager>("RCMissileTriggerManager");
+
+}  // namespace
+
+RCMissileTriggerManager* RCMissileTriggerManager::instance() {
+    const engine::World* world = engine::World::CurrentOrNull();
+    const RCTriggerState* s = world ? world->FindService<RCTriggerState>() : nullptr;
+    return s ? s->instance.get() : nullptr;
+}
+
+engine::Event<const RemoteMissileControlCommand&>& RCMissileTriggerManager::OnMissileControlCommand() {
+    if (RCTriggerState* s = CurrentState()) return s->onMissileControlCommand;
+    // Outside any world nothing is delivered; listeners still get a live event.
+    static engine::Event<const RemoteMissileControlCommand&> none;
+    return none;
+}
+
+void RCMissileTriggerManager::Awake() { entity().world().Service<RCTriggerState>().instance = this; }
+
+void RCMissileTriggerManager::OnDestroy() {
+    auto& state = entity().world().Service<RCTriggerState>();
+    if (state.instance.get() == this) state.instance.Reset();
+}
+
+void RCMissileTriggerManager::SetRCTriggerCommand(const engine::Vector3& targetPos, int32_t frame,
+                                                  NetTankBody* tankBody) {
+    std::unique_ptr<RemoteMissileControlCommand> record;
+    if (recyclePool_.empty()) {
+        record = std::make_unique<RemoteMissileControlCommand>();
+    } else {
+        record = std::move(recyclePool_.front());
+        recyclePool_.pop_front();
+    }
+    record->targetPos = targetPos;
+    record->frame = frame;
+    record->tankBody = tankBody;
+    triggerFrame = frame;
+    pool_.push_back(std::move(record));
+}
+
+void RCMissileTriggerManager::MFixedUpdate() {
+    if (pool_.empty() || NetFrame::CurrentFrame() < triggerFrame) return;
+    std::unique_ptr<RemoteMissileControlCommand> record = std::move(pool_.front());
+    pool_.pop_front();
+    entity().world().Service<RCTriggerState>().onMissileControlCommand.Invoke(*record);
+    record->tankBody.Reset();
+    recyclePool_.push_back(std::move(record));
+}
+
+}  // namespace game

@@ -14,6 +14,9 @@
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "netcode/codec/NetworkReader.h"
+#include "presentation/world/FloatObject.h"
+#include "netcode/codec/NetworkWriter.h"
 #include "data/store/PlayerData.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "support/TempDir.h"
@@ -145,6 +148,32 @@ TEST_F(TankBody, AWallBlocksOnlyTheMoveTowardsIt) {
     }
 }
 
+TEST_F(TankBody, AStepScalesWithTheSubmergedShareAndTheSkillFactor) {
+    struct Case {
+        const char* name;
+        float submerged;  // negative: not in water
+        float speedMultiCtrl;
+        float moveMultiControl;
+        float dz;
+    };
+    const Case cases[] = {
+        {"dry", -1, 1, 1, 0.07f},
+        {"half under water: a tenth slower", 0.5f, 1, 1, 0.063f},
+        {"a skill halves the speed", -1, 0.5f, 1, 0.035f},
+        {"a doubled step", -1, 1, 2, 0.14f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestNetTank* tank = Tank();
+        if (c.submerged >= 0) {
+            tank->entity().AddComponent<FloatObject>()->SetInWaterPercent(c.submerged);
+            tank->inWater = true;
+        }
+        tank->SpeedMultiCtrl = c.speedMultiCtrl;
+        EXPECT_NEAR(tank->MoveTowards({0, 1}, c.moveMultiControl).z, c.dz, 1e-5f);
+    }
+}
+
 TEST_F(TankBody, GroundContactFollowsTheContactCallbacks) {
     TestNetTank* tank = Tank();
     EXPECT_FALSE(tank->HasCollision());
@@ -227,6 +256,60 @@ TEST_F(TankBody, ReverseModeIsStoredPerPlayerAndTankByTheTypesName) {
     EXPECT_TRUE(player->AllowReverse());
     BaseTankBody::SetTankIfOpenReverseMode(TankType::T40, false);
     EXPECT_TRUE(player->AllowReverse());
+}
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes Serialized(BaseTankBody& tank, bool initialState) {
+    netcode::NetworkWriter w;
+    tank.OnSerialize(w, initialState);
+    return w.ToArray();
+}
+
+TEST(TankBodyWire, SpeedAndShellComeAfterTheBaseLevelsAndShareTheirMaskValues) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    auto* tank = world.CreateEntity("Tank")->AddComponent<TestNetTank>();
+    const Bytes initial = Serialized(*tank, true);
+    ASSERT_GE(initial.size(), 8u);
+    EXPECT_EQ(Bytes(initial.end() - 8, initial.end()), (Bytes{
+                                                           0x00, 0x00, 0x60, 0x40,  // speed 3.5
+                                                           0xE8, 0x03, 0x00, 0x00,  // selectedShellType SS (1000)
+                                                       }));
+
+    tank->ClearAllDirtyBits();
+    tank->SetSpeed(5);
+    EXPECT_EQ(Serialized(*tank, false), (Bytes{
+                                            0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // camp mask: 16
+                                            0x00, 0x00, 0x00, 0x00,                          //   seatID 0, re-sent
+                                            0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // life mask
+                                            0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // tank mask
+                                            0x00, 0x00, 0xA0, 0x40,                          //   speed 5
+                                        }));
+
+    tank->ClearAllDirtyBits();
+    tank->SetSelectedShellType(ExplosionObjectType::T2Missile);
+    const Bytes delta = Serialized(*tank, false);
+    EXPECT_EQ(delta, (Bytes{
+                         0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // camp mask: 32, none of its own
+                         0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // life mask
+                         0xB8, 0x0B, 0x00, 0x00,                          //   maxHealth 3000, re-sent
+                         0x20, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // tank mask
+                         0x03, 0x00, 0x00, 0x00,                          //   selectedShellType 3
+                     }));
+
+    // The reader mirrors it, and a changed speed runs its hook once.
+    auto* copy = world.CreateEntity("Copy")->AddComponent<TestNetTank>();
+    std::vector<float> speeds;
+    const auto sub = copy->onSpeedChanged.Subscribe([&](float v) { speeds.push_back(v); });
+    tank->SetDirtyBit(BaseTankBody::kSpeedBit);
+    const Bytes both = Serialized(*tank, false);
+    netcode::NetworkReader r(both);
+    copy->OnDeserialize(r, false);
+    EXPECT_EQ(r.remaining(), 0u);
+    EXPECT_EQ(copy->speed(), 5);
+    EXPECT_EQ(copy->SelectedShellType(), ExplosionObjectType::T2Missile);
+    EXPECT_EQ(speeds, std::vector<float>{5});
 }
 
 TEST(TankTypeTables, WeaponFamiliesAndUpgradableProperties) {

@@ -5,7 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "LifeTestSupport.h"
+#include "combat/projectiles/CommandAbleExplosionObject.h"
 #include "combat/weapons/NetTankShellManager.h"
+#include "netcode/objects/NetworkIdentity.h"
+#include "support/LogCapture.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/EntityTemplate.h"
 
@@ -109,6 +113,30 @@ TEST(ShippedProjectileTemplates, EveryAmmunitionPathHoldsATemplateOfItsName) {
     }
     EXPECT_NE(engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/1TankShellType/SS"), nullptr);
     EXPECT_NE(engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/0CommonType/UnrealBomb"), nullptr);
+}
+
+// Each template clones with every component it names, and the spawned ones
+// are launchable projectiles that know their ammunition from their name.
+TEST(ShippedProjectileTemplates, EveryTemplateClonesIntoItsProjectile) {
+    testing::StandAloneBattle battle;
+    for (WeaponType w : NetTankShellManager::WeaponTypes()) {
+        for (ExplosionObjectType t : NetTankShellManager::GetExploTypesByWeaponType(w)) {
+            SCOPED_TRACE(std::string(ExplosionObjectTypeName(t)));
+            const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>(NetTankShellManager::GetShellPath(t));
+            ASSERT_NE(tmpl, nullptr);
+            testsupport::LogCapture log;
+            engine::Entity* e = engine::Instantiate(*tmpl);
+            ASSERT_NE(e, nullptr);
+            EXPECT_EQ(log.Count(engine::LogType::Error), 0) << (log.lines.empty() ? "" : log.lines[0].text);
+            if (e->GetComponent<netcode::NetworkIdentity>()) {
+                auto* projectile = e->GetComponent<CommandAbleExplosionObject>();
+                ASSERT_NE(projectile, nullptr);
+                EXPECT_EQ(projectile->MyExplosionObjectType(), t);
+                EXPECT_TRUE(projectile->rigidBody && projectile->colider && projectile->render);
+            }
+            engine::Object::DestroyImmediate(e);
+        }
+    }
 }
 
 }  // namespace

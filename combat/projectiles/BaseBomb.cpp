@@ -8,6 +8,9 @@
 namespace game {
 namespace {
 
+// The command codecs, wherever this class is linked.
+const bool kCodecs = (NetworkCodecs::Register(), true);
+
 const auto kBaseBomb = ExplosionObject::Fields(engine::ComponentRegistry::Register<BaseBomb>("BaseBomb"));
 
 bool SameCommand(const BombCommand& a, const BombCommand& b) { return a.frame == b.frame && a.position == b.position; }

@@ -14,6 +14,9 @@
 namespace game {
 namespace {
 
+// The command codecs, wherever this class is linked.
+const bool kCodecs = (NetworkCodecs::Register(), true);
+
 const auto kBaseTankShell = BaseTankShell::Fields(engine::ComponentRegistry::Register<BaseTankShell>("BaseTankShell"));
 
 bool SameCommand(const ShellCommand& a, const ShellCommand& b) {

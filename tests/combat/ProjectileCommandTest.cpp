@@ -16,6 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
+#include "presentation/world/FloatObject.h"
 
 namespace game {
 namespace {
@@ -177,6 +178,15 @@ TEST_F(ServerProjectile, EachShotBringsItsOwnRealDamageFlag) {
         EXPECT_EQ(3000 - target->CurrentHealth(), s.healthTaken);
         EXPECT_FALSE(shell->damage.isRealDamage) << "the projectile's own flag is untouched";
     }
+}
+
+TEST_F(ServerProjectile, SwitchingOffResetsTheReusableParts) {
+    auto* buoyancy = engine::Entity::Create("Float", &shell->transform())->AddComponent<FloatObject>();
+    shell->InitBytesCommandAndDamSource(ShellBytes(NetFrame::CurrentFrame() + 1), nullptr);
+    Steps(1);
+    buoyancy->SetInWaterPercent(0.5f);
+    shell->TriggerExplosion();
+    EXPECT_EQ(buoyancy->InWaterPercent(), 0.0f);
 }
 
 TEST(ProjectileOnClient, TheServersExplosionGoesOffOnceOnAFlyingCopy) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "LifeTestSupport.h"
+#include "combat/life/BuffActions.h"
 #include "TankTestSupport.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
@@ -172,6 +173,24 @@ TEST_F(TankBody, AStepScalesWithTheSubmergedShareAndTheSkillFactor) {
         tank->SpeedMultiCtrl = c.speedMultiCtrl;
         EXPECT_NEAR(tank->MoveTowards({0, 1}, c.moveMultiControl).z, c.dz, 1e-5f);
     }
+}
+
+static_assert(BuffTank<NetTankBody>);
+
+TEST_F(TankBody, BuffActionsChangeTheSpeedTheConeAndTheFireLock) {
+    TestNetTank* tank = Tank();
+    BuffActions::SpeedUp(*tank);
+    EXPECT_NEAR(tank->speed(), 3.5f * 1.3f, 1e-5f) << "through the synchronised speed";
+    EXPECT_TRUE(tank->syncVarDirtyBits() & BaseTankBody::kSpeedBit);
+
+    BuffActions::ApplyRotateLimit(*tank);
+    EXPECT_NEAR(tank->RotateThreshold(), 90 * 0.05f, 1e-4f);
+    tank->RotateTowards(Heading(90), false);
+    EXPECT_NEAR(FacingDeg(*tank), 4.5f, 0.01f);
+
+    EXPECT_FALSE(tank->BuffFireLimit().EndV());
+    BuffActions::ApplyFireLimit(*tank);
+    EXPECT_TRUE(tank->BuffFireLimit().EndV());
 }
 
 TEST_F(TankBody, GroundContactFollowsTheContactCallbacks) {

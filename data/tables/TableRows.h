@@ -167,8 +167,10 @@ GAME_TABLE_ROW(StoreItemsTableData, GAME_STORE_ITEMS_COLUMNS)
     X(Int, speed) /* tenths of a metre per second */                                                         \
     X(Float, cd) /* seconds */                                                                               \
     X(Int, bouncing_rate) /* percent */                                                                      \
-    X(Float, skill1_max_cd) X(Float, skill1_cd) X(Int, skill1_value) X(Int, skill1_value_d)                  \
-    X(Float, skill2_max_cd) X(Float, skill2_cd) X(Int, skill2_value) X(Int, skill2_value_d)
+    X(Float, skill1_max_cd) X(Float, skill1_cd)                                                              \
+    X(Float, skill1_value) X(Float, skill1_value_d) /* fractional; skills truncate them */                   \
+    X(Float, skill2_max_cd) X(Float, skill2_cd)                                                              \
+    X(Float, skill2_value) X(Float, skill2_value_d)
 GAME_TABLE_ROW(TankPropertiesTableData, GAME_TANK_PROPERTIES_COLUMNS)
 
 // server

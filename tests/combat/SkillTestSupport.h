@@ -1,0 +1,75 @@
+#pragma once
+// Tanks with one and two skills for the tests of the skill commands and the
+// controllers: each skill packs a one-byte record, and its execution reads
+// it back and notes which skill ran at which frame of the clock.
+#include <string>
+#include <vector>
+
+#include "combat/bodies/NetFrame.h"
+#include "combat/bodies/SingleSkillTankBody.h"
+#include "combat/bodies/SkillTankBody.h"
+#include "combat/net/SkillCommands.h"
+#include "combat/net/Xtension.h"
+#include "engine/core/Entity.h"
+#include "engine/math/Vector2.h"
+#include "netcode/objects/NetworkIdentity.h"
+#include "netcode/roles/NetworkServer.h"
+
+namespace game::testing {
+
+// What a skill tank ran: "1@51" is the first skill at frame 51.
+struct SkillRuns {
+    std::vector<std::string> runs;
+    void Note(int skill) { runs.push_back(std::to_string(skill) + "@" + std::to_string(NetFrame::CurrentFrame())); }
+};
+
+inline constexpr const char* kClockAsset = "test/NetFrame";
+
+// The frame clock of the current world, spawned by its server.
+inline NetFrame* MakeFrameClock(netcode::NetworkServer* server) {
+    engine::Entity* e = engine::Entity::Create("NetFrame");
+    e->AddComponent<netcode::NetworkIdentity>()->SetAssetId(kClockAsset);
+    auto* clock = e->AddComponent<NetFrame>();
+    if (server) server->Spawn(*e);
+    return clock;
+}
+
+inline std::vector<uint8_t> SkillBytes(bool value = true) { return Xtension::GetMsgBytes(T80TransCMD{value}); }
+
+class OneSkillTestTank : public SingleSkillTankBody, public SkillRuns {
+public:
+    TankType tankType() const override { return TankType::T3; }
+    void InterActivateFirstSkill(const engine::Vector2&) override {
+        CmdCreateFirstSkillCmdWrapper(SkillBytes(), NetFrame::CurrentFrame());
+    }
+    void ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) override {
+        auto reader = ReadBytes(bytes);
+        reader.Read<T80TransCMD>();
+        Note(1);
+    }
+    void SetSkill1Property(int level) override { SetSkill1CDByLevel(level); }
+};
+
+class TwoSkillTestTank : public SkillTankBody, public SkillRuns {
+public:
+    TankType tankType() const override { return TankType::AegisTank; }
+    void InterActivateFirstSkill(const engine::Vector2&) override {
+        CmdCreateFirstSkillCmdWrapper(SkillBytes(), NetFrame::CurrentFrame());
+    }
+    void ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) override {
+        auto reader = ReadBytes(bytes);
+        reader.Read<T80TransCMD>();
+        Note(1);
+    }
+    void SetSkill1Property(int level) override { SetSkill1CDByLevel(level); }
+    void InterActivateSecondSkill(const engine::Vector2&) override {
+        CmdCreateSecondSkillCmdWrapper(SkillBytes(), NetFrame::CurrentFrame());
+    }
+    void ExcuteSecondSkillCommand(const std::vector<uint8_t>& bytes) override {
+        auto reader = ReadBytes(bytes);
+        reader.Read<T80TransCMD>();
+        Note(2);
+    }
+};
+
+}  // namespace game::testing

@@ -1,0 +1,149 @@
+// A host (server with its own client) and a remote client over loopback: a
+// skill command of the client's tank goes to the server, which checks it and
+// broadcasts it, and both peers run it in the same physics step; a command
+// of the host's own tank runs on the host once.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "BattlePeers.h"
+#include "LifeTestSupport.h"
+#include "SkillTestSupport.h"
+#include "netcode/objects/NetworkIdentity.h"
+
+namespace game {
+namespace {
+
+using testing::BattlePeer;
+using testing::kLifeAsset;
+using testing::MakeLifeObject;
+using testing::PumpUntil;
+using testing::TwoSkillTestTank;
+using Runs = std::vector<std::string>;
+
+class SkillTwoPeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        {
+            engine::WorldScope scope(*host.world);
+            netcode::ServerOptions options;
+            options.port = 0;
+            host.server().Listen(options);
+            host.client().ConnectLocal();
+            host.client().Ready();
+            testing::MakeFrameClock(&host.server());
+        }
+        {
+            engine::WorldScope scope(*client.world);
+            client.client().RegisterSpawnHandler(testing::kClockAsset, [](const netcode::SpawnInfo&) {
+                return &testing::MakeFrameClock(nullptr)->entity();
+            });
+            client.client().RegisterSpawnHandler(kLifeAsset, [](const netcode::SpawnInfo&) {
+                return &MakeLifeObject<TwoSkillTestTank>()->entity();
+            });
+            client.client().Connect("127.0.0.1", host.server().port());
+        }
+        ASSERT_TRUE(Traffic([&] { return client.client().isConnected() && host.server().connections().size() == 2; }));
+        {
+            engine::WorldScope scope(*client.world);
+            client.client().Ready();
+        }
+        netcode::NetworkConnection* toClient = nullptr;
+        for (const auto& [id, connection] : host.server().connections())
+            if (!connection->isLocal()) toClient = connection.get();
+        ASSERT_NE(toClient, nullptr);
+        ASSERT_TRUE(Traffic([&] { return toClient->isReady(); }));
+
+        engine::WorldScope scope(*host.world);
+        clients = MakeLifeObject<TwoSkillTestTank>(1, {}, "ClientTank");
+        ASSERT_TRUE(host.server().AddPlayerForConnection(*toClient, clients->entity()));
+        hosts = MakeLifeObject<TwoSkillTestTank>(2, {5, 0, 0}, "HostTank");
+        ASSERT_TRUE(host.server().AddPlayerForConnection(*host.server().localConnection(), hosts->entity()));
+        ASSERT_TRUE(Traffic([&] { return CopyOf(clients) && CopyOf(hosts); }));
+        // Both clocks count from the state the client joined with.
+        ASSERT_EQ(FrameOf(host), FrameOf(client));
+    }
+
+    // Network traffic only: no physics step runs, so no clock moves.
+    bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }
+    // Lets whatever is on its way arrive.
+    void Settle() { PumpUntil(peers, [] { return false; }, 0, nullptr, 200); }
+    // One physics step on each peer.
+    void Step() {
+        for (BattlePeer* p : peers) p->world->Tick(0.02);
+    }
+    int32_t FrameOf(BattlePeer& peer) {
+        engine::WorldScope scope(*peer.world);
+        return NetFrame::CurrentFrame();
+    }
+    TwoSkillTestTank* CopyOf(const TwoSkillTestTank* original) {
+        netcode::NetworkIdentity* id = client.client().FindSpawned(original->netId());
+        return id ? id->entity().GetComponent<TwoSkillTestTank>() : nullptr;
+    }
+
+    BattlePeer host, client;
+    std::vector<BattlePeer*> peers{&host, &client};
+    TwoSkillTestTank* clients = nullptr;  // on the host
+    TwoSkillTestTank* hosts = nullptr;
+};
+
+TEST_F(SkillTwoPeer, AClientsSkillReachesTheServerAndRunsOnBothPeersInTheSameStep) {
+    TwoSkillTestTank* own = CopyOf(clients);
+    const int32_t f = FrameOf(client);
+    {
+        engine::WorldScope scope(*client.world);
+        own->ActivateSecondSkill(engine::Vector2(100, 100));
+    }
+    ASSERT_TRUE(Traffic([&] { return clients->waitToExcuteSecondSkillCmd && own->waitToExcuteSecondSkillCmd; }));
+    EXPECT_EQ(clients->waitSecondSkillFrame, f);
+    EXPECT_EQ(own->waitSecondSkillFrame, f) << "the broadcast keeps the client's stamp";
+    EXPECT_FALSE(clients->secondSkillCD.FinishedCD()) << "accepted: the server's cooldown runs";
+    EXPECT_FALSE(own->secondSkillCD.FinishedCD()) << "the broadcast restarts the client's cooldown";
+
+    Step();
+    const Runs ran{"2@" + std::to_string(f + 1)};
+    EXPECT_EQ(clients->runs, ran);
+    EXPECT_EQ(own->runs, ran);
+
+    // A second try while the server's cooldown runs goes nowhere.
+    {
+        engine::WorldScope scope(*client.world);
+        own->secondSkillCD.FinishCDImmediately();
+        own->ActivateSecondSkill(engine::Vector2(100, 100));
+    }
+    Settle();
+    for (int i = 0; i < 5; ++i) Step();
+    EXPECT_EQ(clients->runs, ran);
+    EXPECT_EQ(own->runs, ran);
+}
+
+TEST_F(SkillTwoPeer, TheHostsOwnSkillRunsOnceOnTheHost) {
+    const int32_t f = FrameOf(host);
+    {
+        engine::WorldScope scope(*host.world);
+        hosts->ActivateFirstSkill(engine::Vector2(100, 100));
+    }
+    TwoSkillTestTank* remote = CopyOf(hosts);
+    ASSERT_TRUE(Traffic([&] { return hosts->waitToExcuteFirstSkillCmd && remote->waitToExcuteFirstSkillCmd; }));
+    Settle();  // the broadcast comes back to the host's own client too
+    for (int i = 0; i < 3; ++i) Step();
+    const Runs ran{"1@" + std::to_string(f + 1)};
+    EXPECT_EQ(hosts->runs, ran);
+    EXPECT_EQ(remote->runs, ran);
+
+    // However late the broadcast comes back to the host's own client, it
+    // neither runs the skill again nor restarts the cooldown.
+    {
+        engine::WorldScope scope(*host.world);
+        hosts->firstSkillCD.FinishCDImmediately();
+        hosts->UserCode_RpcCreateFirstSkillCmd(testing::SkillBytes(), f);
+    }
+    for (int i = 0; i < 3; ++i) Step();
+    EXPECT_EQ(hosts->runs, ran);
+    EXPECT_TRUE(hosts->firstSkillCD.FinishedCD());
+}
+
+}  // namespace
+}  // namespace game

@@ -10,10 +10,6 @@
 #include <span>
 #include <string>
 
-// (the flyer's inline accessors need the complete physics types)
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
-
 #include "combat/net/ShellCommand.h"
 #include "combat/projectiles/FlyerExplosionObject.h"
 

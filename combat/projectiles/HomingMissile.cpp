@@ -18,7 +18,7 @@ const auto kRegistered = HomingMissile::Fields(engine::ComponentRegistry::Regist
 
 void HomingMissile::Awake() {
     BaseMissile::Awake();
-    controlSubscription_ = RCMissileTriggerManager::OnMissileControlCommand().Subscribe(
+    controlSubscription_ = RCMissileTriggerManager::OnMissileControlCommand(entity().world()).Subscribe(
         [this](const RemoteMissileControlCommand& cmd) { OnMissileControlCommand(cmd); });
 }
 

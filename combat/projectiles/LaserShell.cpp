@@ -106,7 +106,10 @@ void LaserShell::CloseLaser() {
 }
 
 engine::Routine LaserShell::DelayCloseLaser() {
-    co_await engine::NextFrame{};
+    // A frame later by the frame count: a routine started in this frame's
+    // updates would otherwise resume in this frame's routine pass.
+    const int closedAt = engine::Time::frameCount();
+    co_await engine::WaitUntil{[closedAt] { return engine::Time::frameCount() > closedAt; }};
     open_ = false;
     for (const auto& segment : lineRenderers) {
         if (!segment) continue;

@@ -16,10 +16,6 @@ struct RCTriggerState : engine::WorldService {
     engine::Event<const RemoteMissileControlCommand&> onMissileControlCommand;
 };
 
-RCTriggerState* CurrentState() {
-    engine::World* world = engine::World::CurrentOrNull();
-    return world ? &world->Service<RCTriggerState>() : nullptr;
-}
 
 const auto kRegistered = engine::ComponentRegistry::Register<RCMissileTriggerManager>("RCMissileTriggerManager");
 
@@ -32,10 +28,15 @@ RCMissileTriggerManager* RCMissileTriggerManager::instance() {
 }
 
 engine::Event<const RemoteMissileControlCommand&>& RCMissileTriggerManager::OnMissileControlCommand() {
-    if (RCTriggerState* s = CurrentState()) return s->onMissileControlCommand;
+    if (engine::World* world = engine::World::CurrentOrNull()) return OnMissileControlCommand(*world);
     // Outside any world nothing is delivered; listeners still get a live event.
     static engine::Event<const RemoteMissileControlCommand&> none;
     return none;
+}
+
+engine::Event<const RemoteMissileControlCommand&>& RCMissileTriggerManager::OnMissileControlCommand(
+    engine::World& world) {
+    return world.Service<RCTriggerState>().onMissileControlCommand;
 }
 
 void RCMissileTriggerManager::Awake() { entity().world().Service<RCTriggerState>().instance = this; }

@@ -17,6 +17,10 @@
 #include "engine/math/Vector3.h"
 #include "framework/core/BaseBehaviour.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class NetTankBody;
@@ -41,6 +45,7 @@ public:
     static RCMissileTriggerManager* instance();
     // Raised with each order as it is delivered; homing missiles listen.
     static engine::Event<const RemoteMissileControlCommand&>& OnMissileControlCommand();
+    static engine::Event<const RemoteMissileControlCommand&>& OnMissileControlCommand(engine::World& world);
 
     // Queues an order for frame on this peer.
     void SetRCTriggerCommand(const engine::Vector3& targetPos, int32_t frame, NetTankBody* tankBody);

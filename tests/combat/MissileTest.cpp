@@ -12,11 +12,14 @@
 #include "combat/net/Xtension.h"
 #include "combat/projectiles/BallisticMissile.h"
 #include "combat/projectiles/HomingMissile.h"
+#include "combat/projectiles/LaserBallisticMissile.h"
+#include "combat/projectiles/LaserShell.h"
 #include "combat/projectiles/RCMissileTriggerManager.h"
 #include "engine/core/Entity.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/LineRenderer.h"
 #include "netcode/objects/NetworkIdentity.h"
 
 namespace game {
@@ -79,6 +82,32 @@ TEST_F(Missiles, BallisticMissileFliesItsPlanFromItsCommand) {
     // the dive: straight down at cruise speed, above the target
     EXPECT_NEAR(m->rigidBody->velocity().y, -14, 1e-3f);
     EXPECT_NEAR(m->transform().position().z, 20, 0.1f);
+}
+
+TEST_F(Missiles, LaserMissileSweepsOnlyWhileFlyingLevel) {
+    auto* m = Missile<LaserBallisticMissile>("L_BM(Clone)");
+    engine::Entity* beam = engine::Entity::Create("Beam", &m->transform());
+    auto* laser = beam->AddComponent<LaserShell>();
+    laser->lineRenderer = engine::Entity::Create("Line", &beam->transform())->AddComponent<engine::LineRenderer>();
+    m->lasers.emplace_back(laser);
+    m->damage.damage = 1001;
+    auto* shooter = battle.Spawn<testing::TestNetTank>(1, {50, 0, 0});
+    Fire(*m, {0, 0, 0}, {0, 0, 1}, {0, 0, 30}, &shooter->entity());
+    Steps(2);
+    EXPECT_EQ(laser->damage.damage, 500) << "half the missile's, truncated";
+    EXPECT_EQ(laser->MyDamageSource(), &shooter->entity());
+
+    std::vector<std::pair<State, bool>> seen;  // the phase and whether the beam was open
+    for (int i = 0; i < 200 && !m->step5Setted; ++i) {
+        Steps();
+        const std::pair<State, bool> now{m->CurrentState(), laser->Open()};
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
+    }
+    // opened in level flight, closed a frame after the turn down began
+    const std::vector<std::pair<State, bool>> expected{
+        {State::State1, false}, {State::State2, false}, {State::State3, false}, {State::State4, false},
+        {State::State4, true},  {State::State5, true},  {State::State5, false}, {State::State6, false}};
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(Missiles, AirBombGoesOffWhenItsDistanceGrowsAfterComingWithinTwoMetres) {

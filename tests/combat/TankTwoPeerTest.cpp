@@ -1,4 +1,4 @@
-// A host and a remote client over loopback ENet, each a world stepped one
+// A host and a remote client over the loopback network, each a world stepped one
 // physics step per frame: the client drives its own tank, the server replays
 // it two frames behind and rebroadcasts its records, predicts over lost
 // snapshots, learns the holder's frame offset from its reports, and takes

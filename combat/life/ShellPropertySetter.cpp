@@ -42,7 +42,7 @@ void ShellPropertySetter::Start() {
         SetShellProperty();
         return;
     }
-    InitClient(source->GetComponent<NetTankBody>());
+    InitClient(source->GetComponentInParent<NetTankBody>(true));
 }
 
 void ShellPropertySetter::InitClient(NetTankBody* b) {

@@ -10,6 +10,7 @@
 namespace game {
 
 class BaseLifeObject;
+class NetTankBody;
 
 class NetGameController : public BaseNetworkBehaviour {
 public:
@@ -17,6 +18,12 @@ public:
     // revives in Config::PVP_REVIVE_INTERVAL seconds, reliably. Nothing for
     // an object no connection owns (an AI tank).
     static void SendReviveInfoToClient(const netcode::NetworkBehaviour& lifeObject);
+
+    // Server only: the revived or changed tank takes the old one's place in
+    // the match (identity, side, score, held time, seat, kills, the player's
+    // login, battle data and report, the selected shell, an AI's level),
+    // then its properties are set and published.
+    static void ReplacePlayer(NetTankBody& oldTank, NetTankBody& newTank);
 
     // The match's player and AI life objects, of the current world (one
     // world is one running game).

@@ -28,6 +28,8 @@
 #include "netcode/codec/NetworkReader.h"
 #include "netcode/codec/NetworkWriter.h"
 #include "netcode/roles/NetworkServer.h"
+#include "match/game/NetGameController.h"
+#include "match/game/PlayerTankSetter.h"
 #include "presentation/input/JoyStickController.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -54,12 +56,15 @@ constexpr const char* kShellTable = R"({"1100": {"id": 1100, "extra_damage_arr":
     "is_hit_crit": true, "is_capped": true, "is_heat": false, "is_hesh": true, "is_rocket_assisted": true,
     "is_fin_stabilized": false, "add_ally_hp_per": 0.25}})";
 
-// The login document of a player holding E1 at levels 2, 3, 4, 5 and HE at level 2.
-Json Login() {
+// The login document of a player holding E1 at levels 2, 3, 4, 5 and HE at
+// level 2; with id 0 and nothing held, the state before any login.
+Json Login(bool holding = true) {
     Json content;
-    content["player"] = Json{{"id", 7}}.dump();
-    content["tank"] = Json{{"1", {{"tank_id", 1}, {"health", 2}, {"armor", 3}, {"damage", 4}, {"inner_defence", 5}}}}.dump();
-    content["shell"] = Json{{"1100", {{"shell_id", 1100}, {"shell_level", 2}}}}.dump();
+    content["player"] = Json{{"id", holding ? 7 : 0}}.dump();
+    content["tank"] = (holding ? Json{{"1", {{"tank_id", 1}, {"health", 2}, {"armor", 3}, {"damage", 4}, {"inner_defence", 5}}}}
+                               : Json::object())
+                          .dump();
+    content["shell"] = (holding ? Json{{"1100", {{"shell_id", 1100}, {"shell_level", 2}}}} : Json::object()).dump();
     content["friend"] = Json::object().dump();
     content["task"] = Json::object().dump();
     content["task_record"] = Json::object().dump();
@@ -79,6 +84,7 @@ protected:
     }
     void TearDown() override {
         if (server().active()) server().Shutdown();
+        ASSERT_TRUE(PlayerData::Singleton().InitByJsonString(Login(false)));
         TableReader::InitAllTable();
         engine::PlayerPrefs::DeleteAll();
         engine::Application::SetPersistentDataPath("");
@@ -117,7 +123,9 @@ protected:
 
 TEST_F(PropertyBattle, ThePlayersTankTakesTheTableValuesAtItsLevels) {
     Enter("Game_SA_E2_3");
-    TestNetTank* t = Tank(true);
+    TestNetTank* t = Tank(false);
+    PlayerTankSetter::InitPlayerTank(*t);
+    EXPECT_EQ(BaseCampObject::localCampObject(), t);
     int finished = 0;
     const auto sub = SetterOf(t).onSetPropertyFinished.Subscribe([&] { ++finished; });
     Started(t);
@@ -253,6 +261,32 @@ TEST_F(PropertyBattle, TheDevelopersSetterTakesEachLevelPlusFiveTimesTheTankLeve
     EXPECT_FLOAT_EQ(t->speed(), 6.0f);
     EXPECT_EQ(t->SelectedShellType(), ExplosionObjectType::AP);
     EXPECT_EQ(TurretOf(t)->ShellType(), ExplosionObjectType::AP);
+}
+
+TEST_F(PropertyBattle, AReplacementTankTakesTheOldOnesPlaceAndIsSetUp) {
+    Enter("Game_OL_1");
+    TestNetTank* old = Started(Tank(false));
+    old->id = 42;
+    old->SetNickName("Ace");
+    old->SetTeamID(2);
+    old->SetScore(5);
+    old->SetSeatID(3);
+    old->SetKillCount(4);
+    old->privatePW = "pw";
+    old->pvpPlayerData = std::make_shared<PVPPlayerData>();
+    old->pvpPlayerData->rankIndex = 6;
+    TestNetTank* fresh = Started(Tank(false));
+    NetGameController::ReplacePlayer(*old, *fresh);
+    EXPECT_EQ(fresh->id, 42);
+    EXPECT_EQ(fresh->nickName(), "Ace");
+    EXPECT_EQ(fresh->teamID(), 2);
+    EXPECT_EQ(fresh->Score(), 5);
+    EXPECT_EQ(fresh->seatID(), 3);
+    EXPECT_EQ(fresh->KillCount(), 4);
+    EXPECT_EQ(fresh->privatePW, "pw");
+    EXPECT_EQ(fresh->pvpPlayerData, old->pvpPlayerData);
+    EXPECT_EQ(fresh->maxHealth(), 3200);
+    EXPECT_EQ(SetterOf(fresh).propertyData.rankIndex, 6);
 }
 
 // A projectile standing in for the explosion objects: its type, its record, its shooter.

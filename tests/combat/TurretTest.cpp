@@ -9,6 +9,7 @@
 #include "LifeTestSupport.h"
 #include "combat/physics/DamperBody.h"
 #include "combat/weapons/BaseTurret.h"
+#include "combat/weapons/CalculateTurretHeight.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/World.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/LogCapture.h"
 
 namespace game {
 namespace {
@@ -273,6 +275,18 @@ TEST_F(TurretScene, AWallBeyondTheMuzzleOrOnAnotherLayerLeavesTheStartPoint) {
     engine::Physics::SyncTransforms();
     ExpectNear(t->GetSuitShellOriginPos(t->gunRoot.get(), t->shellOriginRoot.get()), {0, 0, 1.4f});
     EXPECT_EQ(t->FixGunPenetrateWallOffset(nullptr, t->shellOriginRoot.get(), {}, 0.4f), 0);
+}
+
+TEST_F(TurretScene, TheHeightAidPrintsTheHeightAboveLessOneMetre) {
+    engine::Entity* base = engine::Entity::Create("Base");
+    base->transform().SetPosition({0, 1, 0});
+    auto* aid = base->AddComponent<CalculateTurretHeight>();
+    aid->GetHeight();  // nothing to measure against
+    aid->another = &engine::Entity::Create("Top")->transform();
+    aid->another->SetPosition({0, 3.5f, 0});
+    const testsupport::LogCapture log;
+    aid->GetHeight();
+    EXPECT_TRUE(log.Contains("高度:1.5"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "BattlePeers.h"
 #include "TankTestSupport.h"
+#include "combat/life/BuffActions.h"
 #include "netcode/transport/NetworkConnection.h"
 #include "netcode/transport/Transport.h"
 #include "support/LogCapture.h"
@@ -281,6 +282,19 @@ TEST_F(TankTwoPeer, ServerPushesRunWhereTheTankIsHeld) {
     Deliver();
     EXPECT_FALSE(copy->lostLocalControl);
     EXPECT_EQ(copy->delayedFrame, 0);
+}
+
+TEST_F(TankTwoPeer, TheConeAndTheFireLockReachTheOwnersClient) {
+    {
+        engine::WorldScope scope(*host.world);
+        BuffActions::ApplyRotateLimit(*tank);
+        tank->SendAddFireLimitBuff(2);
+        EXPECT_TRUE(tank->BuffFireLimit().EndV());
+    }
+    Deliver();
+    engine::WorldScope scope(*client.world);
+    EXPECT_NEAR(copy->RotateThreshold(), 4.5f, 1e-4f);
+    EXPECT_TRUE(copy->BuffFireLimit().EndV());
 }
 
 }  // namespace

@@ -115,6 +115,43 @@ TEST_F(SkillCommandTest, ACommandThatDoesNotHoldTheTanksRecordIsDroppedAndLogged
     EXPECT_EQ(two->runs, Runs{"1@5"}) << "the tank goes on with the next command";
 }
 
+TEST_F(SkillCommandTest, AServerRewriteThatCannotReadTheCommandDropsIt) {
+    auto* rewriting = battle.Spawn<testing::RewritingTestTank>();
+    rewriting->firstSkillCD.totalCDTime = 5;
+    StepTo(3);
+    {
+        testsupport::LogCapture log;
+        rewriting->SerCreateFirstSkillCmd({}, 3);
+        EXPECT_TRUE(log.Contains("技能指令无法解析"));
+        EXPECT_FALSE(rewriting->waitToExcuteFirstSkillCmd);
+    }
+    Steps(2);
+    EXPECT_TRUE(rewriting->runs.empty());
+
+    rewriting->firstSkillCD.FinishCDImmediately();
+    rewriting->SerCreateFirstSkillCmd(SkillBytes(true), 5);
+    EXPECT_EQ(rewriting->firstCmdBytes, SkillBytes(false)) << "the rewritten bytes are the ones kept";
+    Steps(1);
+    EXPECT_EQ(rewriting->runs.size(), 1u);
+}
+
+TEST_F(SkillCommandTest, TheTransformEffectShowsForItsTimeAndTheRestPoseEndsItAtOnce) {
+    one->ShowTransformFX();
+    one->SetShowedAfterSecond(1.0f);
+    battle.world->AdvanceSeconds(0.9, 0.02);
+    EXPECT_TRUE(one->showingTransform);
+    battle.world->AdvanceSeconds(0.2, 0.02);
+    EXPECT_FALSE(one->showingTransform);
+
+    one->ShowTransformFX();
+    one->SetShowedAfterSecond(1.0f);
+    one->ResetAnimation();
+    EXPECT_FALSE(one->showingTransform);
+    one->ShowTransformFX();
+    battle.world->AdvanceSeconds(1.5, 0.02);
+    EXPECT_TRUE(one->showingTransform) << "the stopped routine clears nothing later";
+}
+
 // ---- skill values
 
 TEST(SkillValues, DamageTruncatesBothValuesTowardZeroBeforeTheFormula) {

@@ -50,6 +50,19 @@ public:
     void SetSkill1Property(int level) override { SetSkill1CDByLevel(level); }
 };
 
+// Rewrites its first command on the server before the broadcast, reading it
+// first, as tanks that add the server's view to a skill do.
+class RewritingTestTank : public OneSkillTestTank {
+public:
+    void SerFirstSkillControl(const std::vector<uint8_t>& bytes, int32_t f) override {
+        auto reader = ReadBytes(bytes);
+        const auto cmd = reader.Read<T80TransCMD>();
+        firstCmdBytes = SkillBytes(!cmd.isTrans);
+        waitFirstSkillFrame = f;
+        RpcCreateFirstSkillCmd(firstCmdBytes, f);
+    }
+};
+
 class TwoSkillTestTank : public SkillTankBody, public SkillRuns {
 public:
     TankType tankType() const override { return TankType::AegisTank; }

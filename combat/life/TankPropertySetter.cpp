@@ -1,6 +1,8 @@
 #include "combat/life/TankPropertySetter.h"
 
 #include "combat/bodies/NetTankBody.h"
+#include "combat/bodies/SingleSkillTankBody.h"
+#include "combat/bodies/SkillTankBody.h"
 #include "combat/weapons/BaseTurret.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TableReader.h"
@@ -153,10 +155,19 @@ void TankPropertySetter::Client_SetPropertiesByCollectedData() {
     body->SetPropertyData(propertyData);
 }
 
-// The skill tanks come with the roster's skill scheme; until then no tank has a skill.
-bool TankPropertySetter::HasSkill(const NetTankBody& /*body*/, TankProperty /*skill*/) { return false; }
+bool TankPropertySetter::HasSkill(const NetTankBody& body, TankProperty skill) {
+    if (skill == TankProperty::Skill1) return dynamic_cast<const SingleSkillTankBody*>(&body) != nullptr;
+    if (skill == TankProperty::Skill2) return dynamic_cast<const SkillTankBody*>(&body) != nullptr;
+    return false;
+}
 
-void TankPropertySetter::SetSkillProperty(NetTankBody& /*body*/, TankProperty /*skill*/, int /*level*/) {}
+void TankPropertySetter::SetSkillProperty(NetTankBody& body, TankProperty skill, int level) {
+    if (skill == TankProperty::Skill1) {
+        if (auto* single = dynamic_cast<SingleSkillTankBody*>(&body)) single->SetSkill1Property(level);
+    } else if (skill == TankProperty::Skill2) {
+        if (auto* two = dynamic_cast<SkillTankBody*>(&body)) two->SetSkill2Property(level);
+    }
+}
 
 // --- single properties ------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "TurretTestSupport.h"
 #include "combat/bodies/NetTankBody.h"
+#include "combat/bodies/SkillTankBody.h"
 #include "combat/life/Damage.h"
 #include "combat/life/ShellPropertySetter.h"
 #include "combat/life/TankPropertySetter.h"
@@ -47,7 +48,8 @@ class TestNetTank : public NetTankBody {};
 // inner defence 10 + 1; speed 60 tenths, cooldown 1.5 s, bounce 15 percent.
 constexpr const char* kTankTable = R"({"1": {"id": 1, "base_hp": 3000, "base_hp_d": 100, "base_armor": 200,
     "base_armor_d": 10, "base_damage": 1000, "base_damage_d": 50, "base_inner_defence": 10,
-    "base_inner_defence_d": 1, "speed": 60, "cd": 1.5, "bouncing_rate": 15}})";
+    "base_inner_defence_d": 1, "speed": 60, "cd": 1.5, "bouncing_rate": 15},
+    "2001": {"id": 2001, "base_hp": 3000, "cd": 2}})";
 
 // HE: extras per level, no critical chance at any level.
 constexpr const char* kShellTable = R"({"1100": {"id": 1100, "extra_damage_arr": [10, 20, 30],
@@ -61,7 +63,8 @@ constexpr const char* kShellTable = R"({"1100": {"id": 1100, "extra_damage_arr":
 Json Login(bool holding = true) {
     Json content;
     content["player"] = Json{{"id", holding ? 7 : 0}}.dump();
-    content["tank"] = (holding ? Json{{"1", {{"tank_id", 1}, {"health", 2}, {"armor", 3}, {"damage", 4}, {"inner_defence", 5}}}}
+    content["tank"] = (holding ? Json{{"1", {{"tank_id", 1}, {"health", 2}, {"armor", 3}, {"damage", 4}, {"inner_defence", 5}}},
+                                      {"2001", {{"tank_id", 2001}, {"skill1", 3}, {"skill2", 4}}}}
                                : Json::object())
                           .dump();
     content["shell"] = (holding ? Json{{"1100", {{"shell_id", 1100}, {"shell_level", 2}}}} : Json::object()).dump();
@@ -287,6 +290,33 @@ TEST_F(PropertyBattle, AReplacementTankTakesTheOldOnesPlaceAndIsSetUp) {
     EXPECT_EQ(fresh->pvpPlayerData, old->pvpPlayerData);
     EXPECT_EQ(fresh->maxHealth(), 3200);
     EXPECT_EQ(SetterOf(fresh).propertyData.rankIndex, 6);
+}
+
+// A tank with two skills, noting the levels it is given.
+class TestSkillTank : public SkillTankBody {
+public:
+    TankType tankType() const override { return TankType::FireTank; }
+    void InterActivateFirstSkill(const engine::Vector2&) override {}
+    void ExcuteFirstSkillCommand(const std::vector<uint8_t>&) override {}
+    void InterActivateSecondSkill(const engine::Vector2&) override {}
+    void ExcuteSecondSkillCommand(const std::vector<uint8_t>&) override {}
+    void SetSkill1Property(int level) override { skill1.push_back(level); }
+    void SetSkill2Property(int level) override { skill2.push_back(level); }
+    std::vector<int> skill1, skill2;
+};
+
+TEST_F(PropertyBattle, ASkillTanksLevelsAreSetAndPublishedWithItsRecord) {
+    Enter("Game_OL_1");
+    auto* t = MakeTurretTank<TestSkillTank>();
+    auto* setter = t->entity().AddComponent<TankPropertySetter>();
+    server().Spawn(t->entity());
+    world.Tick(0);
+    setter->ServerSideInit();
+    EXPECT_EQ(t->skill1, std::vector<int>{3});
+    EXPECT_EQ(t->skill2, std::vector<int>{4});
+    EXPECT_EQ(setter->propertyData.skill1, 3);
+    EXPECT_EQ(setter->propertyData.skill2, 4);
+    EXPECT_FLOAT_EQ(setter->propertyData.CD, 2.0f);
 }
 
 // A projectile standing in for the explosion objects: its type, its record, its shooter.

@@ -1,0 +1,69 @@
+// A missile on a client: it takes the command the server synchronised, flies
+// it at its frame, and is not launched again when a later delta re-sends the
+// same command with the shooter.
+#include <gtest/gtest.h>
+
+#include "ProjectileTestSupport.h"
+#include "combat/projectiles/BallisticMissile.h"
+#include "combat/projectiles/HomingMissile.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
+
+namespace game {
+namespace {
+
+using engine::Vector3;
+using testing::DeltaState;
+using testing::kStep;
+using testing::MakeFrameClock;
+using testing::MakeProjectile;
+using testing::Receive;
+using testing::SpawnState;
+
+struct ClientPeer {
+    ClientPeer() {
+        engine::Physics::SetGravity({0, 0, 0});
+        MakeFrameClock();
+    }
+    void Steps(int n) { world.AdvanceFrames(n, kStep); }
+    engine::World world;
+    engine::WorldScope scope{world};
+};
+
+TEST(MissileCommand, ClientFliesTheSynchronisedCommandOnceAtItsFrame) {
+    ClientPeer peer;
+    peer.Steps(100);
+    auto* ballistic = MakeProjectile<BallisticMissile>("SBM(Clone)");
+    auto* homing = MakeProjectile<HomingMissile>("SGM(Clone)");
+    peer.Steps(1);
+    const MissileCommand cmd{105, {1, 0, 2}, {0, 0, 6}, {1, 0, 30}};
+    const MissileCommand homingCmd{105, {20, 0, 2}, {0, 0, 6}, {20, 0, 30}};  // apart, so they never touch
+    Receive(*ballistic, SpawnState(cmd), true);
+    Receive(*homing, SpawnState(homingCmd), true);
+    EXPECT_TRUE(ballistic->WaitToActivate());
+    EXPECT_TRUE(homing->WaitToActivate());
+    peer.Steps(3);
+    EXPECT_FALSE(ballistic->ifLuanched) << "not before its frame";
+    peer.Steps(2);
+    for (BaseMissile* m : {static_cast<BaseMissile*>(ballistic), static_cast<BaseMissile*>(homing)}) {
+        EXPECT_TRUE(m->ifLuanched);
+        EXPECT_FALSE(m->WaitToActivate());
+    }
+    EXPECT_EQ(ballistic->startPos, cmd.origin);
+    EXPECT_EQ(ballistic->targetPos, Vector3(1, 0, 30));
+    EXPECT_EQ(homing->targetPosition, homingCmd.targetPos);
+    EXPECT_NEAR(homing->rigidBody->velocity().z, 6, 0.2f);
+
+    // the shooter's bit re-sends the command: the same command is no new shot
+    homing->TriggerExplosion();
+    Receive(*homing, DeltaState(homingCmd, BaseMissile::kMissileCommandBit), false);
+    EXPECT_FALSE(homing->WaitToActivate());
+    // a new command is
+    const MissileCommand next{110, {0, 0, 0}, {0, 0, 6}, {0, 0, 30}};
+    Receive(*homing, DeltaState(next, BaseMissile::kMissileCommandBit), false);
+    EXPECT_TRUE(homing->WaitToActivate());
+    EXPECT_EQ(homing->missileCommand().frame, 110);
+}
+
+}  // namespace
+}  // namespace game

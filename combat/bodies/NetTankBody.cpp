@@ -1,5 +1,6 @@
 #include "combat/bodies/NetTankBody.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -258,8 +259,13 @@ void NetTankBody::SerSyncFrame(int32_t f) {
 }
 
 void NetTankBody::AdoptOffset(int32_t f) {
-    const int32_t d = f - NetFrame::CurrentFrame();
-    if (std::abs(d - delayedFrame) > 1) delayedFrame = d;
+    const int64_t d = int64_t{f} - NetFrame::CurrentFrame();
+    if (d > kMaxFrameOffset || d < -kMaxFrameOffset) {
+        if (const auto& log = DLogError())
+            log->L("坦克 " + entity().name() + " 的帧偏移 " + std::to_string(d) + " 超出范围，已忽略");
+        return;
+    }
+    if (std::abs(d - delayedFrame) > 1) delayedFrame = static_cast<int32_t>(d);
 }
 
 void NetTankBody::ReceiveMovementCommand(NetTankBody& self, netcode::NetworkReader& r,
@@ -295,18 +301,40 @@ void NetTankBody::ReceiveMovement(const FrameMovementElement& record, netcode::N
         SerAddMovement(record);
 }
 
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Quaternion& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+}  // namespace
+
 bool NetTankBody::IsWellFormed(const FrameMovementElement& record, const char** why) {
     const char* problem = nullptr;
     const size_t size = record.bytes ? record.bytes->size() : 0;
+    // Sizes are checked first, so the payload reads below cannot run short.
     switch (record.movetype) {
         case FrameMovementElement::kStop:
             if (record.bytes && size != kSnapShootBytes) problem = "a stop carries no payload or a pose";
             break;
         case FrameMovementElement::kSnapShoot:
-            if (!record.bytes || size != kSnapShootBytes) problem = "a snapshot needs a 28-byte pose";
+            if (!record.bytes || size != kSnapShootBytes) {
+                problem = "a snapshot needs a 28-byte pose";
+            } else {
+                const auto snap = Xtension::Read<SnapShootMovement>(*record.bytes);
+                if (!Finite(snap.position) || !Finite(snap.rotation)) problem = "a snapshot with a non-finite pose";
+            }
             break;
         case FrameMovementElement::kPhysic:
-            if (!record.bytes || size != kPhysicBytes) problem = "a physics state needs 48 bytes";
+            if (!record.bytes || size != kPhysicBytes) {
+                problem = "a physics state needs 48 bytes";
+            } else {
+                const auto state = Xtension::Read<PhysicMovement>(*record.bytes);
+                if (!Finite(state.position) || !Finite(state.rotation) || !Finite(state.velocity) ||
+                    !Finite(state.angularVelocity))
+                    problem = "a physics state with a non-finite value";
+            }
             break;
         default: problem = "unknown movement type";
     }
@@ -340,18 +368,29 @@ void NetTankBody::AddControlListInfo(const FrameMovementElement& record) {
         return;
     }
     auto& list = cacheControlList;
+    size_t at = 0;
     for (size_t i = list.size(); i-- > 0;) {
         FrameMovementElement& e = list[i];
         if (e.frame < record.frame) {
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(i) + 1, record);
-            return;
+            at = i + 1;
+            break;
         }
         if (e.frame == record.frame) {
             if (e.movetype < record.movetype) e = record;
             return;
         }
     }
-    list.insert(list.begin(), record);
+    // A holder that floods the cache with future frames cannot make it grow without end.
+    if (list.size() >= kMaxCachedRecords) {
+        if (!cacheFullLogged_) {
+            if (const auto& log = DLogError())
+                log->L("坦克 " + entity().name() + " 的移动记录缓存已满，新记录已丢弃（" + Describe(record) + "）");
+            cacheFullLogged_ = true;
+        }
+        return;
+    }
+    cacheFullLogged_ = false;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), record);
 }
 
 // ---------------------------------------------------------------- managed steps
@@ -460,9 +499,10 @@ void NetTankBody::ReplayStep() {
             return;
         const auto snap = Xtension::TryRead<SnapShootMovement>(r.bytes.value_or(std::vector<uint8_t>{}), "SnapShootMovement");
         if (!snap) return;
-        const int32_t span = r.frame - lastMovementGroup.frame;
+        // In 64 bits: frames from outside may lie far apart.
+        const int64_t span = int64_t{r.frame} - lastMovementGroup.frame;
         const float t = span == 0 ? 0.0f
-                                  : engine::Mathf::Clamp01(static_cast<float>(target - lastMovementGroup.frame) /
+                                  : engine::Mathf::Clamp01(static_cast<float>(int64_t{target} - lastMovementGroup.frame) /
                                                            static_cast<float>(span));
         MoveTo(Vector3::Lerp(lastCachePos, snap->position, t), Quaternion::Lerp(lastCacheRot, snap->rotation, t));
         IsMoving = true;

@@ -17,6 +17,7 @@
 //
 // Also here: the frame-offset exchange, the take-over flag, server pushes
 // (spring jumps, teleports) and death by falling out of the map.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -46,6 +47,10 @@ public:
     static constexpr float DEFAULT_EXPLODE_DOWN_Y = -20.0f;
     static constexpr int32_t SYNC_SEND_INTERVAL = 100;  // physics steps between frame reports, minus one
     static constexpr int16_t kMaxPreditMoves = 3;
+    // Far more than a replay two frames behind ever holds.
+    static constexpr size_t kMaxCachedRecords = 256;
+    // Larger frame offsets are refused: about five and a half hours of steps.
+    static constexpr int64_t kMaxFrameOffset = 1000000;
 
     // clocks
     // This peer's estimate of the holder's frame.
@@ -164,6 +169,7 @@ private:
     // Where the server sends a push for a tank it does not hold.
     netcode::NetworkConnection* PushTarget() const;
 
+    bool cacheFullLogged_ = false;
     engine::Handle<DamperBody> dumperBody_;
     bool dumperBodyLooked_ = false;
 };

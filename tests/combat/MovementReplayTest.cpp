@@ -4,6 +4,8 @@
 // records from outside, and the fall out of the map.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,6 +170,13 @@ TEST_F(MovementRecords, TheCacheKeepsOneRecordPerFrameTheHighestType) {
     EXPECT_EQ(tank->ignoreFrame, 0);
     ASSERT_EQ(tank->cacheControlList.size(), 2u);
     EXPECT_EQ(tank->cacheControlList[1].frame, 8);
+
+    // A flood of future frames fills the cache up to its bound, no further;
+    // a better record for a cached frame still replaces its entry.
+    for (int32_t f = 10; f < 10 + 400; ++f) tank->AddControlListInfo(Snapshot(f, {}));
+    EXPECT_EQ(tank->cacheControlList.size(), NetTankBody::kMaxCachedRecords);
+    tank->AddControlListInfo(Physic(12, {}));
+    EXPECT_EQ(tank->cacheControlList[4].movetype, FME::kPhysic);
 }
 
 TEST_F(MovementRecords, ReplayRunsTwoFramesBehindAndPassesOverLateRecords) {
@@ -214,6 +223,15 @@ TEST_F(MovementRecords, SnapshotsAreInterpolatedThenAtMostThreeStepsPredicted) {
     EXPECT_NEAR(tank->transform().position().z, 5, 1e-4f);
 }
 
+TEST_F(MovementRecords, SnapshotsFarApartAreInterpolatedWithoutOverflow) {
+    TestNetTank* tank = Tank(false);
+    ReplayNextStepAt(*tank, 0);
+    tank->lastMovementGroup = Snapshot(std::numeric_limits<int32_t>::min(), {});
+    tank->AddControlListInfo(Snapshot(std::numeric_limits<int32_t>::max(), {0, 0, 8}));
+    Steps();
+    EXPECT_NEAR(tank->transform().position().z, 4, 1e-3f);
+}
+
 TEST_F(MovementRecords, PhysicsStatesAndStopsApplyAtTheirFrames) {
     TestNetTank* tank = Tank(false);
     tank->AddControlListInfo(Snapshot(20, {0, 0, 1}));
@@ -243,6 +261,11 @@ TEST_F(MovementRecords, AnOffsetReportOneFrameOffIsIgnored) {
         tank->SerSyncFrame(NetFrame::CurrentFrame() + s.ahead);
         EXPECT_EQ(tank->delayedFrame, s.offset);
     }
+    // A report no clock could reach is refused, not wrapped round.
+    for (const int32_t far : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()}) {
+        tank->SerSyncFrame(far);
+        EXPECT_EQ(tank->delayedFrame, -2);
+    }
     // The holder keeps its own clock.
     TestNetTank* held = Tank(true);
     held->SerSyncFrame(NetFrame::CurrentFrame() + 5);
@@ -268,6 +291,11 @@ TEST_F(MovementRecords, RecordsFromOutsideAreCheckedBeforeReplay) {
         {"a physics state", FME(1, FME::kPhysic, state), true},
         {"a physics state with a pose only", FME(1, FME::kPhysic, pose), false},
         {"an unknown type", FME(1, u'3', state), false},
+        {"a snapshot off the map's numbers", Snapshot(1, {0, std::nanf(""), 0}), false},
+        {"a snapshot with an infinite rotation",
+         Snapshot(1, {}, engine::Quaternion(0, 0, 0, std::numeric_limits<float>::infinity())), false},
+        {"a physics state with an infinite velocity", Physic(1, {}, {std::numeric_limits<float>::infinity(), 0, 0}),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

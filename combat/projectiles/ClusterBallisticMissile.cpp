@@ -1,5 +1,6 @@
 #include "combat/projectiles/ClusterBallisticMissile.h"
 
+#include "combat/projectiles/MissileParts.h"
 #include "combat/projectiles/SubExplosionObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
@@ -49,7 +50,7 @@ void ClusterBallisticMissile::ApplyTriggerExplosion() {
     for (const auto& s : subShells) {
         if (!s) continue;
         s->InitSubShell(damageSource.get(), shellSpeed_);
-        s->damage.damage = static_cast<int32_t>(subShellDamagePercent * static_cast<float>(damage.damage));
+        s->damage.damage = MissileParts::DamageShare(subShellDamagePercent, damage.damage);
         s->damage.extraPerDamage = damage.extraPerDamage;
     }
 }

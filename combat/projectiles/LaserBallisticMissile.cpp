@@ -1,7 +1,7 @@
 #include "combat/projectiles/LaserBallisticMissile.h"
 
 #include "combat/projectiles/LaserShell.h"
-#include "combat/projectiles/MissileLasers.h"
+#include "combat/projectiles/MissileParts.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
 #include "presentation/fx/BaseFX.h"
@@ -18,7 +18,7 @@ void LaserBallisticMissile::InitMissile(const engine::Vector3& originP, const en
                                         const engine::Vector3& targetP) {
     BallisticMissile::InitMissile(originP, velo, targetP);
     laserOpend = false;
-    MissileLasers::Arm(lasers, damage, damageSource.get());
+    MissileParts::Arm(lasers, damage, damageSource.get());
 }
 
 void LaserBallisticMissile::InUpdateControl() {
@@ -26,7 +26,7 @@ void LaserBallisticMissile::InUpdateControl() {
     if (CurrentState() != BallisticMissileState::State4 || laserOpend) return;
     const engine::Transform& body = render ? render->transform() : transform();
     if (engine::Vector3::Dot(body.forward(), engine::Vector3::up) < kLevelTolerance) {
-        MissileLasers::Open(lasers);
+        MissileParts::Open(lasers);
         laserOpend = true;
     }
 }
@@ -42,7 +42,7 @@ void LaserBallisticMissile::ApplyTriggerExplosion() {
 
 void LaserBallisticMissile::CloseLasers() {
     if (!laserOpend) return;
-    MissileLasers::Close(lasers);
+    MissileParts::Close(lasers);
     laserOpend = false;
 }
 

@@ -1,7 +1,7 @@
 #include "combat/projectiles/LaserHomingMissile.h"
 
 #include "combat/projectiles/LaserShell.h"
-#include "combat/projectiles/MissileLasers.h"
+#include "combat/projectiles/MissileParts.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
 #include "presentation/fx/BaseFX.h"
@@ -18,7 +18,7 @@ void LaserHomingMissile::InitMissile(const engine::Vector3& originP, const engin
                                      const engine::Vector3& targetP) {
     HomingMissile::InitMissile(originP, velo, targetP);
     laserOpend = false;
-    MissileLasers::Arm(lasers, damage, damageSource.get());
+    MissileParts::Arm(lasers, damage, damageSource.get());
     t = 0;
 }
 
@@ -28,14 +28,14 @@ void LaserHomingMissile::InUpdateControl() {
         return;
     }
     if (laserOpend) return;
-    MissileLasers::Open(lasers);
+    MissileParts::Open(lasers);
     laserOpend = true;
 }
 
 void LaserHomingMissile::ApplyTriggerExplosion() {
     HomingMissile::ApplyTriggerExplosion();
     if (!exploded || !laserOpend) return;
-    MissileLasers::Close(lasers);
+    MissileParts::Close(lasers);
     laserOpend = false;
 }
 

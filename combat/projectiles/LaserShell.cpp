@@ -247,6 +247,7 @@ void LaserShell::HitMapObjects(const engine::RaycastHit& hit) {
 
 bool LaserShell::Continue(const engine::Ray& ray, const engine::RaycastHit& hit, engine::Entity*& damSource,
                           engine::Ray& next, bool& glow) {
+    if (!hit.collider) return false;
     engine::Collider& collider = *hit.collider;
     const Vector3 dir = ray.direction.normalized();
     if (collider.CompareTag("Reflector")) {

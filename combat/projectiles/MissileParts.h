@@ -1,6 +1,8 @@
 #pragma once
-// What the laser-carrying missiles do with their lasers alike: arm them for
-// a flight with half the missile's damage, open them, close the open ones.
+// What missiles do alike with the parts they carry: arm their lasers for a
+// flight with half the missile's damage, open them, close the open ones; and
+// the damage share handed to a part.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -14,12 +16,16 @@ namespace game {
 class Damage;
 class LaserShell;
 
-namespace MissileLasers {
+namespace MissileParts {
 
 void Arm(const std::vector<engine::Handle<LaserShell>>& lasers, const Damage& missileDamage, engine::Entity* shooter);
 void Open(const std::vector<engine::Handle<LaserShell>>& lasers);
 // Delayed close of the lasers that are open.
 void Close(const std::vector<engine::Handle<LaserShell>>& lasers);
 
-}  // namespace MissileLasers
+// share × damage truncated towards zero, held within the integer range
+// (template shares are outside input).
+int32_t DamageShare(float share, int32_t damage);
+
+}  // namespace MissileParts
 }  // namespace game

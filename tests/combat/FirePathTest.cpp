@@ -39,7 +39,7 @@ void ExpectNear(const Vector3& a, const Vector3& b, float eps = kEps) {
 class FirePath : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Entity* clock = testing::MakeFrameClock();
+        engine::Entity* clock = testing::MakeTurretTestClock();
         battle.server().Spawn(*clock);
         tank = Spawned(MakeTurretTank({3, 0, 4}));
         turret = TurretOf(tank);

@@ -4,11 +4,13 @@
 // record from the shell table at the shell's level.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "BattlePeers.h"
 #include "TurretTestSupport.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/SkillTankBody.h"
@@ -28,6 +30,7 @@
 #include "framework/core/TEngineBehaviour.h"
 #include "netcode/codec/NetworkReader.h"
 #include "netcode/codec/NetworkWriter.h"
+#include "netcode/objects/NetworkIdentity.h"
 #include "netcode/roles/NetworkServer.h"
 #include "match/game/NetGameController.h"
 #include "match/game/PlayerTankSetter.h"
@@ -317,6 +320,67 @@ TEST_F(PropertyBattle, ASkillTanksLevelsAreSetAndPublishedWithItsRecord) {
     EXPECT_EQ(setter->propertyData.skill1, 3);
     EXPECT_EQ(setter->propertyData.skill2, 4);
     EXPECT_FLOAT_EQ(setter->propertyData.CD, 2.0f);
+}
+
+// An online client takes the record the server published when the tank
+// starts there: the cooldown, the skill levels and the tank's property data.
+TEST(PropertyTwoPeer, AnOnlineClientAppliesThePublishedRecordWhenTheTankStarts) {
+    constexpr const char* kAsset = "test/PropertyTank";
+    testsupport::TempDir scenes;
+    scenes.Write("Scenes/Game_OL_1.scene", R"({ "entities": [] })");
+    testing::BattlePeer host, client;
+    std::vector<testing::BattlePeer*> peers{&host, &client};
+    auto make = [kAsset] {
+        auto* t = MakeTurretTank<TestSkillTank>({}, 0, kAsset);
+        t->entity().AddComponent<TankPropertySetter>();
+        return t;
+    };
+    {
+        engine::WorldScope scope(*host.world);
+        netcode::ServerOptions options;
+        options.port = 0;
+        host.server().Listen(options);
+    }
+    {
+        engine::WorldScope scope(*client.world);
+        engine::Resources::SetRoot(scenes.path());
+        ASSERT_TRUE(engine::SceneManager::LoadScene("Game_OL_1"));
+        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+        client.client().RegisterSpawnHandler(kAsset, [&](const netcode::SpawnInfo&) { return &make()->entity(); });
+        client.client().Connect("127.0.0.1", host.server().port());
+    }
+    auto pump = [&](const std::function<bool()>& done) { return testing::PumpUntil(peers, done, 1.0 / 60.0); };
+    ASSERT_TRUE(pump([&] { return client.client().isConnected() && !host.server().connections().empty(); }));
+    {
+        engine::WorldScope scope(*client.world);
+        client.client().Ready();
+    }
+    netcode::NetworkConnection* toClient = host.server().connections().begin()->second.get();
+    ASSERT_TRUE(pump([&] { return toClient->isReady(); }));
+
+    TestSkillTank* original = nullptr;
+    {
+        engine::WorldScope scope(*host.world);
+        original = make();
+        TankPropertiesData published;
+        published.skill1 = 3;
+        published.skill2 = 4;
+        published.CD = 2.5f;
+        published.rankIndex = 6;
+        original->GetComponent<TankPropertySetter>()->SetPropertyData(published);
+        ASSERT_TRUE(host.server().AddPlayerForConnection(*toClient, original->entity()));
+    }
+    TestSkillTank* copy = nullptr;
+    ASSERT_TRUE(pump([&] {
+        netcode::NetworkIdentity* id = client.client().FindSpawned(original->netId());
+        copy = id ? id->entity().GetComponent<TestSkillTank>() : nullptr;
+        return copy && !copy->skill1.empty();
+    }));
+    EXPECT_EQ(copy->skill1, std::vector<int>{3});
+    EXPECT_EQ(copy->skill2, std::vector<int>{4});
+    EXPECT_FLOAT_EQ(TurretOf(copy)->fireCD.totalCDTime, 2.5f);
+    EXPECT_EQ(copy->PropertyData().rankIndex, 6);
+    EXPECT_EQ(copy->maxHealth(), 3000);  // health comes with the hull's own state, not from here
 }
 
 // A projectile standing in for the explosion objects: its type, its record, its shooter.

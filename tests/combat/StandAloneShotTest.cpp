@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(SourcesLoader::dicShells()[ExplosionObjectType::SS]);
         engine::Random::InitState(2077);
 
-        battle.server().Spawn(*testing::MakeFrameClock());
+        battle.server().Spawn(*testing::MakeTurretTestClock());
         battle.world->CreateEntity("Cooldowns")->AddComponent<TimeCDController>();  // the level's cooldown clock
         spawner = battle.world->CreateEntity("ShellManager")->AddComponent<NetTankShellManager>();
 

@@ -69,7 +69,7 @@ inline RecordingTurret* TurretOf(const NetTurretLayer* tank) {
     return tank ? dynamic_cast<RecordingTurret*>(tank->turret.get()) : nullptr;
 }
 
-inline engine::Entity* MakeFrameClock() {
+inline engine::Entity* MakeTurretTestClock() {
     engine::Entity* e = engine::Entity::Create("NetFrame");
     e->AddComponent<netcode::NetworkIdentity>()->SetAssetId(kFrameClockAsset);
     e->AddComponent<NetFrame>();

@@ -54,12 +54,12 @@ protected:
             host.server().Listen(options);
             host.client().ConnectLocal();
             host.client().Ready();
-            ASSERT_TRUE(host.server().Spawn(*testing::MakeFrameClock()));
+            ASSERT_TRUE(host.server().Spawn(*testing::MakeTurretTestClock()));
         }
         {
             engine::WorldScope scope(*client.world);
             client.client().RegisterSpawnHandler(testing::kFrameClockAsset, [](const netcode::SpawnInfo&) {
-                return testing::MakeFrameClock();
+                return testing::MakeTurretTestClock();
             });
             client.client().RegisterSpawnHandler(testing::kTurretTankAsset, [](const netcode::SpawnInfo&) {
                 return &MakeTurretTank()->entity();

@@ -12,6 +12,7 @@
 #include "combat/projectiles/ShieldBoostShell.h"
 #include "combat/projectiles/SpeedBaseShell.h"
 #include "combat/projectiles/TBHETankShell.h"
+#include "data/tables/TableReader.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 
@@ -134,6 +135,26 @@ TEST_F(ShellFlight, AReflectorKeepsTheSpeedAndMirrorsThePath) {
     Fire(*shell, {a, 0, a});
     Steps(40);
     EXPECT_EQ(explosions, 1);
+}
+
+TEST_F(ShellFlight, RocketAssistedShellsAccelerateByTheBattleTable) {
+    const float thrust = TableReader::DefaultGameConfig().rocket_assisted_acceleration;
+    ASSERT_GT(thrust, 0.0f);
+    struct Case {
+        bool rocket;
+        float speedAfterTenSteps;
+    };
+    const Case cases[] = {{false, 12.0f}, {true, 12.0f + thrust * 10 * 0.02f}};
+    auto* shell = Spawned<BaseTankShell>("HERA(Clone)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rocket ? "rocket" : "plain");
+        shell->damage.isRocketAssisted = c.rocket;
+        Fire(*shell, {0, 0, 12});  // the launch step thrusts once already
+        Steps(9);
+        EXPECT_NEAR(shell->rigidBody->velocity().magnitude(), c.speedAfterTenSteps, 1e-3f);
+        EXPECT_FLOAT_EQ(shell->RocketAcceleration(), thrust);
+        shell->TriggerExplosion();
+    }
 }
 
 TEST_F(ShellFlight, SkillsStallPushAndTurnAFlyingShell) {

@@ -238,6 +238,8 @@ void SubExplosionObject::FixedUpdate() {
 }
 
 void SubExplosionObject::OnCollisionEnter(const engine::Collision& collision) {
+    // Contacts still reported for the step it went off in hit nothing more.
+    if (exploded_) return;
     cacheCollision = collision;
     ApplyTriggerExplosion();
     TriggerOnHitByShell(collision);

@@ -11,6 +11,7 @@
 #include "combat/projectiles/ClusterBallisticMissile.h"
 #include "combat/projectiles/FlyerExplosionObject.h"
 #include "combat/projectiles/SubExplosionObject.h"
+#include "editor/construct/IConstruct_QuadObject.h"
 #include "engine/core/Entity.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"
@@ -27,6 +28,14 @@ using engine::Vector3;
 using testing::StandAloneBattle;
 
 constexpr double kStep = 0.02;
+
+// A construct block that counts the shell hits it takes.
+class CountingBlock : public TEngineBehaviour, public IConstruct_QuadObject {
+public:
+    void OnHitByShell(IShell&, const engine::Collision&) override { ++shellHits; }
+    void OnHitByLaser(const engine::RaycastHit&, bool) override {}
+    int shellHits = 0;
+};
 
 SubExplosionObject* SubShell(engine::Transform& carrier, Vector3 localPos) {
     Entity* e = Entity::Create("Sub", &carrier);
@@ -87,7 +96,9 @@ TEST(SubExplosionObject, TwoContactsInOneStepExplodeItOnce) {
     SubExplosionObject* s = SubShell(carrier->transform(), {});
     testing::TestLifeObject* target = battle.Spawn(0, {0, 0, 3});
     auto* body = target->entity().AddComponent<engine::BoxCollider>();
-    Entity* ground = Entity::Create("Ground");
+    Entity* block = Entity::Create("Block");
+    auto* counting = block->AddComponent<CountingBlock>();
+    Entity* ground = Entity::Create("Brick", &block->transform());
     auto* groundBox = ground->AddComponent<engine::BoxCollider>();
     battle.Frames(1);
     s->ParentShellInitSubShell(0, 0);
@@ -98,9 +109,15 @@ TEST(SubExplosionObject, TwoContactsInOneStepExplodeItOnce) {
     onTarget.collider = body;
     engine::Collision onGround;
     onGround.collider = groundBox;
+    s->OnCollisionEnter(onGround);
+    s->OnCollisionEnter(onTarget);
+    EXPECT_EQ(counting->shellHits, 1);
+    EXPECT_EQ(target->CurrentHealth(), full) << "the second contact comes too late";
+    s->InitSubShell(carrier, 1);
     s->OnCollisionEnter(onTarget);
     s->OnCollisionEnter(onGround);
     EXPECT_EQ(target->CurrentHealth(), full - 100);
+    EXPECT_EQ(counting->shellHits, 1);
     EXPECT_TRUE(s->Exploded());
 }
 

@@ -1,5 +1,6 @@
 #include "combat/bodies/NetTurretLayer.h"
 
+#include <cmath>
 #include <string>
 
 #include "combat/life/Damage.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "framework/core/DLoger.h"
 #include "netcode/roles/NetworkServer.h"
 #include "netcode/transport/Transport.h"
 
@@ -14,6 +16,20 @@ namespace game {
 
 using engine::Vector2;
 using engine::Vector3;
+
+namespace {
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A point or direction from the wire that is not a number would poison the
+// turret's pose and every shot after it.
+bool CheckFinite(const Vector3& v, const char* call) {
+    if (Finite(v)) return true;
+    if (const auto& log = DLoger::Error()) log->L(std::string(call) + "：坐标不是有效数字，已丢弃");
+    return false;
+}
+
+}  // namespace
 
 const netcode::RemoteCallId NetTurretLayer::kCmdFireAt =
     netcode::RemoteCalls::RegisterCommand("NetTurretLayer", "CmdFireAt", &NetTurretLayer::UserCode_CmdFireAt);
@@ -51,7 +67,10 @@ void NetTurretLayer::CmdFireAt(const Vector3& targetPos, const OptionalBytes& ex
     SendCommand(kCmdFireAt, netcode::Channels::Unreliable, targetPos, extraData);
 }
 
-void NetTurretLayer::UserCode_CmdFireAt(Vector3 targetPos, OptionalBytes extraData) { SerFireAt(targetPos, extraData); }
+void NetTurretLayer::UserCode_CmdFireAt(Vector3 targetPos, OptionalBytes extraData) {
+    if (!CheckFinite(targetPos, "CmdFireAt")) return;
+    SerFireAt(targetPos, extraData);
+}
 
 void NetTurretLayer::SerFireAt(const Vector3& targetPos, const OptionalBytes& /*extraData*/) {
     if (!CheckServer("void NetTurretLayer::SerFireAt(Vector3,byte[])")) return;
@@ -101,6 +120,7 @@ void NetTurretLayer::RpcSendTurretFXCommand(const TurretCommand& turretCommand, 
 
 void NetTurretLayer::UserCode_RpcSendTurretFXCommand(TurretCommand turretCommand, OptionalBytes extraData) {
     if (isServer() || !turret) return;
+    if (!CheckFinite(turretCommand.targetPos, "RpcSendTurretFXCommand")) return;
     SetTurretCommand(turretCommand, extraData);
 }
 
@@ -163,6 +183,7 @@ void NetTurretLayer::RpcRotateTowards(const Vector3& dir) {
 
 void NetTurretLayer::UserCode_RpcRotateTowards(Vector3 dir) {
     if (isServer()) return;
+    if (!CheckFinite(dir, "RpcRotateTowards")) return;
     BaseTurret* t = turret.get();
     if (!t) return;
     t->RotateTurretTowards(dir);

@@ -5,6 +5,7 @@
 // effect data reach the client.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/core/Entity.h"
 #include "framework/core/Config.h"
 #include "netcode/objects/NetworkIdentity.h"
+#include "support/LogCapture.h"
 
 namespace game {
 namespace {
@@ -149,6 +151,21 @@ TEST_F(TwoPeerTurret, AClientTheServerHoldsFireLockedIsRefused) {
     EXPECT_TRUE(spawns.requests.empty());
     EXPECT_FALSE(TurretOf(owned)->waitToExcuteCommand);
     EXPECT_TRUE(TurretOf(copy)->ranAtFrames.empty());
+}
+
+TEST_F(TwoPeerTurret, AShotAtAPointThatIsNoNumberIsDroppedByTheServer) {
+    const testsupport::LogCapture log;
+    bool fired = false;
+    const auto sub = owned->onFireAt.Subscribe([&](Vector3) { fired = true; });
+    {
+        engine::WorldScope scope(*client.world);
+        CopyOf(owned)->CmdFireAt({std::nanf(""), 0, 10}, std::nullopt);
+    }
+    ASSERT_TRUE(Pump([&] { return log.Contains("CmdFireAt：坐标不是有效数字，已丢弃"); }));
+    EXPECT_FALSE(fired);
+    EXPECT_TRUE(spawns.requests.empty());
+    const Vector3 f = TurretOf(owned)->transform().forward();
+    EXPECT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.z));
 }
 
 TEST_F(TwoPeerTurret, TheAIsLockAndTurnOrdersReachTheClient) {

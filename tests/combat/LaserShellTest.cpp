@@ -12,6 +12,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/scene/EntityTemplate.h"
+#include "presentation/fx/FXPoolController.h"
+#include "presentation/fx/PooledFX.h"
+#include "presentation/world/QualityController.h"
 #include "roster/common/QuantumTransportSystem.h"
 
 namespace game {
@@ -127,6 +131,44 @@ TEST(LaserShell, ContinuesByTheTagOfWhatItHits) {
         EXPECT_NEAR(dir.y, c.nextDir.y, 1e-4f);
         EXPECT_NEAR(dir.z, c.nextDir.z, 1e-4f);
     }
+}
+
+TEST(LaserShell, GlowsAtTheEndOfTheBeamOnHighQualityOrInOpenAir) {
+    struct Case {
+        const char* what;
+        int quality;
+        std::string tag;  // of a box 5 m ahead; empty for none
+        bool glows;
+        Vector3 at;
+    };
+    const Case cases[] = {
+        {"open air, whatever the quality", 0, "", true, {0, 0, 200}},
+        {"a hit on high quality, a little off the surface", 2, "Untagged", true, {0, 0, 4.9f}},
+        {"a hit below high quality", 1, "Untagged", false, {}},
+        {"into a transporter without a portal", 2, "ShellTransporter", false, {}},
+    };
+    const auto glowTemplate =
+        engine::ParseEntityTemplate("LaserGlow", R"({"name": "LaserGlow", "components": [{"type": "PooledFX"}]})");
+    ASSERT_TRUE(glowTemplate);
+    const int32_t quality = QualityController::currentLevel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StandAloneBattle battle;
+        engine::Entity::Create("FXPool")->AddComponent<FXPoolController>()->AddPool("LaserGlow", *glowTemplate, 1);
+        QualityController::currentLevel = c.quality;
+        if (!c.tag.empty()) Box("Box", c.tag, {0, 0, 5.5f}, {2, 2, 1});
+        LaserShell* laser = MakeLaser({0, 0, 0}, {0, 0, 1});
+        laser->OpenLaser(-1, 1);
+        battle.Frames(2);
+        int playing = 0;
+        for (const PooledFX* fx : engine::Entity::FindObjectsOfType<PooledFX>(true)) {
+            if (!fx->InUse()) continue;
+            ++playing;
+            EXPECT_EQ(fx->transform().position(), c.at);
+        }
+        EXPECT_EQ(playing, c.glows ? 1 : 0);
+    }
+    QualityController::currentLevel = quality;
 }
 
 TEST(LaserShell, FirstSegmentSparesTheShooterAReflectedOneDoesNot) {

@@ -1,6 +1,8 @@
 #include "presentation/fx/FXPoolController.h"
 
+#include "combat/loading/SourcesLoader.h"
 #include "engine/core/Entity.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
@@ -30,19 +32,31 @@ FXPoolController* FXPoolController::instance() {
 
 void FXPoolController::Awake() { entity().world().Service<FXPoolSlot>().controller = this; }
 
+void FXPoolController::Start() {
+    if (SourcesLoader::AllFXesLoaded()) {
+        AddLoadedPools();
+        return;
+    }
+    fxLoaded_ = SourcesLoader::onAllFXesLoaded().Subscribe([this] { AddLoadedPools(); });
+}
+
+void FXPoolController::AddLoadedPools() {
+    for (const auto& [name, fxTemplate] : SourcesLoader::dicFX())
+        if (fxTemplate) AddPool(name, *fxTemplate);
+}
+
 void FXPoolController::OnDestroy() {
     auto* slot = entity().world().FindService<FXPoolSlot>();
     if (slot && slot->controller.get() == this) slot->controller = nullptr;
 }
 
-PooledFX* FXPoolController::Grow(Pool& pool) {
+PooledFX* FXPoolController::Grow(const std::string& name, Pool& pool) {
     engine::Entity* e = engine::Instantiate(*pool.fxTemplate, &transform());
     if (!e) return nullptr;
     auto* fx = e->GetComponent<PooledFX>();
     if (!fx) {
-        if (const auto& log = DLogError()) log->L("特效模板缺少 PooledFX 组件：" + pool.fxTemplate->name());
-        entity().world().Destroy(e);
-        return nullptr;
+        const bool trail = e->GetComponentInChildren<engine::TrailRenderer>(true) || name.find("TrailFX") != std::string::npos;
+        fx = trail ? e->AddComponent<TrailFX>() : e->AddComponent<PooledFX>();
     }
     e->SetActive(false);
     pool.effects.emplace_back(fx);
@@ -54,7 +68,7 @@ void FXPoolController::AddPool(const std::string& name, const engine::EntityTemp
     it->second.fxTemplate = &fxTemplate;
     if (!fresh) return;
     for (int i = 0; i < count; ++i)
-        if (!Grow(it->second)) break;
+        if (!Grow(name, it->second)) break;
 }
 
 PooledFX* FXPoolController::FetchFX(std::string_view fxName) {
@@ -64,7 +78,7 @@ PooledFX* FXPoolController::FetchFX(std::string_view fxName) {
     std::erase_if(pool.effects, [](const engine::Handle<PooledFX>& fx) { return !fx; });
     for (const auto& fx : pool.effects)
         if (!fx->InUse()) return fx.get();
-    return Grow(pool);
+    return Grow(it->first, pool);
 }
 
 size_t FXPoolController::PoolSize(std::string_view fxName) const {

@@ -3,11 +3,17 @@
 // that are lent out and come back by switching themselves off. A pool grows
 // by one clone whenever all of its effects are in use. A name without a pool
 // gives none, and the caller plays nothing.
+//
+// When it starts it makes a pool of every effect template the loader holds,
+// at once when they are all loaded, else when they are. A template without a
+// pooled-effect component has one added to its clones: a trail's for trails
+// (a trail renderer inside, or "TrailFX" in the name), a plain one otherwise.
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "framework/core/TEngineBehaviour.h"
 
@@ -35,6 +41,7 @@ public:
     size_t PoolSize(std::string_view fxName) const;
 
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
 private:
@@ -42,8 +49,10 @@ private:
         const engine::EntityTemplate* fxTemplate = nullptr;
         std::vector<engine::Handle<PooledFX>> effects;
     };
-    PooledFX* Grow(Pool& pool);
+    PooledFX* Grow(const std::string& name, Pool& pool);
+    void AddLoadedPools();
     std::map<std::string, Pool, std::less<>> pools_;
+    engine::Subscription fxLoaded_;
 };
 
 }  // namespace game

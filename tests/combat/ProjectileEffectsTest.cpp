@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "LifeTestSupport.h"
+#include "combat/loading/SourcesLoader.h"
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BaseTankShell.h"
 #include "engine/physics/Physics.h"
@@ -77,6 +78,33 @@ TEST_F(ProjectileEffects, TrailFollowsTheFlightAndTheBlastRecyclesItself) {
     ASSERT_NE(played, nullptr);
     EXPECT_NE(played, spare) << "the blast came back once nothing of it played";
     EXPECT_NEAR(engine::Vector3::Distance(played->transform().position(), where), 0.0f, 1e-4f);
+}
+
+// The loader's effect templates are plain effects; their pools lend them out
+// in the pooled form all the same, trails as trails.
+TEST(EffectPools, FillFromTheLoadedTemplatesOnceTheyAreAllThere) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    const auto trail = engine::ParseEntityTemplate(
+        "MissileTrailFX_2", R"({"name": "MissileTrailFX_2", "components": [{"type": "ParticleSystem"}]})");
+    const auto blast = engine::ParseEntityTemplate(
+        "MissileExplosionFX_2", R"({"name": "MissileExplosionFX_2", "components": [{"type": "ParticleSystem"}]})");
+    ASSERT_TRUE(trail && blast);
+    SourcesLoader::dicFX() = {{"MissileTrailFX_2", trail.get()}, {"MissileExplosionFX_2", blast.get()}};
+    SourcesLoader::SetAllFXesLoaded(false);
+    auto* pools = engine::Entity::Create("FXPool")->AddComponent<FXPoolController>();
+    world.Tick(0);
+    EXPECT_EQ(pools->FetchFX("MissileTrailFX_2"), nullptr) << "nothing until the effects are loaded";
+    SourcesLoader::SetAllFXesLoaded(true);
+    SourcesLoader::onAllFXesLoaded().Invoke();
+    EXPECT_EQ(pools->PoolSize("MissileExplosionFX_2"), size_t(FXPoolController::kInitialCount));
+    EXPECT_NE(dynamic_cast<TrailFX*>(pools->FetchFX("MissileTrailFX_2")), nullptr);
+    PooledFX* fx = pools->FetchFX("MissileExplosionFX_2");
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(dynamic_cast<TrailFX*>(fx), nullptr);
+    EXPECT_FALSE(fx->InUse());
+    SourcesLoader::dicFX().clear();
+    SourcesLoader::SetAllFXesLoaded(false);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // same command with the shooter.
 #include <gtest/gtest.h>
 
+#include "LifeTestSupport.h"
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BallisticMissile.h"
 #include "combat/projectiles/HomingMissile.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "netcode/codec/NetworkReader.h"
+#include "netcode/codec/NetworkWriter.h"
 
 namespace game {
 namespace {
@@ -63,6 +66,33 @@ TEST(MissileCommand, ClientFliesTheSynchronisedCommandOnceAtItsFrame) {
     Receive(*homing, DeltaState(next, BaseMissile::kMissileCommandBit), false);
     EXPECT_TRUE(homing->WaitToActivate());
     EXPECT_EQ(homing->missileCommand().frame, 110);
+}
+
+TEST(MissileCommand, WhatTheServerWritesTheClientReads) {
+    testing::StandAloneBattle battle;
+    MakeFrameClock();
+    auto* served = MakeProjectile<HomingMissile>("SGM(Clone)");
+    battle.server().Spawn(served->entity());
+    battle.world->AdvanceFrames(1, kStep);
+    const MissileCommand cmd{NetFrame::CurrentFrame() + 3, {4, 0, 0}, {0, 0, 5}, {4, 0, 40}};
+    served->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(cmd), nullptr);
+    netcode::NetworkWriter spawn;
+    served->OnSerialize(spawn, true);
+    netcode::NetworkWriter delta;
+    served->OnSerialize(delta, false);
+
+    for (netcode::NetworkWriter* state : {&spawn, &delta}) {
+        SCOPED_TRACE(state == &spawn ? "spawn" : "delta");
+        ClientPeer peer;
+        auto* copy = MakeProjectile<HomingMissile>("SGM(Clone)");
+        peer.Steps(1);
+        netcode::NetworkReader r(state->ToSpan());
+        copy->OnDeserialize(r, state == &spawn);
+        EXPECT_EQ(r.remaining(), 0u);
+        EXPECT_TRUE(copy->WaitToActivate());
+        EXPECT_EQ(copy->missileCommand().targetPos, cmd.targetPos);
+        EXPECT_EQ(copy->missileCommand().frame, cmd.frame);
+    }
 }
 
 }  // namespace

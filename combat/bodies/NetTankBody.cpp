@@ -60,8 +60,8 @@ const netcode::RemoteCallId NetTankBody::kCmdSyncFrame = RemoteCalls::Register<N
     RemoteCallKind::Command, "NetTankBody", "CmdSyncFrame", true,
     [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
         const int32_t f = r.ReadInt();
-        // The frame report of a tank the server holds would shift its own clock.
-        if (sender != self.connectionToClient() || self.IsHoldedObject()) {
+        // Only the holding owner reports; a host's own tank reports over its local connection.
+        if (!sender || sender != self.connectionToClient() || self.lostLocalControl) {
             if (const auto& log = self.DLogWarning())
                 log->L("坦克 " + self.entity().name() + " 的帧同步来自非持有者，已忽略");
             return;
@@ -283,8 +283,9 @@ void NetTankBody::ReceiveMovementCommand(NetTankBody& self, netcode::NetworkRead
 
 void NetTankBody::ReceiveMovement(const FrameMovementElement& record, netcode::NetworkConnection* sender,
                                   bool reliable) {
-    // Only the owner holds a client's tank, and not while the server has taken it over.
-    if (!sender || sender != connectionToClient() || IsHoldedObject()) {
+    // Only the owner holds a client's tank (a host's own tank included, over
+    // its local connection), and not while the server has taken it over.
+    if (!sender || sender != connectionToClient() || lostLocalControl) {
         if (const auto& log = DLogWarning())
             log->L("坦克 " + entity().name() + " 的移动记录来自非持有者，已忽略（" + Describe(record) + "）");
         return;

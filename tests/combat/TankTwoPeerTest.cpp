@@ -297,5 +297,28 @@ TEST_F(TankTwoPeer, TheConeAndTheFireLockReachTheOwnersClient) {
     EXPECT_TRUE(copy->BuffFireLimit().EndV());
 }
 
+TEST_F(TankTwoPeer, AHostsOwnTankIsReplayedByTheRemoteClient) {
+    TestNetTank* own = nullptr;
+    {
+        engine::WorldScope scope(*host.world);
+        own = MakeTank({10, 0, 0}, "HostTank");
+        ASSERT_TRUE(host.server().AddPlayerForConnection(*host.server().localConnection(), own->entity()));
+    }
+    ASSERT_TRUE(Pump([&] { return CopyOf(own) != nullptr; }));
+    TestNetTank* remote = CopyOf(own);
+    SentRecords rebroadcast(*own);
+    Steps(20, nullptr, [&] {
+        engine::WorldScope scope(*host.world);
+        own->ApplyMoveTowards({1, 0});
+    });
+    Steps(10);
+    Deliver();
+    const std::string types = rebroadcast.Types();
+    EXPECT_GE(std::count(types.begin(), types.end(), '1'), 19) << "the host's records go on to the clients";
+    EXPECT_TRUE(remote->cacheControlList.empty() || remote->cacheControlList.back().movetype == FME::kStop);
+    EXPECT_GT(own->transform().position().x, 11.0f);
+    EXPECT_LT((remote->transform().position() - own->transform().position()).magnitude(), 0.1f);
+}
+
 }  // namespace
 }  // namespace game

@@ -110,7 +110,7 @@ TEST_F(ShellFlight, AShieldBoostsOneFlightOnly) {
     EXPECT_EQ(shell->damage.suckRate, 0);
 }
 
-TEST_F(ShellFlight, AReflectorKeepsTheSpeedAndMirrorsThePath) {
+TEST_F(ShellFlight, AReflectorKeepsTheSpeedAndReflectsThePathAboutItsNormal) {
     engine::Entity* wall = engine::Entity::Create("Reflector");
     wall->SetTag(BaseTankShell::kReflectorTag);
     wall->transform().SetPosition({0, 0, 3});

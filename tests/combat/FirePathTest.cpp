@@ -11,7 +11,7 @@
 
 #include "LifeTestSupport.h"
 #include "TurretTestSupport.h"
-#include "combat/life/BaseBuff.h"
+#include "combat/life/BuffActions.h"
 #include "engine/core/World.h"
 #include "framework/tools/BaseCDBuffer.h"
 #include "presentation/fx/BaseFX.h"
@@ -20,7 +20,6 @@
 namespace game {
 namespace {
 
-using engine::Vector2;
 using engine::Vector3;
 using testing::MakeTurretTank;
 using testing::RecordingTurret;
@@ -110,7 +109,7 @@ TEST_F(FirePath, ReverseFireMirrorsTheTargetThroughTheTankAtTheSameHeight) {
         {"ten metres ahead", {0, 1, 10}, {0, 1, -10}},
         {"to the side and above", {6, 3, 0}, {-6, 3, 0}},
     };
-    tank->BuffTargetPos().AddBuff(std::make_unique<ReverseFireBuff>(Vector2(-1, 0), Vector2(0, 0), 6));
+    BuffActions::ReverseFire(*tank);
     const Vector3 at = tank->transform().position();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,6 +22,10 @@ void ExplosionRegion::OnTriggerEnter(engine::Collider& other) {
     TriggerExplosion();
 }
 
+void ExplosionRegion::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.collider) OnTriggerEnter(*collision.collider);
+}
+
 void ExplosionRegion::TriggerExplosion() { ApplyTriggerExplosion(); }
 
 void ExplosionRegion::ApplyTriggerExplosion() {

@@ -10,6 +10,9 @@ class ExplosionRegion : public ExplosionObject {
 public:
     bool OnlyTriggerOnServer() const override { return true; }
     void OnTriggerEnter(engine::Collider& other) override;
+    // A solid region counts a body running into it as an entry too, so the
+    // tank stripped of protection is always the one it blasts.
+    void OnCollisionEnter(const engine::Collision& collision) override;
     // The blast alone: no message goes to the clients.
     void TriggerExplosion() override;
     void ApplyTriggerExplosion() override;

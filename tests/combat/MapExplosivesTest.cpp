@@ -119,9 +119,13 @@ TEST(MapExplosives, RegionBlastsEveryTankThatEntersProtectedOrNot) {
     EXPECT_EQ(first->InjuryFactor, 1);
     EXPECT_EQ(first->CurrentHealth(), full - 500);
 
-    region->OnTriggerEnter(*second->entity().GetComponent<engine::BoxCollider>());
+    // the next tank runs into it as a solid body
+    engine::Collision bump;
+    bump.collider = second->entity().GetComponent<engine::BoxCollider>();
+    region->OnCollisionEnter(bump);
     EXPECT_FALSE(second->invincible());
     EXPECT_EQ(second->CurrentHealth(), full - 500) << "re-armed for the next tank";
+    EXPECT_EQ(first->CurrentHealth(), full - 500);
 }
 
 // A shell that records the pushes it gets.

@@ -1,5 +1,7 @@
 #include "combat/projectiles/BaseBomb.h"
 
+#include <cmath>
+
 #include "combat/net/NetworkCodecs.h"
 #include "combat/net/Xtension.h"
 #include "engine/core/Transform.h"
@@ -13,6 +15,13 @@ const bool kCodecs = (NetworkCodecs::Register(), true);
 
 const auto kBaseBomb = ExplosionObject::Fields(engine::ComponentRegistry::Register<BaseBomb>("BaseBomb"));
 
+// A command that would lay the bomb nowhere is refused, once logged.
+bool Usable(const BombCommand& c) {
+    if (std::isfinite(c.position.x) && std::isfinite(c.position.y) && std::isfinite(c.position.z)) return true;
+    if (const auto& log = DLoger::Error()) log->L("炸弹指令的位置不是有限数，已丢弃");
+    return false;
+}
+
 bool SameCommand(const BombCommand& a, const BombCommand& b) { return a.frame == b.frame && a.position == b.position; }
 
 }  // namespace
@@ -25,7 +34,7 @@ void BaseBomb::InitBomb(const engine::Vector3& pos, engine::Entity* damSource) {
 
 bool BaseBomb::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
     const auto cmd = Xtension::TryRead<BombCommand>(cmdBytes, "BombCommand");
-    if (!cmd) return false;
+    if (!cmd || !Usable(*cmd)) return false;
     const BombCommand old = bombCommand_;
     bombCommand_ = *cmd;
     SetDirtyBit(kBombCommandBit);
@@ -66,7 +75,7 @@ void BaseBomb::OnDeserialize(netcode::NetworkReader& r, bool initialState) {
     const uint64_t mask = initialState ? ~uint64_t{0} : r.ReadULong();
     if (!(mask & kBombCommandBit)) return;
     const BombCommand cmd = r.Read<BombCommand>();
-    if (SameCommand(cmd, bombCommand_)) return;
+    if (SameCommand(cmd, bombCommand_) || !Usable(cmd)) return;
     const BombCommand old = bombCommand_;
     bombCommand_ = cmd;
     OnUpdateCommand(old, cmd);

@@ -1,5 +1,7 @@
 #include "combat/projectiles/BaseTankShell.h"
 
+#include <cmath>
+
 #include "combat/net/NetworkCodecs.h"
 #include "combat/net/Xtension.h"
 #include "data/tables/TableReader.h"
@@ -18,6 +20,15 @@ namespace {
 const bool kCodecs = (NetworkCodecs::Register(), true);
 
 const auto kBaseTankShell = BaseTankShell::Fields(engine::ComponentRegistry::Register<BaseTankShell>("BaseTankShell"));
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A command that would put the shell nowhere is refused, once logged.
+bool Usable(const ShellCommand& c) {
+    if (Finite(c.origin) && Finite(c.velocityOrTargetPos)) return true;
+    if (const auto& log = DLoger::Error()) log->L("炮弹指令的位置或速度不是有限数，已丢弃");
+    return false;
+}
 
 bool SameCommand(const ShellCommand& a, const ShellCommand& b) {
     return a.frame == b.frame && a.origin == b.origin && a.velocityOrTargetPos == b.velocityOrTargetPos;
@@ -48,7 +59,7 @@ float BaseTankShell::RocketAcceleration() {
 
 bool BaseTankShell::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
     const auto cmd = Xtension::TryRead<ShellCommand>(cmdBytes, "ShellCommand");
-    if (!cmd) return false;
+    if (!cmd || !Usable(*cmd)) return false;
     const ShellCommand old = shellCommand_;
     shellCommand_ = *cmd;
     SetDirtyBit(kShellCommandBit);
@@ -129,7 +140,7 @@ void BaseTankShell::OnDeserialize(netcode::NetworkReader& r, bool initialState) 
     const uint64_t mask = initialState ? ~uint64_t{0} : r.ReadULong();
     if (!(mask & kShellCommandBit)) return;
     const ShellCommand cmd = r.Read<ShellCommand>();
-    if (SameCommand(cmd, shellCommand_)) return;
+    if (SameCommand(cmd, shellCommand_) || !Usable(cmd)) return;
     const ShellCommand old = shellCommand_;
     shellCommand_ = cmd;
     OnUpdateCommand(old, cmd);

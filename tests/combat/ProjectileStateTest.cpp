@@ -4,6 +4,7 @@
 // shot. Command bytes that hold no command are refused.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "GoldenBytes.h"
@@ -92,6 +93,24 @@ TEST_F(ProjectileState, AClientCopyWaitsForTheShotItReads) {
         EXPECT_FALSE(copy->WaitToActivate()) << "launched at frame 100";
         EXPECT_EQ(copy->rigidBody->velocity(), (engine::Vector3{0, 0, 12}));
     }
+}
+
+TEST_F(ProjectileState, CommandsThatPlaceNothingAreRefusedOnEitherSide) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const ShellCommand badShells[] = {{100, {nan, 0, 0}, {0, 0, 12}}, {100, {}, {0, inf, 12}}};
+    for (const ShellCommand& bad : badShells) {
+        shell->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(bad), nullptr);
+        EXPECT_TRUE(shell->IsIdle());
+        Receive(*shell, testing::SpawnState(bad), true);
+        EXPECT_FALSE(shell->WaitToActivate());
+        EXPECT_EQ(shell->shellCommand().frame, 0) << "the held command stays";
+    }
+    const BombCommand badBomb{100, {0, -inf, 0}};
+    bomb->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(badBomb), nullptr);
+    Receive(*bomb, testing::SpawnState(badBomb), true);
+    EXPECT_TRUE(bomb->IsIdle());
+    EXPECT_EQ(bomb->bombCommand().frame, 0);
 }
 
 TEST_F(ProjectileState, BytesWithoutACommandLeaveTheProjectileIdle) {

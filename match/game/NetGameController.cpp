@@ -1,6 +1,8 @@
 #include "match/game/NetGameController.h"
 
 #include "combat/bodies/NetTankBody.h"
+#include "combat/controllers/BaseTankController.h"
+#include "combat/controllers/BaseTurretController.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/life/TankPropertySetter.h"
 #include "combat/net/NetFrameInfo.h"
@@ -24,6 +26,12 @@ std::vector<engine::Handle<BaseLifeObject>>& NetGameController::playersEntityPoo
 
 std::vector<engine::Handle<BaseLifeObject>>& NetGameController::aiEntityPool() {
     return engine::World::Current().Service<EntityPools>().ai;
+}
+
+void NetGameController::SetControllerGates(GameState state) {
+    const bool inGame = state == GameState::InGame;
+    BaseTankController::tankControllerTrigger = inGame;
+    BaseTurretController::turretControllerTrigger = inGame;
 }
 
 void NetGameController::SendReviveInfoToClient(const netcode::NetworkBehaviour& lifeObject) {

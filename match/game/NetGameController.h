@@ -4,6 +4,7 @@
 // clock's revive countdown and the buff actions need.
 #include <vector>
 
+#include "data/tables/GamePlayModeType.h"
 #include "engine/core/Object.h"
 #include "framework/core/BaseNetworkBehaviour.h"
 
@@ -24,6 +25,10 @@ public:
     // login, battle data and report, the selected shell, an AI's level),
     // then its properties are set and published.
     static void ReplacePlayer(NetTankBody& oldTank, NetTankBody& newTank);
+
+    // On every change of the match state and when a client initialises:
+    // tank and turret input is open exactly while the match is in play.
+    static void SetControllerGates(GameState state);
 
     // The match's player and AI life objects, of the current world (one
     // world is one running game).

@@ -11,6 +11,7 @@
 #include "combat/controllers/BaseTurretController.h"
 #include "combat/weapons/BaseTurret.h"
 #include "engine/core/Entity.h"
+#include "match/game/NetGameController.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "presentation/input/JoyStickController.h"
 
@@ -49,6 +50,16 @@ TEST(Controllers, ActivatedOnlyWhileEnabledAndTheGateIsOpen) {
         BaseTurretController::turretControllerTrigger = c.gate;
         EXPECT_EQ(drive->Activated(), c.activated);
         EXPECT_EQ(fire->Activated(), c.activated);
+    }
+}
+
+TEST(Controllers, TheGatesAreOpenExactlyWhileTheMatchIsInPlay) {
+    ScopedGates restore;
+    for (GameState s : {GameState::Idle, GameState::Init, GameState::InGame, GameState::GameOver}) {
+        SCOPED_TRACE(static_cast<int>(s));
+        NetGameController::SetControllerGates(s);
+        EXPECT_EQ(BaseTankController::tankControllerTrigger, s == GameState::InGame);
+        EXPECT_EQ(BaseTurretController::turretControllerTrigger, s == GameState::InGame);
     }
 }
 

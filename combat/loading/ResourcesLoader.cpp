@@ -86,6 +86,12 @@ std::vector<engine::Handle<engine::EntityTemplate>>& ResourcesLoader::os() {
     return kept;
 }
 
+const std::array<std::string, 4>& ResourcesLoader::PromotionPaths() {
+    static const std::array<std::string, 4> paths{ResourcePath::aegisTankPro, ResourcePath::puppetTankPro,
+                                                  ResourcePath::cubeCardPro, ResourcePath::noAdsCardpro};
+    return paths;
+}
+
 void ResourcesLoader::LoadOnClient() { StartCoroutine(LoadObjects()); }
 
 engine::Routine ResourcesLoader::LoadObjects() {
@@ -164,7 +170,7 @@ engine::Routine ResourcesLoader::LoadObjects() {
     onAllFXesLoaded().Invoke();
 
     // 6. the promotions
-    for (const std::string& path : PROMOTION_PATHS) {
+    for (const std::string& path : PromotionPaths()) {
         auto p = StartLoad<engine::EntityTemplate>(path);
         co_await Finished(p);
         if (auto* promotion = Loaded<engine::EntityTemplate>(*p))

@@ -11,6 +11,7 @@
 // A missing tank is a null entry and loading goes on; a missing or misnamed
 // weapon or effect template, or a missing effect list, stops the loading with
 // an error, leaving the later groups unloaded.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,8 @@ namespace game {
 class ResourcesLoader : public SourcesLoader {
 public:
     static inline const std::string FX_PATH_TEXT = "Text/FXPath";
-    static inline const std::string PROMOTION_PATHS[] = {
-        "12Promotion/AegisTankPro", "12Promotion/PuppetTankPro", "12Promotion/CubeCardPro",
-        "12Promotion/NoAdsCardpro"};
+    // in loading order
+    static const std::array<std::string, 4>& PromotionPaths();
 
     // the loaded promotion templates
     static std::vector<engine::Handle<engine::EntityTemplate>>& os();

@@ -74,7 +74,7 @@ protected:
         // carriage returns and empty lines are no entries
         root_.Write("Text/FXPath.txt", kEffects[0] + "\r\n\r\n" + kEffects[1] + "\n");
         for (const std::string& fx : kEffects) root_.Write(fx + ".prefab", Prefab(fx.substr(4)));
-        for (const std::string& p : ResourcesLoader::PROMOTION_PATHS) root_.Write(p + ".prefab", Prefab(p.substr(12)));
+        for (const std::string& p : ResourcesLoader::PromotionPaths()) root_.Write(p + ".prefab", Prefab(p.substr(12)));
         root_.Write("System/Module.prefab", R"({"name": "Module", "components": [{"type": "ModuleRoot"}]})");
         engine::Resources::SetRoot(root_.path());
 
@@ -151,7 +151,8 @@ std::vector<std::string> ExpectedTrace(TankType selected, bool musicOn) {
     out.push_back("sync Text/FXPath");
     out.insert(out.end(), kEffects.begin(), kEffects.end());
     out.push_back("all effects");
-    out.insert(out.end(), std::begin(ResourcesLoader::PROMOTION_PATHS), std::end(ResourcesLoader::PROMOTION_PATHS));
+    out.insert(out.end(), {"12Promotion/AegisTankPro", "12Promotion/PuppetTankPro", "12Promotion/CubeCardPro",
+                           "12Promotion/NoAdsCardpro"});
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "combat/projectiles/RCMissileTriggerManager.h"
 
+#include <algorithm>
+
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
 #include "engine/core/World.h"
@@ -58,7 +60,9 @@ void RCMissileTriggerManager::SetRCTriggerCommand(const engine::Vector3& targetP
     record->targetPos = targetPos;
     record->frame = frame;
     record->tankBody = tankBody;
-    triggerFrame = frame;
+    // The newest order's frame, but never earlier than an order still
+    // waiting: no order goes out before its own frame.
+    triggerFrame = pool_.empty() ? frame : std::max(triggerFrame, frame);
     pool_.push_back(std::move(record));
 }
 

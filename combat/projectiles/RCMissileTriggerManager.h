@@ -7,7 +7,8 @@
 // The queue waits for the frame of the newest order before it hands out
 // any: two orders queued close together are delivered one physics step
 // apart once the later one's frame has come. The remote-control tank
-// relies on that rhythm.
+// relies on that rhythm. An order stamped earlier than one still waiting
+// waits with it, so no order goes out before its own frame.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -50,7 +51,7 @@ public:
     // Queues an order for frame on this peer.
     void SetRCTriggerCommand(const engine::Vector3& targetPos, int32_t frame, NetTankBody* tankBody);
 
-    int32_t triggerFrame = -100;  // the frame of the newest order
+    int32_t triggerFrame = -100;  // the frame the waiting orders wait for
     size_t pendingCount() const { return pool_.size(); }
 
     void Awake() override;

@@ -179,6 +179,14 @@ TEST_F(RemoteControl, OrdersWaitForTheNewestOrdersFrameThenGoOnePerStep) {
     Steps(20);
     EXPECT_EQ(delivered, (std::vector<int32_t>{now + 8, now + 9}));
     EXPECT_EQ(manager->pendingCount(), 0u);
+
+    // an order stamped before one still waiting does not release it early
+    delivered.clear();
+    const int32_t later = NetFrame::CurrentFrame();
+    manager->SetRCTriggerCommand({1, 0, 1}, later + 8, tank);
+    manager->SetRCTriggerCommand({2, 0, 2}, later + 3, tank);
+    Steps(20);
+    EXPECT_EQ(delivered, (std::vector<int32_t>{later + 8, later + 9}));
 }
 
 TEST_F(RemoteControl, MissilesObeyOnlyTheTanksTheirTypeAllows) {

@@ -30,7 +30,10 @@ std::vector<engine::Handle<FlyOffedTurret>>& FlyOffedTurret::flyOffedTurretList(
 }
 
 void FlyOffedTurret::Init(const engine::Vector3& targetPosition, float t) {
-    flyOffedTurretList().emplace_back(this);
+    auto& list = flyOffedTurretList();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
+    // A second knock restarts the flight and the keep time.
+    if (destroyRoutine_) StopCoroutine(destroyRoutine_);
     for (engine::Renderer* r : GetComponentsInChildren<engine::Renderer>(true))
         if (engine::Material* m = r->material()) m->SetColor(engine::Color(1, 1, 1, 1));
     startPos = transform().position();

@@ -81,6 +81,20 @@ TEST_F(TankPartsTest, AZeroFlightTimeLandsAtOnceInsteadOfDividingByIt) {
     EXPECT_EQ(turret->transform().position(), engine::Vector3(2, 0, 3));
 }
 
+TEST_F(TankPartsTest, ATurretKnockedAgainIsListedOnceAndKeptTwelveSecondsFromTheLastKnock) {
+    engine::Entity* turret = engine::Entity::Create("Turret");
+    engine::Handle<engine::Entity> h(turret);
+    auto* fly = turret->AddComponent<FlyOffedTurret>();
+    fly->Init(engine::Vector3(3, 0, 0), 1.0f);
+    Seconds(6.0);
+    fly->Init(engine::Vector3(6, 0, 0), 1.0f);
+    EXPECT_EQ(FlyOffedTurret::flyOffedTurretList().size(), 1u);
+    Seconds(7.0);
+    EXPECT_TRUE(h) << "13 s after the first knock, 7 s after the second";
+    Seconds(5.2);
+    EXPECT_FALSE(h);
+}
+
 // ---- bush visibility of parts that leave the tank
 
 struct BushTank {

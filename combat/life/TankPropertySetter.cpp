@@ -1,5 +1,7 @@
 #include "combat/life/TankPropertySetter.h"
 
+#include <string>
+
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/SingleSkillTankBody.h"
 #include "combat/bodies/SkillTankBody.h"
@@ -103,8 +105,14 @@ void TankPropertySetter::Common_SetPlayerTankProperties() {
     if (TankBaseSceneController::GetSceneType() == TankSceneType::ShowSkill) return;
     NetTankBody* body = tankBody.get();
     if (!body) return;
-    for (TankProperty p : BaseTankBody::GetTankPropertiesByTankType(tankType))
-        SetTankProperty(p, GetTankPropertyValue(tankType, p));
+    // Without the player's record every level reads 0, and health 0 would
+    // start the tank dead: it keeps its template's values instead.
+    if (PlayerData::Singleton().IfHasTank(tankType)) {
+        for (TankProperty p : BaseTankBody::GetTankPropertiesByTankType(tankType))
+            SetTankProperty(p, GetTankPropertyValue(tankType, p));
+    } else if (const auto& log = DLogWarning()) {
+        log->L("玩家没有坦克 " + std::to_string(static_cast<int>(tankType)) + " 的记录，保留模板属性");
+    }
     for (TankFixedProperty p : kFixedProperties) SetTankFixedProperty(p, GetTankFixedPropertyValue(tankType, p));
     body->SetSelectedShellType(static_cast<ExplosionObjectType>(BaseTankBody::GetClientSelectWeaponByTankType(tankType)));
 }

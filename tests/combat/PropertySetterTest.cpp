@@ -149,6 +149,23 @@ TEST_F(PropertyBattle, ThePlayersTankTakesTheTableValuesAtItsLevels) {
     EXPECT_EQ(t->SelectedShellType(), ExplosionObjectType::SS);  // the family's first, nothing stored
 }
 
+class UnheldTank : public TestNetTank {
+public:
+    TankType tankType() const override { return TankType::E2; }
+};
+
+TEST_F(PropertyBattle, ATankThePlayerDoesNotHoldKeepsItsTemplateHealth) {
+    Enter("Game_SA_E2_3");
+    auto* t = MakeTurretTank<UnheldTank>();
+    t->entity().AddComponent<JoyStickController>();
+    t->entity().AddComponent<TankPropertySetter>();
+    const testsupport::LogCapture log;
+    Started(t);
+    EXPECT_EQ(t->CurrentHealth(), 3000);
+    EXPECT_FALSE(t->deadEventSend());
+    EXPECT_TRUE(log.Contains("保留模板属性"));
+}
+
 TEST_F(PropertyBattle, AnEnemyTakesItsTemplatesValuesByScene) {
     struct Case {
         const char* scene;

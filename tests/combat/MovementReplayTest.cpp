@@ -14,6 +14,7 @@
 #include "TankTestSupport.h"
 #include "editor/construct/ConstructGameSceneModule.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "netcode/transport/Transport.h"
 
 namespace game {
@@ -125,6 +126,26 @@ TEST_F(MovementRecords, ASecondStepInOneFrameRepeatsTheLastMove) {
     battle.world->AdvanceFrames(1, 2 * kStep);
     EXPECT_EQ(sent.Types(), "11");
     EXPECT_NEAR(tank->transform().position().z, 0.14f, 1e-4f);
+}
+
+TEST_F(MovementRecords, TheJoystickDrivesInTheMainCamerasGroundPlane) {
+    engine::Entity* cam = engine::Entity::Create("Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    // Looking east and down: stick up drives east, stick right drives south.
+    cam->transform().SetRotation(engine::Quaternion::LookRotation(Vector3(1, -1, 0)));
+    TestNetTank* tank = Tank(true);
+    Touch(*tank, true);
+    Steps();
+    struct Case {
+        engine::Vector2 stick;
+        Vector3 heading;
+    };
+    for (const Case c : {Case{{0, 1}, {1, 0, 0}}, Case{{2, 0}, {0, 0, -1}}, Case{{0, 0}, {0, 0, -1}}}) {
+        tank->JoyStickMove(c.stick);
+        Steps();
+        EXPECT_NEAR(Vector3::Distance(tank->transform().forward(), c.heading), 0, 1e-4f);
+    }
 }
 
 TEST_F(MovementRecords, TheCacheKeepsOneRecordPerFrameTheHighestType) {

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "LifeTestSupport.h"
 #include "SkillTestSupport.h"
 #include "data/tables/TableReader.h"
 #include "engine/core/Entity.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/EntityTemplate.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "support/LogCapture.h"
 
@@ -24,6 +28,9 @@ using testing::SkillBytes;
 using testing::StandAloneBattle;
 using testing::TwoSkillTestTank;
 using Runs = std::vector<std::string>;
+
+const auto kTwoSkillTestTank =
+    SkillTankBody::Fields(engine::ComponentRegistry::Register<TwoSkillTestTank>("TwoSkillTestTank"));
 
 class SkillCommandTest : public ::testing::Test {
 protected:
@@ -150,6 +157,24 @@ TEST_F(SkillCommandTest, TheTransformEffectShowsForItsTimeAndTheRestPoseEndsItAt
     one->ShowTransformFX();
     battle.world->AdvanceSeconds(1.5, 0.02);
     EXPECT_TRUE(one->showingTransform) << "the stopped routine clears nothing later";
+}
+
+TEST_F(SkillCommandTest, TheTankTemplateSetsEachCooldownsTimeAndSwitch) {
+    const engine::EntityTemplate tmpl("Tank", nlohmann::json::parse(R"({
+        "name": "Tank",
+        "components": [
+            {"type": "NetworkIdentity"},
+            {"type": "TwoSkillTestTank", "firstSkillCD": {"totalCDTime": 7, "enable": false},
+             "secondSkillCD": {"totalCDTime": 9}}
+        ]})"), "");
+    engine::Entity* e = engine::Instantiate(tmpl);
+    ASSERT_NE(e, nullptr);
+    auto* tank = e->GetComponent<TwoSkillTestTank>();
+    ASSERT_NE(tank, nullptr);
+    EXPECT_FLOAT_EQ(tank->firstSkillCD.totalCDTime, 7.0f);
+    EXPECT_FALSE(tank->firstSkillCD.Enable());
+    EXPECT_FLOAT_EQ(tank->secondSkillCD.totalCDTime, 9.0f);
+    EXPECT_TRUE(tank->secondSkillCD.Enable());
 }
 
 // ---- skill values

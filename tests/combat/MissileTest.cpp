@@ -11,15 +11,19 @@
 #include "combat/bodies/NetFrame.h"
 #include "combat/net/Xtension.h"
 #include "combat/projectiles/BallisticMissile.h"
+#include "combat/projectiles/ClusterBallisticMissile.h"
 #include "combat/projectiles/HomingMissile.h"
 #include "combat/projectiles/LaserBallisticMissile.h"
+#include "combat/projectiles/LaserHomingMissile.h"
 #include "combat/projectiles/LaserShell.h"
+#include "combat/projectiles/SubExplosionObject.h"
 #include "combat/projectiles/RCMissileTriggerManager.h"
 #include "engine/core/Entity.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/scene/EntityTemplate.h"
 #include "netcode/objects/NetworkIdentity.h"
 
 namespace game {
@@ -61,6 +65,46 @@ protected:
 
     testing::StandAloneBattle battle;
 };
+
+TEST_F(Missiles, TemplatesSetTheFlightValuesAndTheCarriedParts) {
+    const auto cluster = engine::ParseEntityTemplate("CLUSTER_BM", R"({
+        "name": "CLUSTER_BM",
+        "components": [
+            {"type": "ClusterBallisticMissile", "speed": 20, "r": 2, "subShellSpeed": 3,
+             "subShells": [{"ref": "Sub0", "component": "SubExplosionObject"},
+                           {"ref": "Sub1", "component": "SubExplosionObject"}]}],
+        "children": [
+            {"name": "Sub0", "components": [{"type": "SubExplosionObject", "parentShellTrans": {"ref": "."}}]},
+            {"name": "Sub1", "components": [{"type": "SubExplosionObject", "parentShellTrans": {"ref": "."}}]}]
+    })");
+    const auto homing = engine::ParseEntityTemplate("L_GM", R"({
+        "name": "L_GM",
+        "components": [
+            {"type": "LaserHomingMissile", "acceleratForce": 6, "isAirBomb": true, "rcControllable": 2,
+             "lasers": [{"ref": "Beam", "component": "LaserShell"}]}],
+        "children": [{"name": "Beam", "components": [{"type": "LaserShell", "duration": 2}]}]
+    })");
+    ASSERT_TRUE(cluster && homing);
+
+    auto* c = engine::Instantiate(*cluster)->GetComponent<ClusterBallisticMissile>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->speed, 20);
+    EXPECT_EQ(c->r, 2);
+    EXPECT_EQ(c->subShellSpeed, 3);
+    ASSERT_EQ(c->subShells.size(), 2u);
+    for (const auto& s : c->subShells) {
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->parentShellTrans.get(), &c->transform());
+    }
+    auto* h = engine::Instantiate(*homing)->GetComponent<LaserHomingMissile>();
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->acceleratForce, 6);
+    EXPECT_TRUE(h->isAirBomb);
+    EXPECT_EQ(h->rcControllable, RCMissileControllerType::Ally);
+    ASSERT_EQ(h->lasers.size(), 1u);
+    ASSERT_TRUE(h->lasers[0]);
+    EXPECT_EQ(h->lasers[0]->duration, 2);
+}
 
 TEST_F(Missiles, BallisticMissileFliesItsPlanFromItsCommand) {
     auto* m = Missile<BallisticMissile>("SBM(Clone)");

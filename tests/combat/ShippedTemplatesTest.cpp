@@ -1,6 +1,6 @@
-// The shipped templates the preloader gathers, besides the projectiles: the
-// generic tank battle code runs on, the effects of the effect list under the
-// names the projectiles ask the pools for, and the music.
+// The shipped templates besides the projectiles: the generic tank battle code
+// runs on, the battle's projectile spawner, the effects of the effect list
+// under the names the projectiles ask the pools for, and the music.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -10,6 +10,7 @@
 #include "LifeTestSupport.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/weapons/BaseTurret.h"
+#include "combat/weapons/NetTankShellManager.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/EntityTemplate.h"
 #include "engine/audio/AudioClip.h"
@@ -44,6 +45,15 @@ TEST(ShippedTankTemplate, TheGenericTankSpawnsWithAWiredTurret) {
     EXPECT_FLOAT_EQ(turret->fireCD.totalCDTime, 1.0f);
     EXPECT_EQ(turret->shellDamage.damage, 1000);
     EXPECT_EQ(turret->ShellType(), ExplosionObjectType::SS);
+}
+
+TEST(ShippedSpawner, TheSpawnerTemplateBecomesItsBattlesSpawner) {
+    testing::StandAloneBattle battle;
+    const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("System/NetTankShellManager");
+    ASSERT_NE(tmpl, nullptr);
+    engine::Entity* e = engine::Instantiate(*tmpl);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(NetTankShellManager::instance(), e->GetComponent<NetTankShellManager>());
 }
 
 TEST(ShippedEffects, TheEffectListNamesAPooledEffectForEveryQualityLevel) {

@@ -10,6 +10,7 @@
 
 #include "BattlePeers.h"
 #include "ProjectileTestSupport.h"
+#include "combat/projectiles/BaseBomb.h"
 #include "combat/projectiles/BaseTankShell.h"
 #include "engine/physics/Physics.h"
 
@@ -22,6 +23,21 @@ using testing::kStep;
 using testing::MakeFrameClock;
 using testing::MakeProjectile;
 using testing::PumpUntil;
+
+constexpr const char* kBombAsset = "test/Bomb";
+constexpr const char* kShooterAsset = "test/Shooter";
+
+BaseBomb* MakeBomb() {
+    auto* bomb = MakeProjectile<BaseBomb>("UnrealBomb(Clone)");
+    bomb->entity().GetComponent<netcode::NetworkIdentity>()->SetAssetId(kBombAsset);
+    return bomb;
+}
+
+engine::Entity* MakeShooter() {
+    engine::Entity* e = engine::Entity::Create("Shooter");
+    e->AddComponent<netcode::NetworkIdentity>()->SetAssetId(kShooterAsset);
+    return e;
+}
 
 class TwoPeerShell : public ::testing::Test {
 protected:
@@ -44,6 +60,8 @@ protected:
             client.client().RegisterSpawnHandler(kProjectileAsset, [](const netcode::SpawnInfo&) {
                 return &MakeProjectile<BaseTankShell>()->entity();
             });
+            client.client().RegisterSpawnHandler(kBombAsset, [](const netcode::SpawnInfo&) { return &MakeBomb()->entity(); });
+            client.client().RegisterSpawnHandler(kShooterAsset, [](const netcode::SpawnInfo&) { return MakeShooter(); });
             client.client().Connect("127.0.0.1", host.server().port());
         }
         ASSERT_TRUE(Traffic([&] { return client.client().isConnected() && host.server().connections().size() == 2; }));
@@ -69,6 +87,16 @@ protected:
     BaseTankShell* CopyOf(const BaseTankShell* original) {
         netcode::NetworkIdentity* id = client.client().FindSpawned(original->netId());
         return id ? id->entity().GetComponent<BaseTankShell>() : nullptr;
+    }
+    template <typename T>
+    T* ClientCopy(const netcode::NetworkBehaviour& original) {
+        netcode::NetworkIdentity* id = client.client().FindSpawned(original.netId());
+        return id ? id->entity().GetComponent<T>() : nullptr;
+    }
+    engine::Entity* ClientCopy(engine::Entity& original) {
+        auto* identity = original.GetComponent<netcode::NetworkIdentity>();
+        netcode::NetworkIdentity* id = client.client().FindSpawned(identity->netId());
+        return id ? &id->entity() : nullptr;
     }
     int32_t Frame(BattlePeer& p) {
         engine::WorldScope scope(*p.world);
@@ -130,6 +158,39 @@ TEST_F(TwoPeerShell, TheClientFliesTheHostsShotAndExplodesWithIt) {
     Steps(5);
     EXPECT_EQ(LaunchFramesOf(copy), (std::vector<int32_t>{frame, next}));
     EXPECT_NEAR(copy->rigidBody->velocity().x, 12.0f, 1e-3f);
+}
+
+TEST_F(TwoPeerShell, TheClientsBombNamesEachLaysOwnShooter) {
+    engine::Entity* first = nullptr;
+    engine::Entity* second = nullptr;
+    BaseBomb* bomb = nullptr;
+    {
+        engine::WorldScope scope(*host.world);
+        first = MakeShooter();
+        second = MakeShooter();
+        ASSERT_TRUE(host.server().Spawn(*first));
+        ASSERT_TRUE(host.server().Spawn(*second));
+        bomb = MakeBomb();
+        bomb->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(BombCommand{Frame(host) + 2, {1, 0, 1}}), first);
+        ASSERT_TRUE(host.server().Spawn(bomb->entity()));
+    }
+    ASSERT_TRUE(Traffic([&] { return ClientCopy<BaseBomb>(*bomb) && ClientCopy(*first) && ClientCopy(*second); }));
+    BaseBomb* copy = ClientCopy<BaseBomb>(*bomb);
+    Steps(3);
+    ASSERT_FALSE(copy->WaitToActivate());
+    EXPECT_EQ(copy->transform().position(), (engine::Vector3{1, 0, 1}));
+    EXPECT_EQ(copy->MyDamageSource(), ClientCopy(*first));
+
+    {
+        engine::WorldScope scope(*host.world);
+        bomb->TriggerExplosion();
+        bomb->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(BombCommand{Frame(host) + 3, {2, 0, 2}}), second);
+    }
+    ASSERT_TRUE(Traffic([&] { return copy->WaitToActivate(); }));
+    Steps(4);
+    ASSERT_FALSE(copy->WaitToActivate());
+    EXPECT_EQ(copy->MyDamageSource(), ClientCopy(*second)) << "not the previous lay's shooter";
+    EXPECT_EQ(bomb->MyDamageSource(), second);
 }
 
 }  // namespace

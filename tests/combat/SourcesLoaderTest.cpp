@@ -98,6 +98,7 @@ protected:
         ResourcesLoader::os().clear();
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         engine::Application::SetPersistentDataPath("");
+        engine::PlayerPrefs::Reload();  // the settings written here stay with this test
     }
 
     // Starts a loader and runs frames until nothing more is asked for.

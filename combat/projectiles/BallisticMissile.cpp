@@ -1,10 +1,10 @@
 #include "combat/projectiles/BallisticMissile.h"
 
 #include "engine/core/Time.h"
-#include "engine/render/Renderer.h"
-#include "presentation/fx/BaseFX.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
+#include "engine/render/Renderer.h"
+#include "presentation/fx/BaseFX.h"
 
 namespace game {
 namespace {

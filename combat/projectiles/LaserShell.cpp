@@ -5,10 +5,9 @@
 #include "combat/bodies/BaseTankBody.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/projectiles/ExplosionObject.h"
-#include "editor/construct/IConstruct_QuadObject.h"
 #include "combat/projectiles/LaserTrigger.h"
-#include "roster/common/QuantumTransportSystem.h"
 #include "data/tables/EnumText.h"
+#include "editor/construct/IConstruct_QuadObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Time.h"
@@ -24,6 +23,7 @@
 #include "presentation/fx/FXPoolController.h"
 #include "presentation/fx/PooledFX.h"
 #include "presentation/world/QualityController.h"
+#include "roster/common/QuantumTransportSystem.h"
 
 namespace game {
 namespace {

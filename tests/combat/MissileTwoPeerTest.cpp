@@ -11,6 +11,7 @@
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BallisticMissile.h"
 #include "engine/physics/Physics.h"
+#include "engine/resources/Resources.h"
 
 namespace game {
 namespace {
@@ -32,6 +33,7 @@ BallisticMissile* MakeMissile() {
 class TwoPeerMissile : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);  // the launch sound
         for (BattlePeer* p : peers) {
             engine::WorldScope scope(*p->world);
             engine::Physics::SetGravity({0, 0, 0});

@@ -214,9 +214,15 @@ void NetTankBody::UserCode_TargetLostLocalControlFlag(bool lost, int32_t frame) 
 
 // ---------------------------------------------------------------- sending
 
+// Only a client that owns the tank sends its records as commands. The
+// server holds authority over unowned tanks too, so on a host an AI tank's
+// command would come back from a connection that does not own it and be
+// refused; whatever the server holds goes to its own step directly.
+bool NetTankBody::SendsAsOwnerClient() const { return hasAuthority() && ClientActive() && !isServer(); }
+
 void NetTankBody::CmdAddMovementWrapper(const FrameMovementElement& record) {
     if (sendMovementFilter && !sendMovementFilter(record)) return;
-    if (hasAuthority() && ClientActive())
+    if (SendsAsOwnerClient())
         CmdAddMovement(record);
     else
         SerAddMovement(record);
@@ -224,14 +230,14 @@ void NetTankBody::CmdAddMovementWrapper(const FrameMovementElement& record) {
 
 void NetTankBody::CmdAddMovementWrapperReliable(const FrameMovementElement& record) {
     if (sendMovementFilter && !sendMovementFilter(record)) return;
-    if (hasAuthority() && ClientActive())
+    if (SendsAsOwnerClient())
         CmdAddMovementReliable(record);
     else if (ServerActive())
         SerAddMovementReliable(record);
 }
 
 void NetTankBody::CmdSyncFrameWrapper(int32_t f) {
-    if (hasAuthority() && ClientActive())
+    if (SendsAsOwnerClient())
         CmdSyncFrame(f);
     else if (ServerActive())
         SerSyncFrame(f);

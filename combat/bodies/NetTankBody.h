@@ -161,6 +161,7 @@ private:
     void ApplyRecord(const FrameMovementElement& record);
     void AdoptOffset(int32_t f);
     bool ClientActive() const;
+    bool SendsAsOwnerClient() const;
     float DropHeight() const;
     // Server side of a command: only the holder's records are taken.
     void ReceiveMovement(const FrameMovementElement& record, netcode::NetworkConnection* sender, bool reliable);

@@ -297,27 +297,37 @@ TEST_F(TankTwoPeer, TheConeAndTheFireLockReachTheOwnersClient) {
     EXPECT_TRUE(copy->BuffFireLimit().EndV());
 }
 
-TEST_F(TankTwoPeer, AHostsOwnTankIsReplayedByTheRemoteClient) {
-    TestNetTank* own = nullptr;
-    {
-        engine::WorldScope scope(*host.world);
-        own = MakeTank({10, 0, 0}, "HostTank");
-        ASSERT_TRUE(host.server().AddPlayerForConnection(*host.server().localConnection(), own->entity()));
+TEST_F(TankTwoPeer, TanksTheHostHoldsAreReplayedByTheRemoteClient) {
+    struct Case {
+        const char* name;
+        bool hostsOwn;  // else an AI tank, owned by no connection
+    };
+    for (const Case c : {Case{"the host's own tank", true}, Case{"an AI tank", false}}) {
+        SCOPED_TRACE(c.name);
+        TestNetTank* held = nullptr;
+        {
+            engine::WorldScope scope(*host.world);
+            held = MakeTank({10, 0, c.hostsOwn ? 0.0f : 10.0f}, c.name);
+            if (c.hostsOwn)
+                ASSERT_TRUE(host.server().AddPlayerForConnection(*host.server().localConnection(), held->entity()));
+            else
+                ASSERT_TRUE(host.server().Spawn(held->entity()));
+        }
+        ASSERT_TRUE(Pump([&] { return CopyOf(held) != nullptr; }));
+        TestNetTank* remote = CopyOf(held);
+        SentRecords rebroadcast(*held);
+        Steps(20, nullptr, [&] {
+            engine::WorldScope scope(*host.world);
+            held->ApplyMoveTowards({1, 0});
+        });
+        Steps(10);
+        Deliver();
+        const std::string types = rebroadcast.Types();
+        EXPECT_GE(std::count(types.begin(), types.end(), '1'), 19) << "the host's records go on to the clients";
+        EXPECT_TRUE(remote->cacheControlList.empty() || remote->cacheControlList.back().movetype == FME::kStop);
+        EXPECT_GT(held->transform().position().x, 11.0f);
+        EXPECT_LT((remote->transform().position() - held->transform().position()).magnitude(), 0.1f);
     }
-    ASSERT_TRUE(Pump([&] { return CopyOf(own) != nullptr; }));
-    TestNetTank* remote = CopyOf(own);
-    SentRecords rebroadcast(*own);
-    Steps(20, nullptr, [&] {
-        engine::WorldScope scope(*host.world);
-        own->ApplyMoveTowards({1, 0});
-    });
-    Steps(10);
-    Deliver();
-    const std::string types = rebroadcast.Types();
-    EXPECT_GE(std::count(types.begin(), types.end(), '1'), 19) << "the host's records go on to the clients";
-    EXPECT_TRUE(remote->cacheControlList.empty() || remote->cacheControlList.back().movetype == FME::kStop);
-    EXPECT_GT(own->transform().position().x, 11.0f);
-    EXPECT_LT((remote->transform().position() - own->transform().position()).magnitude(), 0.1f);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 #include "combat/projectiles/BaseMissile.h"
 
+#include <cmath>
+
 #include "combat/net/NetworkCodecs.h"
 #include "combat/net/Xtension.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Rigidbody.h"
+#include "framework/core/DLoger.h"
 #include "framework/tools/ResourcePath.h"
 
 namespace game {
@@ -12,6 +15,15 @@ namespace {
 
 bool Same(const MissileCommand& a, const MissileCommand& b) {
     return a.frame == b.frame && a.origin == b.origin && a.velocity == b.velocity && a.targetPos == b.targetPos;
+}
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A command that would fly the missile from, along or to nowhere is refused, logged.
+bool Usable(const MissileCommand& c) {
+    if (Finite(c.origin) && Finite(c.velocity) && Finite(c.targetPos)) return true;
+    if (const auto& log = DLoger::Error()) log->L("导弹指令的位置、速度或目标不是有限数，已丢弃");
+    return false;
 }
 
 }  // namespace
@@ -22,7 +34,7 @@ std::string BaseMissile::LuanchSoundPath() const { return ResourcePath::missileL
 
 bool BaseMissile::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
     const auto cmd = Xtension::TryRead<MissileCommand>(cmdBytes, "MissileCommand");
-    if (!cmd) return false;
+    if (!cmd || !Usable(*cmd)) return false;
     missileCommand_ = *cmd;
     SetDirtyBit(kMissileCommandBit);
     transform().SetPositionAndRotation(cmd->origin, engine::Quaternion::LookRotation(cmd->velocity));
@@ -32,7 +44,7 @@ bool BaseMissile::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
 void BaseMissile::OnUpdateCommand(const MissileCommand& cmd) {
     // A delta re-sends the command with the shooter (one shared bit): only a
     // new command counts.
-    if (Same(cmd, missileCommand_)) return;
+    if (Same(cmd, missileCommand_) || !Usable(cmd)) return;
     missileCommand_ = cmd;
     AcceptCommandFrame(cmd.frame);
 }

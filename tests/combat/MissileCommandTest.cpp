@@ -3,6 +3,8 @@
 // same command with the shooter.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "LifeTestSupport.h"
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BallisticMissile.h"
@@ -66,6 +68,32 @@ TEST(MissileCommand, ClientFliesTheSynchronisedCommandOnceAtItsFrame) {
     Receive(*homing, DeltaState(next, BaseMissile::kMissileCommandBit), false);
     EXPECT_TRUE(homing->WaitToActivate());
     EXPECT_EQ(homing->missileCommand().frame, 110);
+}
+
+TEST(MissileCommand, ANonFiniteCommandIsRefusedFromBytesAndFromTheState) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const MissileCommand bad[] = {
+        {5, {nan, 0, 0}, {0, 0, 1}, {0, 0, 9}},
+        {5, {0, 0, 0}, {0, inf, 1}, {0, 0, 9}},
+        {5, {0, 0, 0}, {0, 0, 1}, {0, 0, -inf}},
+    };
+    for (const MissileCommand& cmd : bad) {
+        {
+            testing::StandAloneBattle battle;
+            MakeFrameClock();
+            auto* m = MakeProjectile<BallisticMissile>("SBM(Clone)");
+            battle.server().Spawn(m->entity());
+            battle.world->AdvanceFrames(1, kStep);
+            m->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(cmd), nullptr);
+            EXPECT_FALSE(m->WaitToActivate()) << "from the spawner's bytes";
+        }
+        ClientPeer peer;
+        auto* m = MakeProjectile<HomingMissile>("SGM(Clone)");
+        peer.Steps(1);
+        Receive(*m, SpawnState(cmd), true);
+        EXPECT_FALSE(m->WaitToActivate()) << "from the synchronised state";
+    }
 }
 
 TEST(MissileCommand, WhatTheServerWritesTheClientReads) {

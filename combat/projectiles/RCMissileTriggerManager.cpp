@@ -1,6 +1,7 @@
 #include "combat/projectiles/RCMissileTriggerManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
@@ -50,6 +51,11 @@ void RCMissileTriggerManager::OnDestroy() {
 
 void RCMissileTriggerManager::SetRCTriggerCommand(const engine::Vector3& targetPos, int32_t frame,
                                                   NetTankBody* tankBody) {
+    // The point comes from a skill command off the wire: no missile is sent nowhere.
+    if (!std::isfinite(targetPos.x) || !std::isfinite(targetPos.y) || !std::isfinite(targetPos.z)) {
+        if (const auto& log = DLogError()) log->L("遥控导弹的目标点不是有限数，已丢弃");
+        return;
+    }
     std::unique_ptr<RemoteMissileControlCommand> record;
     if (recyclePool_.empty()) {
         record = std::make_unique<RemoteMissileControlCommand>();

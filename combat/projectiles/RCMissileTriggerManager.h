@@ -48,7 +48,7 @@ public:
     static engine::Event<const RemoteMissileControlCommand&>& OnMissileControlCommand();
     static engine::Event<const RemoteMissileControlCommand&>& OnMissileControlCommand(engine::World& world);
 
-    // Queues an order for frame on this peer.
+    // Queues an order for frame on this peer; a point that is not finite is refused, logged.
     void SetRCTriggerCommand(const engine::Vector3& targetPos, int32_t frame, NetTankBody* tankBody);
 
     int32_t triggerFrame = -100;  // the frame the waiting orders wait for

@@ -3,6 +3,7 @@
 // remote-control queue hands orders to the missiles that obey their tank.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,10 @@ TEST_F(RemoteControl, OrdersWaitForTheNewestOrdersFrameThenGoOnePerStep) {
     manager->SetRCTriggerCommand({2, 0, 2}, later + 3, tank);
     Steps(20);
     EXPECT_EQ(delivered, (std::vector<int32_t>{later + 8, later + 9}));
+
+    // a point off the wire that is not finite is no order
+    manager->SetRCTriggerCommand({std::numeric_limits<float>::quiet_NaN(), 0, 0}, NetFrame::CurrentFrame(), tank);
+    EXPECT_EQ(manager->pendingCount(), 0u);
 }
 
 TEST_F(RemoteControl, MissilesObeyOnlyTheTanksTheirTypeAllows) {

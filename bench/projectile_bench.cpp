@@ -12,6 +12,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics.h"
+#include "engine/resources/Resources.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "netcode/objects/NetworkIdentity.h"
@@ -25,6 +26,7 @@ constexpr double kStep = 0.02;
 
 struct StandAlone {
     StandAlone() {
+        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);  // the shells' launch sound
         netcode::ServerOptions options;
         options.port = 0;
         options.acceptRemoteClients = false;

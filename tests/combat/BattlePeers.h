@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "netcode/roles/NetworkClient.h"
 #include "netcode/roles/NetworkServer.h"
+#include "netcode/transport/NetworkConnection.h"
 
 namespace game::testing {
 
@@ -23,5 +24,15 @@ struct BattlePeer {
 // until `done` holds or the bound is reached; `between` runs after each round.
 bool PumpUntil(const std::vector<BattlePeer*>& peers, const std::function<bool()>& done, double dt = 0,
                const std::function<void()>& between = nullptr, int maxIterations = 20000);
+
+// Starts the host (a server on a free port with its own local client, ready)
+// and joins a remote client over loopback. `hostSetup` runs in the host's
+// world once it listens, `clientSetup` in the client's world before it
+// connects (its spawn handlers); traffic is pumped with dt per round. The
+// host's connection to the remote client once it is ready, or none when the
+// join does not complete.
+netcode::NetworkConnection* JoinHostAndClient(BattlePeer& host, BattlePeer& client,
+                                              const std::function<void()>& hostSetup,
+                                              const std::function<void()>& clientSetup, double dt = 0);
 
 }  // namespace game::testing

@@ -42,30 +42,16 @@ struct EventLog {
 class TwoPeerLife : public ::testing::Test {
 protected:
     void SetUp() override {
-        {
-            engine::WorldScope scope(*host.world);
-            netcode::ServerOptions options;
-            options.port = 0;
-            host.server().Listen(options);
-            host.client().ConnectLocal();
-            host.client().Ready();
-        }
-        {
-            engine::WorldScope scope(*client.world);
-            client.client().RegisterSpawnHandler(kLifeAsset, [](const netcode::SpawnInfo&) {
-                return &MakeLifeObject()->entity();
-            });
-            client.client().Connect("127.0.0.1", host.server().port());
-        }
-        ASSERT_TRUE(Pump([&] { return client.client().isConnected() && host.server().connections().size() == 2; }));
-        {
-            engine::WorldScope scope(*client.world);
-            client.client().Ready();
-        }
-        for (const auto& [id, connection] : host.server().connections())
-            if (!connection->isLocal()) toClient = connection.get();
+        toClient = testing::JoinHostAndClient(
+            host, client,
+            nullptr,
+            [&] {
+                client.client().RegisterSpawnHandler(kLifeAsset, [](const netcode::SpawnInfo&) {
+                    return &MakeLifeObject()->entity();
+                });
+            },
+            1.0 / 60.0);
         ASSERT_NE(toClient, nullptr);
-        ASSERT_TRUE(Pump([&] { return toClient->isReady(); }));
 
         engine::WorldScope scope(*host.world);
         owned = MakeLifeObject(1, {}, "PlayerTank");

@@ -39,30 +39,15 @@ protected:
             engine::Physics::SetGravity({0, 0, 0});
             MakeFrameClock();
         }
-        {
-            engine::WorldScope scope(*host.world);
-            netcode::ServerOptions options;
-            options.port = 0;
-            host.server().Listen(options);
-            host.client().ConnectLocal();
-            host.client().Ready();
-        }
-        {
-            engine::WorldScope scope(*client.world);
-            client.client().RegisterSpawnHandler(kMissileAsset,
-                                                 [](const netcode::SpawnInfo&) { return &MakeMissile()->entity(); });
-            client.client().Connect("127.0.0.1", host.server().port());
-        }
-        ASSERT_TRUE(Traffic([&] { return client.client().isConnected() && host.server().connections().size() == 2; }));
-        {
-            engine::WorldScope scope(*client.world);
-            client.client().Ready();
-        }
-        netcode::NetworkConnection* toClient = nullptr;
-        for (const auto& [id, connection] : host.server().connections())
-            if (!connection->isLocal()) toClient = connection.get();
+        netcode::NetworkConnection* toClient = testing::JoinHostAndClient(
+            host, client,
+            nullptr,
+            [&] {
+                client.client().RegisterSpawnHandler(kMissileAsset,
+                                                     [](const netcode::SpawnInfo&) { return &MakeMissile()->entity(); });
+            },
+            0);
         ASSERT_NE(toClient, nullptr);
-        ASSERT_TRUE(Traffic([&] { return toClient->isReady(); }));
     }
     bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }
     void Steps(int n) {

@@ -26,35 +26,21 @@ using Runs = std::vector<std::string>;
 class SkillTwoPeer : public ::testing::Test {
 protected:
     void SetUp() override {
-        {
-            engine::WorldScope scope(*host.world);
-            netcode::ServerOptions options;
-            options.port = 0;
-            host.server().Listen(options);
-            host.client().ConnectLocal();
-            host.client().Ready();
-            testing::MakeFrameClock(&host.server());
-        }
-        {
-            engine::WorldScope scope(*client.world);
-            client.client().RegisterSpawnHandler(testing::kClockAsset, [](const netcode::SpawnInfo&) {
-                return &testing::MakeFrameClock(nullptr)->entity();
-            });
-            client.client().RegisterSpawnHandler(kLifeAsset, [](const netcode::SpawnInfo&) {
-                return &MakeLifeObject<TwoSkillTestTank>()->entity();
-            });
-            client.client().Connect("127.0.0.1", host.server().port());
-        }
-        ASSERT_TRUE(Traffic([&] { return client.client().isConnected() && host.server().connections().size() == 2; }));
-        {
-            engine::WorldScope scope(*client.world);
-            client.client().Ready();
-        }
-        netcode::NetworkConnection* toClient = nullptr;
-        for (const auto& [id, connection] : host.server().connections())
-            if (!connection->isLocal()) toClient = connection.get();
+        netcode::NetworkConnection* toClient = testing::JoinHostAndClient(
+            host, client,
+            [&] {
+                testing::MakeFrameClock(&host.server());
+            },
+            [&] {
+                client.client().RegisterSpawnHandler(testing::kClockAsset, [](const netcode::SpawnInfo&) {
+                    return &testing::MakeFrameClock(nullptr)->entity();
+                });
+                client.client().RegisterSpawnHandler(kLifeAsset, [](const netcode::SpawnInfo&) {
+                    return &MakeLifeObject<TwoSkillTestTank>()->entity();
+                });
+            },
+            0);
         ASSERT_NE(toClient, nullptr);
-        ASSERT_TRUE(Traffic([&] { return toClient->isReady(); }));
 
         engine::WorldScope scope(*host.world);
         clients = MakeLifeObject<TwoSkillTestTank>(1, {}, "ClientTank");

@@ -49,37 +49,24 @@ protected:
         // Five frames between the request and the effect: time enough for
         // the loopback to carry the command to the client first.
         Config::turretFrameDelay = 5;
-        {
-            engine::WorldScope scope(*host.world);
-            netcode::ServerOptions options;
-            options.port = 0;
-            host.server().Listen(options);
-            host.client().ConnectLocal();
-            host.client().Ready();
-            ASSERT_TRUE(host.server().Spawn(*testing::MakeTurretTestClock()));
-        }
-        {
-            engine::WorldScope scope(*client.world);
-            client.client().RegisterSpawnHandler(testing::kFrameClockAsset, [](const netcode::SpawnInfo&) {
-                return testing::MakeTurretTestClock();
-            });
-            client.client().RegisterSpawnHandler(testing::kTurretTankAsset, [](const netcode::SpawnInfo&) {
-                return &MakeTurretTank()->entity();
-            });
-            client.client().RegisterSpawnHandler(kRecoilTankAsset, [](const netcode::SpawnInfo&) {
-                return &MakeTurretTank<TestTurretTank, RecoilTurret>({}, 0, kRecoilTankAsset)->entity();
-            });
-            client.client().Connect("127.0.0.1", host.server().port());
-        }
-        ASSERT_TRUE(Pump([&] { return client.client().isConnected() && host.server().connections().size() == 2; }));
-        {
-            engine::WorldScope scope(*client.world);
-            client.client().Ready();
-        }
-        for (const auto& [id, connection] : host.server().connections())
-            if (!connection->isLocal()) toClient = connection.get();
+        toClient = testing::JoinHostAndClient(
+            host, client,
+            [&] {
+                ASSERT_TRUE(host.server().Spawn(*testing::MakeTurretTestClock()));
+            },
+            [&] {
+                client.client().RegisterSpawnHandler(testing::kFrameClockAsset, [](const netcode::SpawnInfo&) {
+                    return testing::MakeTurretTestClock();
+                });
+                client.client().RegisterSpawnHandler(testing::kTurretTankAsset, [](const netcode::SpawnInfo&) {
+                    return &MakeTurretTank()->entity();
+                });
+                client.client().RegisterSpawnHandler(kRecoilTankAsset, [](const netcode::SpawnInfo&) {
+                    return &MakeTurretTank<TestTurretTank, RecoilTurret>({}, 0, kRecoilTankAsset)->entity();
+                });
+            },
+            1.0 / 60.0);
         ASSERT_NE(toClient, nullptr);
-        ASSERT_TRUE(Pump([&] { return toClient->isReady(); }));
 
         engine::WorldScope scope(*host.world);
         owned = MakeTurretTank({0, 0, 0}, 1);

@@ -3,6 +3,7 @@
 #include "combat/life/BaseLifeObject.h"
 #include "combat/physics/AccelateForce.h"
 #include "combat/physics/PositionInterpolation.h"
+#include "combat/projectiles/FlightParts.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
@@ -71,18 +72,7 @@ void ExplosionObject::Init() {
     exploded = false;
     cacheCollision.reset();
     cachedCollider = nullptr;
-    if (render) render->SetEnabled(true);
-    if (posInterpolation) posInterpolation->InitStart();
-    for (const auto& r : extraRenders)
-        if (r) r->SetEnabled(true);
-    if (colider) colider->SetEnabled(true);
-    if (rigidBody) {
-        rigidBody->SetDetectCollisions(true);
-        rigidBody->SetUseGravity(false);
-        rigidBody->SetDrag(0);
-        rigidBody->SetAngularDrag(0);
-    }
-    if (accelateForce) accelateForce->SetEnabled(true);
+    Parts().Arm(false);
 }
 
 // ---------------------------------------------------------------- contacts
@@ -160,25 +150,15 @@ void ExplosionObject::ApplyBuffOnMakeDamageToBLOS(const std::vector<engine::Hand
 
 void ExplosionObject::DisableAfterExplosion() {
     LookUpParts();
-    if (render) render->SetEnabled(false);
-    for (const auto& r : extraRenders)
-        if (r) r->SetEnabled(false);
-    if (colider) colider->SetEnabled(false);
-    if (rigidBody) {
-        rigidBody->SetDetectCollisions(false);
-        rigidBody->Sleep();
-        rigidBody->SetUseGravity(false);
-    }
-    if (accelateForce) accelateForce->SetEnabled(false);
-    for (IReuse* reuse : GetComponentsInChildren<IReuse>(true)) reuse->SetReuse();
+    Parts().Disarm(*this);
+}
+
+FlightParts ExplosionObject::Parts() const {
+    return {render.get(), &extraRenders, colider.get(), rigidBody.get(), posInterpolation.get(), accelateForce.get()};
 }
 
 void ExplosionObject::PlayExplosionFX() {
-    FXPoolController* pools = FXPoolController::instance();
-    PooledFX* fx = pools ? pools->FetchFX(ExplosionFXPath()) : nullptr;
-    if (!fx) return;
-    fx->transform().SetPosition(transform().position());
-    fx->PlayPooledFX(true);
+    PlayPooledExplosionFX(ExplosionFXPath(), transform().position());
 }
 
 std::string ExplosionObject::ExplosionFXPath() const { return ResourcePath::TankShellExplosionFXName(); }

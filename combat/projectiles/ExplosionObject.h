@@ -15,6 +15,7 @@
 
 #include "combat/life/Damage.h"
 #include "combat/physics/IResetSelf.h"
+#include "combat/projectiles/FlightParts.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Entity.h"
@@ -127,6 +128,7 @@ protected:
 
 private:
     void LookUpParts();
+    FlightParts Parts() const;
     bool fireRealDamage_ = false;
     int pendingRpcSteps_ = -1;  // physics steps left before a delayed client explosion
 };

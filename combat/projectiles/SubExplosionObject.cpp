@@ -5,6 +5,7 @@
 #include "combat/life/BaseLifeObject.h"
 #include "combat/physics/AccelateForce.h"
 #include "combat/physics/PositionInterpolation.h"
+#include "combat/projectiles/FlightParts.h"
 #include "combat/projectiles/IReuse.h"
 #include "editor/construct/IConstruct_QuadObject.h"
 #include "engine/core/Entity.h"
@@ -143,19 +144,7 @@ void SubExplosionObject::Init() {
     lostedKinetic = false;
     cacheCollision.reset();
     cachedCollider = nullptr;
-    if (render) render->SetEnabled(true);
-    if (posInterpolation_) posInterpolation_->InitStart();
-    for (const auto& r : extraRenders)
-        if (r) r->SetEnabled(true);
-    if (colider) colider->SetEnabled(true);
-    if (rigidBody) {
-        rigidBody->SetDetectCollisions(true);
-        rigidBody->SetUseGravity(false);
-        rigidBody->SetDrag(0);
-        rigidBody->SetAngularDrag(0);
-        rigidBody->WakeUp();
-    }
-    if (accelateForce_) accelateForce_->SetEnabled(true);
+    Parts().Arm(true);
 }
 
 void SubExplosionObject::ApplyTriggerExplosion() {
@@ -177,27 +166,17 @@ void SubExplosionObject::ApplyTriggerExplosion() {
 
 void SubExplosionObject::DisableAfterExplosion() {
     LookUpParts();
-    if (render) render->SetEnabled(false);
-    for (const auto& r : extraRenders)
-        if (r) r->SetEnabled(false);
-    if (colider) colider->SetEnabled(false);
-    if (rigidBody) {
-        rigidBody->SetDetectCollisions(false);
-        rigidBody->Sleep();
-        rigidBody->SetUseGravity(false);
-    }
-    if (accelateForce_) accelateForce_->SetEnabled(false);
-    for (IReuse* reuse : GetComponentsInChildren<IReuse>(true)) reuse->SetReuse();
+    Parts().Disarm(*this);
     StopTrailFX();
+}
+
+FlightParts SubExplosionObject::Parts() const {
+    return {render.get(), &extraRenders, colider.get(), rigidBody.get(), posInterpolation_.get(), accelateForce_.get()};
 }
 
 void SubExplosionObject::PlayExplosionFX() {
     if (!ClientBuild()) return;
-    FXPoolController* pools = FXPoolController::instance();
-    PooledFX* fx = pools ? pools->FetchFX(ExplosionFXPath()) : nullptr;
-    if (!fx) return;
-    fx->transform().SetPosition(transform().position());
-    fx->PlayPooledFX(true);
+    PlayPooledExplosionFX(ExplosionFXPath(), transform().position());
 }
 
 std::string SubExplosionObject::ExplosionFXPath() const { return ResourcePath::TankShellExplosionFXName(); }

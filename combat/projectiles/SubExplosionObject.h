@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "combat/life/Damage.h"
+#include "combat/projectiles/FlightParts.h"
 #include "combat/projectiles/IFXTrans.h"
 #include "combat/projectiles/ILoseKinetic.h"
 #include "combat/projectiles/IShell.h"
@@ -117,6 +118,7 @@ public:
 
 private:
     void LookUpParts();
+    FlightParts Parts() const;
 
     bool exploded_ = true;  // parked counts as exploded
     bool inited_ = false;

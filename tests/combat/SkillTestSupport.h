@@ -36,19 +36,23 @@ inline NetFrame* MakeFrameClock(netcode::NetworkServer* server) {
 
 inline std::vector<uint8_t> SkillBytes(bool value = true) { return Xtension::GetMsgBytes(T80TransCMD{value}); }
 
-class OneSkillTestTank : public SingleSkillTankBody, public SkillRuns {
+// A tank whose first skill notes 1 each time it runs.
+template <typename Body, TankType kType>
+class FirstSkillTestTank : public Body, public SkillRuns {
 public:
-    TankType tankType() const override { return TankType::T3; }
+    TankType tankType() const override { return kType; }
     void InterActivateFirstSkill(const engine::Vector2&) override {
-        CmdCreateFirstSkillCmdWrapper(SkillBytes(), NetFrame::CurrentFrame());
+        this->CmdCreateFirstSkillCmdWrapper(SkillBytes(), NetFrame::CurrentFrame());
     }
     void ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) override {
-        auto reader = ReadBytes(bytes);
-        reader.Read<T80TransCMD>();
+        auto reader = this->ReadBytes(bytes);
+        reader.template Read<T80TransCMD>();
         Note(1);
     }
-    void SetSkill1Property(int level) override { SetSkill1CDByLevel(level); }
+    void SetSkill1Property(int level) override { this->SetSkill1CDByLevel(level); }
 };
+
+class OneSkillTestTank : public FirstSkillTestTank<SingleSkillTankBody, TankType::T3> {};
 
 // Rewrites its first command on the server before the broadcast, reading it
 // first, as tanks that add the server's view to a skill do.
@@ -63,18 +67,8 @@ public:
     }
 };
 
-class TwoSkillTestTank : public SkillTankBody, public SkillRuns {
+class TwoSkillTestTank : public FirstSkillTestTank<SkillTankBody, TankType::AegisTank> {
 public:
-    TankType tankType() const override { return TankType::AegisTank; }
-    void InterActivateFirstSkill(const engine::Vector2&) override {
-        CmdCreateFirstSkillCmdWrapper(SkillBytes(), NetFrame::CurrentFrame());
-    }
-    void ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) override {
-        auto reader = ReadBytes(bytes);
-        reader.Read<T80TransCMD>();
-        Note(1);
-    }
-    void SetSkill1Property(int level) override { SetSkill1CDByLevel(level); }
     void InterActivateSecondSkill(const engine::Vector2&) override {
         CmdCreateSecondSkillCmdWrapper(SkillBytes(), NetFrame::CurrentFrame());
     }

@@ -25,14 +25,9 @@ using testing::MakeProjectile;
 using testing::Receive;
 using testing::SpawnState;
 
-struct ClientPeer {
-    ClientPeer() {
-        engine::Physics::SetGravity({0, 0, 0});
-        MakeFrameClock();
-    }
-    void Steps(int n) { world.AdvanceFrames(n, kStep); }
-    engine::World world;
-    engine::WorldScope scope{world};
+// Missiles fly without gravity here.
+struct ClientPeer : testing::ClientPeer {
+    ClientPeer() : testing::ClientPeer(false) {}
 };
 
 TEST(MissileCommand, ClientFliesTheSynchronisedCommandOnceAtItsFrame) {

@@ -28,13 +28,7 @@ using testing::MakeProjectile;
 using testing::Receive;
 using testing::SpawnState;
 
-// A peer with no server: what a client runs.
-struct ClientPeer {
-    ClientPeer() { MakeFrameClock(); }
-    void Steps(int n) { world.AdvanceFrames(n, kStep); }
-    engine::World world;
-    engine::WorldScope scope{world};
-};
+using testing::ClientPeer;
 
 std::vector<uint8_t> ShellBytes(int32_t frame, engine::Vector3 origin = {}, engine::Vector3 velocity = {0, 0, 12}) {
     return Xtension::GetMsgBytes(ShellCommand{frame, origin, velocity});

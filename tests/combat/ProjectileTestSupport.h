@@ -11,6 +11,8 @@
 #include "combat/net/Xtension.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "netcode/codec/NetworkReader.h"
@@ -69,5 +71,17 @@ void Receive(P& projectile, const std::vector<uint8_t>& state, bool initialState
     netcode::NetworkReader r(state);
     projectile.OnDeserialize(r, initialState);
 }
+
+// A peer with no server, as a client runs: its own world on the manual
+// clock with a frame clock, and no gravity unless asked.
+struct ClientPeer {
+    explicit ClientPeer(bool gravity = true) {
+        if (!gravity) engine::Physics::SetGravity({0, 0, 0});
+        MakeFrameClock();
+    }
+    void Steps(int n) { world.AdvanceFrames(n, kStep); }
+    engine::World world;
+    engine::WorldScope scope{world};
+};
 
 }  // namespace game::testing

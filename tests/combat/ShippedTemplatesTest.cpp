@@ -14,6 +14,7 @@
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/net/Xtension.h"
+#include "combat/physics/AccelateForce.h"
 #include "combat/projectiles/ClusterBallisticMissile.h"
 #include "combat/projectiles/HomingMissile.h"
 #include "combat/projectiles/LaserBallisticMissile.h"
@@ -198,6 +199,25 @@ TEST(ShippedMissileTemplates, TheClusterMissileRainsItsSubShellsAroundItsTarget)
         const engine::Vector3 p = s->transform().position();
         EXPECT_LT(p.y, 0.5f) << "on the ground";
         EXPECT_LT(engine::Vector3::Distance({p.x, 0, p.z}, target), 5.0f);
+    }
+}
+
+// Heavy shells drop faster than the scene's gravity alone, the light one less
+// so, and the extra pull acts on the shell's own body.
+TEST(ShippedShellTemplates, HeavyShellsCarryTheirExtraGravity) {
+    testing::StandAloneBattle battle;
+    for (ExplosionObjectType t : NetTankShellManager::GetExploTypesByWeaponType(WeaponType::HeavyShellType)) {
+        SCOPED_TRACE(std::string(ExplosionObjectTypeName(t)));
+        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>(NetTankShellManager::GetShellPath(t));
+        ASSERT_NE(tmpl, nullptr);
+        engine::Entity* e = engine::Instantiate(*tmpl);
+        ASSERT_NE(e, nullptr);
+        const auto* force = e->GetComponent<AccelateForce>();
+        ASSERT_NE(force, nullptr);
+        EXPECT_TRUE(force->isHeavyShell);
+        EXPECT_EQ(force->isLiteHeavyShell, t == ExplosionObjectType::LITE_HS);
+        EXPECT_EQ(force->rigBody.get(), e->GetComponent<engine::Rigidbody>());
+        engine::Object::DestroyImmediate(e);
     }
 }
 

@@ -37,6 +37,12 @@ float TController::Duration() {
 }
 
 void TController::Play(bool forward) {
+    PlayTweens(forward, resetOnPlay ? std::optional<float>(forward ? 0.0f : 1.0f) : std::nullopt);
+}
+
+void TController::PlayImmediately(bool forward) { PlayTweens(forward, forward ? 1.0f : 0.0f); }
+
+void TController::PlayTweens(bool forward, std::optional<float> startPercent) {
     Init();
     const engine::Handle<TController> self(this);
     if (forward) {
@@ -46,22 +52,7 @@ void TController::Play(bool forward) {
     const std::vector<engine::Handle<TBase>> tweens = tBases;
     for (const auto& t : tweens) {
         if (!t || !self) continue;
-        if (resetOnPlay) t->SetPercent(forward ? 0.0f : 1.0f);
-        if (t) t->Play(forward);
-    }
-    if (self && tweens.empty()) OnTweenFinished(forward);
-}
-
-void TController::PlayImmediately(bool forward) {
-    Init();
-    const engine::Handle<TController> self(this);
-    if (forward) {
-        if (engine::Entity* target = Target()) target->SetActive(true);
-    }
-    const std::vector<engine::Handle<TBase>> tweens = tBases;
-    for (const auto& t : tweens) {
-        if (!t || !self) continue;
-        t->SetPercent(forward ? 1.0f : 0.0f);
+        if (startPercent) t->SetPercent(*startPercent);
         if (t) t->Play(forward);
     }
     if (self && tweens.empty()) OnTweenFinished(forward);

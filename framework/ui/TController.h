@@ -9,6 +9,7 @@
 // empty group finishes inside Play, so a caller waiting for the finish is
 // never left waiting.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Entity.h"
@@ -53,6 +54,8 @@ public:
     static engine::ComponentRegistry::Builder<T> RegisterType(std::string name);
 
 private:
+    // Each tween set to startPercent first, when given, then played.
+    void PlayTweens(bool forward, std::optional<float> startPercent);
     void YieldFinished(bool forward) { OnTweenFinished(forward); }
 
     engine::Subscription lastTFinished_;

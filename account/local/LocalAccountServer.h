@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "account/modules/BaseMsgHandler.h"
+#include "account/dispatch/BaseMsgHandler.h"
 #include "account/net/BaseConn.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"

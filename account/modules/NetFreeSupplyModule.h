@@ -2,7 +2,7 @@
 // The free-supply module: claims the lobby's free coin supply, with or
 // without a watched rewarded advertisement. Showing the advertisement is not
 // its job; it is called once the advertisement has finished.
-#include "account/modules/ClientMsgHandler.h"
+#include "account/dispatch/ClientMsgHandler.h"
 
 namespace game {
 

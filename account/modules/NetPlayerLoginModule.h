@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "account/modules/ClientMsgHandler.h"
+#include "account/dispatch/ClientMsgHandler.h"
 
 namespace game {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "account/modules/ClientMsgHandler.h"
-#include "account/modules/IInitAfterConnected.h"
+#include "account/dispatch/ClientMsgHandler.h"
+#include "account/dispatch/IInitAfterConnected.h"
 
 namespace game {
 

@@ -23,7 +23,7 @@
 #include "match/game/GameSceneController.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "netcode/roles/NetworkServer.h"
-#include "presentation/world/FloatObject.h"
+#include "combat/physics/FloatObject.h"
 
 namespace game {
 namespace {

@@ -17,8 +17,8 @@
 #include "framework/ui/Localization.h"
 #include "match/game/BaseGamePlayMode.h"
 #include "netcode/roles/NetworkServer.h"
-#include "presentation/world/FloatObject.h"
-#include "presentation/world/WaterBubble.h"
+#include "combat/physics/FloatObject.h"
+#include "combat/physics/WaterBubble.h"
 
 namespace game {
 namespace {

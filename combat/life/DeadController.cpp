@@ -11,8 +11,8 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/Config.h"
 #include "framework/tools/TTool.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/PooledFX.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/PooledFX.h"
 
 namespace game {
 namespace {

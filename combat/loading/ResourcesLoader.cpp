@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "combat/weapons/NetTankShellManager.h"
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/DLoger.h"

@@ -1,7 +1,7 @@
 #include "combat/loading/SourcesLoader.h"
 
 #include "combat/weapons/NetTankShellManager.h"
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 #include "framework/core/DLoger.h"
 #include "framework/tools/ResLoader.h"
 #include "framework/tools/ResourcePath.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "data/tables/ExplosionObjectType.h"
-#include "data/tables/TankType.h"
+#include "data/vocab/ExplosionObjectType.h"
+#include "data/vocab/TankType.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"

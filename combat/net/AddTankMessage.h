@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/tables/TankType.h"
+#include "data/vocab/TankType.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "combat/projectiles/SubExplosionObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Renderer.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace game {
 namespace {

@@ -14,8 +14,8 @@
 #include "framework/tools/ResourcePath.h"
 #include "netcode/roles/NetworkServer.h"
 #include "netcode/transport/Transport.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/PooledFX.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/PooledFX.h"
 #include "combat/projectiles/IReuse.h"
 
 namespace game {

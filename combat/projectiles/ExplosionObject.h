@@ -26,7 +26,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/BeManageredNetBehaviour.h"
 #include "netcode/objects/RemoteCalls.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace game {
 

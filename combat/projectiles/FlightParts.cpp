@@ -8,8 +8,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/PooledFX.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/PooledFX.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "combat/physics/PositionInterpolation.h"
 #include "combat/projectiles/SubExplosionObject.h"
-#include "editor/construct/IConstruct_QuadObject.h"
+#include "combat/projectiles/IConstruct_QuadObject.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"
@@ -15,8 +15,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/core/Config.h"
 #include "framework/tools/ResLoader.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/TrailFX.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/TrailFX.h"
 
 namespace game {
 namespace {

@@ -4,7 +4,7 @@
 #include "combat/projectiles/MissileParts.h"
 #include "engine/core/Time.h"
 #include "engine/render/Renderer.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace game {
 namespace {

@@ -6,8 +6,8 @@
 #include "combat/life/BaseLifeObject.h"
 #include "combat/projectiles/ExplosionObject.h"
 #include "combat/projectiles/LaserTrigger.h"
-#include "data/tables/EnumText.h"
-#include "editor/construct/IConstruct_QuadObject.h"
+#include "data/vocab/EnumText.h"
+#include "combat/projectiles/IConstruct_QuadObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Time.h"
@@ -19,11 +19,11 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/AppController.h"
 #include "framework/tools/TTool.h"
-#include "presentation/fx/BaseFX.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/PooledFX.h"
-#include "presentation/world/QualityController.h"
-#include "roster/common/QuantumTransportSystem.h"
+#include "combat/fx/BaseFX.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/PooledFX.h"
+#include "framework/core/QualityController.h"
+#include "combat/projectiles/QuantumTransportSystem.h"
 
 namespace game {
 namespace {

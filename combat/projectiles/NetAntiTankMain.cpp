@@ -4,7 +4,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "framework/tools/ResourcePath.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace game {
 namespace {

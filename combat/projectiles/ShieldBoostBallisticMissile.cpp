@@ -1,7 +1,7 @@
 #include "combat/projectiles/ShieldBoostBallisticMissile.h"
 
 #include "engine/render/Renderer.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace game {
 namespace {

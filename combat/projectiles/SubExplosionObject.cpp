@@ -7,7 +7,7 @@
 #include "combat/physics/PositionInterpolation.h"
 #include "combat/projectiles/FlightParts.h"
 #include "combat/projectiles/IReuse.h"
-#include "editor/construct/IConstruct_QuadObject.h"
+#include "combat/projectiles/IConstruct_QuadObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -18,9 +18,9 @@
 #include "framework/core/AppController.h"
 #include "framework/tools/ResourcePath.h"
 #include "netcode/roles/NetworkServer.h"
-#include "presentation/fx/BaseFX.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/TrailFX.h"
+#include "combat/fx/BaseFX.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/TrailFX.h"
 
 namespace game {
 namespace {

@@ -19,7 +19,7 @@
 #include "framework/core/Config.h"
 #include "framework/tools/TTool.h"
 #include "netcode/roles/NetworkServer.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace game {
 namespace {

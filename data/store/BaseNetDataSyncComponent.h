@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "account/modules/ClientMsgHandler.h"
+#include "account/dispatch/ClientMsgHandler.h"
 #include "engine/core/Event.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 // Kinds of barrage message. The misspelt OfficialFullScrren is the shared name.
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // so online friends come first.
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "data/tables/CurrencyType.h"
-#include "data/tables/ExplosionObjectType.h"
+#include "data/vocab/ExplosionObjectType.h"
 #include "data/tables/TankProperty.h"
-#include "data/tables/TankType.h"
+#include "data/vocab/TankType.h"
 
 namespace game {
 

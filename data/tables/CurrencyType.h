@@ -4,7 +4,7 @@
 // EnumName gives the key.
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

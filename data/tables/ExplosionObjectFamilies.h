@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
-#include "data/tables/ExplosionObjectType.h"
+#include "data/vocab/EnumText.h"
+#include "data/vocab/ExplosionObjectType.h"
 
 namespace game {
 

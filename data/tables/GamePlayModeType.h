@@ -2,7 +2,7 @@
 // Battle modes and the phases of one battle.
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

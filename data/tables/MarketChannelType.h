@@ -2,7 +2,7 @@
 // The distribution channels a build can be made for; All (-1) matches any.
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

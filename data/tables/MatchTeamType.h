@@ -2,7 +2,7 @@
 // Matching: how a player queues, the state of a team room and of one member.
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

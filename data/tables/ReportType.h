@@ -2,7 +2,7 @@
 // What a player can be reported for; the player record counts each kind.
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "data/store/ShellDataClass.h"
-#include "data/tables/ExplosionObjectType.h"
+#include "data/vocab/ExplosionObjectType.h"
 #include "data/tables/TableRows.h"
 #include "framework/core/TObject.h"
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "data/tables/ExplosionObjectType.h"
+#include "data/vocab/ExplosionObjectType.h"
 #include "data/tables/ShellProperty.h"
-#include "data/tables/TankType.h"
+#include "data/vocab/TankType.h"
 
 namespace game {
 

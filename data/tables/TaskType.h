@@ -2,7 +2,7 @@
 // Task periods; also the ids of the task-progress records.
 #include <cstdint>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
-#include "data/tables/ExplosionObjectType.h"
+#include "data/vocab/ExplosionObjectType.h"
 #include "data/tables/TableRows.h"
 #include "data/tables/TankProperty.h"
-#include "data/tables/TankType.h"
+#include "data/vocab/TankType.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "data/tables/ExplosionObjectType.h"
-#include "data/tables/TankType.h"
+#include "data/vocab/ExplosionObjectType.h"
+#include "data/vocab/TankType.h"
 
 namespace game {
 

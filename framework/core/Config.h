@@ -5,7 +5,7 @@
 // the moon maps.
 #include <cstdint>
 
-#include "data/tables/TankType.h"
+#include "data/vocab/TankType.h"
 #include "engine/math/Vector3.h"
 
 namespace game {

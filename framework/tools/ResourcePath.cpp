@@ -1,6 +1,6 @@
 #include "framework/tools/ResourcePath.h"
 
-#include "presentation/world/QualityController.h"
+#include "framework/core/QualityController.h"
 
 namespace game {
 namespace {

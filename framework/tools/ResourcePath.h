@@ -4,7 +4,7 @@
 // the level in force from the effect pools.
 #include <string>
 
-#include "match/ai/BTAILevel.h"
+#include "data/vocab/BTAILevel.h"
 
 namespace game {
 

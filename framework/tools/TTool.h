@@ -13,8 +13,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "data/tables/ExplosionObjectType.h"
-#include "data/tables/TankType.h"
+#include "data/vocab/ExplosionObjectType.h"
+#include "data/vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

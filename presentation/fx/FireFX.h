@@ -1,7 +1,7 @@
 #pragma once
 // A muzzle flash. Besides playing, it kicks the firing tank's suspension
 // model back along the muzzle's forward, so the hull rocks with every shot.
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace engine {
 class Component;

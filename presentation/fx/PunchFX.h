@@ -1,7 +1,7 @@
 #pragma once
 // The hit effect of a close-range punch: it plays and rocks the punching
 // tank's suspension model the way a muzzle flash does.
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace game {
 

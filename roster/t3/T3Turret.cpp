@@ -3,7 +3,7 @@
 #include "combat/bodies/NetTankBody.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 #include "roster/t3/T3ReflectPillarCtrl.h"
 
 namespace game {

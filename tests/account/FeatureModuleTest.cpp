@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "account/modules/ClientMsgHandler.h"
+#include "account/dispatch/ClientMsgHandler.h"
 #include "account/net/Msg.h"
 #include "tests/account/ClientNetworkFixture.h"
 #include "tests/account/ProbeModule.h"

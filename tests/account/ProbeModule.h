@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "account/dispatch/Task.h"
-#include "account/modules/ClientMsgHandler.h"
+#include "account/dispatch/ClientMsgHandler.h"
 
 namespace game::test {
 

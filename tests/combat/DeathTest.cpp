@@ -17,8 +17,8 @@
 #include "engine/scene/EntityTemplate.h"
 #include "framework/core/Config.h"
 #include "match/game/EnemyTankReviveController.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/PooledFX.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/PooledFX.h"
 
 namespace game {
 namespace {

@@ -10,7 +10,7 @@
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BaseBomb.h"
 #include "combat/projectiles/BaseTankShell.h"
-#include "editor/construct/IConstruct_QuadObject.h"
+#include "combat/projectiles/IConstruct_QuadObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"

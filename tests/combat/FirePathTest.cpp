@@ -14,7 +14,7 @@
 #include "combat/life/BuffActions.h"
 #include "engine/core/World.h"
 #include "framework/tools/BaseCDBuffer.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 #include "support/LogCapture.h"
 
 namespace game {

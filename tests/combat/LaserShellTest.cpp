@@ -13,10 +13,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/EntityTemplate.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/PooledFX.h"
-#include "presentation/world/QualityController.h"
-#include "roster/common/QuantumTransportSystem.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/PooledFX.h"
+#include "framework/core/QualityController.h"
+#include "combat/projectiles/QuantumTransportSystem.h"
 
 namespace game {
 namespace {

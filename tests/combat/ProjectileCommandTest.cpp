@@ -16,7 +16,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
-#include "presentation/world/FloatObject.h"
+#include "combat/physics/FloatObject.h"
 
 namespace game {
 namespace {

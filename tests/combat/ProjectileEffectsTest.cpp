@@ -13,8 +13,8 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/EntityTemplate.h"
 #include "framework/tools/ResourcePath.h"
-#include "presentation/fx/FXPoolController.h"
-#include "presentation/fx/TrailFX.h"
+#include "combat/fx/FXPoolController.h"
+#include "combat/fx/TrailFX.h"
 
 namespace game {
 namespace {

@@ -32,8 +32,8 @@
 #include "engine/audio/AudioClip.h"
 #include "framework/tools/ResourcePath.h"
 #include "netcode/objects/NetworkIdentity.h"
-#include "presentation/fx/PooledFX.h"
-#include "presentation/fx/TrailFX.h"
+#include "combat/fx/PooledFX.h"
+#include "combat/fx/TrailFX.h"
 #include "support/LogCapture.h"
 
 namespace game {

@@ -11,7 +11,7 @@
 #include "combat/projectiles/ClusterBallisticMissile.h"
 #include "combat/projectiles/FlyerExplosionObject.h"
 #include "combat/projectiles/SubExplosionObject.h"
-#include "editor/construct/IConstruct_QuadObject.h"
+#include "combat/projectiles/IConstruct_QuadObject.h"
 #include "engine/core/Entity.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/BoxCollider.h"

@@ -16,7 +16,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "netcode/codec/NetworkReader.h"
-#include "presentation/world/FloatObject.h"
+#include "combat/physics/FloatObject.h"
 #include "netcode/codec/NetworkWriter.h"
 #include "data/store/PlayerData.h"
 #include "framework/core/LocalDBCtrl.h"

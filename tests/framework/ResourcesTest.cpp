@@ -6,7 +6,7 @@
 #include "engine/resources/Resources.h"
 #include "framework/tools/ResLoader.h"
 #include "framework/tools/ResourcePath.h"
-#include "presentation/world/QualityController.h"
+#include "framework/core/QualityController.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

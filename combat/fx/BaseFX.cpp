@@ -1,4 +1,4 @@
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Entity.h"

@@ -6,7 +6,7 @@
 
 #include "account/dispatch/ClientMsgDespatcher.h"
 #include "account/dispatch/Task.h"
-#include "account/modules/BaseMsgHandler.h"
+#include "account/dispatch/BaseMsgHandler.h"
 #include "account/net/BaseClient.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "presentation/fx/PooledFX.h"
+#include "combat/fx/PooledFX.h"
 
 #include "combat/projectiles/IFXTrans.h"
 #include "engine/core/Entity.h"

@@ -1,4 +1,4 @@
-#include "presentation/fx/FXPoolController.h"
+#include "combat/fx/FXPoolController.h"
 
 #include "combat/loading/SourcesLoader.h"
 #include "engine/core/Entity.h"
@@ -6,7 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
-#include "presentation/fx/TrailFX.h"
+#include "combat/fx/TrailFX.h"
 
 namespace game {
 namespace {

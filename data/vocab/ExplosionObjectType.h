@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "presentation/world/FloatObject.h"
+#include "combat/physics/FloatObject.h"
 
 #include <algorithm>
 

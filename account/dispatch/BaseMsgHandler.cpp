@@ -1,4 +1,4 @@
-#include "account/modules/BaseMsgHandler.h"
+#include "account/dispatch/BaseMsgHandler.h"
 
 #include "engine/core/Entity.h"
 

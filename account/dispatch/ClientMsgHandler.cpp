@@ -1,4 +1,4 @@
-#include "account/modules/ClientMsgHandler.h"
+#include "account/dispatch/ClientMsgHandler.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "presentation/world/WaterBubble.h"
+#include "combat/physics/WaterBubble.h"
 
 #include "engine/scene/ComponentRegistry.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/fx/TrailFX.h"
+#include "combat/fx/TrailFX.h"
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "data/tables/EnumText.h"
+#include "data/vocab/EnumText.h"
 
 namespace game {
 

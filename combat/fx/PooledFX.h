@@ -4,7 +4,7 @@
 // nothing of it plays any more; otherwise its user stops it. With a holder it
 // follows the holder (through the holder's effect anchor when it names one).
 #include "engine/core/Object.h"
-#include "presentation/fx/BaseFX.h"
+#include "combat/fx/BaseFX.h"
 
 namespace engine {
 class Transform;

@@ -2,7 +2,7 @@
 // A pooled trail behind a projectile. Its reset clears the streak and hides
 // it for a moment, so a projectile moved in one jump draws no line between
 // the two places.
-#include "presentation/fx/PooledFX.h"
+#include "combat/fx/PooledFX.h"
 
 namespace game {
 

@@ -30,16 +30,60 @@ function(game_platform_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
 endfunction()
 
-# Component and message registrations are static objects in the libraries;
-# whole-archive linking keeps the ones nothing else references.
-# Only the game library needs it: the platform layers register their
-# components from engine/scene/BuiltinComponents.cpp.
-function(game_link_whole target)
+# Component and message registrations are static objects in the layer
+# libraries that nothing else references, so every program links the layers
+# whole-archive. Layers name each other with the same link feature: one
+# library may not appear with and without it in one link.
+function(game_layer_ref out)
+  set(refs)
   foreach(lib ${ARGN})
-    if(lib STREQUAL "game")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,game>" engine netcode touch host)
+    if(lib IN_LIST GAME_STATIC_LAYERS)
+      list(APPEND refs "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
     else()
-      target_link_libraries(${target} PRIVATE ${lib})
+      list(APPEND refs ${lib})
     endif()
   endforeach()
+  set(${out} ${refs} PARENT_SCOPE)
+endfunction()
+
+# One layer: a static library from its folders' sources (an interface library
+# when they hold headers only), linked to the layers below it.
+#   game_layer_library(name FOLDERS dir... [EXCLUDE dir...] [DEPENDS lib...])
+function(game_layer_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "FOLDERS;EXCLUDE;DEPENDS")
+  set(srcs)
+  foreach(dir ${arg_FOLDERS})
+    game_glob_sources(found ${PROJECT_SOURCE_DIR}/${dir})
+    list(APPEND srcs ${found})
+  endforeach()
+  foreach(dir ${arg_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/")
+  endforeach()
+  set(cpps ${srcs})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  game_layer_ref(deps ${arg_DEPENDS})
+  if(cpps)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${deps})
+    set(GAME_STATIC_LAYERS ${GAME_STATIC_LAYERS} ${name} PARENT_SCOPE)
+  else()
+    add_library(${name} INTERFACE ${srcs})
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${deps})
+  endif()
+  set(GAME_LAYERS ${GAME_LAYERS} ${name} PARENT_SCOPE)
+endfunction()
+
+# The umbrella the programs link: every layer, each whole-archive.
+function(game_umbrella_library name)
+  add_library(${name} INTERFACE)
+  set(refs)
+  game_layer_ref(refs ${GAME_LAYERS})
+  target_link_libraries(${name} INTERFACE ${refs})
+endfunction()
+
+# Kept so the programs read alike; the umbrella already links whole-archive.
+function(game_link_whole target)
+  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()

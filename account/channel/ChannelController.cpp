@@ -1,5 +1,6 @@
 #include "account/channel/ChannelController.h"
 
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/SceneInstance.h"
 
@@ -11,8 +12,7 @@ const auto kRegistered = engine::ComponentRegistry::Register<ChannelController>(
 ChannelController* ChannelController::instance() { return SceneInstance<ChannelController>::Get(); }
 
 engine::Event<const std::string&>& ChannelController::onHostCall() {
-    static engine::Event<const std::string&> event;
-    return event;
+    return engine::WorldLocal<engine::Event<const std::string&>, struct HostCallTag>::Current();
 }
 
 void ChannelController::OnAndroidEscape() { onHostCall().Invoke(kExitGameCall); }

@@ -1,16 +1,14 @@
 #include "account/modules/NetFreeSupplyModule.h"
 
 #include "account/net/Msg.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<NetFreeSupplyModule>("NetFreeSupplyModule");
 
-engine::Handle<NetFreeSupplyModule>& InstanceHandle() {
-    static engine::Handle<NetFreeSupplyModule> instance;
-    return instance;
-}
+engine::Handle<NetFreeSupplyModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetFreeSupplyModule>>::Current(); }
 }  // namespace
 
 NetFreeSupplyModule* NetFreeSupplyModule::Instance() { return InstanceHandle().get(); }

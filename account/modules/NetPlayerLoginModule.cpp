@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/SystemInfo.h"
 #include "engine/core/Utf8.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/tools/STool.h"
@@ -16,10 +17,7 @@ namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<NetPlayerLoginModule>("NetPlayerLoginModule");
 
-engine::Handle<NetPlayerLoginModule>& InstanceHandle() {
-    static engine::Handle<NetPlayerLoginModule> instance;
-    return instance;
-}
+engine::Handle<NetPlayerLoginModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetPlayerLoginModule>>::Current(); }
 
 constexpr std::string_view kLocalRandom = "local_random";
 constexpr int kClampUnits = 20;

@@ -5,6 +5,7 @@
 #include "account/connection/TNetworkManager.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/STool.h"
 
@@ -14,8 +15,7 @@ namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<TaskController>("TaskController");
 
 engine::Handle<TaskController>& InstanceHandle() {
-    static engine::Handle<TaskController> instance;
-    return instance;
+    return engine::WorldLocal<engine::Handle<TaskController>>::Current();
 }
 
 }  // namespace
@@ -23,18 +23,15 @@ engine::Handle<TaskController>& InstanceHandle() {
 TaskController* TaskController::Instance() { return InstanceHandle().get(); }
 
 std::map<int, TaskGroup>& TaskController::dicTaskGroup() {
-    static std::map<int, TaskGroup> groups;
-    return groups;
+    return engine::WorldLocal<std::map<int, TaskGroup>, struct TaskGroupsTag>::Current();
 }
 
 engine::Event<>& TaskController::onTaskRefresh() {
-    static engine::Event<> event;
-    return event;
+    return engine::WorldLocal<engine::Event<>, struct TaskRefreshTag>::Current();
 }
 
 std::function<void(std::function<void()>)>& TaskController::requestRefreshTask() {
-    static std::function<void(std::function<void()>)> request;
-    return request;
+    return engine::WorldLocal<std::function<void(std::function<void()>)>, struct RequestRefreshTaskTag>::Current();
 }
 
 void TaskController::Awake() {

@@ -9,6 +9,7 @@
 
 #include "account/net/BaseConn.h"
 #include "data/tables/TableReader.h"
+#include "engine/core/WorldLocal.h"
 
 namespace game {
 
@@ -145,9 +146,12 @@ struct PlayerData::Groups {
 
 PlayerData::PlayerData() : mainJData_(JsonValue::object()) {}
 
+// Each running game (engine world) has its own logged-in player. Code that
+// runs outside any game (store tests, tools) shares one process-wide store.
 PlayerData& PlayerData::Singleton() {
-    static PlayerData instance;
-    return instance;
+    if (PlayerData* perWorld = engine::WorldLocal<PlayerData>::CurrentOrNull()) return *perWorld;
+    static PlayerData outsideAnyWorld;
+    return outsideAnyWorld;
 }
 
 bool PlayerData::IsCredentialKey(std::string_view key) { return key == "account_pw" || key == "social_pw"; }

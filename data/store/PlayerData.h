@@ -47,7 +47,7 @@ public:
 
     PlayerData();
 
-    // the single store, made on first use and kept for the process
+    // the running game's store (one per engine world), made on first use
     static PlayerData& Singleton();
 
     // the mirror by top-level key, on Singleton

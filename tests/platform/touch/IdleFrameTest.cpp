@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <cstdlib>
 #include <new>
 
@@ -29,6 +28,9 @@
 // stretch of frames made any.
 namespace {
 std::atomic<long> gAllocations{0};
+// The probe's allocation passes through here so an optimising compiler
+// cannot remove it as an unused new and delete pair.
+int* volatile gProbe = nullptr;
 }
 
 void* operator new(std::size_t n) {
@@ -85,7 +87,8 @@ TEST(IdleFrames, AScreenOfStandInsWhereNothingChangesAllocatesNothing) {
     const long before = gAllocations.load();
     world.AdvanceFrames(120);
     EXPECT_EQ(gAllocations.load() - before, 0);
-    { auto probe = std::make_unique<int>(1); }
+    gProbe = new int(1);
+    delete gProbe;
     EXPECT_GT(gAllocations.load() - before, 0) << "the counter counts";
     EXPECT_EQ(heldEvents, 0);
     Screen::SetResolution(1920, 1080);

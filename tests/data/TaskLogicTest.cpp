@@ -50,9 +50,13 @@ protected:
             Json{{"0", {{"task_record_id", 0}, {"win_pvp", 1}}}, {"1", {{"task_record_id", 1}, {"win_pvp", 5}}}})));
     }
     void TearDown() override {
-        for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
-        TaskController::dicTaskGroup().clear();
-        TaskController::requestRefreshTask() = nullptr;
+        // The task driver's state belongs to a running game; the plain logic
+        // cases run outside any.
+        if (engine::World::CurrentOrNull()) {
+            for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
+            TaskController::dicTaskGroup().clear();
+            TaskController::requestRefreshTask() = nullptr;
+        }
         ASSERT_TRUE(PlayerData::Singleton().InitByJsonString(testsupport::LoginDocument(Json{{"id", 1}})));
         FreshTables::TearDown();
     }

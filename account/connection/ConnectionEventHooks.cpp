@@ -8,15 +8,16 @@
 namespace game {
 
 void RegisterConnectionEventHooks() {
+    using Listener = ConnectionEvents::Listener;
     ConnectionEvents::Register({
         .netWorkStateChanged =
             [](ConnectionEvents::ReachabilityListener listener) {
                 return TNetworkManager::onNetWorkStateChanged().Subscribe(std::move(listener));
             },
-        .connected = [](ConnectionEvents::Listener listener) { return TNetworkManager::onConnected().Subscribe(std::move(listener)); },
+        .connected = [](Listener listener) { return TNetworkManager::onConnected().Subscribe(std::move(listener)); },
         .disconnected =
-            [](ConnectionEvents::Listener listener) { return TNetworkManager::onDisconnected().Subscribe(std::move(listener)); },
-        .login = [](ConnectionEvents::Listener listener) { return TNetworkManager::onLogin().Subscribe(std::move(listener)); },
+            [](Listener listener) { return TNetworkManager::onDisconnected().Subscribe(std::move(listener)); },
+        .login = [](Listener listener) { return TNetworkManager::onLogin().Subscribe(std::move(listener)); },
     });
 }
 

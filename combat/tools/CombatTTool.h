@@ -19,10 +19,13 @@ class CombatTTool {
 public:
     CombatTTool() = delete;
 
-    // picking (screen points in pixels); without a main camera the ray is
-    // logged as an error and nothing is hit
-    // Tanks are looked through.
+    // picking
+    // Where a touch (in pixels) aims the turret: the world point under it,
+    // looking through tanks, or the ray's point at the gun's height on a
+    // miss; without a main camera the turret's own position, with an error
+    // line.
     static engine::Vector3 GetFireEndPosByTouchAndTurret(const engine::Vector2& touchPos, BaseTurret& turret);
+    // The life object the component or entity is part of, if any.
     static BaseLifeObject* GetLifeObject(const engine::Component& component);
     static BaseLifeObject* GetLifeObject(const engine::Entity& entity);
     static float GetTurretMaxY(const OriginTurret& turret);

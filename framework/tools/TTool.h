@@ -2,10 +2,11 @@
 // The scene and ballistic tools that the battle, the lobby and the editor
 // share: picking the world under a screen point against the game's layers,
 // user-interface hit tests, cloning templates under a parent, display-only
-// tank and shell models, the parabola formulas of lobbed shells, skills and
-// flying turrets, small random helpers and resizing a list of widgets.
-// Vectors are y up; gravity arguments are signed (the engine's gravity y).
-// Main thread only. The tools that need battle types are CombatTTool's.
+// tank models, the parabola formulas of lobbed shells, skills and flying
+// turrets, small random helpers and resizing a list of widgets. Vectors are
+// y up; gravity arguments are signed (the engine's gravity y). Main thread
+// only. The tools that need battle types (life objects, turrets, shell
+// models) are CombatTTool's, in the battle layer.
 #include <cstdint>
 #include <functional>
 #include <optional>

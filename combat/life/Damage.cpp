@@ -153,7 +153,7 @@ std::vector<engine::Handle<BaseLifeObject>> Damage::MakeRangeExplosion(BaseLifeO
 
     SetOffMapExplosives(explosionPos, rangeSqr);
 
-    if (Config::activateFX) {
+    if (Config::instance().activateFX) {
         if (CameraController* camera = CameraController::instance()) camera->ShakeCamera();
     }
     return victims;

@@ -40,7 +40,7 @@ void DeadController::OnDeadCalled(DeadType deadType) {
 
     float delay = 0.0f;
     if (deadType == DeadType::DamageDead) {
-        if (Config::activateFX) PlayDeadFX();
+        if (Config::instance().activateFX) PlayDeadFX();
         delay = deadFXLength;  // the wreck waits for the effect's length either way
     }
     if (delay > 0.0f) {

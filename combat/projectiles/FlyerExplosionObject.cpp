@@ -88,7 +88,7 @@ void FlyerExplosionObject::LoseKinetic() {
 // ---------------------------------------------------------------- sound and trail
 
 void FlyerExplosionObject::PlayLaunchSound() {
-    if (!Config::activateFX) return;
+    if (!Config::instance().activateFX) return;
     if (!luanchSound) {
         auto* source = entity().AddComponent<engine::AudioSource>();
         source->playOnAwake = false;

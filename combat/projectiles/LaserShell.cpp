@@ -277,7 +277,7 @@ bool LaserShell::Continue(const engine::Ray& ray, const engine::RaycastHit& hit,
 // glow
 
 bool LaserShell::GlowWanted() const {
-    return AppController::Type() == ApplicationType::Client && QualityController::currentLevel >= 2;
+    return AppController::Type() == ApplicationType::Client && QualityController::currentLevel() >= 2;
 }
 
 void LaserShell::GrowFXUpdatePos(const Vector3& pos) {

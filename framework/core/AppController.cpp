@@ -1,16 +1,34 @@
 #include "framework/core/AppController.h"
 
-#include "data/store/PlayerData.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "framework/core/PlayerFacts.h"
 
 namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<AppController>("AppController");
+
+struct ClientFacts {
+    ClientState state = ClientState::OnLine;
+    engine::Event<ClientState> onClientStateChanged;
+    bool firstTimeLevelQuit = false;
+};
+
+ClientFacts& Facts() { return engine::WorldLocal<ClientFacts>::Current(); }
 }  // namespace
 
-bool AppController::FirstTimeLogin() {
-    const PlayerData& data = PlayerData::Singleton();
-    return data.MainData() != nullptr && data.GetInt("login_times") == 1;
+engine::Event<ClientState>& AppController::onClientStateChanged() { return Facts().onClientStateChanged; }
+
+ClientState AppController::State() { return Facts().state; }
+
+void AppController::SetState(ClientState value) {
+    ClientFacts& facts = Facts();
+    facts.state = value;
+    facts.onClientStateChanged.Invoke(value);
 }
+
+bool& AppController::FirstTimeLevelQuit() { return Facts().firstTimeLevelQuit; }
+
+bool AppController::FirstTimeLogin() { return PlayerFacts::FirstTimeLogin(); }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The game's application controller: the framework's, plus a few facts
-// about the running build and the player.
+// about the running build and the player. The client state and its event are
+// the current world's.
 #include <cstdint>
 
 #include "engine/core/Event.h"
@@ -13,21 +14,15 @@ enum class ApplicationType : int32_t { Client = 0, FightServer = 1 };
 
 class AppController : public BaseAppController {
 public:
-    static inline engine::Event<ClientState> onClientStateChanged;
-    static ClientState State() { return state; }
-    static void SetState(ClientState value) {
-        state = value;
-        onClientStateChanged.Invoke(value);
-    }
+    static engine::Event<ClientState>& onClientStateChanged();
+    static ClientState State();  // OnLine until set
+    static void SetState(ClientState value);
 
-    static inline bool FirstTimeLevelQuit = false;
+    static bool& FirstTimeLevelQuit();  // false until set
     // The player document is loaded and this is the player's first login.
     static bool FirstTimeLogin();
     // This program is never the battle server's build.
     static ApplicationType Type() { return ApplicationType::Client; }
-
-private:
-    static inline ClientState state = ClientState::OnLine;
 };
 
 }  // namespace game

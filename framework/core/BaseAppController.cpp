@@ -1,10 +1,11 @@
 #include "framework/core/BaseAppController.h"
 
-#include "account/channel/ChannelController.h"
-#include "account/connection/TNetworkManager.h"
 #include "engine/core/Debug.h"
+#include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "framework/core/ConnectionEvents.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/tools/STool.h"
 #include "framework/ui/AlertView.h"
@@ -12,11 +13,49 @@
 namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<BaseAppController>("BaseAppController");
+
+struct AppState {
+    engine::Handle<BaseAppController> instance;
+    engine::Event<> onApplicationPause;
+    engine::Event<> onApplicationResume;
+    engine::Event<> onSceneLoaded;
+    engine::Event<> onLogin;
+    engine::Event<> onLogOut;
+    bool firstTimeOpen = true;
+    bool inForeGround = true;
+    std::vector<BaseAppController::LoginStep> extraLoginAction;
+    int extraLoginActionIndex = 0;
+};
+
+AppState& StateOf(engine::World& world) { return engine::WorldLocal<AppState>::In(world); }
+AppState& State() { return StateOf(engine::World::Current()); }
+AppState& StateOf(const BaseAppController& app) { return StateOf(app.entity().world()); }
+
+// Behaviour, not game state: the same for every world of the process.
+BaseAppController::BackKeyHandler& BackKey() {
+    static BaseAppController::BackKeyHandler handler;
+    return handler;
+}
 }  // namespace
 
+BaseAppController* BaseAppController::Instance() { return State().instance.get(); }
+
+engine::Event<>& BaseAppController::onApplicationPause() { return State().onApplicationPause; }
+engine::Event<>& BaseAppController::onApplicationResume() { return State().onApplicationResume; }
+engine::Event<>& BaseAppController::onSceneLoaded() { return State().onSceneLoaded; }
+engine::Event<>& BaseAppController::onLogin() { return State().onLogin; }
+engine::Event<>& BaseAppController::onLogOut() { return State().onLogOut; }
+
+bool& BaseAppController::firstTimeOpen() { return State().firstTimeOpen; }
+bool& BaseAppController::InForeGround() { return State().inForeGround; }
+std::vector<BaseAppController::LoginStep>& BaseAppController::extraLoginAction() { return State().extraLoginAction; }
+int& BaseAppController::extraLoginActionIndex() { return State().extraLoginActionIndex; }
+
 void BaseAppController::AddAdditionalLoginProcessing(LoginStep loginProcessing) {
-    extraLoginAction.push_back(std::move(loginProcessing));
+    extraLoginAction().push_back(std::move(loginProcessing));
 }
+
+void BaseAppController::RegisterBackKeyHandler(BackKeyHandler handler) { BackKey() = std::move(handler); }
 
 int BaseAppController::CurrentIntVersion() { return STool::VersionToInt(engine::Application::version()); }
 
@@ -24,14 +63,14 @@ void BaseAppController::Quit() { engine::Application::Quit(); }
 
 void BaseAppController::Awake() {
     if (const auto& log = DLog()) log->L("AppController.Awake");
-    instance_ = this;
+    StateOf(*this).instance = this;
     sceneLoaded_ = engine::SceneManager::sceneLoaded().Subscribe(
-        [this](const engine::Scene&, engine::LoadSceneMode) { onSceneLoaded.Invoke(); });
-    reachability_ = TNetworkManager::onNetWorkStateChanged().Subscribe(
-        [this](engine::NetworkReachability r) { OnNetWorkStateChanged(r); });
-    connected_ = TNetworkManager::onConnected().Subscribe([this] { OnConnect(); });
-    disconnected_ = TNetworkManager::onDisconnected().Subscribe([this] { OnDisconnect(); });
-    login_ = TNetworkManager::onLogin().Subscribe([this] { OnLoginCallBack(); });
+        [this](const engine::Scene&, engine::LoadSceneMode) { StateOf(*this).onSceneLoaded.Invoke(); });
+    reachability_ =
+        ConnectionEvents::OnNetWorkStateChanged([this](engine::NetworkReachability r) { OnNetWorkStateChanged(r); });
+    connected_ = ConnectionEvents::OnConnected([this] { OnConnect(); });
+    disconnected_ = ConnectionEvents::OnDisconnected([this] { OnDisconnect(); });
+    login_ = ConnectionEvents::OnLogin([this] { OnLoginCallBack(); });
     // The engine loads in the background at one priority only; nothing to set.
 }
 
@@ -44,28 +83,29 @@ void BaseAppController::OnDestroy() {
 }
 
 void BaseAppController::OnLoginCallBack() {
-    extraLoginActionIndex = 0;
+    StateOf(*this).extraLoginActionIndex = 0;
     DoExtraLoginProcess();
 }
 
 void BaseAppController::DoExtraLoginProcess() {
-    const int i = extraLoginActionIndex;
-    if (i >= static_cast<int>(extraLoginAction.size())) {
+    AppState& state = StateOf(*this);
+    const int i = state.extraLoginActionIndex;
+    if (i >= static_cast<int>(state.extraLoginAction.size())) {
         OnLogin();
         return;
     }
-    extraLoginActionIndex = i + 1;
+    state.extraLoginActionIndex = i + 1;
     const engine::Handle<BaseAppController> self(this);
     // Copied: a step may register another while it runs.
-    const LoginStep step = extraLoginAction[static_cast<size_t>(i)];
+    const LoginStep step = state.extraLoginAction[static_cast<size_t>(i)];
     step([self] {
         if (self) self->DoExtraLoginProcess();
     });
 }
 
-void BaseAppController::OnLogin() { onLogin.Invoke(); }
+void BaseAppController::OnLogin() { StateOf(*this).onLogin.Invoke(); }
 
-void BaseAppController::LogOut() { onLogOut.Invoke(); }
+void BaseAppController::LogOut() { StateOf(*this).onLogOut.Invoke(); }
 
 void BaseAppController::SaveLocalData() {
     if (const auto& log = DLog()) log->L("保存本地数据");
@@ -77,10 +117,7 @@ void BaseAppController::Update() {
 }
 
 void BaseAppController::OnBackKey() {
-    if (ChannelController* channel = ChannelController::instance(); channel && channel->ControlAndroidEscape()) {
-        channel->OnAndroidEscape();
-        return;
-    }
+    if (const BackKeyHandler& handler = BackKey(); handler && handler()) return;
     AlertView::ShowQueryViewByLocalizeKey("Alt_IfQuitGame", [](bool yes) {
         if (yes) Quit();
     });
@@ -90,17 +127,18 @@ void BaseAppController::OnApplicationPause(bool paused) {
     if (paused) {
         engine::Debug::Log("游戏暂停，保存数据");
         SaveLocalData();
-        onApplicationPause.Invoke();
+        StateOf(*this).onApplicationPause.Invoke();
         return;
     }
-    if (firstTimeOpen) {
-        firstTimeOpen = false;
+    AppState& state = StateOf(*this);
+    if (state.firstTimeOpen) {
+        state.firstTimeOpen = false;
         return;
     }
-    onApplicationResume.Invoke();
+    state.onApplicationResume.Invoke();
 }
 
-void BaseAppController::OnApplicationFocus(bool focused) { InForeGround = focused; }
+void BaseAppController::OnApplicationFocus(bool focused) { StateOf(*this).inForeGround = focused; }
 
 void BaseAppController::OnApplicationQuit() {
     engine::Debug::Log("游戏退出，保存数据");

@@ -5,6 +5,11 @@
 // paused or quits. Before a login is announced, the extra login steps that
 // other parts register run one after another: each decides when to call its
 // continuation, and until it does the chain stands still.
+//
+// The events, the state and the steps are kept per world: the statics reach
+// the current world's, and a controller raises its own world's. The
+// connection's events come through ConnectionEvents; the back key goes first
+// to a handler that a higher layer may register.
 #include <functional>
 #include <vector>
 
@@ -19,22 +24,28 @@ class BaseAppController : public TEngineBehaviour {
 public:
     using LoginStep = std::function<void(std::function<void()>)>;
 
-    static BaseAppController* Instance() { return instance_.get(); }
+    static BaseAppController* Instance();
 
     // events
-    static inline engine::Event<> onApplicationPause;   // after the store was saved
-    static inline engine::Event<> onApplicationResume;  // not for the first resume after launch
-    static inline engine::Event<> onSceneLoaded;
-    static inline engine::Event<> onLogin;              // a login and all extra steps completed
-    static inline engine::Event<> onLogOut;
+    static engine::Event<>& onApplicationPause();   // after the store was saved
+    static engine::Event<>& onApplicationResume();  // not for the first resume after launch
+    static engine::Event<>& onSceneLoaded();
+    static engine::Event<>& onLogin();              // a login and all extra steps completed
+    static engine::Event<>& onLogOut();
 
     // state
-    static inline bool firstTimeOpen = true;
-    static inline bool InForeGround = true;
-    static inline std::vector<LoginStep> extraLoginAction;  // only grows
-    static inline int extraLoginActionIndex = 0;
+    static bool& firstTimeOpen();  // true until the first resume
+    static bool& InForeGround();   // true until focus is lost
+    static std::vector<LoginStep>& extraLoginAction();  // only grows
+    static int& extraLoginActionIndex();
 
     static void AddAdditionalLoginProcessing(LoginStep loginProcessing);
+
+    // hooks of higher layers, registered once per process
+    // Takes the back key before the question whether to quit when it returns
+    // true (a distribution channel that handles the key itself).
+    using BackKeyHandler = std::function<bool()>;
+    static void RegisterBackKeyHandler(BackKeyHandler handler);
     static int CurrentIntVersion();
     static void Quit();
     static void RateGame() {}
@@ -61,7 +72,6 @@ public:
 private:
     void OnBackKey();
 
-    static inline engine::Handle<BaseAppController> instance_;
     engine::Subscription sceneLoaded_;
     engine::Subscription reachability_;
     engine::Subscription connected_;

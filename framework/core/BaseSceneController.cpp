@@ -1,48 +1,76 @@
 #include "framework/core/BaseSceneController.h"
 
+#include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/core/BlackImageController.h"
 #include "framework/core/ModuleRoot.h"
-#include "match/network/TankNetWorkManager.h"
+#include "framework/core/StandAloneLevelStarter.h"
 
 namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<BaseSceneController>("BaseSceneController")
                              .Field("dontCloseBlackTransitionViewAfterLoad",
                                     &BaseSceneController::dontCloseBlackTransitionViewAfterLoad);
+
+struct SceneChange {
+    bool inited = false;  // the curtain's opening is hooked
+    std::shared_ptr<engine::AsyncOperation> loadState;
+    bool standAloneLoad = false;
+    engine::Handle<BaseSceneController> current;
+    engine::Handle<ModuleRoot> modulesRoot;
+    engine::Event<const std::string&> onLoadScene;
+};
+
+SceneChange& ChangeOf(engine::World& world) { return engine::WorldLocal<SceneChange>::In(world); }
+SceneChange& Change() { return ChangeOf(engine::World::Current()); }
+
 }  // namespace
+
+std::shared_ptr<engine::AsyncOperation>& BaseSceneController::loadState() { return Change().loadState; }
+
+bool& BaseSceneController::standAloneLoad() { return Change().standAloneLoad; }
+
+BaseSceneController* BaseSceneController::currentSceneController() { return Change().current.get(); }
+
+engine::Handle<ModuleRoot>& BaseSceneController::modulesRoot() { return Change().modulesRoot; }
 
 engine::Event<const std::string&>& BaseSceneController::onLoadScene() {
     EnsureInited();
-    static engine::Event<const std::string&> event;
-    return event;
+    return Change().onLoadScene;
 }
 
 void BaseSceneController::EnsureInited() {
-    if (sInited) return;
-    sInited = true;
-    BlackImageController::onPresentOrCloseBlackImage()
-        .Subscribe([](bool show) {
+    engine::World& world = engine::World::Current();
+    SceneChange& change = ChangeOf(world);
+    if (change.inited) return;
+    change.inited = true;
+    // Both the event and this listener end with the world.
+    BlackImageController::onPresentOrCloseBlackImage(world)
+        .Subscribe([&world](bool show) {
             if (show) return;
             if (const auto& log = DLoger::S()) log->L("加载了新场景");
-            onLoadScene().Invoke(GetCurrentSceneName());
+            const engine::WorldScope scope(world);
+            ChangeOf(world).onLoadScene.Invoke(GetCurrentSceneName());
         })
         .Release();
 }
 
 void BaseSceneController::Awake() {
+    const engine::WorldScope scope(entity().world());
     EnsureInited();
-    currentSceneController_ = this;
-    if (!modulesRoot) modulesRoot = ModuleRoot::Singleton();
+    SceneChange& change = Change();
+    change.current = this;
+    if (!change.modulesRoot) change.modulesRoot = ModuleRoot::Singleton();
 }
 
 float BaseSceneController::LoadProgress() {
-    if (loadState) return loadState->progress();
-    if (standAloneLoad_) {
-        if (TankNetWorkManager* manager = TankNetWorkManager::SharedManager())
-            return manager->isLoadingScene() ? manager->sceneLoadProgress() : 1.0f;
+    const SceneChange& change = Change();
+    if (change.loadState) return change.loadState->progress();
+    if (change.standAloneLoad) {
+        if (const std::optional<float> progress = StandAloneLevelStarter::LoadProgress()) return *progress;
     }
     return 0.0f;
 }
@@ -59,8 +87,8 @@ void BaseSceneController::BehindCurtain(std::function<void()> action) {
 
 void BaseSceneController::GoToScene(const std::string& sceneName) {
     if (const auto& log = DLoger::S()) log->L("进入场景:" + sceneName);
-    loadState = nullptr;
-    standAloneLoad_ = false;
+    loadState() = nullptr;
+    standAloneLoad() = false;
     BehindCurtain([sceneName] {
         engine::Resources::UnloadUnusedAssets();
         auto op = engine::SceneManager::LoadSceneAsync(sceneName, engine::LoadSceneMode::Single);
@@ -70,7 +98,7 @@ void BaseSceneController::GoToScene(const std::string& sceneName) {
             if (BlackImageController::instance()) BlackImageController::ShowBlackImage(false, nullptr);
             return;
         }
-        loadState = std::move(op);
+        loadState() = std::move(op);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/WorldLocal.h"
 #include "framework/core/BaseSceneController.h"
 #include "framework/core/TimeSpeedController.h"
 #include "framework/ui/SceneInstance.h"
@@ -15,8 +16,11 @@ const auto kRegistered = TController::RegisterType<BlackImageController>("BlackI
 BlackImageController* BlackImageController::instance() { return SceneInstance<BlackImageController>::Get(); }
 
 engine::Event<bool>& BlackImageController::onPresentOrCloseBlackImage() {
-    static engine::Event<bool> event;
-    return event;
+    return onPresentOrCloseBlackImage(engine::World::Current());
+}
+
+engine::Event<bool>& BlackImageController::onPresentOrCloseBlackImage(engine::World& world) {
+    return engine::WorldLocal<engine::Event<bool>, BlackImageController>::In(world);
 }
 
 void BlackImageController::Awake() {
@@ -56,7 +60,7 @@ void BlackImageController::Show(bool show, std::function<void()> callBack) {
     Play(show);
     if (!self) return;
     TimeSpeedController::Pause(false);
-    onPresentOrCloseBlackImage().Invoke(show);
+    onPresentOrCloseBlackImage(entity().world()).Invoke(show);
 }
 
 void BlackImageController::OnTweenFinished(bool forward) {

@@ -17,8 +17,10 @@ public:
     ViewCallback<> onAnimationFinished;
 
     static BlackImageController* instance();
-    // True when the curtain starts to close, false when it starts to open.
+    // True when the curtain starts to close, false when it starts to open;
+    // of the current world, or of the one given.
     static engine::Event<bool>& onPresentOrCloseBlackImage();
+    static engine::Event<bool>& onPresentOrCloseBlackImage(engine::World& world);
 
     // A null callBack leaves a pending one in place.
     static void ShowBlackImage(bool show, std::function<void()> callBack);

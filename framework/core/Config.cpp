@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/physics/Physics.h"
 #include "framework/core/TankBaseSceneController.h"
 
 namespace game {
 
+Config& Config::instance() { return engine::WorldLocal<Config>::Current(); }
+
+Config& Config::instance(engine::World& world) { return engine::WorldLocal<Config>::In(world); }
+
 int Config::TurretFrameDelay() {
-    return TankBaseSceneController::GetSceneType() == TankSceneType::GameStandAlone ? 0 : turretFrameDelay;
+    return TankBaseSceneController::GetSceneType() == TankSceneType::GameStandAlone ? 0 : instance().turretFrameDelay;
 }
 
 float Config::FixedAddVelMultiply() { return std::max(engine::Physics::gravity().magnitude(), 18.0f) / 40.0f; }

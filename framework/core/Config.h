@@ -3,47 +3,59 @@
 // configuration tables instead. The gravity formulas read the physics gravity
 // (set by each scene) at each call, so jumps and mortars keep their feel on
 // the moon maps.
+//
+// The values a running game may change are kept once per world, reached
+// through instance(), so simulated peers in one process never share them;
+// the constants are the same for every game.
 #include <cstdint>
 
 #include "data/vocab/TankType.h"
 #include "engine/math/Vector3.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class Config {
 public:
+    // The current world's values; a world must be current.
+    static Config& instance();
+    static Config& instance(engine::World& world);
+
     // matches
-    static inline int maxPlayerCount = 6;  // seats of an online battle; AI fills the rest
-    static inline int maxPlayerAndAICount = 4;
-    static inline int teamModeMinPlayerCount = 4;  // players plus AI before a team mode starts
-    static inline float chaosFightGameTime = 180;  // seconds
-    static inline float teamFightGameTime = 180;
-    static inline float occupiedGameTime = 180;
-    static inline float occupiedTimeLength = 60;  // seconds of holding the zone that win
+    int maxPlayerCount = 6;  // seats of an online battle; AI fills the rest
+    int maxPlayerAndAICount = 4;
+    int teamModeMinPlayerCount = 4;  // players plus AI before a team mode starts
+    float chaosFightGameTime = 180;  // seconds
+    float teamFightGameTime = 180;
+    float occupiedGameTime = 180;
+    float occupiedTimeLength = 60;  // seconds of holding the zone that win
     static constexpr int PVP_REVIVE_INTERVAL = 6;  // seconds
 
     // battle commands and movement
-    static inline bool compressMovementData = false;
-    static inline int movementInterval = 1;
-    static inline int syncPosInterval = 60;
-    static inline int cachedDelayCount = 2;   // frames of movement held back before replay
-    static inline int turretFrameDelay = 1;   // frames between a fire or skill command and its execution
-    static inline float aiMaxViewDistance = 16;
+    bool compressMovementData = false;
+    int movementInterval = 1;
+    int syncPosInterval = 60;
+    int cachedDelayCount = 2;   // frames of movement held back before replay
+    int turretFrameDelay = 1;   // frames between a fire or skill command and its execution
+    float aiMaxViewDistance = 16;
 
     // lobby
-    static inline float barrageSpeed = -80;  // units per second, toward the left
-    static inline float barrageInterval = 1.2f;
+    float barrageSpeed = -80;  // units per second, toward the left
+    float barrageInterval = 1.2f;
 
     // presentation
-    static inline float aniFrameTime = 1.0f / 30.0f;
-    static inline int lowFPS = 30;  // target frame rates of quality levels 0, 1 and 2
-    static inline int middleFPS = 40;
-    static inline int highFPS = 60;
-    static inline int FightServerFPS = 20;
-    static inline float recoilAmount = 0.32f;
-    static inline bool activateFX = true;  // every effect start tests it
-    static inline bool activateSkidMark = true;
-    static inline float checkInBushInterval = 0.2f;
+    float aniFrameTime = 1.0f / 30.0f;
+    int lowFPS = 30;  // target frame rates of quality levels 0, 1 and 2
+    int middleFPS = 40;
+    int highFPS = 60;
+    int FightServerFPS = 20;
+    float recoilAmount = 0.32f;
+    bool activateFX = true;  // every effect start tests it
+    bool activateSkidMark = true;
+    float checkInBushInterval = 0.2f;
 
     // shells
     static constexpr float ShellSpeed = 12;
@@ -53,10 +65,11 @@ public:
     static constexpr float ShellDensity = 2.6f;
 
     // upgrades
-    static inline int MaxTankPropertyLevel = 5;
-    static inline int MaxTankLevel = 4;
+    int MaxTankPropertyLevel = 5;
+    int MaxTankLevel = 4;
 
-    static int CachedDelayCount() { return cachedDelayCount; }
+    // Of the current world.
+    static int CachedDelayCount() { return instance().cachedDelayCount; }
     // 0 in stand-alone levels, where the commands run on this phone alone.
     static int TurretFrameDelay();
 

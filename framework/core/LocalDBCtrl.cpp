@@ -33,6 +33,7 @@ std::optional<int32_t> ParseId(std::string_view id) {
 // --- backends ----------------------------------------------------------------
 
 BaseDataBase& BaseDataBase::CurrentDataBase() {
+    // One per process: the device's preferences file is.
     static const std::unique_ptr<BaseDataBase> current = std::make_unique<PrefsDataBase>();
     return *current;
 }

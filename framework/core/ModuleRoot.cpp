@@ -1,7 +1,7 @@
 #include "framework/core/ModuleRoot.h"
 
 #include "engine/core/Entity.h"
-#include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
 #include "framework/core/DLoger.h"
@@ -10,42 +10,37 @@
 namespace game {
 namespace {
 
-struct ModuleRootSlot : engine::WorldService {
-    explicit ModuleRootSlot(engine::World&) {}
-    engine::Handle<ModuleRoot> instance;
-};
-
-ModuleRootSlot& Slot(engine::World& world) { return world.Service<ModuleRootSlot>(); }
+using Slot = engine::WorldLocal<engine::Handle<ModuleRoot>, ModuleRoot>;
 
 const auto kRegistered = engine::ComponentRegistry::Register<ModuleRoot>("ModuleRoot");
 
 }  // namespace
 
-ModuleRoot* ModuleRoot::instance() { return Slot(engine::World::Current()).instance.get(); }
+ModuleRoot* ModuleRoot::instance() { return Slot::Current().get(); }
 
 ModuleRoot* ModuleRoot::Singleton() {
-    ModuleRootSlot& slot = Slot(engine::World::Current());
-    if (slot.instance) return slot.instance.get();
+    engine::Handle<ModuleRoot>& instance = Slot::Current();
+    if (instance) return instance.get();
     if (const auto* tmpl = ResLoader::Load<engine::EntityTemplate>("System/Module")) {
         engine::Entity* clone = engine::Instantiate(*tmpl);
-        if (clone && !slot.instance) {
+        if (clone && !instance) {
             DLoger::LError("System/Module 模板缺少 ModuleRoot 组件");
             engine::Object::DestroyImmediate(clone);
         }
     }
     // Routines still need a host when the template is missing or broken.
-    if (!slot.instance) engine::Entity::Create("Module")->AddComponent<ModuleRoot>();
-    if (ModuleRoot* root = slot.instance.get()) root->entity().SetName("Module");
-    return slot.instance.get();
+    if (!instance) engine::Entity::Create("Module")->AddComponent<ModuleRoot>();
+    if (ModuleRoot* root = instance.get()) root->entity().SetName("Module");
+    return instance.get();
 }
 
 void ModuleRoot::Awake() {
-    ModuleRootSlot& slot = Slot(entity().world());
-    if (slot.instance && slot.instance.get() != this) {
+    engine::Handle<ModuleRoot>& instance = Slot::In(entity().world());
+    if (instance && instance.get() != this) {
         engine::Object::DestroyImmediate(&entity());
         return;
     }
-    slot.instance = this;
+    instance = this;
     engine::Object::DontDestroyOnLoad(&entity());
 }
 

@@ -9,8 +9,9 @@ namespace game {
 
 class QualityController : public TEngineBehaviour {
 public:
-    // The stored default until a controller applies the device's setting.
-    static inline int32_t currentLevel = 2;
+    // The current world's level: the stored default (2) until a controller
+    // applies the device's setting.
+    static int32_t& currentLevel();
 };
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/SceneManager.h"
 
 namespace game {
@@ -27,8 +27,12 @@ std::string WithoutAll(std::string_view s, std::string_view part) {
 
 TankType TankTypeOr(std::string_view text) { return ParseTankType(text).value_or(TankType::E1); }
 
-struct OnlineSceneList : engine::WorldService {
-    explicit OnlineSceneList(engine::World&) {}
+struct CachedSceneType {
+    std::string sceneName;
+    TankSceneType sceneType = TankSceneType::StartScene;
+};
+
+struct OnlineSceneList {
     bool built = false;
     std::vector<std::string> scenes;
 };
@@ -53,11 +57,12 @@ TankSceneType TankBaseSceneController::GetSceneType(std::string_view sname) {
 
 TankSceneType TankBaseSceneController::GetSceneType() {
     const std::string name = GetCurrentSceneName();
-    if (name != cachedSceneName) {
-        cachedSceneName = name;
-        cachedSceneType = GetSceneType(name);
+    CachedSceneType& cached = engine::WorldLocal<CachedSceneType>::Current();
+    if (name != cached.sceneName) {
+        cached.sceneName = name;
+        cached.sceneType = GetSceneType(name);
     }
-    return cachedSceneType;
+    return cached.sceneType;
 }
 
 bool TankBaseSceneController::IsSceneType(std::initializer_list<TankSceneType> sceneTypes) {
@@ -111,7 +116,7 @@ std::string TankBaseSceneController::GetCurrentSceneNameSimple() {
 }
 
 const std::vector<std::string>& TankBaseSceneController::OnlineScenes() {
-    auto& list = engine::World::Current().Service<OnlineSceneList>();
+    OnlineSceneList& list = engine::WorldLocal<OnlineSceneList>::Current();
     if (!list.built) {
         list.built = true;
         const int count = engine::SceneManager::sceneCountInBuildSettings();

@@ -34,7 +34,8 @@ enum class GameSceneType : int32_t {
 
 class TankBaseSceneController : public BaseSceneController {
 public:
-    // The active scene's type, recomputed only when its name changes.
+    // The active scene's type, recomputed only when its name changes (the
+    // last name and type are kept per world).
     static TankSceneType GetSceneType();
     // Of a scene name or path (folders and the scene-file extension are ignored).
     static TankSceneType GetSceneType(std::string_view sname);
@@ -57,9 +58,6 @@ public:
     static void GoToStandAloneScene(const std::string& sceneName);
     static void GoToStandAloneScene(TankType tType, int levelIndex);
     static void GoToShowTankScene(TankType tType);
-
-    static inline std::string cachedSceneName;
-    static inline TankSceneType cachedSceneType = TankSceneType::StartScene;
 };
 
 }  // namespace game

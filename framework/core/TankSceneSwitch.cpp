@@ -1,30 +1,27 @@
 #include <string>
 
-#include "data/store/PlayerData.h"
 #include "framework/core/BlackImageController.h"
+#include "framework/core/PlayerFacts.h"
+#include "framework/core/StandAloneLevelStarter.h"
 #include "framework/core/TankBaseSceneController.h"
-#include "match/network/StandaloneStart.h"
-#include "match/network/TankNetWorkManager.h"
 
 namespace game {
 
 bool TankBaseSceneController::IsLastLevelOfStage() {
-    const std::string levels = PlayerData::Singleton().GetTankLevels(GetStandAloneSceneTankType());
+    const std::string levels = PlayerFacts::TankLevels(GetStandAloneSceneTankType());
     return static_cast<size_t>(GetCurrentStandAloneSceneIndex()) + 1 == levels.size();
 }
 
 void TankBaseSceneController::GoToStandAloneScene(const std::string& sceneName) {
-    loadState = nullptr;
-    standAloneLoad_ = false;
+    loadState() = nullptr;
+    standAloneLoad() = false;
     BehindCurtain([sceneName] {
-        TankNetWorkManager* manager = TankNetWorkManager::SharedManager();
-        if (!manager) {
+        if (!StandAloneLevelStarter::Start(sceneName)) {
             DLoger::LError("没有战斗网络管理器，无法进入场景:" + sceneName);
             if (BlackImageController::instance()) BlackImageController::ShowBlackImage(false, nullptr);
             return;
         }
-        ApiStartClient_Standalone(*manager, sceneName);
-        standAloneLoad_ = true;
+        standAloneLoad() = true;
     });
 }
 

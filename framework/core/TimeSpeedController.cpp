@@ -2,16 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/core/Entity.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<TimeSpeedController>("TimeSpeedController");
+
+struct Speed {
+    float defaultSpeed = 1.0f;
+    bool pause = false;
+};
+
+Speed& SpeedOf(engine::World& world) { return engine::WorldLocal<Speed>::In(world); }
 }  // namespace
 
 TimeSpeedController* TimeSpeedController::instance() { return SceneInstance<TimeSpeedController>::Get(); }
+
+float& TimeSpeedController::DefaultSpeed() { return SpeedOf(engine::World::Current()).defaultSpeed; }
+
+bool& TimeSpeedController::pause() { return SpeedOf(engine::World::Current()).pause; }
 
 void TimeSpeedController::AddTimeSpeedChangePool(TimeSpeedChange timeSpeed) {
     if (TimeSpeedController* c = instance()) c->timeSpeedChangePool.push_back(timeSpeed);
@@ -31,7 +44,8 @@ void TimeSpeedController::Update() {
         }
         factor = std::min(factor, change.slowDownPercent);
     }
-    engine::Time::SetTimeScale(factor * (pause ? 0.0f : 1.0f) * DefaultSpeed);
+    const Speed& speed = SpeedOf(entity().world());
+    engine::Time::SetTimeScale(factor * (speed.pause ? 0.0f : 1.0f) * speed.defaultSpeed);
 }
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // Turns slow-motion entries and the pause flag into the engine's time scale,
 // every frame: the slowest live entry (never faster than 1) times the pause
-// (0 or 1) times DefaultSpeed. Entries count down in real time.
+// (0 or 1) times DefaultSpeed. Entries count down in real time. The pause
+// and the default speed are the current world's.
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -20,10 +21,10 @@ public:
     std::vector<TimeSpeedChange> timeSpeedChangePool;
 
     static TimeSpeedController* instance();
-    static inline float DefaultSpeed = 1.0f;
-    static inline bool pause = false;
+    static float& DefaultSpeed();  // 1 unless set
+    static bool& pause();          // false unless set
 
-    static void Pause(bool pPause) { pause = pPause; }
+    static void Pause(bool pPause) { pause() = pPause; }
     // Nothing without a controller in the scene.
     static void AddTimeSpeedChangePool(TimeSpeedChange timeSpeed);
 

@@ -119,6 +119,7 @@ void AvoidWordsController::Node::PrintNode(const std::string& previousWord, std:
 }
 
 AvoidWordsController& AvoidWordsController::Singleton() {
+    // One per process: built from the shipped word list alone.
     static std::unique_ptr<AvoidWordsController> instance = [] {
         const auto* asset = ResLoader::Load<engine::TextAsset>("1Data/AvoidWords");
         return std::make_unique<AvoidWordsController>(asset ? std::string_view(asset->text()) : std::string_view());

@@ -6,8 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/modules/NetFreeSupplyModule.h"
-#include "account/modules/NetPlayerLoginModule.h"
 #include "engine/app/Application.h"
 #include "engine/core/Debug.h"
 #include "engine/core/DebugDraw.h"
@@ -44,6 +42,12 @@ const auto kTriggerTest = engine::ComponentRegistry::Register<TriggerTest>("Trig
 
 void TestLog(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
+}
+
+// Behaviour, not game state: the same for every world of the process.
+Tester::Requests& RegisteredRequests() {
+    static Tester::Requests requests;
+    return requests;
 }
 
 }  // namespace
@@ -181,22 +185,16 @@ void Tester::Start() {
     engine::Application::Quit();
 }
 
+void Tester::RegisterRequests(Requests requests) { RegisteredRequests() = std::move(requests); }
+
 void Tester::Test1() {
-    auto* login = NetPlayerLoginModule::Instance();
-    if (!login) {
-        DLoger::LError("没有登录模块，注册请求未发送");
-        return;
-    }
-    for (int i = 0; i < callTimes; ++i) login->Register();
+    const auto& registerVisitor = RegisteredRequests().registerVisitor;
+    if (!registerVisitor || !registerVisitor(callTimes)) DLoger::LError("没有登录模块，注册请求未发送");
 }
 
 void Tester::Test2() {
-    auto* supply = NetFreeSupplyModule::Instance();
-    if (!supply) {
-        DLoger::LError("没有免费补给模块，免费补给请求未发送");
-        return;
-    }
-    for (int i = 0; i < callTimes; ++i) supply->RequestFreeSupply(false);
+    const auto& freeSupply = RegisteredRequests().freeSupply;
+    if (!freeSupply || !freeSupply(callTimes)) DLoger::LError("没有免费补给模块，免费补给请求未发送");
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // pushed body that draws its contacts, an input-safety check, callback-order
 // and trigger probes, and a start-time check that ends the application and
 // fires bursts of server requests. No shipped scene carries them.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -103,6 +104,15 @@ public:
     // buttons: each sends its request callTimes times
     void Test1();  // visitor registrations
     void Test2();  // free supplies, no advertisement watched
+
+    // The requests belong to the account modules, a layer above; that layer
+    // registers them once per process. Each sends its request the given
+    // number of times and answers false when its module is missing.
+    struct Requests {
+        std::function<bool(int times)> registerVisitor;
+        std::function<bool(int times)> freeSupply;
+    };
+    static void RegisterRequests(Requests requests);
 
 public:  // engine hooks
     void Start() override;

@@ -13,6 +13,8 @@ struct State {
     std::vector<TestAccount> accounts;
 };
 
+// One per process: the settings file is a setting of the program, named on
+// its command line, not of a running game.
 State& state() {
     static State s;
     return s;

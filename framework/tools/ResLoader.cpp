@@ -2,22 +2,21 @@
 
 #include <string>
 
-#include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "framework/core/ExceptionText.h"
 #include "framework/core/ModuleRoot.h"
 
 namespace game {
 namespace {
 
+// Process-wide, like the resource root it reads from.
 std::unique_ptr<ResLoader>& Current() {
     static std::unique_ptr<ResLoader> loader;
     return loader;
 }
 
-engine::Handle<engine::Behaviour>& Host() {
-    static engine::Handle<engine::Behaviour> host;
-    return host;
-}
+// Each world runs its loads on its own frames.
+using Host = engine::WorldLocal<engine::Handle<engine::Behaviour>, ResLoader>;
 
 }  // namespace
 
@@ -32,10 +31,8 @@ void ResLoader::SetLoadMode(std::unique_ptr<ResLoader> customLoader) {
 }
 
 engine::Behaviour* ResLoader::go() {
-    auto& host = Host();
-    // A host of another world (a peer run side by side) would run this
-    // world's loads on that world's frames.
-    if (!host || &host->entity().world() != &engine::World::Current()) host = ModuleRoot::Singleton();
+    engine::Handle<engine::Behaviour>& host = Host::Current();
+    if (!host) host = ModuleRoot::Singleton();
     return host.get();
 }
 

@@ -48,10 +48,11 @@ public:
     virtual void LoadResAsync(std::string_view pPath, const AssetType& type,
                               std::function<void(engine::Object*)> callBack) = 0;
 
+    // The back end is the process's, as the resource root is.
     static ResLoader& CurrentLoader();
     static void SetLoadMode(std::unique_ptr<ResLoader> customLoader);
-    // The host of the loading routines: the module root, fetched again when
-    // the one kept was destroyed.
+    // The host of the loading routines: the current world's module root,
+    // fetched again when the one kept was destroyed.
     static engine::Behaviour* go();
 
     template <typename T>

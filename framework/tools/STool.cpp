@@ -28,7 +28,8 @@ using namespace std::chrono;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 engine::Xorshift128& NumRandom() {
-    // Seeded like the original client: the complement of the low 32 bits of
+    // One per process, like the clock it is seeded from. Seeded like the
+    // original client: the complement of the low 32 bits of
     // the local time in 100-nanosecond ticks since year 1.
     static engine::Xorshift128 generator([] {
         const auto since1970 = duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(

@@ -37,7 +37,8 @@ SimpleTimeCD::~SimpleTimeCD() {
 }
 
 void SimpleTimeCD::Subscribe() {
-    // Virtual at the call, so a TimeCD ticks its magazine too.
+    // The controller of the world the timer is made in drives it. Virtual at
+    // the call, so a TimeCD ticks its magazine too.
     tick_ = TimeCDController::onUpdate().Subscribe([this](float dt) { UpdateTime(dt); });
 }
 

@@ -2,8 +2,8 @@
 // The plain cooldown timer of skills and charges, and the base of the turret's
 // shot magazine (TimeCD). Timers count down in scaled game time once per
 // rendered frame, driven by the scene's TimeCDController; a timer subscribes
-// itself when made and unsubscribes when destroyed, so it lives inside the
-// turret or tank that owns it.
+// itself to the controller of the world it is made in and unsubscribes when
+// destroyed, so it lives inside the turret or tank that owns it.
 //
 // Lock buffers make a timer report itself disabled without stopping it:
 // unlocking finds the cooldown as far on as if it had never been locked.

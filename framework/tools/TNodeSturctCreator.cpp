@@ -6,13 +6,18 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/Actor.h"
 #include "framework/tools/ResLoader.h"
 
 namespace game {
 
-engine::Handle<engine::Entity> TNodeSturctCreator::rootNode;
+namespace {
+using RootNode = engine::WorldLocal<engine::Handle<engine::Entity>, TNodeSturctCreator>;
+}  // namespace
+
+engine::Handle<engine::Entity>& TNodeSturctCreator::rootNode() { return RootNode::Current(); }
 
 const engine::ComponentType* TNodeSturctCreator::GetType(std::string_view TypeName) {
     return engine::ComponentRegistry::Find(TypeName);
@@ -100,7 +105,7 @@ engine::Entity* TNodeSturctCreator::Create(std::string_view configFileName) {
     }
     auto* root = CreatEntityStructByJsonData(json);
     if (!root) return nullptr;
-    rootNode = root;
+    RootNode::In(entity().world()) = root;
     for (auto* actor : root->GetComponentsInChildren<Actor>(true)) actor->InitActor();
     return root;
 }

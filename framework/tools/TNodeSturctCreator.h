@@ -16,7 +16,8 @@ namespace game {
 
 class TNodeSturctCreator : public TEngineBehaviour {
 public:
-    static engine::Handle<engine::Entity> rootNode;
+    // The root last built in the current world.
+    static engine::Handle<engine::Entity>& rootNode();
 
     void Start() override { Create("ActorConfig"); }
     // Null, with an error line, when the asset or the description is faulty;

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "combat/life/BaseLifeObject.h"
-#include "combat/weapons/BaseTurret.h"
-#include "combat/weapons/NetTankShellManager.h"
-#include "combat/weapons/OriginTurret.h"
 #include "engine/core/Debug.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/math/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
@@ -27,14 +24,9 @@ namespace {
 
 using engine::Vector3;
 
-std::optional<engine::Ray> MainCameraRay(const engine::Vector2& p) {
-    engine::Camera* camera = engine::Camera::main();
-    if (!camera) {
-        DLoger::LError("没有主摄像机，无法从屏幕点取得射线");
-        return std::nullopt;
-    }
-    return camera->ScreenPointToRay(Vector3(p.x, p.y, 0.0f));
-}
+struct LayerMaskCache {
+    int32_t ignoreRaycastAndBound = -1;
+};
 
 engine::RaycastHit Cast(const std::optional<engine::Ray>& ray, bool ignoreTankLayer) {
     engine::RaycastHit hit;
@@ -57,11 +49,14 @@ uint32_t TTool::DefaultLayer() { return engine::LayerMask::GetMask({"Default", "
 
 uint32_t TTool::DefaultLayer_WithTank() { return engine::LayerMask::GetMask({"Default", "Water", "Tank", "TankBig"}); }
 
+int32_t& TTool::ignoreRaycastAndBoundLayerMask() {
+    return engine::WorldLocal<LayerMaskCache>::Current().ignoreRaycastAndBound;
+}
+
 int32_t TTool::IgnoreRaycastAndBoundLayerMask() {
-    if (ignoreRaycastAndBoundLayerMask < 0)
-        ignoreRaycastAndBoundLayerMask =
-            static_cast<int32_t>(engine::LayerMask::GetMask({"Ignore Raycast", "Bound", "ShellBound"}));
-    return ignoreRaycastAndBoundLayerMask;
+    int32_t& mask = ignoreRaycastAndBoundLayerMask();
+    if (mask < 0) mask = static_cast<int32_t>(engine::LayerMask::GetMask({"Ignore Raycast", "Bound", "ShellBound"}));
+    return mask;
 }
 
 bool TTool::CheckIfInLayer(int layer, uint32_t layerMask) {
@@ -69,6 +64,15 @@ bool TTool::CheckIfInLayer(int layer, uint32_t layerMask) {
 }
 
 // --- picking -------------------------------------------------------------------------
+
+std::optional<engine::Ray> TTool::MainCameraRay(const engine::Vector2& p) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) {
+        DLoger::LError("没有主摄像机，无法从屏幕点取得射线");
+        return std::nullopt;
+    }
+    return camera->ScreenPointToRay(Vector3(p.x, p.y, 0.0f));
+}
 
 engine::Ray TTool::GetMainCameraRay(const engine::Vector2& screenPoint) {
     return MainCameraRay(screenPoint).value_or(engine::Ray());
@@ -89,15 +93,6 @@ Vector3 TTool::GetWorldPointByScreenPoint(const engine::Vector2& p, const engine
     return AtHeight(*ray, trans.position().y);
 }
 
-Vector3 TTool::GetFireEndPosByTouchAndTurret(const engine::Vector2& touchPos, BaseTurret& turret) {
-    const auto ray = MainCameraRay(touchPos);
-    if (!ray) return turret.transform().position();
-    const engine::RaycastHit hit = Cast(ray, true);
-    if (hit.collider) return turret.GetPropertyFirePosition(hit);
-    const engine::Transform* height = turret.gunRoot ? turret.gunRoot.get() : &turret.transform();
-    return AtHeight(*ray, height->position().y);
-}
-
 bool TTool::IfHitUI(const engine::Vector2& screenPosition, bool onlyUI2D) {
     engine::EventSystem* events = engine::EventSystem::current();
     if (!events) return false;
@@ -110,14 +105,6 @@ bool TTool::IfHitUI(const engine::Vector2& screenPosition, bool onlyUI2D) {
     return std::any_of(results.begin(), results.end(),
                        [ui](const engine::RaycastResult& r) { return r.entity() && r.entity()->layer() == ui; });
 }
-
-BaseLifeObject* TTool::GetLifeObject(const engine::Component& component) {
-    return component.GetComponentInParent<BaseLifeObject>();
-}
-
-BaseLifeObject* TTool::GetLifeObject(const engine::Entity& entity) { return entity.GetComponentInParent<BaseLifeObject>(); }
-
-float TTool::GetTurretMaxY(const OriginTurret& turret) { return turret.TurretHeight(); }
 
 // --- instantiation ---------------------------------------------------------------------
 
@@ -194,11 +181,6 @@ engine::Entity* TTool::InstantiateTankModel(TankType tankType) {
         engine::Object::DestroyImmediate(c);
     }
     return model;
-}
-
-engine::Entity* TTool::InstantiateShellModel(ExplosionObjectType shellType) {
-    const auto* original = ResLoader::Load<engine::EntityTemplate>(NetTankShellManager::GetShellPath(shellType));
-    return original ? engine::Instantiate(*original) : nullptr;
 }
 
 std::string TTool::StrRemoveClone(std::string_view s) {

@@ -2,18 +2,19 @@
 // The scene and ballistic tools that the battle, the lobby and the editor
 // share: picking the world under a screen point against the game's layers,
 // user-interface hit tests, cloning templates under a parent, display-only
-// tank and shell models, the parabola formulas of lobbed shells, skills and
-// flying turrets, small random helpers and resizing a list of widgets.
-// Vectors are y up; gravity arguments are signed (the engine's gravity y).
-// Main thread only.
+// tank models, the parabola formulas of lobbed shells, skills and flying
+// turrets, small random helpers and resizing a list of widgets. Vectors are
+// y up; gravity arguments are signed (the engine's gravity y). Main thread
+// only. The tools that need battle types (life objects, turrets, shell
+// models) are CombatTTool's, in the battle layer.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
-#include "data/vocab/ExplosionObjectType.h"
 #include "data/vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Object.h"
@@ -31,10 +32,6 @@
 
 namespace game {
 
-class BaseLifeObject;
-class BaseTurret;
-class OriginTurret;
-
 class TTool : public TEngineBehaviour {
 public:
     TTool() = delete;
@@ -42,25 +39,23 @@ public:
     // layers
     static uint32_t DefaultLayer();           // "Default", "Water"
     static uint32_t DefaultLayer_WithTank();  // and "Tank", "TankBig"
-    // "Ignore Raycast", "Bound" and "ShellBound"; computed on first use.
+    // "Ignore Raycast", "Bound" and "ShellBound"; computed on first use in
+    // each world.
     static int32_t IgnoreRaycastAndBoundLayerMask();
     static bool CheckIfInLayer(int layer, uint32_t layerMask);
 
     // picking (screen points in pixels); without a main camera the ray is
     // logged as an error and nothing is hit
     static engine::Ray GetMainCameraRay(const engine::Vector2& screenPoint);
+    // None without a main camera.
+    static std::optional<engine::Ray> MainCameraRay(const engine::Vector2& screenPoint);
     static engine::RaycastHit GetWorldHitByScreenPoint(const engine::Vector2& p, bool ignoreTankLayer);
     static engine::RaycastHit GetWorldHitByRay(const engine::Ray& ray, bool ignoreTankLayer);
     // The hit point, or the ray's point at the height of trans on a miss.
     static engine::Vector3 GetWorldPointByScreenPoint(const engine::Vector2& p, const engine::Transform& trans,
                                                       bool includeTankLayer);
-    // Tanks are looked through.
-    static engine::Vector3 GetFireEndPosByTouchAndTurret(const engine::Vector2& touchPos, BaseTurret& turret);
     // False without a user-interface event system.
     static bool IfHitUI(const engine::Vector2& screenPosition, bool onlyUI2D);
-    static BaseLifeObject* GetLifeObject(const engine::Component& component);
-    static BaseLifeObject* GetLifeObject(const engine::Entity& entity);
-    static float GetTurretMaxY(const OriginTurret& turret);
 
     // instantiation
     // Named exactly like the original, parented with SetRoot.
@@ -94,7 +89,6 @@ public:
     static void ActivateComponents(engine::Entity& root, bool activate);
     // The tank template with nothing but its static meshes.
     static engine::Entity* InstantiateTankModel(TankType tankType);
-    static engine::Entity* InstantiateShellModel(ExplosionObjectType shellType);
     // Resizes a list of widgets whose item 0 is the pattern: clones of it are
     // appended, surplus items destroyed (the last one left is hidden instead),
     // and every item is named the pattern's prefix + its index.
@@ -138,7 +132,8 @@ public:
     // In the data folder (the resource root is not written to).
     static void AppendTextFile(std::string_view fName, std::string_view content);
 
-    static inline int32_t ignoreRaycastAndBoundLayerMask = -1;
+    // The current world's cached mask; -1 until computed.
+    static int32_t& ignoreRaycastAndBoundLayerMask();
 };
 
 // --- templates -------------------------------------------------------------------

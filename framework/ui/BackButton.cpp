@@ -1,18 +1,27 @@
 #include "framework/ui/BackButton.h"
 
+#include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
+
 namespace game {
 namespace {
 const auto kRegistered =
     engine::ComponentRegistry::Register<BackButton>("BackButton").Field("closeImmediatly", &BackButton::closeImmediatly);
+
+using Clicked = engine::WorldLocal<engine::Event<>, BackButton>;
 }  // namespace
+
+engine::Event<>& BackButton::onBackButtonClick() { return Clicked::Current(); }
 
 void BackButton::Awake() {
     click_.Bind(GetComponent<engine::Button>(), [this] { OnClick(); });
 }
 
 void BackButton::OnClick() {
+    // Taken first: going back may destroy the button.
+    engine::Event<>& clicked = Clicked::In(entity().world());
     Back();
-    onBackButtonClick.Invoke();
+    clicked.Invoke();
 }
 
 void BackButton::Back() {

@@ -9,8 +9,8 @@ namespace game {
 
 class BackButton : public engine::Behaviour {
 public:
-    // The interface sounds play on it.
-    static inline engine::Event<> onBackButtonClick;
+    // The interface sounds play on it; of the current world.
+    static engine::Event<>& onBackButtonClick();
 
     bool closeImmediatly = false;
     engine::Handle<BaseViewControlCenter> currentViewController;  // found on first use

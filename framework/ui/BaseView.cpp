@@ -1,8 +1,13 @@
 #include "framework/ui/BaseView.h"
 
+#include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
+
 namespace game {
 namespace {
 const auto kRegistered = BaseView::RegisterType<BaseView>("BaseView");
+
+using ViewPresented = engine::WorldLocal<engine::Event<BaseView&, bool>, BaseView>;
 
 void PlayGroup(const engine::Handle<BaseView>& view, bool forward, bool immediately) {
     if (!view) return;
@@ -14,8 +19,11 @@ void PlayGroup(const engine::Handle<BaseView>& view, bool forward, bool immediat
 }
 }  // namespace
 
+engine::Event<BaseView&, bool>& BaseView::onViewPresentedCallBack() { return ViewPresented::Current(); }
+
 void BaseView::Present(bool present, bool immediately) {
     const engine::Handle<BaseView> self(this);
+    engine::World& world = entity().world();
     viewState = present ? ViewState::Presenting : ViewState::Closing;
     PlayGroup(self, present, immediately);
     // Finish callbacks run inside the plays above and may change the lists.
@@ -23,7 +31,7 @@ void BaseView::Present(bool present, bool immediately) {
     const auto extraClose = extraCloseViews;
     for (const auto& v : additional) PlayGroup(v, present, immediately);
     for (const auto& v : extraClose) PlayGroup(v, !present, immediately);
-    if (self) onViewPresentedCallBack.Invoke(*this, present);
+    if (self) ViewPresented::In(world).Invoke(*this, present);
 }
 
 void BaseView::PresentView(bool present) { Present(present, false); }

@@ -19,8 +19,8 @@ public:
     std::vector<engine::Handle<BaseView>> extraCloseViews;  // closed when this opens, reopened when it closes
     ViewState viewState = ViewState::Idle;
 
-    // Any view presented (true) or closed (false).
-    static inline engine::Event<BaseView&, bool> onViewPresentedCallBack;
+    // Any view of the current world presented (true) or closed (false).
+    static engine::Event<BaseView&, bool>& onViewPresentedCallBack();
     ViewCallback<> onPresentedCallBack;  // one-shot: the next forward finish
     ViewCallback<> onCloseCallBack;      // one-shot: the next backward finish
 

@@ -1,35 +1,47 @@
 #include "framework/ui/DebugLogger.h"
 
-#include "account/connection/TNetworkManager.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
-#include "framework/core/BaseAppController.h"
-#include "framework/core/LocalDBCtrl.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "framework/core/BaseAppController.h"
+#include "framework/core/ConnectionEvents.h"
+#include "framework/core/LocalDBCtrl.h"
 #include "framework/tools/DevelopmentSettings.h"
-#include "lobby/offline/OfflineModeSwitch.h"
+#include "framework/ui/SceneInstance.h"
 
 namespace game {
 namespace {
 const auto kDebugLogger = engine::ComponentRegistry::Register<DebugLogger>("DebugLogger").Field("text", &DebugLogger::text);
 const auto kLogText = engine::ComponentRegistry::Register<LogText>("LogText").Field("text", &LogText::text);
+
+struct TestButtons {
+    engine::Event<> onTest1ButtonClick;
+    engine::Event<> onTest2ButtonClick;
+};
+
+TestButtons& TestButtonsOf(engine::World& world) { return engine::WorldLocal<TestButtons>::In(world); }
+
+// Behaviour, not game state: the same for every world of the process.
+DebugLogger::OfflineModeSwitch& OfflineMode() {
+    static DebugLogger::OfflineModeSwitch setNotOfflineMode;
+    return setNotOfflineMode;
+}
 }  // namespace
 
-engine::Handle<DebugLogger> DebugLogger::instance;
-engine::Handle<LogText> LogText::instance;
+DebugLogger* DebugLogger::instance() { return SceneInstance<DebugLogger>::Get(); }
+LogText* LogText::instance() { return SceneInstance<LogText>::Get(); }
 
-engine::Event<>& DebugLogger::onTest1ButtonClick() {
-    static engine::Event<> e;
-    return e;
-}
-engine::Event<>& DebugLogger::onTest2ButtonClick() {
-    static engine::Event<> e;
-    return e;
+engine::Event<>& DebugLogger::onTest1ButtonClick() { return TestButtonsOf(engine::World::Current()).onTest1ButtonClick; }
+engine::Event<>& DebugLogger::onTest2ButtonClick() { return TestButtonsOf(engine::World::Current()).onTest2ButtonClick; }
+
+void DebugLogger::RegisterOfflineModeSwitch(OfflineModeSwitch setNotOfflineMode) {
+    OfflineMode() = std::move(setNotOfflineMode);
 }
 
 void DebugLogger::Log(const std::string& text) {
-    if (auto* panel = instance.get()) panel->Queue(text);
+    if (auto* panel = instance()) panel->Queue(text);
 }
 
 void DebugLogger::OnLog(LogLevel, const std::string& c) { Queue(c); }
@@ -49,15 +61,15 @@ void DebugLogger::ShowText(bool on) {
 }
 
 void DebugLogger::Awake() {
-    instance = this;
+    SceneInstance<DebugLogger>::Set(*this);
     allowed_ = DevelopmentSettings::development();
     ShowText(LocalDBCtrl::GetBool(ActivateDebugLogger));
 }
 
 void DebugLogger::OnEnable() {
     if (!allowed_) return;
-    connectedSub = TNetworkManager::onConnected().Subscribe([this] { OnConnectionConnected(); });
-    disconnectedSub = TNetworkManager::onDisconnected().Subscribe([this] { OnConnectionDisconnected(); });
+    connectedSub = ConnectionEvents::OnConnected([this] { OnConnectionConnected(); });
+    disconnectedSub = ConnectionEvents::OnDisconnected([this] { OnConnectionDisconnected(); });
     logSub = DLoger::onLog().Subscribe([this](LogLevel l, const std::string& c) { OnLog(l, c); });
 }
 
@@ -96,8 +108,8 @@ void DebugLogger::ClearContent() {
     totalLines = 0;
 }
 
-void DebugLogger::OnTest1ButtonClick() { onTest1ButtonClick().Invoke(); }
-void DebugLogger::OnTest2ButtonClick() { onTest2ButtonClick().Invoke(); }
+void DebugLogger::OnTest1ButtonClick() { TestButtonsOf(entity().world()).onTest1ButtonClick.Invoke(); }
+void DebugLogger::OnTest2ButtonClick() { TestButtonsOf(entity().world()).onTest2ButtonClick.Invoke(); }
 
 namespace {
 void TestLog(const char* text) {
@@ -106,6 +118,13 @@ void TestLog(const char* text) {
 void StoreBool(std::string_view key, bool v) {
     LocalDBCtrl::SetBool(key, v);
     LocalDBCtrl::Save();
+}
+void SetNotOfflineModeStored(bool notOffline) {
+    if (const auto& setNotOfflineMode = OfflineMode()) {
+        setNotOfflineMode(notOffline);
+        return;
+    }
+    DLoger::LError("No offline-mode switch is registered; the mode is left as it is");
 }
 }  // namespace
 
@@ -132,12 +151,12 @@ void DebugLogger::CloseFakeName() {
 void DebugLogger::SetNotOfflineMode() {
     if (Refuse()) return;
     TestLog("设置为非离线模式，用于正常测试");
-    OfflineModeSwitch::SetNotOfflineMode(true);
+    SetNotOfflineModeStored(true);
 }
 void DebugLogger::SetOfflineMode() {
     if (Refuse()) return;
     TestLog("设置为离线模式");
-    OfflineModeSwitch::SetNotOfflineMode(false);
+    SetNotOfflineModeStored(false);
 }
 void DebugLogger::RateGame() { BaseAppController::RateGame(); }
 
@@ -166,15 +185,17 @@ void LogText::LogContent(const std::string& content) {
 void LogText::AddLogContent(const std::string& content) {
     if (auto* t = text.get()) t->SetText(t->text() + "\n" + content);
 }
+void LogText::Awake() { SceneInstance<LogText>::Set(*this); }
+
 void LogText::Log(const std::string& content) {
-    if (auto* l = instance.get()) l->LogContent(content);
+    if (auto* l = instance()) l->LogContent(content);
 }
 void LogText::LogAppend(const std::string& content) {
-    if (auto* l = instance.get())
+    if (auto* l = instance())
         if (auto* t = l->text.get()) t->SetText(t->text() + content);
 }
 void LogText::AddLog(const std::string& content) {
-    if (auto* l = instance.get()) l->AddLogContent(content);
+    if (auto* l = instance()) l->AddLogContent(content);
 }
 
 }  // namespace game

@@ -2,8 +2,10 @@
 // The on-screen developer panel: shows log lines and connection changes and
 // sets developer switches in the local store. It overwrites stored
 // credentials and shows every log line, so it acts only when the
-// development settings say so; elsewhere it stays hidden and inert.
+// development settings say so; elsewhere it stays hidden and inert. The panel
+// and its test events are the current world's.
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,9 +19,15 @@ class DebugLogger : public TEngineBehaviour {
 public:
     static constexpr std::string_view ActivateDebugLogger = "ActivateDebugLogger";
 
-    static engine::Handle<DebugLogger> instance;
+    static DebugLogger* instance();
     static engine::Event<>& onTest1ButtonClick();
     static engine::Event<>& onTest2ButtonClick();
+
+    // hooks of higher layers, registered once per process
+    // Stores whether the game is kept out of offline mode; the switch
+    // belongs to the lobby.
+    using OfflineModeSwitch = std::function<void(bool notOffline)>;
+    static void RegisterOfflineModeSwitch(OfflineModeSwitch setNotOfflineMode);
 
     // Queues a line; nothing when no panel exists.
     static void Log(const std::string& text);
@@ -72,7 +80,7 @@ private:
 // A second, simpler on-screen text that code can write to.
 class LogText : public TEngineBehaviour {
 public:
-    static engine::Handle<LogText> instance;
+    static LogText* instance();  // of the current world
     engine::Handle<engine::Text> text;
 
     void LogContent(const std::string& content);
@@ -82,7 +90,7 @@ public:
     static void AddLog(const std::string& content);
 
 public:  // engine hooks
-    void Awake() override { instance = this; }
+    void Awake() override;
 };
 
 }  // namespace game

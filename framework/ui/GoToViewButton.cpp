@@ -1,19 +1,26 @@
 #include "framework/ui/GoToViewButton.h"
 
 #include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
 
 namespace game {
 namespace {
 const auto kRegistered = GoToViewButton::RegisterType<GoToViewButton>("GoToViewButton");
+
+using Clicked = engine::WorldLocal<engine::Event<>, GoToViewButton>;
 }  // namespace
+
+engine::Event<>& GoToViewButton::onGoToViewButtonClick() { return Clicked::Current(); }
 
 void GoToViewButton::Awake() {
     click_.Bind(GetComponent<engine::Button>(), [this] { OnClick(); });
 }
 
 void GoToViewButton::OnClick() {
+    // Taken first: the view change may destroy the button.
+    engine::Event<>& clicked = Clicked::In(entity().world());
     GoToView();
-    onGoToViewButtonClick.Invoke();
+    clicked.Invoke();
 }
 
 void GoToViewButton::GoToView() {

@@ -11,8 +11,8 @@ namespace game {
 
 class GoToViewButton : public engine::Behaviour {
 public:
-    // The interface sounds play on it.
-    static inline engine::Event<> onGoToViewButtonClick;
+    // The interface sounds play on it; of the current world.
+    static engine::Event<>& onGoToViewButtonClick();
 
     engine::Handle<BaseView> targetView;
     engine::Handle<BaseViewControlCenter> viewControlCenter;  // may be unset

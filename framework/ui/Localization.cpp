@@ -9,6 +9,7 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/core/Utf8.h"
@@ -60,9 +61,13 @@ struct State {
     engine::Event<const std::string&> onLanguageChanged;
 };
 
+// Each world keeps its own table, language and event, so a language chosen
+// in one simulated peer is never heard in another. Outside any world (a
+// table tool) one state of the process serves.
 State& S() {
-    static State state;
-    return state;
+    if (State* state = engine::WorldLocal<State>::CurrentOrNull()) return *state;
+    static State outside;
+    return outside;
 }
 
 // The engine's message broadcast reaches the active bound texts below it.
@@ -352,7 +357,7 @@ void Localization::Set(const std::string& languageName, std::map<std::string, st
     s.mLanguage = languageName;
     engine::PlayerPrefs::SetString(kLanguagePref, languageName);
     s.mOldDictionary = OldDictionary(std::make_move_iterator(dictionary.begin()), std::make_move_iterator(dictionary.end()));
-    // Tried once per process, like the CSV: the missing table is not looked
+    // Tried once per world, like the CSV: the missing table is not looked
     // for again at every look-up.
     s.localizationHasBeenSet = true;
     s.mLanguageIndex = -1;

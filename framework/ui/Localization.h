@@ -14,7 +14,9 @@
 //
 // A one-language "key = value" asset named after the language serves when
 // "TankLocalization" is missing or unreadable. The table is read at most once
-// per process, on the first look-up. Main thread only.
+// per world, on the first look-up. Each world keeps its own table, language
+// and onLanguageChanged; outside any world one state of the process serves.
+// Main thread only.
 #include <cstddef>
 #include <filesystem>
 #include <map>
@@ -83,7 +85,8 @@ public:
     // Reads a CSV text into the table; false (table untouched) without a
     // header of at least two fields.
     static bool LoadCSV(const std::string& bytes);
-    // Back to the state at process start: nothing loaded, no language.
+    // Back to the state at the start (of the current world, or outside any
+    // world): nothing loaded, no language.
     static void Reset();
 
     // Development aid: logs the languages and, per language, every distinct

@@ -6,6 +6,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 
 namespace game {
 
@@ -13,16 +14,13 @@ template <typename T>
 class SceneInstance {
 public:
     static T* Get() {
-        engine::World* world = engine::World::CurrentOrNull();
-        return world ? world->Service<Slot>().instance.get() : nullptr;
+        const engine::Handle<T>* instance = Slot::CurrentOrNull();
+        return instance ? instance->get() : nullptr;
     }
-    static void Set(T& instance) { instance.entity().world().template Service<Slot>().instance = &instance; }
+    static void Set(T& instance) { Slot::In(instance.entity().world()) = &instance; }
 
 private:
-    struct Slot : engine::WorldService {
-        explicit Slot(engine::World&) {}
-        engine::Handle<T> instance;
-    };
+    using Slot = engine::WorldLocal<engine::Handle<T>, SceneInstance>;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "framework/ui/SpritePoolController.h"
 
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/SceneInstance.h"
 
@@ -11,6 +12,16 @@ const auto kRegistered = engine::ComponentRegistry::Register<SpritePoolControlle
                              .Field("dailyGiftImg", &SpritePoolController::dailyGiftImg)
                              .Field("newPlayerGiftImg", &SpritePoolController::newPlayerGiftImg)
                              .Field("buffSprites", &SpritePoolController::buffSprites);
+
+struct Pools {
+    SpritePoolController::Pool sprites;  // and talents
+    SpritePoolController::Pool dailyGift;
+    SpritePoolController::Pool newPlayerGift;
+    SpritePoolController::Pool buff;
+};
+
+Pools& PoolsOf(engine::World& world) { return engine::WorldLocal<Pools>::In(world); }
+Pools& CurrentPools() { return PoolsOf(engine::World::Current()); }
 
 void AddNew(SpritePoolController::Pool& pool, const SpritePoolController::Sprites& sprites) {
     for (const auto& s : sprites)
@@ -28,35 +39,24 @@ engine::Sprite* Lookup(const SpritePoolController::Pool& pool, const std::string
 
 SpritePoolController* SpritePoolController::instance() { return SceneInstance<SpritePoolController>::Get(); }
 
-SpritePoolController::Pool& SpritePoolController::pool() {
-    static Pool p;
-    return p;
-}
-SpritePoolController::Pool& SpritePoolController::dailyGiftPool() {
-    static Pool p;
-    return p;
-}
-SpritePoolController::Pool& SpritePoolController::newPlayerGiftImgDic() {
-    static Pool p;
-    return p;
-}
-SpritePoolController::Pool& SpritePoolController::buffImgDic() {
-    static Pool p;
-    return p;
-}
+SpritePoolController::Pool& SpritePoolController::pool() { return CurrentPools().sprites; }
+SpritePoolController::Pool& SpritePoolController::dailyGiftPool() { return CurrentPools().dailyGift; }
+SpritePoolController::Pool& SpritePoolController::newPlayerGiftImgDic() { return CurrentPools().newPlayerGift; }
+SpritePoolController::Pool& SpritePoolController::buffImgDic() { return CurrentPools().buff; }
 
 void SpritePoolController::Awake() {
     SceneInstance<SpritePoolController>::Set(*this);
-    AddNew(pool(), sprites);
+    Pools& pools = PoolsOf(entity().world());
+    AddNew(pools.sprites, sprites);
     for (const auto& s : talents) {
         if (!s) continue;
-        if (!pool().try_emplace(s->name(), s.get()).second) {
+        if (!pools.sprites.try_emplace(s->name(), s.get()).second) {
             if (const auto& log = DLog()) log->L("Sprite池中包含相同内容：" + s->name());
         }
     }
-    AddNew(dailyGiftPool(), dailyGiftImg);
-    AddNew(newPlayerGiftImgDic(), newPlayerGiftImg);
-    AddNew(buffImgDic(), buffSprites);
+    AddNew(pools.dailyGift, dailyGiftImg);
+    AddNew(pools.newPlayerGift, newPlayerGiftImg);
+    AddNew(pools.buff, buffSprites);
 }
 
 engine::Sprite* SpritePoolController::GetSprite(const std::string& n) { return Lookup(pool(), n, &SpritePoolController::sprites); }

@@ -1,7 +1,8 @@
 #pragma once
-// Sprites by name for the lobby and the HUD. The maps outlive scenes: a
-// later controller only adds names not yet present. A name that is missing
-// falls back to the first sprite of the current controller's matching array.
+// Sprites by name for the lobby and the HUD. The maps outlive scenes (each
+// world keeps its own): a later controller only adds names not yet present.
+// A name that is missing falls back to the first sprite of the current
+// controller's matching array.
 #include <string>
 #include <unordered_map>
 #include <vector>

@@ -13,8 +13,8 @@ const auto kRegistered = engine::ComponentRegistry::Register<AudioController>("A
 }  // namespace
 
 void AudioController::Awake() {
-    goToViewClicked_ = GoToViewButton::onGoToViewButtonClick.Subscribe([this] { PlayClickSound(); });
-    backClicked_ = BackButton::onBackButtonClick.Subscribe([this] { PlayClip(uiBack.get()); });
+    goToViewClicked_ = GoToViewButton::onGoToViewButtonClick().Subscribe([this] { PlayClickSound(); });
+    backClicked_ = BackButton::onBackButtonClick().Subscribe([this] { PlayClip(uiBack.get()); });
 }
 
 void AudioController::OnDestroy() {

@@ -16,6 +16,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/core/Config.h"
 #include "presentation/camera/CameraController.h"
+#include "support/ScopedValue.h"
 
 namespace game {
 namespace {
@@ -234,7 +235,7 @@ TEST(AreaExplosion, AWallShieldsAlliesAreHealedAndLifeIsStolenAtAThird) {
 TEST(AreaExplosion, TheObjectStruckTakesTheForcedCriticalAndTheAttackerIsNotSpared) {
     StandAloneBattle battle;
     AreaScene scene(battle);
-    Config::activateFX = false;
+    const testsupport::ScopedValue noFX(Config::instance().activateFX, false);
     Damage d;
     d.isAreaDamage = true;
     d.isHitCrit = true;
@@ -242,7 +243,6 @@ TEST(AreaExplosion, TheObjectStruckTakesTheForcedCriticalAndTheAttackerIsNotSpar
     d.range_force = 0;
     ScriptedDraws draws;  // every draw 0.5: critical only where forced
     d.MakeRangeExplosion(scene.struck, {0, 0, 0}, &scene.attacker->entity());
-    Config::activateFX = true;
     EXPECT_EQ(scene.struck->CurrentHealth(), 500);  // 2000 taken
     EXPECT_EQ(scene.near->CurrentHealth(), 1500);
     EXPECT_EQ(scene.attacker->CurrentHealth(), 2000);  // in range and in sight of its own blast

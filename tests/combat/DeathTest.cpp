@@ -17,6 +17,7 @@
 #include "engine/scene/EntityTemplate.h"
 #include "framework/core/Config.h"
 #include "match/game/EnemyTankReviveController.h"
+#include "support/ScopedValue.h"
 #include "combat/fx/FXPoolController.h"
 #include "combat/fx/PooledFX.h"
 
@@ -29,12 +30,8 @@ class DeathTestTank : public BaseTankBody {};
 class DeathTestTankController : public BaseTankController {};
 class DeathTestTurretController : public BaseTurretController {};
 
-struct ScopedFX {
-    explicit ScopedFX(bool on) : was(Config::activateFX) { Config::activateFX = on; }
-    ~ScopedFX() { Config::activateFX = was; }
-    ScopedFX(const ScopedFX&) = delete;
-    ScopedFX& operator=(const ScopedFX&) = delete;
-    bool was;
+struct ScopedFX : testsupport::ScopedValue<bool> {
+    explicit ScopedFX(bool on) : ScopedValue(Config::instance().activateFX, on) {}
 };
 
 // A tank with a turret, their inputs and a death controller.

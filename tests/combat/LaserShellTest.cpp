@@ -17,6 +17,7 @@
 #include "combat/fx/PooledFX.h"
 #include "framework/core/QualityController.h"
 #include "combat/projectiles/QuantumTransportSystem.h"
+#include "support/ScopedValue.h"
 
 namespace game {
 namespace {
@@ -150,12 +151,11 @@ TEST(LaserShell, GlowsAtTheEndOfTheBeamOnHighQualityOrInOpenAir) {
     const auto glowTemplate =
         engine::ParseEntityTemplate("LaserGlow", R"({"name": "LaserGlow", "components": [{"type": "PooledFX"}]})");
     ASSERT_TRUE(glowTemplate);
-    const int32_t quality = QualityController::currentLevel;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StandAloneBattle battle;
         engine::Entity::Create("FXPool")->AddComponent<FXPoolController>()->AddPool("LaserGlow", *glowTemplate, 1);
-        QualityController::currentLevel = c.quality;
+        const testsupport::ScopedValue quality(QualityController::currentLevel(), c.quality);
         if (!c.tag.empty()) Box("Box", c.tag, {0, 0, 5.5f}, {2, 2, 1});
         LaserShell* laser = MakeLaser({0, 0, 0}, {0, 0, 1});
         laser->OpenLaser(-1, 1);
@@ -168,7 +168,6 @@ TEST(LaserShell, GlowsAtTheEndOfTheBeamOnHighQualityOrInOpenAir) {
         }
         EXPECT_EQ(playing, c.glows ? 1 : 0);
     }
-    QualityController::currentLevel = quality;
 }
 
 TEST(LaserShell, FirstSegmentSparesTheShooterAReflectedOneDoesNot) {

@@ -17,6 +17,7 @@
 #include "framework/core/Config.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "support/LogCapture.h"
+#include "support/ScopedValue.h"
 
 namespace game {
 namespace {
@@ -46,9 +47,6 @@ constexpr const char* kRecoilTankAsset = "test/RecoilTank";
 class TwoPeerTurret : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Five frames between the request and the effect: time enough for
-        // the loopback to carry the command to the client first.
-        Config::turretFrameDelay = 5;
         toClient = testing::JoinHostAndClient(
             host, client,
             [&] {
@@ -76,8 +74,6 @@ protected:
         ASSERT_TRUE(host.server().Spawn(ai->entity()));
         ASSERT_TRUE(Pump([&] { return CopyOf(owned) && CopyOf(ai); }));
     }
-    void TearDown() override { Config::turretFrameDelay = 1; }
-
     bool Pump(const std::function<bool()>& done, int maxIterations = 20000) {
         return PumpUntil(peers, done, kFrame, nullptr, maxIterations);
     }
@@ -87,6 +83,10 @@ protected:
     }
 
     BattlePeer host, client;
+    // Five frames between the request and the effect on every peer: time
+    // enough for the loopback to carry the command to the client first.
+    testsupport::ScopedValue<int> hostDelay{Config::instance(*host.world).turretFrameDelay, 5};
+    testsupport::ScopedValue<int> clientDelay{Config::instance(*client.world).turretFrameDelay, 5};
     std::vector<BattlePeer*> peers{&host, &client};
     netcode::NetworkConnection* toClient = nullptr;
     SpawnRecorder spawns;

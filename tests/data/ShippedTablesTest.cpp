@@ -64,7 +64,7 @@ TEST_F(ShippedTables, EveryTankTypeHasARowFitForItsClass) {
         EXPECT_EQ(row->id, id);
         EXPECT_TRUE(IsMemberName<WeaponType>(row->weapon_type));
         EXPECT_TRUE(unlocks.contains(row->unlock_type));
-        EXPECT_EQ(row->upgrade_cost.size(), static_cast<size_t>(Config::MaxTankLevel));
+        EXPECT_EQ(row->upgrade_cost.size(), static_cast<size_t>(Config{}.MaxTankLevel));
         EXPECT_GT(row->speed, 0);
         EXPECT_GT(row->cd, 0.0f);
         EXPECT_GE(row->bouncing_rate, 0);

@@ -26,15 +26,10 @@ class AppControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Application::SetPersistentDataPath(data.path().string());
-        BaseAppController::extraLoginAction.clear();
-        BaseAppController::firstTimeOpen = true;
         app = engine::Entity::Create("App")->AddComponent<AppController>();
-        subs.push_back(BaseAppController::onLogin.Subscribe([this] { order.push_back("onLogin"); }));
+        subs.push_back(BaseAppController::onLogin().Subscribe([this] { order.push_back("onLogin"); }));
     }
-    void TearDown() override {
-        BaseAppController::extraLoginAction.clear();
-        engine::Application::SetPersistentDataPath("");
-    }
+    void TearDown() override { engine::Application::SetPersistentDataPath(""); }
     // A step that records its index and keeps its continuation.
     void AddStep(int index) {
         BaseAppController::AddAdditionalLoginProcessing([this, index](std::function<void()> next) {
@@ -84,8 +79,8 @@ TEST_F(AppControllerTest, ANewLoginRestartsFromTheFirstStep) {
 TEST_F(AppControllerTest, TheFirstResumeRaisesNothingAndPauseSavesTheStoreFirst) {
     int resumes = 0;
     bool savedBeforePause = false;
-    subs.push_back(BaseAppController::onApplicationResume.Subscribe([&] { ++resumes; }));
-    subs.push_back(BaseAppController::onApplicationPause.Subscribe(
+    subs.push_back(BaseAppController::onApplicationResume().Subscribe([&] { ++resumes; }));
+    subs.push_back(BaseAppController::onApplicationPause().Subscribe(
         [&] { savedBeforePause = std::filesystem::exists(data.path() / "prefs.json"); }));
     LocalDBCtrl::SetInt("PauseProbe", 7);
 

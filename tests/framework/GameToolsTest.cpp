@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/tools/CombatTTool.h"
 #include "combat/weapons/BaseTurret.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
@@ -140,7 +141,7 @@ TEST_F(ToolScene, TheTouchedAimPointLooksThroughTanks) {
     camera_->transform().SetPosition({0, 10, 0});
     camera_->transform().LookAt(Vector3(0, 0, 10));
 
-    const Vector3 aim = TTool::GetFireEndPosByTouchAndTurret(Pixel({0, -0.5f, 10}), *turret);
+    const Vector3 aim = game::CombatTTool::GetFireEndPosByTouchAndTurret(Pixel({0, -0.5f, 10}), *turret);
     ExpectNear(aim, Vector3(0, 0.0f, 10), 2e-2f);  // the ground point lifted by the gun's height
 }
 

@@ -117,7 +117,7 @@ TEST_F(EntityStructTest, BuildsTheDescribedEntitiesWithTheirFieldValues) {
     auto& creator_host = *world.CreateEntity("Host")->AddComponent<TNodeSturctCreator>();
     auto* root = creator_host.Create("ActorConfig");
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(TNodeSturctCreator::rootNode.get(), root);
+    EXPECT_EQ(TNodeSturctCreator::rootNode().get(), root);
     EXPECT_EQ(root->name(), "Root");
     auto* probe = root->GetComponent<NodeProbe>();
     ASSERT_NE(probe, nullptr);

@@ -8,6 +8,7 @@
 #include "framework/tools/ResourcePath.h"
 #include "framework/core/QualityController.h"
 #include "support/LogCapture.h"
+#include "support/ScopedValue.h"
 #include "support/TempDir.h"
 
 namespace game {
@@ -88,14 +89,15 @@ TEST(ResourcePathTest, BehaviourTreePathsFollowTheLevel) {
 }
 
 TEST(ResourcePathTest, EffectNamesCarryTheQualityLevel) {
-    const int saved = QualityController::currentLevel;
-    QualityController::currentLevel = 0;
-    EXPECT_EQ(ResourcePath::MissileTrailFXName(), "MissileTrailFX_0");
-    EXPECT_EQ(ResourcePath::LandMineFXName(), "LandMineFX_0");
-    QualityController::currentLevel = 1;
+    engine::World world;
+    {
+        const testsupport::ScopedValue low(QualityController::currentLevel(), 0);
+        EXPECT_EQ(ResourcePath::MissileTrailFXName(), "MissileTrailFX_0");
+        EXPECT_EQ(ResourcePath::LandMineFXName(), "LandMineFX_0");
+    }
+    const testsupport::ScopedValue middle(QualityController::currentLevel(), 1);
     EXPECT_EQ(ResourcePath::TankShellExplosionFXName(), "TankShellExplosionFX_1");
     EXPECT_EQ(ResourcePath::BombExplosionFXName(), "BombExplosionFX_1");
-    QualityController::currentLevel = saved;
 }
 
 }  // namespace

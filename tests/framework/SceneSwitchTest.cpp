@@ -71,15 +71,15 @@ protected:
 
 TEST_F(SceneSwitchTest, AChangeClosesLoadsInSingleModeAndOpensOneFrameLater) {
     BaseSceneController::GoToScene("B");
-    EXPECT_EQ(BaseSceneController::loadState, nullptr) << "no load before the curtain has closed";
+    EXPECT_EQ(BaseSceneController::loadState(), nullptr) << "no load before the curtain has closed";
     EXPECT_TRUE(CurtainClosed());
     world.AdvanceFrames(2, kFrame);
-    EXPECT_EQ(BaseSceneController::loadState, nullptr);
+    EXPECT_EQ(BaseSceneController::loadState(), nullptr);
     EXPECT_EQ(Active(), "A");
 
     ASSERT_GT(FramesUntilActive("B"), 0);
-    ASSERT_NE(BaseSceneController::loadState, nullptr);
-    EXPECT_TRUE(BaseSceneController::loadState->isDone());
+    ASSERT_NE(BaseSceneController::loadState(), nullptr);
+    EXPECT_TRUE(BaseSceneController::loadState()->isDone());
     EXPECT_TRUE(CurtainClosed()) << "the curtain waits one frame after the load";
     EXPECT_TRUE(loaded.empty());
 
@@ -87,7 +87,7 @@ TEST_F(SceneSwitchTest, AChangeClosesLoadsInSingleModeAndOpensOneFrameLater) {
     EXPECT_EQ(loaded, std::vector<std::string>{"B"});
     world.AdvanceFrames(10, kFrame);
     EXPECT_FALSE(CurtainClosed());
-    EXPECT_NE(BaseSceneController::loadState, nullptr) << "kept after the load";
+    EXPECT_NE(BaseSceneController::loadState(), nullptr) << "kept after the load";
 }
 
 TEST_F(SceneSwitchTest, ASceneThatKeepsTheCurtainOpensItWhenItsContentIsReady) {

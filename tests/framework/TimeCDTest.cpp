@@ -76,7 +76,7 @@ TEST_F(CooldownScene, CooldownsCountScaledTimeOncePerRenderedFrame) {
     EXPECT_FALSE(cd.FinishedCD());
     Frames(1);
     EXPECT_TRUE(cd.FinishedCD());
-    EXPECT_FLOAT_EQ(TimeCDController::dt, 0.05f);
+    EXPECT_FLOAT_EQ(TimeCDController::dt(), 0.05f);
 
     engine::Time::SetTimeScale(0.0f);
     cd.StartCoolDown();

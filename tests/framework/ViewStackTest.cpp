@@ -29,7 +29,7 @@ constexpr double kFrame = 0.125;
 class ViewStackTest : public ::testing::Test {
 protected:
     ViewStackTest() {
-        sub = BaseView::onViewPresentedCallBack.Subscribe(
+        sub = BaseView::onViewPresentedCallBack().Subscribe(
             [this](BaseView& v, bool present) { log.push_back((present ? "+" : "-") + v.entity().name()); });
     }
 
@@ -211,8 +211,8 @@ TEST_F(ViewStackTest, ButtonsDriveTheStackAndRaiseTheirSoundEvents) {
     BaseViewControlCenter* center = MakeCenter(a);
     int goClicks = 0;
     int backClicks = 0;
-    auto goSub = GoToViewButton::onGoToViewButtonClick.Subscribe([&] { ++goClicks; });
-    auto backSub = BackButton::onBackButtonClick.Subscribe([&] { ++backClicks; });
+    auto goSub = GoToViewButton::onGoToViewButtonClick().Subscribe([&] { ++goClicks; });
+    auto backSub = BackButton::onBackButtonClick().Subscribe([&] { ++backClicks; });
     engine::Entity* sounds = engine::Entity::Create("sounds");
     auto* source = sounds->AddComponent<engine::AudioSource>();
     auto* audio = sounds->AddComponent<AudioController>();

@@ -92,23 +92,19 @@ TEST(TankUIShadow, DoublesTheStreamWithTheRecolouredHalfFirst) {
 // ---- sprite pool
 
 TEST(SpritePoolController, KeepsTheFirstSpriteOfANameAndFallsBackToTheFirstOfItsArray) {
-    SpritePoolController::pool().clear();
-    SpritePoolController::buffImgDic().clear();
     engine::Texture2D atlas(64, 64);
     engine::Sprite speed("Speed", &atlas, engine::Rect(0, 0, 8, 8));
     engine::Sprite shield("Shield", &atlas, engine::Rect(8, 0, 8, 8));
     engine::Sprite otherShield("Shield", &atlas, engine::Rect(16, 0, 8, 8));
-    {
-        engine::World world;
-        auto* e = engine::Entity::Create("Pool");
-        e->SetActive(false);
-        auto* c = e->AddComponent<SpritePoolController>();
-        c->buffSprites = {&speed, &shield};
-        e->SetActive(true);
-        EXPECT_EQ(SpritePoolController::GetBuffImg("Shield"), &shield);
-        EXPECT_EQ(SpritePoolController::GetBuffImg("Nothing"), &speed);
-    }
-    engine::World later;
+    engine::World world;
+    auto* first = engine::Entity::Create("Pool");
+    first->SetActive(false);
+    first->AddComponent<SpritePoolController>()->buffSprites = {&speed, &shield};
+    first->SetActive(true);
+    EXPECT_EQ(SpritePoolController::GetBuffImg("Shield"), &shield);
+    EXPECT_EQ(SpritePoolController::GetBuffImg("Nothing"), &speed);
+
+    engine::Object::DestroyImmediate(first);  // its scene is gone
     EXPECT_EQ(SpritePoolController::GetBuffImg("Nothing"), nullptr) << "no controller, no fall-back";
     auto* e = engine::Entity::Create("Pool");
     e->SetActive(false);
@@ -116,8 +112,6 @@ TEST(SpritePoolController, KeepsTheFirstSpriteOfANameAndFallsBackToTheFirstOfIts
     e->SetActive(true);
     EXPECT_EQ(SpritePoolController::GetBuffImg("Shield"), &shield) << "the maps outlive scenes";
     EXPECT_EQ(SpritePoolController::GetBuffImg("Nothing"), &otherShield);
-    SpritePoolController::pool().clear();
-    SpritePoolController::buffImgDic().clear();
 }
 
 // ---- flicker and typewriter

@@ -1,0 +1,35 @@
+#include "account/modules/DeveloperTestHooks.h"
+
+#include "account/modules/NetFreeSupplyModule.h"
+#include "account/modules/NetPlayerLoginModule.h"
+#include "framework/tools/DeveloperTests.h"
+
+namespace game {
+
+void RegisterDeveloperTestHooks() {
+    Tester::RegisterRequests({
+        .registerVisitor =
+            [](int times) {
+                NetPlayerLoginModule* login = NetPlayerLoginModule::Instance();
+                if (!login) return false;
+                for (int i = 0; i < times; ++i) login->Register();
+                return true;
+            },
+        .freeSupply =
+            [](int times) {
+                NetFreeSupplyModule* supply = NetFreeSupplyModule::Instance();
+                if (!supply) return false;
+                for (int i = 0; i < times; ++i) supply->RequestFreeSupply(false);
+                return true;
+            },
+    });
+}
+
+namespace {
+// Called from a static object: every program links this layer whole-archive,
+// which is what keeps the component registrations too, so the hooks are in
+// place before the first world runs.
+const bool kHooksRegistered = (RegisterDeveloperTestHooks(), true);
+}  // namespace
+
+}  // namespace game

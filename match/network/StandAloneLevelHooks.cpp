@@ -1,0 +1,36 @@
+#include "match/network/StandAloneLevelHooks.h"
+
+#include <optional>
+#include <string>
+
+#include "framework/core/StandAloneLevelStarter.h"
+#include "match/network/StandaloneStart.h"
+#include "match/network/TankNetWorkManager.h"
+
+namespace game {
+
+void RegisterStandAloneLevelHooks() {
+    StandAloneLevelStarter::Register({
+        .start =
+            [](const std::string& sceneName) {
+                TankNetWorkManager* manager = TankNetWorkManager::SharedManager();
+                if (!manager) return false;
+                ApiStartClient_Standalone(*manager, sceneName);
+                return true;
+            },
+        .loadProgress = []() -> std::optional<float> {
+            TankNetWorkManager* manager = TankNetWorkManager::SharedManager();
+            if (!manager) return std::nullopt;
+            return manager->isLoadingScene() ? manager->sceneLoadProgress() : 1.0f;
+        },
+    });
+}
+
+namespace {
+// Called from a static object: every program links this layer whole-archive,
+// which is what keeps the component registrations too, so the hooks are in
+// place before the first world runs.
+const bool kHooksRegistered = (RegisterStandAloneLevelHooks(), true);
+}  // namespace
+
+}  // namespace game

@@ -3,13 +3,13 @@
 #include "combat/bodies/TankFlyOutObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
-#include "presentation/hud/HealthColor.h"
+#include "combat/life/BushTint.h"
 
 namespace game {
 
 void TankFlyOutCtrl::Start() {
-    healthColor = GetComponentInParent<HealthColor>();
-    if (HealthColor* hc = healthColor.get())
+    healthColor = GetComponentInParent<BushTint>();
+    if (BushTint* hc = healthColor.get())
         bushSub_ = hc->onGetInBush.Subscribe([this](bool in) { OnGetInBush(in); });
 }
 

@@ -10,17 +10,18 @@
 #include "GoldenBytes.h"
 #include "LifeTestSupport.h"
 #include "combat/life/BaseCampObject.h"
+#include "combat/life/ScoreType.h"
 #include "combat/weapons/BaseTurret.h"
 #include "data/tables/TableReader.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "match/game/BaseGamePlayMode.h"
 #include "netcode/codec/NetworkReader.h"
 #include "netcode/codec/NetworkWriter.h"
 #include "presentation/camera/CameraFollowProxy.h"
 #include "presentation/camera/SmoothFollow.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
+#include "support/ScopedValue.h"
 
 namespace game {
 namespace {
@@ -29,7 +30,6 @@ using testing::Bytes;
 using testing::MakeLifeObject;
 using testing::StandAloneBattle;
 
-using testing::ScoreTypeScope;
 
 class TestCampObject : public BaseCampObject {};
 
@@ -91,8 +91,8 @@ TEST(CampObjectScore, HeldTimeSetsTheScoreOnlyWhenTheModeScoresByTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
-        ScoreTypeScope mode(c.mode);
         StandAloneBattle battle;
+        const testsupport::ScopedValue mode(CurrentScoreType(), c.mode);
         auto* tank = battle.Spawn(1);
         tank->report = std::make_shared<PVPPlayerBattleReport>();
         tank->SetScore(3);

@@ -89,7 +89,7 @@ protected:
     BattlePeer host, client;
     std::vector<BattlePeer*> peers{&host, &client};
     netcode::NetworkConnection* toClient = nullptr;
-    SpawnRecorder spawns;
+    SpawnRecorder spawns{*host.world};
     TestTurretTank* owned = nullptr;
     TestTurretTank* ai = nullptr;
 };

@@ -9,6 +9,7 @@
 
 #include "GoldenBytes.h"
 #include "LifeTestSupport.h"
+#include "combat/hooks/CombatHooks.h"
 #include "combat/life/BaseCampObject.h"
 #include "combat/life/ScoreType.h"
 #include "combat/weapons/BaseTurret.h"
@@ -239,6 +240,28 @@ TEST(CampObjectLocalPlayer, WithoutProxyTheCameraFollowsTheTankAndAnAIChangesNot
     EXPECT_EQ(BaseCampObject::localTeamID(), 2);
     EXPECT_EQ(BaseCampObject::localCampObject(), scene.tank);
     EXPECT_EQ(ai->GetComponent<JoyStickController>(), nullptr);
+}
+
+// A battle server links no presentation: with none of its hooks the start
+// still takes the local team and turns the rig, and adds no input.
+TEST(CampObjectLocalPlayer, WithoutThePresentationsHooksTheStartAddsNoInputAndNoFollow) {
+    const testsupport::ScopedValue<CombatHooks> alone(CombatHooks::Registry(), CombatHooks{});
+    engine::World world;
+    engine::WorldScope scope(world);
+    LocalStartScene scene;
+    scene.tank->SetTeamID(2);
+    int started = 0;
+    const auto sub = BaseCampObject::onStartLocalPlayer().Subscribe([&](BaseCampObject&) { ++started; });
+
+    scene.tank->OnStartLocalPlayer();
+
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(BaseCampObject::localTeamID(), 2);
+    EXPECT_EQ(BaseCampObject::localCampObject(), scene.tank);
+    EXPECT_EQ(scene.tank->GetComponent<JoyStickController>(), nullptr);
+    EXPECT_EQ(scene.turret->GetComponent<TapTurretController>(), nullptr);
+    EXPECT_EQ(scene.follow->Target(), nullptr);
+    EXPECT_NEAR(scene.rig->transform().eulerAngles().y, 180.0f, 0.01f);
 }
 
 Bytes Serialized(BaseCampObject& o, bool initialState) {

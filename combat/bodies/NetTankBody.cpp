@@ -6,9 +6,9 @@
 #include <string>
 
 #include "combat/bodies/NetFrame.h"
+#include "combat/hooks/CombatHooks.h"
 #include "combat/net/NetworkCodecs.h"
 #include "combat/net/Xtension.h"
-#include "combat/hooks/CombatHooks.h"
 #include "combat/physics/DamperBody.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"

@@ -1,9 +1,9 @@
 #include "combat/bodies/TankFlyOutCtrl.h"
 
 #include "combat/bodies/TankFlyOutObject.h"
+#include "combat/life/BushTint.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
-#include "combat/life/BushTint.h"
 
 namespace game {
 

@@ -82,7 +82,9 @@ engine::Event<BaseLifeObject&>& BaseLifeObject::onRemoveFromLifeObjectPool() {
 engine::Event<BaseLifeObject&>& BaseLifeObject::onLifeObjectDead(engine::World& world) {
     return engine::WorldLocal<engine::Event<BaseLifeObject&>, struct LifeObjectDeadTag>::In(world);
 }
-engine::Event<BaseLifeObject&>& BaseLifeObject::onLifeObjectDead() { return onLifeObjectDead(engine::World::Current()); }
+engine::Event<BaseLifeObject&>& BaseLifeObject::onLifeObjectDead() {
+    return onLifeObjectDead(engine::World::Current());
+}
 
 BaseLifeObject::GotDamageInfoEvent& BaseLifeObject::onGotDamageInfoGlobal(engine::World& world) {
     return engine::WorldLocal<GotDamageInfoEvent, struct GotDamageInfoGlobalTag>::In(world);

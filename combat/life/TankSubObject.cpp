@@ -1,8 +1,8 @@
 #include "combat/life/TankSubObject.h"
 
+#include "combat/life/BushTint.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "combat/life/BushTint.h"
 
 namespace game {
 namespace {

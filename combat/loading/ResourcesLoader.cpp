@@ -83,7 +83,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 std::vector<engine::Handle<engine::EntityTemplate>>& ResourcesLoader::os() {
-    return engine::WorldLocal<std::vector<engine::Handle<engine::EntityTemplate>>, struct PromotionTemplatesTag>::Current();
+    using Kept = std::vector<engine::Handle<engine::EntityTemplate>>;
+    return engine::WorldLocal<Kept, struct PromotionTemplatesTag>::Current();
 }
 
 const std::array<std::string, 4>& ResourcesLoader::PromotionPaths() {

@@ -18,8 +18,10 @@
 namespace game {
 namespace {
 
-std::vector<engine::Handle<CommandAbleExplosionObject>>& PoolOf(engine::World& world) {
-    auto& objects = engine::WorldLocal<std::vector<engine::Handle<CommandAbleExplosionObject>>, struct CommandableObjectPoolTag>::In(world);
+using Pool = std::vector<engine::Handle<CommandAbleExplosionObject>>;
+
+Pool& PoolOf(engine::World& world) {
+    auto& objects = engine::WorldLocal<Pool, struct CommandableObjectPoolTag>::In(world);
     std::erase_if(objects, [](const auto& o) { return !o; });
     return objects;
 }

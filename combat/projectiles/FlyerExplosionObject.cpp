@@ -22,8 +22,10 @@
 namespace game {
 namespace {
 
-std::vector<engine::Handle<FlyerExplosionObject>>& PoolOf(engine::World& world) {
-    auto& objects = engine::WorldLocal<std::vector<engine::Handle<FlyerExplosionObject>>, struct FlyerPoolTag>::In(world);
+using Pool = std::vector<engine::Handle<FlyerExplosionObject>>;
+
+Pool& PoolOf(engine::World& world) {
+    auto& objects = engine::WorldLocal<Pool, struct FlyerPoolTag>::In(world);
     std::erase_if(objects, [](const auto& o) { return !o; });
     return objects;
 }

@@ -13,8 +13,10 @@
 namespace game {
 namespace {
 
-std::vector<engine::Handle<NetTriggerExplosionObject>>& AllOf(engine::World& world) {
-    auto& all = engine::WorldLocal<std::vector<engine::Handle<NetTriggerExplosionObject>>, struct TriggerExplosivesTag>::In(world);
+using Explosives = std::vector<engine::Handle<NetTriggerExplosionObject>>;
+
+Explosives& AllOf(engine::World& world) {
+    auto& all = engine::WorldLocal<Explosives, struct TriggerExplosivesTag>::In(world);
     std::erase_if(all, [](const auto& o) { return !o; });
     return all;
 }

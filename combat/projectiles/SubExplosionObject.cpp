@@ -28,8 +28,10 @@ namespace {
 
 using engine::Vector3;
 
-std::vector<engine::Handle<SubExplosionObject>>& PoolOf(engine::World& world) {
-    auto& objects = engine::WorldLocal<std::vector<engine::Handle<SubExplosionObject>>, struct SubShellPoolTag>::In(world);
+using Pool = std::vector<engine::Handle<SubExplosionObject>>;
+
+Pool& PoolOf(engine::World& world) {
+    auto& objects = engine::WorldLocal<Pool, struct SubShellPoolTag>::In(world);
     std::erase_if(objects, [](const auto& o) { return !o; });
     return objects;
 }

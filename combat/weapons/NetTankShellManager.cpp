@@ -140,7 +140,8 @@ void NetTankShellManager::Awake() {
     SpawnerOf(world) = this;
     dicObjectPool.clear();
     // The spawner lives in the world it is kept in, so the reference stays good.
-    NetTurretLayer::exploObjectSpawner(world) = [&world](ExplosionObjectType eType, const std::vector<uint8_t>& cmdBytes,
+    NetTurretLayer::exploObjectSpawner(world) = [&world](ExplosionObjectType eType,
+                                                         const std::vector<uint8_t>& cmdBytes,
                                                          netcode::NetworkConnection* conn, engine::Entity* damSource,
                                                          const Damage& damage) {
         if (NetTankShellManager* spawner = SpawnerOf(world).get())

@@ -43,7 +43,9 @@ void FollowWithCamera(BaseCampObject& tank, engine::Camera& camera) {
 void RegisterPresentationHooks() {
     CombatHooks& hooks = CombatHooks::Registry();
     hooks.addLocalPlayerInputs = AddLocalPlayerInputs;
-    hooks.hasLocalPlayerInput = [](const engine::Entity& tank) { return tank.GetComponent<JoyStickController>() != nullptr; };
+    hooks.hasLocalPlayerInput = [](const engine::Entity& tank) {
+        return tank.GetComponent<JoyStickController>() != nullptr;
+    };
     hooks.followWithCamera = FollowWithCamera;
     hooks.shakeCamera = [](engine::World& world) {
         if (CameraController* camera = CameraController::instance(world)) camera->ShakeCamera();

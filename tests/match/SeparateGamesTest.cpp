@@ -76,7 +76,8 @@ void Kill(BaseLifeObject& victim, BaseLifeObject* attacker) {
 // The game-wide events of one world, as they fire.
 struct WorldEvents {
     explicit WorldEvents(engine::World& world) {
-        subs.push_back(BaseLifeObject::onLifeObjectDead(world).Subscribe([this](BaseLifeObject&) { lines.push_back("dead"); }));
+        subs.push_back(
+            BaseLifeObject::onLifeObjectDead(world).Subscribe([this](BaseLifeObject&) { lines.push_back("dead"); }));
         subs.push_back(BaseLifeObject::onGotDamageInfoGlobal(world).Subscribe(
             [this](const FinalDamageInfo&, BaseLifeObject&, BaseLifeObject*) { lines.push_back("hit"); }));
         subs.push_back(BaseLifeObject::onRemoveFromLifeObjectPool(world).Subscribe(
@@ -91,7 +92,8 @@ TEST(SeparateGames, ATankDyingInOneWorldLeavesTheOtherWorldsReviverAndTimersAlon
         const char* what;
         bool otherWorldCurrent;  // the death is dealt while world A is the current one
     };
-    for (const Case& c : {Case{"dealt in its own world", false}, Case{"dealt while the other world is current", true}}) {
+    const Case cases[] = {{"dealt in its own world", false}, {"dealt while the other world is current", true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Game a;
         Game b;

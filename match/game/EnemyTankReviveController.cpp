@@ -20,8 +20,7 @@ void EnemyTankReviveController::OnEnable() {
 void EnemyTankReviveController::OnDisable() { deadSub_.Reset(); }
 
 void EnemyTankReviveController::OnLifeObjectDead(BaseLifeObject& lifeObject) {
-    // the player's tank is revived
-    if (&lifeObject == BaseCampObject::localCampObject(entity().world())) return;
+    if (&lifeObject == BaseCampObject::localCampObject(entity().world())) return;  // the player's tank is revived
     if (DeadController* dead = lifeObject.GetComponent<DeadController>()) dead->MarkAsDestroyOnDead = true;
 }
 

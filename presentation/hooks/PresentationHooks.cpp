@@ -16,6 +16,7 @@
 namespace game {
 namespace {
 
+// Adds a T, or with keepExisting only when the entity has none.
 template <typename T>
 void Add(engine::Entity& entity, bool keepExisting) {
     if (keepExisting)

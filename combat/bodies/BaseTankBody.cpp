@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
+#include "combat/bodies/BattleSceneType.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/life/BaseBuff.h"
 #include "combat/weapons/BaseTurret.h"
@@ -20,7 +22,6 @@
 #include "framework/core/AppController.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/core/TankBaseSceneController.h"
-#include "match/game/GameSceneController.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "netcode/roles/NetworkServer.h"
 #include "combat/physics/FloatObject.h"
@@ -407,11 +408,11 @@ void BaseTankBody::OnEnable() {
 
 void BaseTankBody::Start() {
     BaseLifeObject::Start();
-    const GameSceneController* scene = GameSceneController::instance();
+    const std::optional<BattleSceneType> scene = CurrentBattleSceneType(entity().world());
     engine::Rigidbody* rb = RigidBody();
     if (!scene || !rb) return;
-    if (scene->battleSceneType == BattleSceneType::Normal) rb->SetAngularDrag(kNormalAngularDrag);
-    if (scene->battleSceneType == BattleSceneType::Moon) rb->SetAngularDrag(kMoonAngularDrag);
+    if (*scene == BattleSceneType::Normal) rb->SetAngularDrag(kNormalAngularDrag);
+    if (*scene == BattleSceneType::Moon) rb->SetAngularDrag(kMoonAngularDrag);
 }
 
 void BaseTankBody::OnDead() {

@@ -2,22 +2,39 @@
 
 #include <string>
 
+#include "combat/hooks/CombatHooks.h"
+#include "combat/life/BaseLifeObject.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "netcode/roles/NetworkClient.h"
-#include "presentation/hud/GameInfoText.h"
 
 namespace game {
+namespace {
 
-NetClientModule& NetClientModule::Singleton() {
-    static NetClientModule module;
-    return module;
+struct LocalPlayerDeath {
+    engine::Event<> event;
+    engine::Subscription answer;  // the local player's camp object, first of the listeners
+};
+
+}  // namespace
+
+NetClientModule& NetClientModule::Singleton() { return engine::WorldLocal<NetClientModule>::Current(); }
+
+engine::Event<>& NetClientModule::onLocalPlayerDeath(engine::World& world) {
+    LocalPlayerDeath& death = engine::WorldLocal<LocalPlayerDeath>::In(world);
+    // Subscribed at the event's first use in the world, so it answers before
+    // any other listener; the world owns both, so the reference stays good.
+    if (!death.answer.active()) {
+        death.answer = death.event.Subscribe([&world] {
+            if (auto* lo = dynamic_cast<BaseLifeObject*>(BaseCampObject::localCampObject(world)))
+                lo->SendDeadEvent(DeadType::DamageDead);
+        });
+    }
+    return death.event;
 }
 
-engine::Event<>& NetClientModule::onLocalPlayerDeath() {
-    static engine::Event<> event;
-    return event;
-}
+engine::Event<>& NetClientModule::onLocalPlayerDeath() { return onLocalPlayerDeath(engine::World::Current()); }
 
 void NetClientModule::SyncFrame(int32_t f) {
     auto* client = engine::World::Current().FindService<netcode::NetworkClient>();
@@ -29,9 +46,10 @@ void NetClientModule::SyncFrame(int32_t f) {
 }
 
 void NetClientModule::OnRevive(const ReviveNetWorkInfo& info) {
-    onLocalPlayerDeath().Invoke();
-    if (GameInfoText* text = GameInfoText::instance())
-        text->SetPopUpTextLastTime(kReviveTextKey, static_cast<float>(info.reviveInSeconds));
+    engine::World& world = engine::World::Current();
+    onLocalPlayerDeath(world).Invoke();
+    if (const auto& show = CombatHooks::Registry().showReviveCountdown)
+        show(world, kReviveTextKey, static_cast<float>(info.reviveInSeconds));
 }
 
 void NetClientModule::print(std::string_view text) { engine::Debug::Log(text); }

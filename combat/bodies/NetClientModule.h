@@ -1,7 +1,8 @@
 #pragma once
 // The client side of the battle link's own messages: it reports each frame
 // the frame clock adopts, and handles the revive countdown the server sends
-// to a dead player. It holds no state; one exists per process.
+// to a dead player. It holds no state; one exists per world (one world is
+// one running game), as does its event.
 #include <cstdint>
 #include <string_view>
 
@@ -9,26 +10,31 @@
 #include "engine/core/Event.h"
 #include "framework/core/TObject.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class NetClientModule : public TObject {
 public:
-    // Made on first use.
+    // The current world's, made on first use.
     static NetClientModule& Singleton();
 
     // Reports frame f to the server of the current world, reliably.
     void SyncFrame(int32_t f);
     // The local player is dead and revives in reviveInSeconds: its camp
-    // object announces the death, and the countdown pops up.
+    // object announces the death, and the countdown pops up (on the battle
+    // HUD, through CombatHooks).
     void OnRevive(const ReviveNetWorkInfo& info);
     // A line in the engine's ordinary log.
     static void print(std::string_view text);
 
-    // Raised by OnRevive before the countdown shows. The local player's camp
-    // object answers it with its death event (DamageDead, once per life);
-    // the camp objects sit above this module, so they subscribe rather than
-    // being called.
+    // Raised by OnRevive before the countdown shows. The world's local
+    // player's camp object answers it first, with its death event
+    // (DamageDead, once per life).
     static engine::Event<>& onLocalPlayerDeath();
+    static engine::Event<>& onLocalPlayerDeath(engine::World& world);
 
     static constexpr const char* kReviveTextKey = "GMIT_WillRevive";
 };

@@ -5,6 +5,7 @@
 
 #include "combat/bodies/NetClientModule.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/Config.h"
 #include "netcode/transport/NetworkConnection.h"
@@ -12,18 +13,17 @@
 namespace game {
 namespace {
 
-struct FrameClockState : engine::WorldService {
-    explicit FrameClockState(engine::World&) {}
+struct FrameClockState {
     engine::Handle<NetFrame> instance;
     int32_t currentFrame = 0;
     std::map<uint32_t, int32_t> dicDelayFrame;
 };
 
-FrameClockState& StateOf(engine::World& world) { return world.Service<FrameClockState>(); }
+FrameClockState& StateOf(engine::World& world) { return engine::WorldLocal<FrameClockState>::In(world); }
 
 const FrameClockState* CurrentState() {
-    engine::World* world = engine::World::CurrentOrNull();
-    return world ? world->FindService<FrameClockState>() : nullptr;
+    const engine::World* world = engine::World::CurrentOrNull();
+    return world ? engine::WorldLocal<FrameClockState>::Find(*world) : nullptr;
 }
 
 // Frames from the wire may be anything; wrap as the other peers' integers do

@@ -1,13 +1,11 @@
 #include "combat/bodies/NetServerModule.h"
 
 #include "combat/bodies/NetFrame.h"
+#include "engine/core/WorldLocal.h"
 
 namespace game {
 
-NetServerModule& NetServerModule::Singleton() {
-    static NetServerModule module;
-    return module;
-}
+NetServerModule& NetServerModule::Singleton() { return engine::WorldLocal<NetServerModule>::Current(); }
 
 void NetServerModule::OnSyncFrame(netcode::NetworkConnection& connection, const NetFrameInfo& info) {
     if (NetFrame* frame = NetFrame::instance()) frame->OnGotClientSyncMsg(connection, info);

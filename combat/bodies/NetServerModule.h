@@ -1,7 +1,7 @@
 #pragma once
 // The server side of the battle link's own messages: it takes each client's
 // report of the frame it adopted to the frame clock. It holds no state; one
-// exists per process.
+// exists per world (one world is one running game).
 #include "combat/net/NetFrameInfo.h"
 #include "framework/core/TObject.h"
 
@@ -13,7 +13,7 @@ namespace game {
 
 class NetServerModule : public TObject {
 public:
-    // Made on first use.
+    // The current world's, made on first use.
     static NetServerModule& Singleton();
 
     // A report that arrives while the current world has no frame clock is dropped.

@@ -2,13 +2,14 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "combat/bodies/NetFrame.h"
+#include "combat/hooks/CombatHooks.h"
 #include "combat/net/NetworkCodecs.h"
 #include "combat/net/Xtension.h"
 #include "combat/physics/DamperBody.h"
-#include "editor/construct/ConstructGameSceneModule.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
@@ -131,9 +132,9 @@ bool NetTankBody::ClientActive() const {
 }
 
 float NetTankBody::DropHeight() const {
-    const ConstructGameSceneModule* construct = ConstructGameSceneModule::Instance();
-    if (construct && construct->targetRoot) return construct->targetRoot->position().y + DEFAULT_EXPLODE_DOWN_Y;
-    return DEFAULT_EXPLODE_DOWN_Y;
+    const auto& constructMapBase = CombatHooks::Registry().constructMapBase;
+    const std::optional<float> base = constructMapBase ? constructMapBase(entity().world()) : std::nullopt;
+    return base ? *base + DEFAULT_EXPLODE_DOWN_Y : DEFAULT_EXPLODE_DOWN_Y;
 }
 
 // ---------------------------------------------------------------- holder input and server pushes

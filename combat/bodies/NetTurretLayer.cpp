@@ -8,6 +8,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "framework/core/DLoger.h"
 #include "netcode/roles/NetworkServer.h"
 #include "netcode/transport/Transport.h"
@@ -40,9 +41,12 @@ const netcode::RemoteCallId NetTurretLayer::kRpcLockTarget =
 const netcode::RemoteCallId NetTurretLayer::kRpcRotateTowards =
     netcode::RemoteCalls::RegisterRpc("NetTurretLayer", "RpcRotateTowards", &NetTurretLayer::UserCode_RpcRotateTowards);
 
+NetTurretLayer::ExploObjectSpawner& NetTurretLayer::exploObjectSpawner(engine::World& world) {
+    return engine::WorldLocal<ExploObjectSpawner, struct ExploObjectSpawnerTag>::In(world);
+}
+
 NetTurretLayer::ExploObjectSpawner& NetTurretLayer::exploObjectSpawner() {
-    static ExploObjectSpawner spawner;
-    return spawner;
+    return exploObjectSpawner(engine::World::Current());
 }
 
 void NetTurretLayer::Start() {
@@ -133,7 +137,7 @@ void NetTurretLayer::SetTurretCommand(const TurretCommand& tcmd, const OptionalB
 void NetTurretLayer::S2C_SendExploObjectCommand(ExplosionObjectType shellType, const std::vector<uint8_t>& cmdBytes,
                                                 const Damage& expDamage) {
     if (!CheckServer("void NetTurretLayer::S2C_SendExploObjectCommand(ExplosionObjectType,byte[],Damage)")) return;
-    const ExploObjectSpawner& spawn = exploObjectSpawner();
+    const ExploObjectSpawner& spawn = exploObjectSpawner(entity().world());
     if (!spawn) {
         if (const auto& log = DLogError()) log->L("没有弹药生成器，炮弹未发出：" + std::to_string(static_cast<int>(shellType)));
         return;

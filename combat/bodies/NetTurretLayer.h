@@ -25,7 +25,8 @@
 
 namespace engine {
 class Entity;
-}
+class World;
+}  // namespace engine
 
 namespace netcode {
 class NetworkConnection;
@@ -42,8 +43,10 @@ public:
     // the turret's damage record).
     using ExploObjectSpawner = std::function<void(ExplosionObjectType, const std::vector<uint8_t>&,
                                                   netcode::NetworkConnection*, engine::Entity*, const Damage&)>;
-    // Where the requests go: the battle scene's projectile spawner (process-wide).
+    // Where the requests go: the battle scene's projectile spawner, one per
+    // world (one world is one running game); the current world's without one.
     static ExploObjectSpawner& exploObjectSpawner();
+    static ExploObjectSpawner& exploObjectSpawner(engine::World& world);
 
     // A shot is still accepted this close to the end of the server's cooldown.
     static constexpr float kAcceptedCDLeft = 0.15f;

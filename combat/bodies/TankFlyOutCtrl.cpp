@@ -1,15 +1,15 @@
 #include "combat/bodies/TankFlyOutCtrl.h"
 
 #include "combat/bodies/TankFlyOutObject.h"
+#include "combat/life/BushTint.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
-#include "presentation/hud/HealthColor.h"
 
 namespace game {
 
 void TankFlyOutCtrl::Start() {
-    healthColor = GetComponentInParent<HealthColor>();
-    if (HealthColor* hc = healthColor.get())
+    healthColor = GetComponentInParent<BushTint>();
+    if (BushTint* hc = healthColor.get())
         bushSub_ = hc->onGetInBush.Subscribe([this](bool in) { OnGetInBush(in); });
 }
 

@@ -17,7 +17,7 @@
 
 namespace game {
 
-class HealthColor;
+class BushTint;
 class TankFlyOutObject;
 
 class TankFlyOutCtrl : public TEngineBehaviour {
@@ -41,7 +41,7 @@ public:
     engine::Handle<TankFlyOutObject> flyOutObject;
     float flyDuration = 1.0f;         // seconds, each way
     float systemOpenDuration = 4.0f;  // seconds at the target
-    engine::Handle<HealthColor> healthColor;
+    engine::Handle<BushTint> healthColor;  // the tank's tint, found above at start
     bool hasDead = false;
     bool inBush = false;
 

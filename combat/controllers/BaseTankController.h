@@ -10,6 +10,10 @@
 #include "engine/core/Object.h"
 #include "framework/core/BeManageredBehaviour.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class NetTankBody;
@@ -19,11 +23,13 @@ class SkillTankBody;
 class BaseTankController : public BeManageredBehaviour {
 public:
     // Opened exactly while the match is in play (the game controller sets
-    // it); open until then.
-    static inline bool tankControllerTrigger = true;
+    // it); open until then. One gate per world (one world is one running
+    // game): the current world's, or the given one's.
+    static bool& tankControllerTrigger();
+    static bool& tankControllerTrigger(engine::World& world);
 
-    // Enabled and the gate open; subclasses test it before acting.
-    bool Activated() const { return enabled() && tankControllerTrigger; }
+    // Enabled and the gate of its world open; subclasses test it before acting.
+    bool Activated() const;
     // The NetTankBody on this entity, looked up again while missing; sets
     // the skill handles with it. None without a tank.
     NetTankBody* TankBody();

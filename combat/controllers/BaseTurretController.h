@@ -5,6 +5,10 @@
 #include "engine/core/Object.h"
 #include "framework/core/TEngineBehaviour.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class BaseTurret;
@@ -12,11 +16,13 @@ class BaseTurret;
 class BaseTurretController : public TEngineBehaviour {
 public:
     // Opened exactly while the match is in play (the game controller sets
-    // it); open until then.
-    static inline bool turretControllerTrigger = true;
+    // it); open until then. One gate per world (one world is one running
+    // game): the current world's, or the given one's.
+    static bool& turretControllerTrigger();
+    static bool& turretControllerTrigger(engine::World& world);
 
-    // Enabled and the gate open; subclasses test it before acting.
-    bool Activated() const { return enabled() && turretControllerTrigger; }
+    // Enabled and the gate of its world open; subclasses test it before acting.
+    bool Activated() const;
     // The BaseTurret on this entity, looked up once.
     BaseTurret* Turret();
 

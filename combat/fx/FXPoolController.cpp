@@ -4,6 +4,7 @@
 #include "engine/core/Entity.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
 #include "combat/fx/TrailFX.h"
@@ -11,10 +12,7 @@
 namespace game {
 namespace {
 
-struct FXPoolSlot : engine::WorldService {
-    explicit FXPoolSlot(engine::World&) {}
-    engine::Handle<FXPoolController> controller;
-};
+using PoolsOfWorld = engine::WorldLocal<engine::Handle<FXPoolController>>;
 
 const auto kBaseFX = engine::ComponentRegistry::Register<BaseFX>("BaseFX");
 const auto kPooledFX = engine::ComponentRegistry::Register<PooledFX>("PooledFX");
@@ -24,13 +22,12 @@ const auto kFXPoolController = engine::ComponentRegistry::Register<FXPoolControl
 }  // namespace
 
 FXPoolController* FXPoolController::instance() {
-    engine::World* world = engine::World::CurrentOrNull();
-    if (!world) return nullptr;
-    auto* slot = world->FindService<FXPoolSlot>();
-    return slot ? slot->controller.get() : nullptr;
+    const engine::World* world = engine::World::CurrentOrNull();
+    const engine::Handle<FXPoolController>* pools = world ? PoolsOfWorld::Find(*world) : nullptr;
+    return pools ? pools->get() : nullptr;
 }
 
-void FXPoolController::Awake() { entity().world().Service<FXPoolSlot>().controller = this; }
+void FXPoolController::Awake() { PoolsOfWorld::In(entity().world()) = this; }
 
 void FXPoolController::Start() {
     if (SourcesLoader::AllFXesLoaded()) {
@@ -46,8 +43,8 @@ void FXPoolController::AddLoadedPools() {
 }
 
 void FXPoolController::OnDestroy() {
-    auto* slot = entity().world().FindService<FXPoolSlot>();
-    if (slot && slot->controller.get() == this) slot->controller = nullptr;
+    auto* pools = PoolsOfWorld::Find(entity().world());
+    if (pools && pools->get() == this) *pools = nullptr;
 }
 
 PooledFX* FXPoolController::Grow(const std::string& name, Pool& pool) {

@@ -3,33 +3,27 @@
 #include <cmath>
 #include <limits>
 
+#include "combat/hooks/CombatHooks.h"
 #include "combat/life/BaseLifeObject.h"
-#include "combat/weapons/BaseTurret.h"
+#include "combat/life/ScoreType.h"
 #include "data/tables/TableReader.h"
 #include "data/tables/ValueAlgorithm.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/render/Camera.h"
-#include "match/game/BaseGamePlayMode.h"
-#include "presentation/camera/CameraFollowProxy.h"
-#include "presentation/camera/SmoothFollow.h"
-#include "presentation/input/JoyStickController.h"
-#include "presentation/input/TapTurretController.h"
 
 namespace game {
 namespace {
 
-struct LocalPlayerState : engine::WorldService {
-    explicit LocalPlayerState(engine::World&) {}
+struct LocalPlayer {
     int32_t localTeamID = 0;
     engine::Handle<BaseCampObject> localCampObject;
 };
+using LocalPlayerOfWorld = engine::WorldLocal<LocalPlayer>;
 
-LocalPlayerState* CurrentState() {
-    engine::World* world = engine::World::CurrentOrNull();
-    return world ? &world->Service<LocalPlayerState>() : nullptr;
-}
+LocalPlayer* CurrentState() { return LocalPlayerOfWorld::CurrentOrNull(); }
 
 // Seconds held as whole seconds, towards zero; out-of-range times saturate.
 int32_t WholeSeconds(float t) {
@@ -46,36 +40,42 @@ BaseCampObject::~BaseCampObject() = default;
 // ---------------------------------------------------------------- the local player
 
 int32_t BaseCampObject::localTeamID() {
-    const LocalPlayerState* s = CurrentState();
+    const LocalPlayer* s = CurrentState();
     return s ? s->localTeamID : 0;
 }
 
 void BaseCampObject::SetLocalTeamID(int32_t team) {
-    if (LocalPlayerState* s = CurrentState()) s->localTeamID = team;
+    if (LocalPlayer* s = CurrentState()) s->localTeamID = team;
 }
 
 BaseCampObject* BaseCampObject::localCampObject() {
-    const LocalPlayerState* s = CurrentState();
+    const LocalPlayer* s = CurrentState();
     return s ? s->localCampObject.get() : nullptr;
 }
 
+BaseCampObject* BaseCampObject::localCampObject(engine::World& world) {
+    return LocalPlayerOfWorld::In(world).localCampObject.get();
+}
+
 void BaseCampObject::SetLocalCampObject(BaseCampObject* campObject) {
-    if (LocalPlayerState* s = CurrentState()) s->localCampObject = campObject;
+    if (LocalPlayer* s = CurrentState()) s->localCampObject = campObject;
 }
 
-engine::Event<int32_t>& BaseCampObject::onSetLocalTeamID() {
-    static engine::Event<int32_t> event;
-    return event;
+engine::Event<int32_t>& BaseCampObject::onSetLocalTeamID(engine::World& world) {
+    return engine::WorldLocal<engine::Event<int32_t>, struct SetLocalTeamIDTag>::In(world);
 }
+engine::Event<int32_t>& BaseCampObject::onSetLocalTeamID() { return onSetLocalTeamID(engine::World::Current()); }
 
-engine::Event<BaseLifeObject*>& BaseCampObject::onScoreChange() {
-    static engine::Event<BaseLifeObject*> event;
-    return event;
+engine::Event<BaseLifeObject*>& BaseCampObject::onScoreChange(engine::World& world) {
+    return engine::WorldLocal<engine::Event<BaseLifeObject*>, struct ScoreChangeTag>::In(world);
 }
+engine::Event<BaseLifeObject*>& BaseCampObject::onScoreChange() { return onScoreChange(engine::World::Current()); }
 
+engine::Event<BaseCampObject&>& BaseCampObject::onStartLocalPlayer(engine::World& world) {
+    return engine::WorldLocal<engine::Event<BaseCampObject&>, struct StartLocalPlayerTag>::In(world);
+}
 engine::Event<BaseCampObject&>& BaseCampObject::onStartLocalPlayer() {
-    static engine::Event<BaseCampObject&> event;
-    return event;
+    return onStartLocalPlayer(engine::World::Current());
 }
 
 // ---------------------------------------------------------------- sides
@@ -123,12 +123,14 @@ void BaseCampObject::SetScore(int32_t v) {
 void BaseCampObject::SetOccupiedTime(float t) {
     if (t == occupiedTime_) return;
     occupiedTime_ = t;
-    if (BaseGamePlayMode::CurrentScoreType != ScoreType::OccupiedTime) return;
+    if (CurrentScoreType(entity().world()) != ScoreType::OccupiedTime) return;
     const int32_t held = WholeSeconds(t);
     if (held != score_) SetScore(held);
 }
 
-void BaseCampObject::OnSetScore(int32_t, int32_t) { onScoreChange().Invoke(dynamic_cast<BaseLifeObject*>(this)); }
+void BaseCampObject::OnSetScore(int32_t, int32_t) {
+    onScoreChange(entity().world()).Invoke(dynamic_cast<BaseLifeObject*>(this));
+}
 
 // ---------------------------------------------------------------- properties
 
@@ -184,19 +186,18 @@ void BaseCampObject::OnStartLocalPlayer() {
     BeManageredNetBehaviour::OnStartLocalPlayer();
     if (!controledByPlayer_) return;
 
-    SetLocalTeamID(teamID_);
-    SetLocalCampObject(this);
-    onSetLocalTeamID().Invoke(teamID_);
+    engine::World& world = entity().world();
+    LocalPlayer& local = LocalPlayerOfWorld::In(world);
+    local.localTeamID = teamID_;
+    local.localCampObject = this;
+    onSetLocalTeamID(world).Invoke(teamID_);
 
-    entity().AddComponent<JoyStickController>();
-    if (BaseTurret* turret = GetComponentInChildren<BaseTurret>()) turret->entity().AddComponent<TapTurretController>();
+    const CombatHooks& hooks = CombatHooks::Registry();
+    if (hooks.addLocalPlayerInputs) hooks.addLocalPlayerInputs(*this, false);
 
     engine::Camera* camera = engine::Camera::main();
     if (camera) {
-        if (SmoothFollow* follow = camera->GetComponentInParent<SmoothFollow>()) {
-            follow->SetTarget(&transform());
-            SetTargetForCameraFollow(*follow);
-        }
+        if (hooks.followWithCamera) hooks.followWithCamera(*this, *camera);
         engine::Transform* rig = &camera->transform();
         for (int i = 0; i < 3 && rig; ++i) rig = rig->parent();
         if (rig && (teamID_ == 1 || teamID_ == 2)) {
@@ -206,12 +207,7 @@ void BaseCampObject::OnStartLocalPlayer() {
         }
     }
 
-    onStartLocalPlayer().Invoke(*this);
-}
-
-void BaseCampObject::SetTargetForCameraFollow(SmoothFollow& follow) {
-    CameraFollowProxy* proxy = GetComponentInChildren<CameraFollowProxy>();
-    follow.SetTarget(proxy ? &proxy->transform() : &transform());
+    onStartLocalPlayer(world).Invoke(*this);
 }
 
 // ---------------------------------------------------------------- wire form

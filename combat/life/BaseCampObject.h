@@ -8,10 +8,14 @@
 // Ticked by the managed loop at weight 10: after the frame clock and the
 // tank controllers, before the turrets.
 //
-// The local player's team and object are process-wide in the game; here they
-// belong to the world (one world is one running game), so a test can run a
-// server and its clients side by side. The static accessors read the current
-// world's.
+// The local player's team and object, and the events below, belong to the
+// world (one world is one running game), so a test can run a server and its
+// clients side by side. The static accessors read the current world's; an
+// object raises the events of its own world.
+//
+// What the local player's tank gets from the battle presentation (its
+// joystick, tap-to-fire and the camera's follow) comes through CombatHooks,
+// which the presentation fills.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,10 +31,13 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/BeManageredNetBehaviour.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class BaseLifeObject;
-class SmoothFollow;
 
 class BaseCampObject : public BeManageredNetBehaviour {
 public:
@@ -52,12 +59,16 @@ public:
     static int32_t localTeamID();
     static void SetLocalTeamID(int32_t team);
     static BaseCampObject* localCampObject();
+    static BaseCampObject* localCampObject(engine::World& world);
     static void SetLocalCampObject(BaseCampObject* campObject);
     static engine::Event<int32_t>& onSetLocalTeamID();
+    static engine::Event<int32_t>& onSetLocalTeamID(engine::World& world);
     // With the object whose synchronised score changed; none when it is no life object.
     static engine::Event<BaseLifeObject*>& onScoreChange();
+    static engine::Event<BaseLifeObject*>& onScoreChange(engine::World& world);
     // Raised last when the local player's tank has started.
     static engine::Event<BaseCampObject&>& onStartLocalPlayer();
+    static engine::Event<BaseCampObject&>& onStartLocalPlayer(engine::World& world);
 
     int32_t ExcuteWeight() const override { return 10; }
     void Start() override {}
@@ -113,9 +124,10 @@ public:
     int32_t GetTankPropertyValue(TankType tankType, TankProperty propertyType) const;
 
     // local player start
+    // Takes the local team and object, gives the tank the player's input and
+    // the camera's follow (CombatHooks), turns the camera rig to the team's
+    // side, then raises onStartLocalPlayer.
     void OnStartLocalPlayer() override;
-    // The camera follows the first CameraFollowProxy below this object, else the object.
-    void SetTargetForCameraFollow(SmoothFollow& follow);
 
     // The fields a template may set, for the registration of a concrete
     // class: Fields(ComponentRegistry::Register<NetTankBody>("NetTankBody")).

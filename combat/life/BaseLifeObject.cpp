@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <array>
 
-#include "combat/bodies/NetClientModule.h"
 #include "combat/life/DamageAlgorithm.h"
 #include "combat/life/Damage.h"
+#include "combat/life/ScoreType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "framework/tools/ResLoader.h"
 #include "framework/tools/ResourcePath.h"
 #include "framework/ui/Localization.h"
-#include "match/game/BaseGamePlayMode.h"
 #include "netcode/roles/NetworkServer.h"
 #include "combat/physics/FloatObject.h"
 #include "combat/physics/WaterBubble.h"
@@ -25,13 +25,8 @@ namespace {
 
 using netcode::RemoteCalls;
 
-struct LifeObjectPool : engine::WorldService {
-    explicit LifeObjectPool(engine::World&) {}
-    std::vector<engine::Handle<BaseLifeObject>> objects;
-};
-
 std::vector<engine::Handle<BaseLifeObject>>& PoolOf(engine::World& world) {
-    return world.Service<LifeObjectPool>().objects;
+    return engine::WorldLocal<std::vector<engine::Handle<BaseLifeObject>>, struct LifeObjectPoolTag>::In(world);
 }
 
 std::vector<engine::Handle<BaseLifeObject>>& CurrentPool() { return PoolOf(engine::World::Current()); }
@@ -53,17 +48,6 @@ const bool kMessages = [] {
     return true;
 }();
 
-// The revive notice tells a client its own tank died.
-const bool kLocalPlayerDeath = [] {
-    NetClientModule::onLocalPlayerDeath()
-        .Subscribe([] {
-            if (auto* lo = dynamic_cast<BaseLifeObject*>(BaseCampObject::localCampObject()))
-                lo->SendDeadEvent(DeadType::DamageDead);
-        })
-        .Release();
-    return true;
-}();
-
 }  // namespace
 
 const netcode::RemoteCallId BaseLifeObject::kRpcOnGotDamage =
@@ -81,22 +65,38 @@ BaseLifeObject::~BaseLifeObject() = default;
 
 // ---------------------------------------------------------------- pool
 
+engine::Event<BaseLifeObject&>& BaseLifeObject::onAddToLifeObjectPool(engine::World& world) {
+    return engine::WorldLocal<engine::Event<BaseLifeObject&>, struct AddToLifeObjectPoolTag>::In(world);
+}
 engine::Event<BaseLifeObject&>& BaseLifeObject::onAddToLifeObjectPool() {
-    static engine::Event<BaseLifeObject&> event;
-    return event;
+    return onAddToLifeObjectPool(engine::World::Current());
+}
+
+engine::Event<BaseLifeObject&>& BaseLifeObject::onRemoveFromLifeObjectPool(engine::World& world) {
+    return engine::WorldLocal<engine::Event<BaseLifeObject&>, struct RemoveFromLifeObjectPoolTag>::In(world);
 }
 engine::Event<BaseLifeObject&>& BaseLifeObject::onRemoveFromLifeObjectPool() {
-    static engine::Event<BaseLifeObject&> event;
-    return event;
+    return onRemoveFromLifeObjectPool(engine::World::Current());
+}
+
+engine::Event<BaseLifeObject&>& BaseLifeObject::onLifeObjectDead(engine::World& world) {
+    return engine::WorldLocal<engine::Event<BaseLifeObject&>, struct LifeObjectDeadTag>::In(world);
 }
 engine::Event<BaseLifeObject&>& BaseLifeObject::onLifeObjectDead() {
-    static engine::Event<BaseLifeObject&> event;
-    return event;
+    return onLifeObjectDead(engine::World::Current());
 }
-engine::Event<const FinalDamageInfo&, BaseLifeObject&, BaseLifeObject*>& BaseLifeObject::onGotDamageInfoGlobal() {
-    static engine::Event<const FinalDamageInfo&, BaseLifeObject&, BaseLifeObject*> event;
-    return event;
+
+BaseLifeObject::GotDamageInfoEvent& BaseLifeObject::onGotDamageInfoGlobal(engine::World& world) {
+    return engine::WorldLocal<GotDamageInfoEvent, struct GotDamageInfoGlobalTag>::In(world);
 }
+BaseLifeObject::GotDamageInfoEvent& BaseLifeObject::onGotDamageInfoGlobal() {
+    return onGotDamageInfoGlobal(engine::World::Current());
+}
+
+engine::Vector3& BaseLifeObject::comparePos(engine::World& world) {
+    return engine::WorldLocal<engine::Vector3, struct ComparePosTag>::In(world);
+}
+engine::Vector3& BaseLifeObject::comparePos() { return comparePos(engine::World::Current()); }
 
 const std::vector<engine::Handle<BaseLifeObject>>& BaseLifeObject::LifeObjectsPool() { return CurrentPool(); }
 
@@ -110,7 +110,7 @@ void BaseLifeObject::AddToPool(BaseLifeObject& lo) {
     ArrangementPool(pool);
     if (std::find(pool.begin(), pool.end(), &lo) != pool.end()) return;
     pool.emplace_back(&lo);
-    onAddToLifeObjectPool().Invoke(lo);
+    onAddToLifeObjectPool(lo.entity().world()).Invoke(lo);
 }
 
 void BaseLifeObject::RemoveFromPool(BaseLifeObject& lo) {
@@ -119,7 +119,7 @@ void BaseLifeObject::RemoveFromPool(BaseLifeObject& lo) {
     const auto it = std::find(pool.begin(), pool.end(), &lo);
     if (it == pool.end()) return;
     pool.erase(it);
-    onRemoveFromLifeObjectPool().Invoke(lo);
+    onRemoveFromLifeObjectPool(lo.entity().world()).Invoke(lo);
 }
 
 std::vector<engine::Handle<BaseLifeObject>> BaseLifeObject::GetAlivedLifeObjects() {
@@ -231,8 +231,9 @@ void BaseLifeObject::UpdateCheckInjuryFactor() {
 engine::Vector3 BaseLifeObject::Center() const { return transform().position() + 0.5f * transform().up(); }
 
 int BaseLifeObject::CompareTo(const BaseLifeObject& other) const {
-    const float mine = (transform().position() - comparePos).sqrMagnitude();
-    const float theirs = (other.transform().position() - comparePos).sqrMagnitude();
+    const engine::Vector3& from = comparePos(entity().world());
+    const float mine = (transform().position() - from).sqrMagnitude();
+    const float theirs = (other.transform().position() - from).sqrMagnitude();
     return mine > theirs ? 1 : mine < theirs ? -1 : 0;
 }
 
@@ -290,7 +291,7 @@ void BaseLifeObject::OnMakeDamageToObject(const FinalDamageInfo& dInfo, BaseLife
     const bool counted = controledByPlayer() && report;
     if (dInfo.isFatalDamage) {
         SetKillCount(KillCount() + 1);
-        if (BaseGamePlayMode::CurrentScoreType == ScoreType::KillCount) SetScore(Score() + 1);
+        if (CurrentScoreType(entity().world()) == ScoreType::KillCount) SetScore(Score() + 1);
         if (counted) {
             BattleStatics& statics = Statics(*report);
             ++statics.destroy_tank_count;
@@ -309,7 +310,7 @@ void BaseLifeObject::OnMakeDamageToObject(const FinalDamageInfo& dInfo, BaseLife
 
 void BaseLifeObject::DoOnGotDamage(const FinalDamageInfo& info, BaseLifeObject* source) {
     onGotDamageInfo.Invoke(info);
-    onGotDamageInfoGlobal().Invoke(info, *this, source);
+    onGotDamageInfoGlobal(entity().world()).Invoke(info, *this, source);
 }
 
 // ---------------------------------------------------------------- death
@@ -317,7 +318,7 @@ void BaseLifeObject::DoOnGotDamage(const FinalDamageInfo& info, BaseLifeObject* 
 void BaseLifeObject::SendDeadEvent(DeadType type) {
     if (deadEventSend_) return;
     deadEventSend_ = true;
-    onLifeObjectDead().Invoke(*this);
+    onLifeObjectDead(entity().world()).Invoke(*this);
     onDead.Invoke(type);
     entity().BroadcastMessage("OnDead");
 }

@@ -10,8 +10,10 @@
 // them from the synchronised values, whose hooks raise the same events, so
 // every peer announces a death when the health reaches 0.
 //
-// The pool of started life objects belongs to the world (one world is one
-// running game); the static accessors read the current world's.
+// The pool of started life objects, its events and the reference point of
+// CompareTo belong to the world (one world is one running game); the static
+// accessors read the current world's, and an object raises the events of its
+// own world.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,7 +31,8 @@
 
 namespace engine {
 class Entity;
-}
+class World;
+}  // namespace engine
 
 namespace game {
 
@@ -56,12 +59,18 @@ public:
     static std::vector<engine::Handle<BaseLifeObject>> GetAlivedEnemyLifeObjects(const BaseLifeObject& blo);
     static std::vector<engine::Handle<BaseLifeObject>> GetCanBeControlLifeObjects();
     static engine::Event<BaseLifeObject&>& onAddToLifeObjectPool();
+    static engine::Event<BaseLifeObject&>& onAddToLifeObjectPool(engine::World& world);
     static engine::Event<BaseLifeObject&>& onRemoveFromLifeObjectPool();
+    static engine::Event<BaseLifeObject&>& onRemoveFromLifeObjectPool(engine::World& world);
     static engine::Event<BaseLifeObject&>& onLifeObjectDead();
+    static engine::Event<BaseLifeObject&>& onLifeObjectDead(engine::World& world);
     // (the hit, its victim, the attacking life object if any): the kill feed
-    static engine::Event<const FinalDamageInfo&, BaseLifeObject&, BaseLifeObject*>& onGotDamageInfoGlobal();
+    using GotDamageInfoEvent = engine::Event<const FinalDamageInfo&, BaseLifeObject&, BaseLifeObject*>;
+    static GotDamageInfoEvent& onGotDamageInfoGlobal();
+    static GotDamageInfoEvent& onGotDamageInfoGlobal(engine::World& world);
     // The reference point of CompareTo.
-    static inline engine::Vector3 comparePos;
+    static engine::Vector3& comparePos();
+    static engine::Vector3& comparePos(engine::World& world);
 
     // health, armour, invincibility
     int32_t maxHealth() const { return maxHealth_; }
@@ -97,7 +106,7 @@ public:
     void UpdateCheckInjuryFactor();
     // The aim and line-of-sight point: half a metre above the position.
     engine::Vector3 Center() const;
-    // 1 farther from comparePos than other, -1 nearer, 0 as far.
+    // 1 farther from its world's comparePos than other, -1 nearer, 0 as far.
     virtual int CompareTo(const BaseLifeObject& other) const;
     FloatObject* FloatObj();
 

@@ -7,8 +7,8 @@
 // The tank classes sit above the life objects, so the actions take any tank
 // that offers the buff properties and the spring jump (BuffTank below); the
 // game passes its NetTankBody. The actions for every tank walk the match's
-// pools and take the tanks of the argument's type, so pass the tank as the
-// networked tank body, not as a subclass of it.
+// pools of the tank's world and take the tanks of the argument's type, so
+// pass the tank as the networked tank body, not as a subclass of it.
 #include <concepts>
 #include <memory>
 
@@ -16,9 +16,9 @@
 #include "combat/life/BaseBuffProperty.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/life/Damage.h"
+#include "combat/life/MatchEntityPools.h"
 #include "data/tables/TableReader.h"
 #include "engine/math/Vector2.h"
-#include "match/game/NetGameController.h"
 
 namespace game {
 
@@ -67,12 +67,13 @@ public:
     // when the match has no player pool (stand-alone levels).
     template <BuffTank Tank>
     static void SetBumpToAllTanks(Tank& tank) {
-        if (NetGameController::playersEntityPool().empty()) {
+        const MatchEntityPools& pools = PoolsOf(tank);
+        if (pools.players.empty()) {
             Spring(tank);
             return;
         }
-        ForEachTank<Tank>(NetGameController::playersEntityPool(), [](Tank& t) { Spring(t); });
-        ForEachTank<Tank>(NetGameController::aiEntityPool(), [](Tank& t) { Spring(t); });
+        ForEachTank<Tank>(pools.players, [](Tank& t) { Spring(t); });
+        ForEachTank<Tank>(pools.ai, [](Tank& t) { Spring(t); });
     }
 
     // speed: × 1.3, × 0.5, × 0 (which a speed-up outweighs), negated
@@ -136,6 +137,7 @@ public:
 
 private:
     static const GameConfigTableData& Row() { return TableReader::DefaultGameConfig(); }
+    static MatchEntityPools& PoolsOf(BaseLifeObject& tank) { return MatchEntityPools::In(tank.entity().world()); }
 
     template <BuffTank Tank>
     static void Announce(Tank& tank, BuffName name, float duration, bool positive) {
@@ -159,11 +161,12 @@ private:
     }
     template <BuffTank Tank, typename Action>
     static void ForPlayersOr(Tank& tank, Action&& action) {
-        if (NetGameController::playersEntityPool().empty()) {
+        const MatchEntityPools& pools = PoolsOf(tank);
+        if (pools.players.empty()) {
             action(tank);
             return;
         }
-        ForEachTank<Tank>(NetGameController::playersEntityPool(), action);
+        ForEachTank<Tank>(pools.players, action);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "combat/hooks/CombatHooks.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/physics/SceneRigidObject.h"
 #include "combat/projectiles/NetTriggerExplosionObject.h"
@@ -15,7 +16,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "framework/core/Config.h"
 #include "netcode/roles/NetworkServer.h"
-#include "presentation/camera/CameraController.h"
 
 namespace game {
 namespace {
@@ -154,7 +154,7 @@ std::vector<engine::Handle<BaseLifeObject>> Damage::MakeRangeExplosion(BaseLifeO
     SetOffMapExplosives(explosionPos, rangeSqr);
 
     if (Config::instance().activateFX) {
-        if (CameraController* camera = CameraController::instance()) camera->ShakeCamera();
+        if (const auto& shake = CombatHooks::Registry().shakeCamera) shake(engine::World::Current());
     }
     return victims;
 }

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -18,19 +19,16 @@ namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<FlyOffedTurret>("FlyOffedTurret");
 
 // One list per world: one world is one running battle.
-struct FlyOffedTurrets : engine::WorldService {
-    explicit FlyOffedTurrets(engine::World&) {}
-    std::vector<engine::Handle<FlyOffedTurret>> list;
-};
+using TurretsOfWorld = engine::WorldLocal<std::vector<engine::Handle<FlyOffedTurret>>, struct FlyOffedTurretsTag>;
 
 }  // namespace
 
 std::vector<engine::Handle<FlyOffedTurret>>& FlyOffedTurret::flyOffedTurretList() {
-    return engine::World::Current().Service<FlyOffedTurrets>().list;
+    return TurretsOfWorld::Current();
 }
 
 void FlyOffedTurret::Init(const engine::Vector3& targetPosition, float t) {
-    auto& list = flyOffedTurretList();
+    auto& list = TurretsOfWorld::In(entity().world());
     if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);
     // A second knock restarts the flight and the keep time.
     if (destroyRoutine_) StopCoroutine(destroyRoutine_);
@@ -73,10 +71,8 @@ void FlyOffedTurret::Update() {
 }
 
 void FlyOffedTurret::OnDestroy() {
-    if (engine::World* w = engine::World::CurrentOrNull()) {
-        auto& list = w->Service<FlyOffedTurrets>().list;
-        std::erase_if(list, [this](const engine::Handle<FlyOffedTurret>& h) { return !h || h.get() == this; });
-    }
+    if (auto* list = TurretsOfWorld::Find(entity().world()))
+        std::erase_if(*list, [this](const engine::Handle<FlyOffedTurret>& h) { return !h || h.get() == this; });
 }
 
 }  // namespace game

@@ -5,13 +5,13 @@
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/SingleSkillTankBody.h"
 #include "combat/bodies/SkillTankBody.h"
+#include "combat/hooks/CombatHooks.h"
 #include "combat/weapons/BaseTurret.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TableReader.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/TankBaseSceneController.h"
-#include "presentation/input/JoyStickController.h"
 
 namespace game {
 namespace {
@@ -93,7 +93,9 @@ void TankPropertySetter::ServerSideInit() {
 }
 
 void TankPropertySetter::InitStandAloneClient() {
-    if (GetComponent<JoyStickController>()) {
+    // The player's tank is the one that carries the player's drive input.
+    const auto& hasPlayerInput = CombatHooks::Registry().hasLocalPlayerInput;
+    if (hasPlayerInput && hasPlayerInput(entity())) {
         Common_SetPlayerTankProperties();
     } else {
         SetClientEnemyTankProperties();

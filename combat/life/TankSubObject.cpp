@@ -1,8 +1,8 @@
 #include "combat/life/TankSubObject.h"
 
+#include "combat/life/BushTint.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "presentation/hud/HealthColor.h"
 
 namespace game {
 namespace {
@@ -10,10 +10,10 @@ const auto kRegistered = engine::ComponentRegistry::Register<TankSubObject>("Tan
 }  // namespace
 
 void TankSubObject::Start() {
-    healthColor = GetComponentInParent<HealthColor>();
+    healthColor = GetComponentInParent<BushTint>();
     meshes.clear();
     for (engine::MeshRenderer* r : GetComponentsInChildren<engine::MeshRenderer>(true)) meshes.emplace_back(r);
-    if (HealthColor* hc = healthColor.get()) {
+    if (BushTint* hc = healthColor.get()) {
         for (const auto& m : meshes) hc->ignoreMeshRenderers.push_back(m);
         bushSub_ = hc->onGetInBush.Subscribe([this](bool in) { OnGetInBush(in); });
     }

@@ -13,7 +13,7 @@
 
 namespace game {
 
-class HealthColor;
+class BushTint;
 
 class TankSubObject : public TEngineBehaviour {
 public:
@@ -25,7 +25,7 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    engine::Handle<HealthColor> healthColor;
+    engine::Handle<BushTint> healthColor;  // the tank's tint, found above at start
     std::vector<engine::Handle<engine::MeshRenderer>> meshes;
     bool inBush = false;
 

@@ -4,6 +4,7 @@
 
 #include "combat/weapons/NetTankShellManager.h"
 #include "data/vocab/EnumText.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/DLoger.h"
@@ -82,8 +83,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 std::vector<engine::Handle<engine::EntityTemplate>>& ResourcesLoader::os() {
-    static std::vector<engine::Handle<engine::EntityTemplate>> kept;
-    return kept;
+    using Kept = std::vector<engine::Handle<engine::EntityTemplate>>;
+    return engine::WorldLocal<Kept, struct PromotionTemplatesTag>::Current();
 }
 
 const std::array<std::string, 4>& ResourcesLoader::PromotionPaths() {

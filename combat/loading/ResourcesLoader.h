@@ -7,7 +7,7 @@
 //      tank type when music is on, so the home scene has it early;
 //   4. the music: the home music (when not loaded yet), then the battle tracks;
 //   5. the effects listed in "Text/FXPath";
-//   6. the promotion templates, kept referenced until the app ends.
+//   6. the promotion templates, kept referenced while the game runs.
 // A missing tank is a null entry and loading goes on; a missing or misnamed
 // weapon or effect template, or a missing effect list, stops the loading with
 // an error, leaving the later groups unloaded.
@@ -26,7 +26,7 @@ public:
     // in loading order
     static const std::array<std::string, 4>& PromotionPaths();
 
-    // the loaded promotion templates
+    // the loaded promotion templates, of the current world like the caches
     static std::vector<engine::Handle<engine::EntityTemplate>>& os();
 
 protected:

@@ -2,6 +2,8 @@
 
 #include "combat/weapons/NetTankShellManager.h"
 #include "data/vocab/EnumText.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "framework/core/DLoger.h"
 #include "framework/tools/ResLoader.h"
 #include "framework/tools/ResourcePath.h"
@@ -21,62 +23,55 @@ struct Caches {
     bool loadStarted = false;
 };
 
-Caches& State() {
-    static Caches caches;
-    return caches;
-}
+// Apart from the caches, so that emptying the caches keeps the listeners.
+struct Events {
+    engine::Event<> allTanksLoaded;
+    engine::Event<engine::EntityTemplate*> tankLoaded;
+    engine::Event<> allShellsLoaded;
+    engine::Event<> allFXesLoaded;
+    engine::Event<> allBGSoundsLoaded;
+    engine::Event<engine::AudioClip*> audioClipLoaded;
+};
+
+Caches& State() { return engine::WorldLocal<Caches>::Current(); }
+Events& EventsOfWorld() { return engine::WorldLocal<Events>::Current(); }
 
 }  // namespace
 
 std::map<TankType, SourcesLoader::TemplateRef>& SourcesLoader::dicTanks() { return State().tanks; }
 bool SourcesLoader::AllTanksLoaded() { return State().allTanks; }
 void SourcesLoader::SetAllTanksLoaded(bool loaded) { State().allTanks = loaded; }
-engine::Event<>& SourcesLoader::onAllTanksLoaded() {
-    static engine::Event<> e;
-    return e;
-}
-engine::Event<engine::EntityTemplate*>& SourcesLoader::onTankLoaded() {
-    static engine::Event<engine::EntityTemplate*> e;
-    return e;
-}
+engine::Event<>& SourcesLoader::onAllTanksLoaded() { return EventsOfWorld().allTanksLoaded; }
+engine::Event<engine::EntityTemplate*>& SourcesLoader::onTankLoaded() { return EventsOfWorld().tankLoaded; }
 
 std::map<ExplosionObjectType, SourcesLoader::TemplateRef>& SourcesLoader::dicShells() { return State().shells; }
 bool SourcesLoader::AllShellsLoaded() { return State().allShells; }
 void SourcesLoader::SetAllShellsLoaded(bool loaded) { State().allShells = loaded; }
-engine::Event<>& SourcesLoader::onAllShellsLoaded() {
-    static engine::Event<> e;
-    return e;
-}
+engine::Event<>& SourcesLoader::onAllShellsLoaded() { return EventsOfWorld().allShellsLoaded; }
 
 std::map<std::string, SourcesLoader::TemplateRef>& SourcesLoader::dicFX() { return State().fx; }
 bool SourcesLoader::AllFXesLoaded() { return State().allFX; }
 void SourcesLoader::SetAllFXesLoaded(bool loaded) { State().allFX = loaded; }
-engine::Event<>& SourcesLoader::onAllFXesLoaded() {
-    static engine::Event<> e;
-    return e;
-}
+engine::Event<>& SourcesLoader::onAllFXesLoaded() { return EventsOfWorld().allFXesLoaded; }
 
 std::vector<engine::Handle<engine::AudioClip>>& SourcesLoader::audioClips() { return State().clips; }
 bool SourcesLoader::AllBGSoundsLoaded() { return State().allBGSounds; }
 void SourcesLoader::SetAllBGSoundsLoaded(bool loaded) { State().allBGSounds = loaded; }
-engine::Event<>& SourcesLoader::onAllBGSoundsLoaded() {
-    static engine::Event<> e;
-    return e;
-}
-engine::Event<engine::AudioClip*>& SourcesLoader::onAudioClipLoaded() {
-    static engine::Event<engine::AudioClip*> e;
-    return e;
-}
+engine::Event<>& SourcesLoader::onAllBGSoundsLoaded() { return EventsOfWorld().allBGSoundsLoaded; }
+engine::Event<engine::AudioClip*>& SourcesLoader::onAudioClipLoaded() { return EventsOfWorld().audioClipLoaded; }
 
-void SourcesLoader::ResetCaches() { State() = Caches{}; }
+void SourcesLoader::ResetCaches() {
+    if (Caches* caches = engine::WorldLocal<Caches>::CurrentOrNull()) *caches = Caches{};
+}
 
 void SourcesLoader::Start() {
-    if (State().loadStarted) {
+    Caches& caches = engine::WorldLocal<Caches>::In(entity().world());
+    if (caches.loadStarted) {
         if (const auto& log = DLogDetail()) log->L("模板已在加载或已加载完成，不再重复加载");
         engine::Object::Destroy(&entity());
         return;
     }
-    State().loadStarted = true;
+    caches.loadStarted = true;
     engine::Object::DontDestroyOnLoad(&entity());
     LoadOnClient();
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The process-wide caches of the battle templates: every tank, every weapon,
-// the effect templates and the background music, loaded once at start-up and
-// kept until the app ends. Each group raises its flag and its event once when
-// it is complete; the spawnable registration, the effect pools, the music
+// The caches of the battle templates: every tank, every weapon, the effect
+// templates and the background music, loaded once when the game starts and
+// kept while it runs. Each group raises its flag and its event once when it
+// is complete; the spawnable registration, the effect pools, the music
 // player and the garage displays test the flag first and otherwise wait for
 // the event. Concrete loaders say how the caches are filled (LoadOnClient);
 // the weapon templates can also be fetched one at a time on demand.
+//
+// Caches, flags and events belong to the world (one world is one running
+// game, which preloads its own); the static accessors read the current world's.
 #include <map>
 #include <string>
 #include <vector>
@@ -57,11 +60,11 @@ public:
     // The battle server's synchronous preload: every tank, then every weapon.
     static void LoadOnServer();
 
-    // Empty caches and lowered flags, as at the first use in a process; for
-    // tests and tools that load more than once.
+    // Empty caches and lowered flags in the current world, as at their first
+    // use there; for tests and tools that load more than once. Listeners stay.
     static void ResetCaches();
 
-    // The first loader to start in the process fills the caches and persists
+    // The first loader to start in the world fills the caches and persists
     // across scene loads so its loading outlives the start scene; a later one
     // (the start scene opened again) removes its entity and leaves the caches alone.
     void Start() override;

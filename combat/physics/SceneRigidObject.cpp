@@ -4,15 +4,13 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
 
-struct SceneRigidObjects : engine::WorldService {
-    explicit SceneRigidObjects(engine::World&) {}
-    std::vector<engine::Handle<SceneRigidObject>> rigs;
-};
+using RigsOfWorld = engine::WorldLocal<std::vector<engine::Handle<SceneRigidObject>>, struct SceneRigidObjectsTag>;
 
 const auto kRegistered = engine::ComponentRegistry::Register<SceneRigidObject>("SceneRigidObject")
                              .Field("ifOverride", &SceneRigidObject::ifOverride)
@@ -26,8 +24,8 @@ const auto kRegistered = engine::ComponentRegistry::Register<SceneRigidObject>("
 const std::vector<engine::Handle<SceneRigidObject>>& SceneRigidObject::AllObjects() {
     static const std::vector<engine::Handle<SceneRigidObject>> none;
     engine::World* world = engine::World::CurrentOrNull();
-    const SceneRigidObjects* s = world ? world->FindService<SceneRigidObjects>() : nullptr;
-    return s ? s->rigs : none;
+    const std::vector<engine::Handle<SceneRigidObject>>* rigs = world ? RigsOfWorld::Find(*world) : nullptr;
+    return rigs ? *rigs : none;
 }
 
 void SceneRigidObject::OnEnable() {
@@ -35,14 +33,14 @@ void SceneRigidObject::OnEnable() {
         rigidBodyLooked_ = true;
         rigidBody = GetComponent<engine::Rigidbody>();
     }
-    auto& rigs = entity().world().Service<SceneRigidObjects>().rigs;
+    auto& rigs = RigsOfWorld::In(entity().world());
     std::erase_if(rigs, [](const engine::Handle<SceneRigidObject>& h) { return !h; });
     rigs.emplace_back(this);
 }
 
 void SceneRigidObject::OnDisable() {
-    if (auto* s = entity().world().FindService<SceneRigidObjects>())
-        std::erase_if(s->rigs, [this](const engine::Handle<SceneRigidObject>& h) { return !h || h.get() == this; });
+    if (auto* rigs = RigsOfWorld::Find(entity().world()))
+        std::erase_if(*rigs, [this](const engine::Handle<SceneRigidObject>& h) { return !h || h.get() == this; });
 }
 
 void SceneRigidObject::Start() {

@@ -2,6 +2,8 @@
 
 #include "combat/life/BaseCampObject.h"
 #include "combat/physics/TankRotationDetector.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/AppController.h"
 
@@ -12,7 +14,7 @@ const auto kRegistered = engine::ComponentRegistry::Register<TankRotationManager
 
 void TankRotationManager::Awake() {
     if (AppController::Type() == ApplicationType::FightServer) return;
-    localPlayerStarted_ = BaseCampObject::onStartLocalPlayer().Subscribe([](BaseCampObject& tank) {
+    localPlayerStarted_ = BaseCampObject::onStartLocalPlayer(entity().world()).Subscribe([](BaseCampObject& tank) {
         // A tank that starts as the local player again keeps its one detector.
         if (!tank.GetComponent<TankRotationDetector>()) tank.entity().AddComponent<TankRotationDetector>();
     });

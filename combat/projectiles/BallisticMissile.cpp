@@ -1,5 +1,6 @@
 #include "combat/projectiles/BallisticMissile.h"
 
+#include "engine/core/Entity.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
@@ -40,7 +41,7 @@ void BallisticMissile::InitMotion() {
     BallisticMotion::InitMotion(transform().position());
 }
 
-void BallisticMissile::OnLaunchedByCommand() { onCommandableObjectInit().Invoke(*this); }
+void BallisticMissile::OnLaunchedByCommand() { onCommandableObjectInit(entity().world()).Invoke(*this); }
 
 void BallisticMissile::SetCurrentState(BallisticMissileState state) {
     if (state == currentState_) return;

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,13 +18,10 @@
 namespace game {
 namespace {
 
-struct CommandableObjectPool : engine::WorldService {
-    explicit CommandableObjectPool(engine::World&) {}
-    std::vector<engine::Handle<CommandAbleExplosionObject>> objects;
-};
+using Pool = std::vector<engine::Handle<CommandAbleExplosionObject>>;
 
-std::vector<engine::Handle<CommandAbleExplosionObject>>& PoolOf(engine::World& world) {
-    auto& objects = world.Service<CommandableObjectPool>().objects;
+Pool& PoolOf(engine::World& world) {
+    auto& objects = engine::WorldLocal<Pool, struct CommandableObjectPoolTag>::In(world);
     std::erase_if(objects, [](const auto& o) { return !o; });
     return objects;
 }
@@ -39,14 +37,21 @@ CommandAbleExplosionObject::commandAbleExplosionObjectsPool() {
     return PoolOf(engine::World::Current());
 }
 
+engine::Event<CommandAbleExplosionObject&>& CommandAbleExplosionObject::onCommandableObjectInit(engine::World& world) {
+    return engine::WorldLocal<engine::Event<CommandAbleExplosionObject&>, struct CommandableObjectInitTag>::In(world);
+}
+
 engine::Event<CommandAbleExplosionObject&>& CommandAbleExplosionObject::onCommandableObjectInit() {
-    static engine::Event<CommandAbleExplosionObject&> event;
-    return event;
+    return onCommandableObjectInit(engine::World::Current());
+}
+
+engine::Event<CommandAbleExplosionObject&>& CommandAbleExplosionObject::onCommandableObjectExplod(
+    engine::World& world) {
+    return engine::WorldLocal<engine::Event<CommandAbleExplosionObject&>, struct CommandableObjectExplodTag>::In(world);
 }
 
 engine::Event<CommandAbleExplosionObject&>& CommandAbleExplosionObject::onCommandableObjectExplod() {
-    static engine::Event<CommandAbleExplosionObject&> event;
-    return event;
+    return onCommandableObjectExplod(engine::World::Current());
 }
 
 // ---------------------------------------------------------------- the command
@@ -152,7 +157,7 @@ void CommandAbleExplosionObject::ApplyTriggerExplosion() {
     }
     if (exploded) return;
     ExplosionObject::ApplyTriggerExplosion();
-    onCommandableObjectExplod().Invoke(*this);
+    onCommandableObjectExplod(entity().world()).Invoke(*this);
 }
 
 void CommandAbleExplosionObject::DisableAfterExplosion() {

@@ -23,6 +23,10 @@
 #include "combat/projectiles/IWeaponObject.h"
 #include "combat/net/SyncVarBits.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class CommandAbleExplosionObject : public ExplosionObject, public ILoseKinetic, public IWeaponObject {
@@ -37,9 +41,12 @@ public:
 
     // every live commandable object of the current world, in start order
     static const std::vector<engine::Handle<CommandAbleExplosionObject>>& commandAbleExplosionObjectsPool();
+    // of the current world or of the given one
     static engine::Event<CommandAbleExplosionObject&>& onCommandableObjectInit();
+    static engine::Event<CommandAbleExplosionObject&>& onCommandableObjectInit(engine::World& world);
     // at every explosion of a commandable object
     static engine::Event<CommandAbleExplosionObject&>& onCommandableObjectExplod();
+    static engine::Event<CommandAbleExplosionObject&>& onCommandableObjectExplod(engine::World& world);
 
     // the command (server): the spawner's entry; a warning and nothing else
     // where no server runs

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/core/Config.h"
@@ -21,20 +22,19 @@
 namespace game {
 namespace {
 
-struct FlyerPool : engine::WorldService {
-    explicit FlyerPool(engine::World&) {}
-    std::vector<engine::Handle<FlyerExplosionObject>> objects;
-};
+using Pool = std::vector<engine::Handle<FlyerExplosionObject>>;
 
-std::vector<engine::Handle<FlyerExplosionObject>>& PoolOf(engine::World& world) {
-    auto& objects = world.Service<FlyerPool>().objects;
+Pool& PoolOf(engine::World& world) {
+    auto& objects = engine::WorldLocal<Pool, struct FlyerPoolTag>::In(world);
     std::erase_if(objects, [](const auto& o) { return !o; });
     return objects;
 }
 
 }  // namespace
 
-std::vector<IConstruct_QuadObject*> FlyerExplosionObject::tempList;
+std::vector<IConstruct_QuadObject*>& FlyerExplosionObject::tempList(engine::World& world) {
+    return engine::WorldLocal<std::vector<IConstruct_QuadObject*>, struct FlyerHitBlocksTag>::In(world);
+}
 
 FlyerExplosionObject::~FlyerExplosionObject() = default;
 
@@ -49,9 +49,12 @@ std::vector<IShell*> FlyerExplosionObject::IShellPool() {
     return out;
 }
 
+engine::Event<FlyerExplosionObject&>& FlyerExplosionObject::onFlyerObjectInit(engine::World& world) {
+    return engine::WorldLocal<engine::Event<FlyerExplosionObject&>, struct FlyerObjectInitTag>::In(world);
+}
+
 engine::Event<FlyerExplosionObject&>& FlyerExplosionObject::onFlyerObjectInit() {
-    static engine::Event<FlyerExplosionObject&> event;
-    return event;
+    return onFlyerObjectInit(engine::World::Current());
 }
 
 // ---------------------------------------------------------------- what others do to it
@@ -66,12 +69,13 @@ void FlyerExplosionObject::SetDamageTrans() { damage.holderTrans = &transform();
 
 void FlyerExplosionObject::TriggerOnHitByShell(const engine::Collision& collision) {
     if (!ServerActive() || !collision.collider) return;
-    tempList.clear();
+    std::vector<IConstruct_QuadObject*>& blocks = tempList(entity().world());
+    blocks.clear();
     for (engine::Entity* e = &collision.collider->entity(); e; e = e->parent())
         for (const auto& c : e->components())
-            if (auto* block = dynamic_cast<IConstruct_QuadObject*>(c.get())) tempList.push_back(block);
-    for (IConstruct_QuadObject* block : tempList) block->OnHitByShell(*this, collision);
-    tempList.clear();
+            if (auto* block = dynamic_cast<IConstruct_QuadObject*>(c.get())) blocks.push_back(block);
+    for (IConstruct_QuadObject* block : blocks) block->OnHitByShell(*this, collision);
+    blocks.clear();
 }
 
 void FlyerExplosionObject::Transport(const engine::Vector3& newPos) {
@@ -125,7 +129,7 @@ void FlyerExplosionObject::Init() {
     StartTrailFX();
     initTime = engine::Time::time();
     initPos = transform().position();
-    onFlyerObjectInit().Invoke(*this);
+    onFlyerObjectInit(entity().world()).Invoke(*this);
     SetDamageTrans();
 }
 

@@ -12,7 +12,8 @@
 
 namespace engine {
 class AudioSource;
-}
+class World;
+}  // namespace engine
 
 namespace game {
 
@@ -27,8 +28,9 @@ public:
     static const std::vector<engine::Handle<FlyerExplosionObject>>& FlyerExplosionObjectsPool();
     // the same objects as shells, and the sub-shells of the current world
     static std::vector<IShell*> IShellPool();
-    // at every launch
+    // at every launch, of the current world or of the given one
     static engine::Event<FlyerExplosionObject&>& onFlyerObjectInit();
+    static engine::Event<FlyerExplosionObject&>& onFlyerObjectInit(engine::World& world);
 
     // shell
     bool Exploded() const override { return exploded; }
@@ -75,8 +77,8 @@ public:
     engine::Handle<engine::Transform> trailRoot;
 
 private:
-    // reused by every hit on construct blocks
-    static std::vector<IConstruct_QuadObject*> tempList;
+    // reused by every hit on construct blocks of the world
+    static std::vector<IConstruct_QuadObject*>& tempList(engine::World& world);
 };
 
 }  // namespace game

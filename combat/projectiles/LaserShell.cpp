@@ -12,6 +12,8 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -234,8 +236,8 @@ void LaserShell::HitMapObjects(const engine::RaycastHit& hit) {
     if (collider->CompareTag("LaserTrigger")) {
         if (LaserTrigger* trigger = collider->GetComponent<LaserTrigger>()) trigger->OnLaserHit();
     }
-    // Shared list: the beam is recast every frame.
-    static std::vector<IConstruct_QuadObject*> qos;
+    // One list for the world's beams: a beam is recast every frame.
+    auto& qos = engine::WorldLocal<std::vector<IConstruct_QuadObject*>, struct LaserHitBlocksTag>::In(entity().world());
     qos.clear();
     for (const engine::Entity* e = &collider->entity(); e; e = e->parent()) {
         for (const auto& c : e->components())
@@ -243,6 +245,7 @@ void LaserShell::HitMapObjects(const engine::RaycastHit& hit) {
     }
     const bool hasAP = damage.ap + damage.extraAP > 0;
     for (IConstruct_QuadObject* q : qos) q->OnHitByLaser(hit, hasAP);
+    qos.clear();
 }
 
 bool LaserShell::Continue(const engine::Ray& ray, const engine::RaycastHit& hit, engine::Entity*& damSource,

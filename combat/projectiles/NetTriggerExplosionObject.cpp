@@ -4,6 +4,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
@@ -12,13 +13,10 @@
 namespace game {
 namespace {
 
-struct TriggerExplosives : engine::WorldService {
-    explicit TriggerExplosives(engine::World&) {}
-    std::vector<engine::Handle<NetTriggerExplosionObject>> all;
-};
+using Explosives = std::vector<engine::Handle<NetTriggerExplosionObject>>;
 
-std::vector<engine::Handle<NetTriggerExplosionObject>>& AllOf(engine::World& world) {
-    auto& all = world.Service<TriggerExplosives>().all;
+Explosives& AllOf(engine::World& world) {
+    auto& all = engine::WorldLocal<Explosives, struct TriggerExplosivesTag>::In(world);
     std::erase_if(all, [](const auto& o) { return !o; });
     return all;
 }

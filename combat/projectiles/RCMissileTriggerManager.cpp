@@ -6,6 +6,7 @@
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
@@ -13,12 +14,8 @@ namespace {
 
 // The manager and its event belong to the world, so a server and its clients
 // in one process each deliver to their own missiles.
-struct RCTriggerState : engine::WorldService {
-    explicit RCTriggerState(engine::World&) {}
-    engine::Handle<RCMissileTriggerManager> instance;
-    engine::Event<const RemoteMissileControlCommand&> onMissileControlCommand;
-};
-
+using ManagerOfWorld = engine::WorldLocal<engine::Handle<RCMissileTriggerManager>>;
+using CommandEventOfWorld = engine::WorldLocal<engine::Event<const RemoteMissileControlCommand&>>;
 
 const auto kRegistered = engine::ComponentRegistry::Register<RCMissileTriggerManager>("RCMissileTriggerManager");
 
@@ -26,27 +23,24 @@ const auto kRegistered = engine::ComponentRegistry::Register<RCMissileTriggerMan
 
 RCMissileTriggerManager* RCMissileTriggerManager::instance() {
     const engine::World* world = engine::World::CurrentOrNull();
-    const RCTriggerState* s = world ? world->FindService<RCTriggerState>() : nullptr;
-    return s ? s->instance.get() : nullptr;
+    const engine::Handle<RCMissileTriggerManager>* manager = world ? ManagerOfWorld::Find(*world) : nullptr;
+    return manager ? manager->get() : nullptr;
 }
 
 engine::Event<const RemoteMissileControlCommand&>& RCMissileTriggerManager::OnMissileControlCommand() {
-    if (engine::World* world = engine::World::CurrentOrNull()) return OnMissileControlCommand(*world);
-    // Outside any world nothing is delivered; listeners still get a live event.
-    static engine::Event<const RemoteMissileControlCommand&> none;
-    return none;
+    return OnMissileControlCommand(engine::World::Current());
 }
 
 engine::Event<const RemoteMissileControlCommand&>& RCMissileTriggerManager::OnMissileControlCommand(
     engine::World& world) {
-    return world.Service<RCTriggerState>().onMissileControlCommand;
+    return CommandEventOfWorld::In(world);
 }
 
-void RCMissileTriggerManager::Awake() { entity().world().Service<RCTriggerState>().instance = this; }
+void RCMissileTriggerManager::Awake() { ManagerOfWorld::In(entity().world()) = this; }
 
 void RCMissileTriggerManager::OnDestroy() {
-    auto& state = entity().world().Service<RCTriggerState>();
-    if (state.instance.get() == this) state.instance.Reset();
+    auto& manager = ManagerOfWorld::In(entity().world());
+    if (manager.get() == this) manager.Reset();
 }
 
 void RCMissileTriggerManager::SetRCTriggerCommand(const engine::Vector3& targetPos, int32_t frame,
@@ -76,7 +70,7 @@ void RCMissileTriggerManager::MFixedUpdate() {
     if (pool_.empty() || NetFrame::CurrentFrame() < triggerFrame) return;
     std::unique_ptr<RemoteMissileControlCommand> record = std::move(pool_.front());
     pool_.pop_front();
-    entity().world().Service<RCTriggerState>().onMissileControlCommand.Invoke(*record);
+    OnMissileControlCommand(entity().world()).Invoke(*record);
     record->tankBody.Reset();
     recyclePool_.push_back(std::move(record));
 }

@@ -44,7 +44,8 @@ class RCMissileTriggerManager : public BaseBehaviour {
 public:
     // The manager of the running scene; null when there is none.
     static RCMissileTriggerManager* instance();
-    // Raised with each order as it is delivered; homing missiles listen.
+    // Raised with each order as it is delivered; homing missiles listen. Of
+    // the current world (one must be current) or of the given one.
     static engine::Event<const RemoteMissileControlCommand&>& OnMissileControlCommand();
     static engine::Event<const RemoteMissileControlCommand&>& OnMissileControlCommand(engine::World& world);
 

@@ -11,6 +11,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/math/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -27,13 +28,10 @@ namespace {
 
 using engine::Vector3;
 
-struct SubShellPoolState : engine::WorldService {
-    explicit SubShellPoolState(engine::World&) {}
-    std::vector<engine::Handle<SubExplosionObject>> objects;
-};
+using Pool = std::vector<engine::Handle<SubExplosionObject>>;
 
-std::vector<engine::Handle<SubExplosionObject>>& PoolOf(engine::World& world) {
-    auto& objects = world.Service<SubShellPoolState>().objects;
+Pool& PoolOf(engine::World& world) {
+    auto& objects = engine::WorldLocal<Pool, struct SubShellPoolTag>::In(world);
     std::erase_if(objects, [](const auto& o) { return !o; });
     return objects;
 }
@@ -49,7 +47,9 @@ const auto kRegistered =
 
 }  // namespace
 
-std::vector<IConstruct_QuadObject*> SubExplosionObject::tempList;
+std::vector<IConstruct_QuadObject*>& SubExplosionObject::tempList(engine::World& world) {
+    return engine::WorldLocal<std::vector<IConstruct_QuadObject*>, struct SubShellHitBlocksTag>::In(world);
+}
 
 const std::vector<engine::Handle<SubExplosionObject>>& SubExplosionObject::SubShellPool() {
     return PoolOf(engine::World::Current());
@@ -76,11 +76,13 @@ void SubExplosionObject::SetDamageTrans() { damage.holderTrans = &transform(); }
 void SubExplosionObject::TriggerOnHitByShell(const engine::Collision& collision) {
     const auto* server = entity().world().FindService<netcode::NetworkServer>();
     if (!server || !server->active() || !collision.collider) return;
-    tempList.clear();
+    std::vector<IConstruct_QuadObject*>& blocks = tempList(entity().world());
+    blocks.clear();
     for (const engine::Entity* e = &collision.collider->entity(); e; e = e->parent())
         for (const auto& c : e->components())
-            if (auto* q = dynamic_cast<IConstruct_QuadObject*>(c.get())) tempList.push_back(q);
-    for (IConstruct_QuadObject* q : tempList) q->OnHitByShell(*this, collision);
+            if (auto* q = dynamic_cast<IConstruct_QuadObject*>(c.get())) blocks.push_back(q);
+    for (IConstruct_QuadObject* q : blocks) q->OnHitByShell(*this, collision);
+    blocks.clear();
 }
 
 void SubExplosionObject::LoseKinetic() {

@@ -31,6 +31,7 @@ class Entity;
 class Renderer;
 class Rigidbody;
 class Transform;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -125,7 +126,8 @@ private:
     engine::Handle<PositionInterpolation> posInterpolation_;
     engine::Handle<AccelateForce> accelateForce_;
     engine::Handle<engine::Transform> trailRoot_;
-    static std::vector<IConstruct_QuadObject*> tempList;
+    // reused by every hit on construct blocks of the world
+    static std::vector<IConstruct_QuadObject*>& tempList(engine::World& world);
 };
 
 }  // namespace game

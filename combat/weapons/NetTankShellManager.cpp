@@ -9,6 +9,7 @@
 #include "combat/projectiles/CommandAbleExplosionObject.h"
 #include "data/tables/ExplosionObjectFamilies.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/DLoger.h"
 #include "netcode/objects/NetworkIdentity.h"
@@ -48,13 +49,11 @@ const std::map<WeaponType, WeaponFamily>& Families() {
 
 const auto kRegistered = engine::ComponentRegistry::Register<NetTankShellManager>("NetTankShellManager");
 
-struct SpawnerSlot : engine::WorldService {
-    explicit SpawnerSlot(engine::World&) {}
-    engine::Handle<NetTankShellManager> instance;
-};
+engine::Handle<NetTankShellManager>& SpawnerOf(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetTankShellManager>>::In(world);
+}
 
-SpawnerSlot& SpawnerOf(engine::World& world) { return world.Service<SpawnerSlot>(); }
-
+// Process-wide: derived only from the shipped ammunition enums, which never change.
 std::map<WeaponType, WeaponInfo>& dicWeaponinfos() {
     static std::map<WeaponType, WeaponInfo> cache;
     return cache;
@@ -134,15 +133,18 @@ std::vector<std::string> NetTankShellManager::GetWeaponTypePathes(WeaponType w) 
 
 // ---------------------------------------------------------------- spawner
 
-NetTankShellManager* NetTankShellManager::instance() { return SpawnerOf(engine::World::Current()).instance.get(); }
+NetTankShellManager* NetTankShellManager::instance() { return SpawnerOf(engine::World::Current()).get(); }
 
 void NetTankShellManager::Awake() {
-    SpawnerOf(entity().world()).instance = this;
+    engine::World& world = entity().world();
+    SpawnerOf(world) = this;
     dicObjectPool.clear();
-    NetTurretLayer::exploObjectSpawner() = [](ExplosionObjectType eType, const std::vector<uint8_t>& cmdBytes,
-                                              netcode::NetworkConnection* conn, engine::Entity* damSource,
-                                              const Damage& damage) {
-        if (NetTankShellManager* spawner = instance())
+    // The spawner lives in the world it is kept in, so the reference stays good.
+    NetTurretLayer::exploObjectSpawner(world) = [&world](ExplosionObjectType eType,
+                                                         const std::vector<uint8_t>& cmdBytes,
+                                                         netcode::NetworkConnection* conn, engine::Entity* damSource,
+                                                         const Damage& damage) {
+        if (NetTankShellManager* spawner = SpawnerOf(world).get())
             spawner->CreateExplosionObject(eType, cmdBytes, conn, damSource, damage);
         else
             DLoger::LError("本场景没有弹药生成器，炮弹未发出：" + NameOrNumber(ExplosionObjectTypeName(eType), eType));

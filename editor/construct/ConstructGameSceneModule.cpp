@@ -1,5 +1,6 @@
 #include "editor/construct/ConstructGameSceneModule.h"
 
+#include "editor/construct/EditorHooks.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -15,12 +16,20 @@ struct ConstructModuleSlot : engine::WorldService {
 const auto kRegistered = engine::ComponentRegistry::Register<ConstructGameSceneModule>("ConstructGameSceneModule")
                              .Field("targetRoot", &ConstructGameSceneModule::targetRoot);
 
+// Registered from here, next to a component registration: the programs link
+// each library whole so that its component registrations run, and the hooks
+// ride on that same guarantee instead of an initialiser of their own.
+const bool kHooks = (RegisterEditorHooks(), true);
+
 }  // namespace
 
 ConstructGameSceneModule* ConstructGameSceneModule::Instance() {
-    engine::World* world = engine::World::CurrentOrNull();
-    if (!world) return nullptr;
-    auto* slot = world->FindService<ConstructModuleSlot>();
+    const engine::World* world = engine::World::CurrentOrNull();
+    return world ? Instance(*world) : nullptr;
+}
+
+ConstructGameSceneModule* ConstructGameSceneModule::Instance(const engine::World& world) {
+    auto* slot = world.FindService<ConstructModuleSlot>();
     return slot ? slot->module.get() : nullptr;
 }
 

@@ -3,16 +3,22 @@
 // map's base. Tanks that fall well below that base die.
 //
 // One per world (one world is one running game); Instance() reads the
-// current world's and is none while no construct map is loaded.
+// current world's and is none while no construct map is loaded. The combat
+// core learns the base through CombatHooks (RegisterEditorHooks).
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "framework/core/TEngineBehaviour.h"
+
+namespace engine {
+class World;
+}
 
 namespace game {
 
 class ConstructGameSceneModule : public TEngineBehaviour {
 public:
     static ConstructGameSceneModule* Instance();
+    static ConstructGameSceneModule* Instance(const engine::World& world);
 
     void Awake() override;
     void OnDestroy() override;

@@ -3,15 +3,13 @@
 #include "combat/life/BaseCampObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
 
-struct SceneControllerSlot : engine::WorldService {
-    explicit SceneControllerSlot(engine::World&) {}
-    engine::Handle<GameSceneController> controller;
-};
+using ControllerOfWorld = engine::WorldLocal<engine::Handle<GameSceneController>>;
 
 const auto kRegistered = engine::ComponentRegistry::Register<GameSceneController>("GameSceneController")
                              .Field("battleSceneType", &GameSceneController::battleSceneType);
@@ -20,20 +18,25 @@ const auto kRegistered = engine::ComponentRegistry::Register<GameSceneController
 
 GameSceneController* GameSceneController::instance() {
     engine::World* world = engine::World::CurrentOrNull();
-    if (!world) return nullptr;
-    auto* slot = world->FindService<SceneControllerSlot>();
-    return slot ? slot->controller.get() : nullptr;
+    const engine::Handle<GameSceneController>* controller = world ? ControllerOfWorld::Find(*world) : nullptr;
+    return controller ? controller->get() : nullptr;
 }
 
 void GameSceneController::Awake() {
     TankBaseSceneController::Awake();
-    entity().world().Service<SceneControllerSlot>().controller = this;
+    engine::World& world = entity().world();
+    ControllerOfWorld::In(world) = this;
+    CurrentBattleSceneType(world) = battleSceneType;
     if (IsSceneType({TankSceneType::GameStandAlone, TankSceneType::Training})) BaseCampObject::SetLocalTeamID(0);
 }
 
 void GameSceneController::OnDestroy() {
-    auto& slot = entity().world().Service<SceneControllerSlot>();
-    if (slot.controller.get() == this) slot.controller = nullptr;
+    engine::World& world = entity().world();
+    auto& controller = ControllerOfWorld::In(world);
+    if (controller.get() == this) {
+        controller = nullptr;
+        CurrentBattleSceneType(world).reset();
+    }
     TankBaseSceneController::OnDestroy();
 }
 

@@ -4,6 +4,7 @@
 #include "combat/controllers/BaseTankController.h"
 #include "combat/controllers/BaseTurretController.h"
 #include "combat/life/BaseLifeObject.h"
+#include "combat/life/MatchEntityPools.h"
 #include "combat/life/TankPropertySetter.h"
 #include "combat/net/NetFrameInfo.h"
 #include "engine/core/World.h"
@@ -12,26 +13,19 @@
 #include "netcode/transport/NetworkConnection.h"
 
 namespace game {
-namespace {
-struct EntityPools : engine::WorldService {
-    explicit EntityPools(engine::World&) {}
-    std::vector<engine::Handle<BaseLifeObject>> players;
-    std::vector<engine::Handle<BaseLifeObject>> ai;
-};
-}  // namespace
 
 std::vector<engine::Handle<BaseLifeObject>>& NetGameController::playersEntityPool() {
-    return engine::World::Current().Service<EntityPools>().players;
+    return MatchEntityPools::In(engine::World::Current()).players;
 }
 
 std::vector<engine::Handle<BaseLifeObject>>& NetGameController::aiEntityPool() {
-    return engine::World::Current().Service<EntityPools>().ai;
+    return MatchEntityPools::In(engine::World::Current()).ai;
 }
 
 void NetGameController::SetControllerGates(GameState state) {
     const bool inGame = state == GameState::InGame;
-    BaseTankController::tankControllerTrigger = inGame;
-    BaseTurretController::turretControllerTrigger = inGame;
+    BaseTankController::tankControllerTrigger() = inGame;
+    BaseTurretController::turretControllerTrigger() = inGame;
 }
 
 void NetGameController::SendReviveInfoToClient(const netcode::NetworkBehaviour& lifeObject) {

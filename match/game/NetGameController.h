@@ -31,7 +31,8 @@ public:
     static void SetControllerGates(GameState state);
 
     // The match's player and AI life objects, of the current world (one
-    // world is one running game).
+    // world is one running game); the lists are the combat core's
+    // MatchEntityPools, which the buff actions walk.
     static std::vector<engine::Handle<BaseLifeObject>>& playersEntityPool();
     static std::vector<engine::Handle<BaseLifeObject>>& aiEntityPool();
 };

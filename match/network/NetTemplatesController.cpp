@@ -2,6 +2,7 @@
 
 #include "combat/loading/SourcesLoader.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
 #include "netcode/roles/NetworkClient.h"
@@ -11,10 +12,7 @@ namespace {
 
 const auto kRegistered = engine::ComponentRegistry::Register<NetTemplatesController>("NetTemplatesController");
 
-struct ControllerSlot : engine::WorldService {
-    explicit ControllerSlot(engine::World&) {}
-    engine::Handle<NetTemplatesController> instance;
-};
+using ControllerOfWorld = engine::WorldLocal<engine::Handle<NetTemplatesController>>;
 
 // Only templates that carry a network identity can be spawned; the others
 // (the laser, cloned by its turret on every peer) stay local.
@@ -35,13 +33,13 @@ void RegisterAll(netcode::NetworkClient& client, const Map& templates) {
 }  // namespace
 
 NetTemplatesController* NetTemplatesController::instance() {
-    return engine::World::Current().Service<ControllerSlot>().instance.get();
+    return ControllerOfWorld::Current().get();
 }
 
 // A second copy (the start scene opened again) leaves the first in place.
 void NetTemplatesController::Awake() {
-    auto& slot = entity().world().Service<ControllerSlot>();
-    if (!slot.instance) slot.instance = this;
+    auto& controller = ControllerOfWorld::In(entity().world());
+    if (!controller) controller = this;
 }
 
 void NetTemplatesController::Start() {

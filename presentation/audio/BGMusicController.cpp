@@ -2,6 +2,7 @@
 
 #include "combat/loading/SourcesLoader.h"
 #include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/core/TankBaseSceneController.h"
@@ -53,9 +54,9 @@ void BGMusicController::PlayForScene() {
         std::vector<engine::AudioClip*> tracks;
         for (const auto& t : battleMusic)
             if (t) tracks.push_back(t.get());
-        // In turn from battle to battle; drawing from the engine's generator would
-        // shift the battle's seeded draws.
-        static size_t nextTrack = 0;
+        // In turn from battle to battle of the running game; drawing from the
+        // engine's generator would shift the battle's seeded draws.
+        size_t& nextTrack = engine::WorldLocal<size_t, struct NextBattleTrackTag>::In(entity().world());
         if (!tracks.empty()) clip = tracks[nextTrack++ % tracks.size()];
     }
     if (!clip) return;

@@ -4,21 +4,28 @@
 
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<CameraController>("CameraController");
+
+using CameraOfWorld = engine::WorldLocal<engine::Handle<CameraController>>;
+
+}  // namespace
+
+CameraController* CameraController::instance() {
+    const engine::World* world = engine::World::CurrentOrNull();
+    return world ? instance(*world) : nullptr;
 }
 
-engine::Handle<CameraController>& CameraController::Instance() {
-    static engine::Handle<CameraController> instance;
-    return instance;
+CameraController* CameraController::instance(const engine::World& world) {
+    const engine::Handle<CameraController>* camera = CameraOfWorld::Find(world);
+    return camera ? camera->get() : nullptr;
 }
 
-CameraController* CameraController::instance() { return Instance().get(); }
-
-void CameraController::Awake() { Instance() = this; }
+void CameraController::Awake() { CameraOfWorld::In(entity().world()) = this; }
 
 void CameraController::ShakeCamera() { shakeTimeLeft = shakeDuration; }
 

@@ -3,13 +3,18 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/core/Entity.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
 
 const auto kRegistered = engine::ComponentRegistry::Register<GameInfoText>("GameInfoText");
+
+using HudOfWorld = engine::WorldLocal<engine::Handle<GameInfoText>>;
 
 // The localization table is not loaded into battles yet, so a key stands
 // for its own text, as the table does for a key it lacks.
@@ -43,14 +48,17 @@ std::string FormatArgument(const std::string& format, const std::string& argumen
 
 }  // namespace
 
-engine::Handle<GameInfoText>& GameInfoText::Instance() {
-    static engine::Handle<GameInfoText> instance;
-    return instance;
+GameInfoText* GameInfoText::instance() {
+    const engine::World* world = engine::World::CurrentOrNull();
+    return world ? instance(*world) : nullptr;
 }
 
-GameInfoText* GameInfoText::instance() { return Instance().get(); }
+GameInfoText* GameInfoText::instance(const engine::World& world) {
+    const engine::Handle<GameInfoText>* hud = HudOfWorld::Find(world);
+    return hud ? hud->get() : nullptr;
+}
 
-void GameInfoText::Awake() { Instance() = this; }
+void GameInfoText::Awake() { HudOfWorld::In(entity().world()) = this; }
 
 void GameInfoText::SetPopUpTextLastTime(std::string_view key, float t) {
     cachePopUpText = LocalizedFormat(key);

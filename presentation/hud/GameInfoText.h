@@ -9,12 +9,18 @@
 #include "engine/core/Object.h"
 #include "framework/core/TEngineBehaviour.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class GameInfoText : public TEngineBehaviour {
 public:
-    // The HUD of the running battle scene; none outside battles.
+    // The HUD of the current world's battle scene (one world is one running
+    // game); none outside battles.
     static GameInfoText* instance();
+    static GameInfoText* instance(const engine::World& world);
 
     // Opens the pop-up with the text of `key` counting down from t seconds,
     // and closes it after t seconds. A later call restarts both timers.
@@ -31,9 +37,6 @@ public:
     float popLastTime = 0;
     bool checkClosePop = false;
     float closePopTime = 3;
-
-private:
-    static engine::Handle<GameInfoText>& Instance();
 };
 
 }  // namespace game

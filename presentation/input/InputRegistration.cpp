@@ -1,4 +1,5 @@
 #include "engine/scene/ComponentRegistry.h"
+#include "presentation/hooks/PresentationHooks.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
 
@@ -6,5 +7,10 @@ namespace game {
 namespace {
 const auto kJoyStick = engine::ComponentRegistry::Register<JoyStickController>("JoyStickController");
 const auto kTapTurret = engine::ComponentRegistry::Register<TapTurretController>("TapTurretController");
+
+// Registered from here, next to component registrations: the programs link
+// each library whole so that its component registrations run, and the hooks
+// ride on that same guarantee instead of an initialiser of their own.
+const bool kHooks = (RegisterPresentationHooks(), true);
 }  // namespace
 }  // namespace game

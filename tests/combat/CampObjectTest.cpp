@@ -9,18 +9,20 @@
 
 #include "GoldenBytes.h"
 #include "LifeTestSupport.h"
+#include "combat/hooks/CombatHooks.h"
 #include "combat/life/BaseCampObject.h"
+#include "combat/life/ScoreType.h"
 #include "combat/weapons/BaseTurret.h"
 #include "data/tables/TableReader.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "match/game/BaseGamePlayMode.h"
 #include "netcode/codec/NetworkReader.h"
 #include "netcode/codec/NetworkWriter.h"
 #include "presentation/camera/CameraFollowProxy.h"
 #include "presentation/camera/SmoothFollow.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
+#include "support/ScopedValue.h"
 
 namespace game {
 namespace {
@@ -29,7 +31,6 @@ using testing::Bytes;
 using testing::MakeLifeObject;
 using testing::StandAloneBattle;
 
-using testing::ScoreTypeScope;
 
 class TestCampObject : public BaseCampObject {};
 
@@ -91,8 +92,8 @@ TEST(CampObjectScore, HeldTimeSetsTheScoreOnlyWhenTheModeScoresByTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
-        ScoreTypeScope mode(c.mode);
         StandAloneBattle battle;
+        const testsupport::ScopedValue mode(CurrentScoreType(), c.mode);
         auto* tank = battle.Spawn(1);
         tank->report = std::make_shared<PVPPlayerBattleReport>();
         tank->SetScore(3);
@@ -239,6 +240,28 @@ TEST(CampObjectLocalPlayer, WithoutProxyTheCameraFollowsTheTankAndAnAIChangesNot
     EXPECT_EQ(BaseCampObject::localTeamID(), 2);
     EXPECT_EQ(BaseCampObject::localCampObject(), scene.tank);
     EXPECT_EQ(ai->GetComponent<JoyStickController>(), nullptr);
+}
+
+// A battle server links no presentation: with none of its hooks the start
+// still takes the local team and turns the rig, and adds no input.
+TEST(CampObjectLocalPlayer, WithoutThePresentationsHooksTheStartAddsNoInputAndNoFollow) {
+    const testsupport::ScopedValue<CombatHooks> alone(CombatHooks::Registry(), CombatHooks{});
+    engine::World world;
+    engine::WorldScope scope(world);
+    LocalStartScene scene;
+    scene.tank->SetTeamID(2);
+    int started = 0;
+    const auto sub = BaseCampObject::onStartLocalPlayer().Subscribe([&](BaseCampObject&) { ++started; });
+
+    scene.tank->OnStartLocalPlayer();
+
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(BaseCampObject::localTeamID(), 2);
+    EXPECT_EQ(BaseCampObject::localCampObject(), scene.tank);
+    EXPECT_EQ(scene.tank->GetComponent<JoyStickController>(), nullptr);
+    EXPECT_EQ(scene.turret->GetComponent<TapTurretController>(), nullptr);
+    EXPECT_EQ(scene.follow->Target(), nullptr);
+    EXPECT_NEAR(scene.rig->transform().eulerAngles().y, 180.0f, 0.01f);
 }
 
 Bytes Serialized(BaseCampObject& o, bool initialState) {

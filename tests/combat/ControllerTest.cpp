@@ -11,9 +11,11 @@
 #include "combat/controllers/BaseTurretController.h"
 #include "combat/weapons/BaseTurret.h"
 #include "engine/core/Entity.h"
+#include "engine/core/World.h"
 #include "match/game/NetGameController.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "presentation/input/JoyStickController.h"
+#include "support/ScopedValue.h"
 
 namespace game {
 namespace {
@@ -26,11 +28,10 @@ class PlainTestTank : public NetTankBody {};
 class TestTankController : public BaseTankController {};
 class TestTurretController : public BaseTurretController {};
 
+// Both gates of the current world, put back open at the end.
 struct ScopedGates {
-    ~ScopedGates() {
-        BaseTankController::tankControllerTrigger = true;
-        BaseTurretController::turretControllerTrigger = true;
-    }
+    testsupport::ScopedValue<bool> tank{BaseTankController::tankControllerTrigger(), true};
+    testsupport::ScopedValue<bool> turret{BaseTurretController::turretControllerTrigger(), true};
 };
 
 TEST(Controllers, ActivatedOnlyWhileEnabledAndTheGateIsOpen) {
@@ -46,20 +47,22 @@ TEST(Controllers, ActivatedOnlyWhileEnabledAndTheGateIsOpen) {
         SCOPED_TRACE(std::string(c.enabled ? "enabled" : "disabled") + (c.gate ? ", gate open" : ", gate closed"));
         drive->SetEnabled(c.enabled);
         fire->SetEnabled(c.enabled);
-        BaseTankController::tankControllerTrigger = c.gate;
-        BaseTurretController::turretControllerTrigger = c.gate;
+        BaseTankController::tankControllerTrigger() = c.gate;
+        BaseTurretController::turretControllerTrigger() = c.gate;
         EXPECT_EQ(drive->Activated(), c.activated);
         EXPECT_EQ(fire->Activated(), c.activated);
     }
 }
 
 TEST(Controllers, TheGatesAreOpenExactlyWhileTheMatchIsInPlay) {
+    engine::World world;
+    engine::WorldScope scope(world);
     ScopedGates restore;
     for (GameState s : {GameState::Idle, GameState::Init, GameState::InGame, GameState::GameOver}) {
         SCOPED_TRACE(static_cast<int>(s));
         NetGameController::SetControllerGates(s);
-        EXPECT_EQ(BaseTankController::tankControllerTrigger, s == GameState::InGame);
-        EXPECT_EQ(BaseTurretController::turretControllerTrigger, s == GameState::InGame);
+        EXPECT_EQ(BaseTankController::tankControllerTrigger(), s == GameState::InGame);
+        EXPECT_EQ(BaseTurretController::turretControllerTrigger(), s == GameState::InGame);
     }
 }
 
@@ -126,7 +129,7 @@ TEST(Controllers, AVerticalSwipeOfTheJoystickFiresTheSkillOfItsDirection) {
             runs = t, tank = t;
         }
         auto* joystick = tank->entity().AddComponent<JoyStickController>();
-        BaseTankController::tankControllerTrigger = c.gate;
+        BaseTankController::tankControllerTrigger() = c.gate;
         const engine::Vector2 start(300, 300);
         joystick->OnSwipeEnd(start, start + c.swipe);
         battle.Frames(3);

@@ -10,12 +10,12 @@
 #include "LifeTestSupport.h"
 #include "combat/bodies/NetClientModule.h"
 #include "combat/life/Damage.h"
+#include "combat/life/ScoreType.h"
 #include "combat/life/TestImplementDamage.h"
 #include "engine/input/Input.h"
 #include "editor/construct/ConstructGameSceneBound.h"
 #include "engine/core/Messages.h"
 #include "engine/physics/BoxCollider.h"
-#include "match/game/BaseGamePlayMode.h"
 #include "combat/physics/FloatObject.h"
 #include "combat/physics/WaterBubble.h"
 #include "engine/app/Application.h"
@@ -26,6 +26,7 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/ui/Localization.h"
 #include "support/LogCapture.h"
+#include "support/ScopedValue.h"
 #include "support/TempDir.h"
 
 namespace game {
@@ -120,8 +121,8 @@ TEST(LifeObjectDeath, AKillAnnouncesTheDeathThenTheHitThenCreditsTheAttacker) {
 }
 
 TEST(LifeObjectDeath, KillsScoreOnlyInAKillCountModeAndCountAPlayersDeath) {
-    testing::ScoreTypeScope mode(ScoreType::OccupiedTime);
     StandAloneBattle battle;
+    const testsupport::ScopedValue mode(CurrentScoreType(), ScoreType::OccupiedTime);
     auto* attacker = battle.Spawn(1);
     auto* victim = battle.Spawn(2);
     attacker->report = std::make_shared<PVPPlayerBattleReport>();
@@ -392,13 +393,12 @@ TEST(LifeObjectPool, CompareToOrdersByDistanceFromTheReferencePoint) {
     engine::WorldScope scope(world);
     auto* near = MakeLifeObject(0, {1, 0, 0});
     auto* far = MakeLifeObject(0, {0, 0, 5});
-    BaseLifeObject::comparePos = {0, 0, 0};
+    BaseLifeObject::comparePos() = {0, 0, 0};
     EXPECT_EQ(far->CompareTo(*near), 1);
     EXPECT_EQ(near->CompareTo(*far), -1);
     EXPECT_EQ(near->CompareTo(*near), 0);
-    BaseLifeObject::comparePos = {0, 0, 6};
+    BaseLifeObject::comparePos() = {0, 0, 6};
     EXPECT_EQ(far->CompareTo(*near), -1);
-    BaseLifeObject::comparePos = {};
 }
 
 TEST(LifeObjectTools, TheQKeyHitsTheObjectTenTimes) {

@@ -131,14 +131,16 @@ TEST_F(TwoPeerLife, DrowningIsAnnouncedToTheClientsWithoutAnyHealthChange) {
 
 TEST_F(TwoPeerLife, TheHostsScoreHookRunsOnceEvenWhenItSetsTheScoreAgain) {
     std::vector<int> hostScores, clientScores;
-    const auto sub = BaseCampObject::onScoreChange().Subscribe([&](BaseLifeObject* lo) {
+    const auto onScore = [&](BaseLifeObject* lo) {
         if (lo == hostsOwn) {
             hostScores.push_back(lo->Score());
             lo->SetScore(lo->Score() + 1);  // guarded: no second hook
         } else if (lo == CopyOf(hostsOwn)) {
             clientScores.push_back(lo->Score());
         }
-    });
+    };
+    const auto onHost = BaseCampObject::onScoreChange(*host.world).Subscribe(onScore);
+    const auto onClient = BaseCampObject::onScoreChange(*client.world).Subscribe(onScore);
     {
         engine::WorldScope scope(*host.world);
         hostsOwn->SetScore(3);

@@ -14,7 +14,6 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "match/game/BaseGamePlayMode.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "netcode/roles/NetworkClient.h"
 #include "netcode/roles/NetworkServer.h"
@@ -61,14 +60,6 @@ public:
 private:
     void Started(BaseLifeObject& lo, bool keepSpawnInvincibility);
     engine::WorldScope scope_;
-};
-
-// The running mode's scoring for a scope.
-struct ScoreTypeScope {
-    explicit ScoreTypeScope(ScoreType t) { BaseGamePlayMode::CurrentScoreType = t; }
-    ~ScoreTypeScope() { BaseGamePlayMode::CurrentScoreType = ScoreType::KillCount; }
-    ScoreTypeScope(const ScoreTypeScope&) = delete;
-    ScoreTypeScope& operator=(const ScoreTypeScope&) = delete;
 };
 
 // Hands out the given draws in order (then 0.5), counting them.

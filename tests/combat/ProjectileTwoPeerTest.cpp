@@ -59,8 +59,9 @@ protected:
             },
             0);
         ASSERT_NE(toClient, nullptr);
-        launches = FlyerExplosionObject::onFlyerObjectInit().Subscribe(
-            [this](FlyerExplosionObject& f) { launchFrames.push_back({&f, NetFrame::CurrentFrame()}); });
+        for (BattlePeer* p : peers)
+            launches.push_back(FlyerExplosionObject::onFlyerObjectInit(*p->world).Subscribe(
+                [this](FlyerExplosionObject& f) { launchFrames.push_back({&f, NetFrame::CurrentFrame()}); }));
     }
     // Messages only: neither clock moves.
     bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }
@@ -96,7 +97,7 @@ protected:
 
     BattlePeer host, client;
     std::vector<BattlePeer*> peers{&host, &client};
-    engine::Subscription launches;
+    std::vector<engine::Subscription> launches;  // one per peer
     std::vector<std::pair<const FlyerExplosionObject*, int32_t>> launchFrames;
 };
 

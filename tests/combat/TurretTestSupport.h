@@ -15,6 +15,7 @@
 #include "combat/net/Xtension.h"
 #include "combat/weapons/BaseTurret.h"
 #include "engine/core/Entity.h"
+#include "engine/core/World.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/Rigidbody.h"
 #include "netcode/objects/NetworkIdentity.h"
@@ -76,7 +77,8 @@ inline engine::Entity* MakeTurretTestClock() {
     return e;
 }
 
-// Stands in for the battle scene's spawner while it lives.
+// Stands in for the battle scene's spawner of a world (the current one by
+// default) while it lives.
 struct SpawnRecorder {
     struct Request {
         ExplosionObjectType type;
@@ -85,17 +87,20 @@ struct SpawnRecorder {
         engine::Entity* source;
         Damage damage;
     };
-    SpawnRecorder() {
-        NetTurretLayer::exploObjectSpawner() = [this](ExplosionObjectType type, const std::vector<uint8_t>& bytes,
-                                                      netcode::NetworkConnection* owner, engine::Entity* source,
-                                                      const Damage& damage) {
+    explicit SpawnRecorder(engine::World& world = engine::World::Current()) : world_(world) {
+        NetTurretLayer::exploObjectSpawner(world_) = [this](ExplosionObjectType type, const std::vector<uint8_t>& bytes,
+                                                            netcode::NetworkConnection* owner, engine::Entity* source,
+                                                            const Damage& damage) {
             requests.push_back({type, Xtension::Read<ShellCommand>(bytes), owner, source, damage});
         };
     }
-    ~SpawnRecorder() { NetTurretLayer::exploObjectSpawner() = nullptr; }
+    ~SpawnRecorder() { NetTurretLayer::exploObjectSpawner(world_) = nullptr; }
     SpawnRecorder(const SpawnRecorder&) = delete;
     SpawnRecorder& operator=(const SpawnRecorder&) = delete;
     std::vector<Request> requests;
+
+private:
+    engine::World& world_;
 };
 
 }  // namespace game::testing

@@ -89,7 +89,7 @@ protected:
     testsupport::ScopedValue<int> clientDelay{Config::instance(*client.world).turretFrameDelay, 5};
     std::vector<BattlePeer*> peers{&host, &client};
     netcode::NetworkConnection* toClient = nullptr;
-    SpawnRecorder spawns;
+    SpawnRecorder spawns{*host.world};
     TestTurretTank* owned = nullptr;
     TestTurretTank* ai = nullptr;
 };

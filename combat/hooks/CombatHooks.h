@@ -1,0 +1,53 @@
+#pragma once
+// What the combat core asks of the layers above it, which it may not name:
+// the battle presentation gives the local player's tank its input and the
+// camera's follow, shakes the camera and shows the revive countdown; the
+// level editor tells where the base of a loaded construct map lies.
+//
+// The higher layers fill these when their library starts
+// (RegisterPresentationHooks, RegisterEditorHooks). They are behaviour, not
+// game state, so they are kept once per process, and every call names the
+// world or the object it is for. A hook nobody filled does nothing, so the
+// combat core also runs alone (a battle server, the combat tests).
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace engine {
+class Camera;
+class Entity;
+class World;
+}  // namespace engine
+
+namespace game {
+
+class BaseCampObject;
+
+class CombatHooks {
+public:
+    // the local player's tank
+    // Gives the tank the joystick and its turret the tap-to-fire input. With
+    // keepExisting an input the entity already carries is not added again.
+    std::function<void(BaseCampObject& tank, bool keepExisting)> addLocalPlayerInputs;
+    // Whether the tank's entity carries the local player's drive input (the joystick).
+    std::function<bool(const engine::Entity& tank)> hasLocalPlayerInput;
+    // Points the follower of the camera's rig at the tank.
+    std::function<void(BaseCampObject& tank, engine::Camera& camera)> followWithCamera;
+
+    // the battle view
+    // Shakes the world's battle camera (an area explosion went off).
+    std::function<void(engine::World& world)> shakeCamera;
+    // Shows the world's pop-up with the text of `key` counting down from
+    // `seconds` (the local player revives then).
+    std::function<void(engine::World& world, std::string_view key, float seconds)> showReviveCountdown;
+
+    // construct maps
+    // The height of the root of the world's loaded construct map; none while
+    // no construct map is loaded.
+    std::function<std::optional<float>(const engine::World& world)> constructMapBase;
+
+    // The hooks of this process.
+    static CombatHooks& Registry();
+};
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include "presentation/hooks/PresentationHooks.h"
+
+#include "combat/hooks/CombatHooks.h"
+#include "combat/life/BaseCampObject.h"
+#include "combat/weapons/BaseTurret.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "presentation/camera/CameraController.h"
+#include "presentation/camera/CameraFollowProxy.h"
+#include "presentation/camera/SmoothFollow.h"
+#include "presentation/hud/GameInfoText.h"
+#include "presentation/input/JoyStickController.h"
+#include "presentation/input/TapTurretController.h"
+
+namespace game {
+namespace {
+
+// Adds a T, or with keepExisting only when the entity has none.
+template <typename T>
+void Add(engine::Entity& entity, bool keepExisting) {
+    if (keepExisting)
+        entity.GetOrAddComponent<T>();
+    else
+        entity.AddComponent<T>();
+}
+
+void AddLocalPlayerInputs(BaseCampObject& tank, bool keepExisting) {
+    Add<JoyStickController>(tank.entity(), keepExisting);
+    if (BaseTurret* turret = tank.GetComponentInChildren<BaseTurret>())
+        Add<TapTurretController>(turret->entity(), keepExisting);
+}
+
+// The camera follows the first CameraFollowProxy below the tank, else the tank.
+void FollowWithCamera(BaseCampObject& tank, engine::Camera& camera) {
+    SmoothFollow* follow = camera.GetComponentInParent<SmoothFollow>();
+    if (!follow) return;
+    CameraFollowProxy* proxy = tank.GetComponentInChildren<CameraFollowProxy>();
+    follow->SetTarget(proxy ? &proxy->transform() : &tank.transform());
+}
+
+}  // namespace
+
+void RegisterPresentationHooks() {
+    CombatHooks& hooks = CombatHooks::Registry();
+    hooks.addLocalPlayerInputs = AddLocalPlayerInputs;
+    hooks.hasLocalPlayerInput = [](const engine::Entity& tank) {
+        return tank.GetComponent<JoyStickController>() != nullptr;
+    };
+    hooks.followWithCamera = FollowWithCamera;
+    hooks.shakeCamera = [](engine::World& world) {
+        if (CameraController* camera = CameraController::instance(world)) camera->ShakeCamera();
+    };
+    hooks.showReviveCountdown = [](engine::World& world, std::string_view key, float seconds) {
+        if (GameInfoText* text = GameInfoText::instance(world)) text->SetPopUpTextLastTime(key, seconds);
+    };
+}
+
+}  // namespace game

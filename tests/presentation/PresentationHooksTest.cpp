@@ -1,0 +1,87 @@
+// The battle presentation's answers to the combat core, with two games side
+// by side in one process: an area explosion shakes the camera of its own
+// world, and a revive notice counts down on its own world's HUD and kills
+// only that world's local tank.
+#include <gtest/gtest.h>
+
+#include "combat/bodies/NetClientModule.h"
+#include "combat/life/BaseCampObject.h"
+#include "combat/life/BaseLifeObject.h"
+#include "combat/life/Damage.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "netcode/objects/NetworkIdentity.h"
+#include "presentation/camera/CameraController.h"
+#include "presentation/hud/GameInfoText.h"
+
+namespace game {
+namespace {
+
+class HookTestTank : public BaseLifeObject {};
+
+// A battle scene's camera effects and HUD, and the local player's tank.
+struct Game {
+    Game() {
+        engine::WorldScope scope(world);
+        camera = world.CreateEntity("Camera")->AddComponent<CameraController>();
+        hud = world.CreateEntity("GameInfoText")->AddComponent<GameInfoText>();
+        engine::Entity* e = world.CreateEntity("Tank");
+        e->AddComponent<netcode::NetworkIdentity>();
+        localTank = e->AddComponent<HookTestTank>();
+        BaseCampObject::SetLocalCampObject(localTank);
+        world.Tick(0);
+    }
+    engine::World world;
+    CameraController* camera = nullptr;
+    GameInfoText* hud = nullptr;
+    HookTestTank* localTank = nullptr;
+};
+
+// Each case makes the first game's components wake first and the second's
+// last, and lets either one be the game it happens in.
+struct Case {
+    const char* what;
+    bool inFirst;
+};
+constexpr Case kCases[] = {{"in the game made first", true}, {"in the game made last", false}};
+
+TEST(PresentationHooks, AnAreaExplosionShakesOnlyItsOwnWorldsCamera) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Game first;
+        Game second;
+        Game& exploding = c.inFirst ? first : second;
+        Game& other = c.inFirst ? second : first;
+        {
+            engine::WorldScope scope(exploding.world);
+            Damage d;
+            d.isAreaDamage = true;
+            d.range = 4;
+            d.MakeRangeExplosion(nullptr, {0, 0, 0}, nullptr);
+        }
+        EXPECT_FLOAT_EQ(exploding.camera->shakeTimeLeft, CameraController::shakeDuration);
+        EXPECT_EQ(other.camera->shakeTimeLeft, 0.0f);
+    }
+}
+
+TEST(PresentationHooks, AReviveNoticeCountsDownOnItsOwnWorldsHudAndKillsItsLocalTank) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Game first;
+        Game second;
+        Game& dead = c.inFirst ? first : second;
+        Game& other = c.inFirst ? second : first;
+        {
+            engine::WorldScope scope(dead.world);
+            NetClientModule::Singleton().OnRevive(ReviveNetWorkInfo{6});
+        }
+        EXPECT_TRUE(dead.hud->popUpShowing);
+        EXPECT_EQ(dead.hud->popUpViewText, NetClientModule::kReviveTextKey);
+        EXPECT_TRUE(dead.localTank->deadEventSend());
+        EXPECT_FALSE(other.hud->popUpShowing);
+        EXPECT_FALSE(other.localTank->deadEventSend());
+    }
+}
+
+}  // namespace
+}  // namespace game

@@ -3,15 +3,13 @@
 #include "editor/construct/EditorHooks.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
 
-struct ConstructModuleSlot : engine::WorldService {
-    explicit ConstructModuleSlot(engine::World&) {}
-    engine::Handle<ConstructGameSceneModule> module;
-};
+using ModuleSlot = engine::WorldLocal<engine::Handle<ConstructGameSceneModule>>;
 
 const auto kRegistered = engine::ComponentRegistry::Register<ConstructGameSceneModule>("ConstructGameSceneModule")
                              .Field("targetRoot", &ConstructGameSceneModule::targetRoot);
@@ -29,15 +27,15 @@ ConstructGameSceneModule* ConstructGameSceneModule::Instance() {
 }
 
 ConstructGameSceneModule* ConstructGameSceneModule::Instance(const engine::World& world) {
-    auto* slot = world.FindService<ConstructModuleSlot>();
-    return slot ? slot->module.get() : nullptr;
+    const auto* module = ModuleSlot::Find(world);
+    return module ? module->get() : nullptr;
 }
 
-void ConstructGameSceneModule::Awake() { entity().world().Service<ConstructModuleSlot>().module = this; }
+void ConstructGameSceneModule::Awake() { ModuleSlot::In(entity().world()) = this; }
 
 void ConstructGameSceneModule::OnDestroy() {
-    auto& slot = entity().world().Service<ConstructModuleSlot>();
-    if (slot.module.get() == this) slot.module = nullptr;
+    auto& module = ModuleSlot::In(entity().world());
+    if (module.get() == this) module = nullptr;
 }
 
 }  // namespace game

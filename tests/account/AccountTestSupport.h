@@ -2,6 +2,7 @@
 // Shared pieces of the account transport tests: a key of their own, a
 // connection double that records what it would put on the wire, and a
 // capture of the log lines.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -37,9 +38,11 @@ inline Bytes Concat(std::initializer_list<Bytes> parts) {
 inline Bytes Frame(Bytes body) {
     TEncryption::Encrypt(body);
     const auto n = static_cast<uint32_t>(body.size());
-    Bytes out = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
-                 static_cast<uint8_t>(n >> 24)};
-    out.insert(out.end(), body.begin(), body.end());
+    // Sized once: growing a four-byte vector by the body trips a false
+    // array-bounds warning of g++ 12 when optimising.
+    Bytes out(4 + body.size());
+    for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
+    std::copy(body.begin(), body.end(), out.begin() + 4);
     return out;
 }
 

@@ -1,16 +1,48 @@
 #pragma once
-// The base of the match modes. For now it carries what the combat core
-// reads of the running mode: how it scores.
+// The base of the match modes: what the game controller asks of the running
+// mode. The concrete modes (free-for-all, team, capture zone, missions)
+// override what they do; the base is a mode without rules or time limit.
+#include <limits>
+#include <string>
+
 #include "combat/life/ScoreType.h"
+#include "data/vocab/TankType.h"
+#include "engine/math/Vector3.h"
 #include "framework/core/BaseNetworkBehaviour.h"
 
 namespace game {
+
+class BaseLifeObject;
 
 class BaseGamePlayMode : public BaseNetworkBehaviour {
 public:
     // Set when a mode starts; of the current world (one world is one
     // running game), kept by the combat core, which reads it.
     static ScoreType& CurrentScoreType() { return game::CurrentScoreType(); }
+
+    // the match, run on the server
+    virtual void InitMode() {}
+    virtual void UpdateMode() {}
+    // Seconds of play; infinite for a mode without a time limit.
+    virtual float GameDuration() { return std::numeric_limits<float>::infinity(); }
+    // Computes the result and ends the match; nothing for a mode without a limit.
+    virtual void TimeOverAndProcessBattleReport() {}
+    virtual void OnTankDead(BaseLifeObject&) {}
+    virtual bool IsTeamMode() const { return false; }
+
+    // seats
+    // Where the tank of a seat starts; the base spreads the six seats over
+    // the middle of the map.
+    virtual engine::Vector3 GetStartPosBySeatID(int seatID) { return DefaultStartPos(seatID); }
+    static engine::Vector3 DefaultStartPos(int seatID) {
+        return {150.0f + 6.0f * static_cast<float>(seatID), 1.0f, 150.0f};
+    }
+    // The tank type a seat may play; the base allows every type.
+    virtual TankType CheckTankType(TankType tankType) { return tankType; }
+
+    // localization keys of the info text
+    virtual std::string InitModeString() { return {}; }
+    virtual std::string InGameModeString() { return {}; }
 };
 
 }  // namespace game

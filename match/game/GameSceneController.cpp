@@ -2,9 +2,15 @@
 
 #include "combat/life/BaseCampObject.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
+#include "match/game/NetGameController.h"
+#include "match/network/TankNetWorkManager.h"
 
 namespace game {
 namespace {
@@ -13,6 +19,12 @@ using ControllerOfWorld = engine::WorldLocal<engine::Handle<GameSceneController>
 
 const auto kRegistered = engine::ComponentRegistry::Register<GameSceneController>("GameSceneController")
                              .Field("battleSceneType", &GameSceneController::battleSceneType);
+
+engine::Routine StartModeLater() {
+    co_await engine::WaitForSecondsRealtime{GameSceneController::kModeStartDelay};
+    if (NetGameController* controller = NetGameController::instance())
+        controller->StartGamePlayMode(controller->WantGamePlayMode());
+}
 
 }  // namespace
 
@@ -24,10 +36,25 @@ GameSceneController* GameSceneController::instance() {
 
 void GameSceneController::Awake() {
     TankBaseSceneController::Awake();
+    engine::Time::SetTimeScale(1);
     engine::World& world = entity().world();
     ControllerOfWorld::In(world) = this;
     CurrentBattleSceneType(world) = battleSceneType;
     if (IsSceneType({TankSceneType::GameStandAlone, TankSceneType::Training})) BaseCampObject::SetLocalTeamID(0);
+}
+
+void GameSceneController::Start() {
+    engine::World& world = entity().world();
+    // Any other value keeps the engine's gravity.
+    if (battleSceneType == BattleSceneType::Moon)
+        world.Service<engine::PhysicsWorld>().SetGravity({0, -8, 0});
+    else if (battleSceneType == BattleSceneType::Normal)
+        world.Service<engine::PhysicsWorld>().SetGravity({0, -38, 0});
+    TankNetWorkManager* manager = TankNetWorkManager::SharedManager();
+    if (!manager || manager->isServerActive() || manager->isClientActive()) return;
+    manager->onlineScene = engine::SceneManager::GetActiveScene().name;
+    if (!manager->ApiStartHost()) return;
+    StartCoroutine(StartModeLater());
 }
 
 void GameSceneController::OnDestroy() {

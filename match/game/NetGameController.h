@@ -1,12 +1,32 @@
 #pragma once
-// The battle's game controller: the match state machine, the modes and the
-// revive queue run here on the server. For now it carries what the frame
-// clock's revive countdown and the buff actions need.
+// The battle's game controller: one networked object per battle scene. On
+// the peer with the server role it runs the match: starts a mode, counts the
+// start countdown and the match time down, ends the match through the mode,
+// sends the result to every client, drops the remote clients and rotates to
+// the next online map. On every client it turns the synchronised state into
+// open or closed input, the info text and the result view.
+//
+// One per world (one world is one running game); instance() reads the
+// current world's.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "combat/net/NetSimplePVPReport.h"
 #include "data/tables/GamePlayModeType.h"
+#include "data/tables/PVPBattleReport.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "framework/core/BaseNetworkBehaviour.h"
+#include "match/game/BaseGamePlayMode.h"
+#include "match/game/LifeObjectArr.h"
+#include "netcode/objects/RemoteCalls.h"
+
+namespace netcode {
+class NetworkConnection;
+}
 
 namespace game {
 
@@ -15,6 +35,59 @@ class NetTankBody;
 
 class NetGameController : public BaseNetworkBehaviour {
 public:
+    static NetGameController* instance();
+
+    // Seconds left of the start countdown or of the match, of the current
+    // world; 3 before any match.
+    static float& countDown();
+    // Map changes made by this game so far.
+    static int& playTimes();
+
+    // match state
+    GameState State() const { return state_; }
+    // Writes the synchronised state; a peer without a client role (the
+    // stand-alone server) runs the state hook at once.
+    void SetState(GameState state);
+    int teamAScore() const { return teamAScore_; }
+    int teamBScore() const { return teamBScore_; }
+    void SetTeamAScore(int score);
+    void SetTeamBScore(int score);
+
+    // modes
+    // The scene's mode; the first mode component in the scene when unset.
+    BaseGamePlayMode* WantGamePlayMode();
+    BaseGamePlayMode* CurrentPlayMode() const { return currentPlayMode_.get(); }
+    engine::Handle<BaseGamePlayMode> wantGamePlayMode;
+
+    // server only
+    void StartGamePlayMode(BaseGamePlayMode* mode);
+    void GameOver(const PVPBattleReport& report);
+    void StartNextGame();
+    void SetLastTime(float t);
+    void SetPopUpTextLastTime(const std::string& key, float t);
+
+    // The rows of the result view, one per player report in its order.
+    static std::vector<NetSimplePVPReport> ResultRows(const PVPBattleReport& report);
+    // The online map after map `current` of `mapCount` by the rates (chance
+    // in tenths, by map number - 1; a map past the table is always taken).
+    // `draw` gives a number 0 to 9. With no rate above 0 the maps are taken
+    // in order, since the draw would never take one.
+    template <typename Draw>
+    static int NextOnlineMap(int current, int mapCount, const std::vector<int32_t>& rates, Draw&& draw);
+
+    // events, of the current world
+    static engine::Event<GameState>& onGameStateChanged();
+    // The online result, as the client receives it (mode, team scores, rows).
+    static engine::Event<GamePlayModeType, int, int, const std::vector<NetSimplePVPReport>&>& onShowGameResult();
+    // The remaining time and the pop-up text for the head-up display, as a
+    // client receives them (an infinite time is not passed on).
+    static engine::Event<float>& onSetLastTime();
+    static engine::Event<const std::string&, float>& onSetPopUpText();
+
+    // On every change of the match state and when a client initialises:
+    // tank and turret input is open exactly while the match is in play.
+    static void SetControllerGates(GameState state);
+
     // Server only: tells the connection that owns the dead life object it
     // revives in Config::PVP_REVIVE_INTERVAL seconds, reliably. Nothing for
     // an object no connection owns (an AI tank).
@@ -26,15 +99,88 @@ public:
     // then its properties are set and published.
     static void ReplacePlayer(NetTankBody& oldTank, NetTankBody& newTank);
 
-    // On every change of the match state and when a client initialises:
-    // tank and turret input is open exactly while the match is in play.
-    static void SetControllerGates(GameState state);
-
     // The match's player and AI life objects, of the current world (one
     // world is one running game); the lists are the combat core's
     // MatchEntityPools, which the buff actions walk.
     static std::vector<engine::Handle<BaseLifeObject>>& playersEntityPool();
     static std::vector<engine::Handle<BaseLifeObject>>& aiEntityPool();
+    // The three seats of team 1 (A) and of team 2 (B) in team modes.
+    static LifeObjectArr& teamAEntityPool();
+    static LifeObjectArr& teamBEntityPool();
+    // Takes the object out of both lists and both team pools.
+    static void RemoveEntityFromPool(const BaseLifeObject& obj);
+    // Puts the new object where the old one was, in every pool.
+    static void ReplaceEntityFromPool(const BaseLifeObject& oldObj, BaseLifeObject& newObj);
+
+    // Server only: a fresh tank of `type` at startPos for team `teamID`
+    // takes the old one's place (fields, pools, the owner's player object);
+    // the old one is destroyed. None when the type has no template.
+    NetTankBody* ReplacePlayer(NetTankBody& oldTank, TankType type, const engine::Vector3& startPos, int teamID);
+    // Server only: the same tank type (as the mode allows) and team at pos.
+    NetTankBody* ReplaceTankAtPos(NetTankBody& oldTank, const engine::Vector3& pos);
+    // Server only: the oldest dead object of the queue comes back at its seat.
+    void ReviveTank();
+    size_t reviveQueueLength() const { return reviveQueue_.size(); }
+
+    // events, of the current world
+    // The seat of a player whose connection was lost, as it leaves the pool.
+    static engine::Event<int>& onSeatPlayerQuit();
+    static engine::Event<NetTankBody*>& onPlayerTankAddOrReplaceIntoPlayerEntityPool();
+
+    // client calls
+    void RpcShowGameResultView(int mode, int teamAScore, int teamBScore,
+                               const std::optional<std::vector<NetSimplePVPReport>>& rows);
+    void RpcSetLastTime(float t);
+    void RpcSetPopUpTextLastTime(const std::string& key, float t);
+    void UserCode_RpcShowGameResultView(int mode, int teamAScore, int teamBScore,
+                                        std::optional<std::vector<NetSimplePVPReport>> rows);
+    void UserCode_RpcSetLastTime(float t);
+    void UserCode_RpcSetPopUpTextLastTime(std::string key, float t);
+
+    // synchronised state: state bit 1, teamAScore bit 2, teamBScore bit 4;
+    // the full state ends with the countdown
+    static constexpr uint64_t kStateBit = 1;
+    static constexpr uint64_t kTeamAScoreBit = 2;
+    static constexpr uint64_t kTeamBScoreBit = 4;
+    bool OnSerialize(netcode::NetworkWriter& writer, bool initialState) override;
+    void OnDeserialize(netcode::NetworkReader& reader, bool initialState) override;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnStartServer() override;
+    void Update() override;
+
+private:
+    void OnLifeObjectDead(BaseLifeObject& obj);
+    void OnServerDisconnect(netcode::NetworkConnection& connection);
+    void StateHook(GameState state);
+    void InitFinished();
+    void DisconnectRemoteClients();
+
+    GameState state_ = GameState::Idle;
+    int teamAScore_ = 0;
+    int teamBScore_ = 0;
+    engine::Handle<BaseGamePlayMode> currentPlayMode_;
+    std::deque<engine::Handle<BaseLifeObject>> reviveQueue_;
+    engine::Subscription deadSub_;
+    engine::Subscription serverDisconnectSub_;
 };
+
+template <typename Draw>
+int NetGameController::NextOnlineMap(int current, int mapCount, const std::vector<int32_t>& rates, Draw&& draw) {
+    if (mapCount <= 0) return 1;
+    const auto following = [mapCount](int n) { return n + 1 <= mapCount ? n + 1 : 1; };
+    bool anyChance = false;
+    for (int i = 0; i < mapCount; ++i)
+        if (i >= static_cast<int>(rates.size()) || rates[i] > 0) anyChance = true;
+    if (!anyChance) return following(current);
+    int n = current;
+    for (;;) {
+        const int next = following(n);
+        if (static_cast<int>(rates.size()) < next) return next;
+        if (draw() < rates[next - 1]) return next;
+        n = next;
+    }
+}
 
 }  // namespace game

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "framework/core/StandAloneLevelStarter.h"
-#include "match/network/StandaloneStart.h"
 #include "match/network/TankNetWorkManager.h"
 
 namespace game {
@@ -15,7 +14,7 @@ void RegisterStandAloneLevelHooks() {
             [](const std::string& sceneName) {
                 TankNetWorkManager* manager = TankNetWorkManager::SharedManager();
                 if (!manager) return false;
-                ApiStartClient_Standalone(*manager, sceneName);
+                manager->ApiStartClient_Standalone(sceneName);
                 return true;
             },
         .loadProgress = []() -> std::optional<float> {

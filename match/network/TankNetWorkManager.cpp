@@ -1,19 +1,166 @@
 #include "match/network/TankNetWorkManager.h"
 
+#include <exception>
+
+#include "combat/bodies/BaseTankBody.h"
 #include "combat/bodies/NetClientModule.h"
 #include "combat/bodies/NetServerModule.h"
+#include "combat/controllers/BaseTankController.h"
+#include "combat/controllers/BaseTurretController.h"
 #include "combat/net/NetFrameInfo.h"
+#include "combat/weapons/NetTankShellManager.h"
+#include "data/store/PlayerData.h"
+#include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "framework/core/AppController.h"
 #include "framework/core/DLoger.h"
+#include "framework/core/ExceptionText.h"
+#include "framework/core/LocalDBCtrl.h"
+#include "framework/core/TankBaseSceneController.h"
+#include "match/game/NetGameController.h"
+#include "match/network/LobbyBattleHooks.h"
 
 namespace game {
 namespace {
+
 const auto kRegistered = engine::ComponentRegistry::Register<TankNetWorkManager>("TankNetWorkManager");
-}
+
+constexpr const char* kRoleActive = "当前已开启服务器或客户端";
+
+using AdmissionOfWorld = engine::WorldLocal<TankNetWorkManager::ServerAdmission>;
+
+}  // namespace
 
 TankNetWorkManager* TankNetWorkManager::SharedManager() {
     return dynamic_cast<TankNetWorkManager*>(netcode::NetworkManager::singleton());
 }
+
+engine::Event<netcode::NetworkConnection&>& TankNetWorkManager::onServerConnect() {
+    return engine::WorldLocal<engine::Event<netcode::NetworkConnection&>, struct ServerConnectTag>::Current();
+}
+engine::Event<netcode::NetworkConnection&>& TankNetWorkManager::onServerDisconnet() {
+    return engine::WorldLocal<engine::Event<netcode::NetworkConnection&>, struct ServerDisconnectTag>::Current();
+}
+engine::Event<>& TankNetWorkManager::onClientDisconnect() {
+    return engine::WorldLocal<engine::Event<>, struct ClientDisconnectTag>::Current();
+}
+
+void TankNetWorkManager::SetServerAdmission(ServerAdmission admission) {
+    AdmissionOfWorld::Current() = std::move(admission);
+}
+
+const std::vector<TankType>& TankNetWorkManager::AITankTypes() {
+    if (aITankTypes_.empty()) {
+#define GAME_AI_TANK(name, value) \
+    if ((value) <= 1000 && (value) != 7 && (value) != 9) aITankTypes_.push_back(TankType::name);
+        GAME_TANK_TYPES(GAME_AI_TANK)
+#undef GAME_AI_TANK
+    }
+    return aITankTypes_;
+}
+
+// ---------------------------------------------------------------- roles
+
+void TankNetWorkManager::ApiStartClient_Online() {
+    if (isServerActive() || isClientActive()) DLoger::LError(kRoleActive);
+    if (const auto& log = DLoger::S()) log->L("TankNetworkManager 开始AI");
+    try {
+        StartClient();
+    } catch (const std::exception& e) {
+        DLoger::LError(ExceptionText(e));
+    }
+}
+
+void TankNetWorkManager::ApiStartClient_Standalone(const std::string& sceneName) {
+    if (isServerActive()) {
+        ServerChangeScene(sceneName);
+        return;
+    }
+    SetNetworkPort(kStandalonePort);
+    onlineScene = sceneName;
+    InternelStartStandAlone();
+}
+
+bool TankNetWorkManager::InternelStartStandAlone() {
+    if (isServerActive() || isClientActive()) DLoger::LError(kRoleActive);
+    // A loop rather than the call again: the tries are bounded, and a busy
+    // port leaves networkPort raised for the next start.
+    for (int tries = 0; tries < kStartTries; ++tries) {
+        try {
+            StartServer();
+            return isServerActive();
+        } catch (const std::exception& e) {
+            if (const auto& log = DLoger::S()) log->L(ExceptionText(e));
+            SetNetworkPort(static_cast<uint16_t>(networkPort() + 1));
+        }
+    }
+    DLoger::LError("The stand-alone server could not start: every port tried is busy");
+    return false;
+}
+
+bool TankNetWorkManager::ApiStartHost() {
+    if (isServerActive() || isClientActive()) DLoger::LError(kRoleActive);
+    for (int tries = 0; tries < kStartTries; ++tries) {
+        try {
+            StartHost();
+            return true;
+        } catch (const std::exception& e) {
+            if (const auto& log = DLoger::S()) log->L(ExceptionText(e));
+            SetNetworkPort(static_cast<uint16_t>(networkPort() + 1));
+        }
+    }
+    DLoger::LError("The host could not start: every port tried is busy");
+    return false;
+}
+
+// ---------------------------------------------------------------- seats
+
+AddTankMessage TankNetWorkManager::BuildAddTankMessage(const std::string& nickName) {
+    AddTankMessage message;
+    const PlayerData& store = PlayerData::Singleton();
+    TankType tankType = LobbyBattleHooks::CurrentTankType();
+    if (!store.IfHasTank(tankType)) tankType = TankType::E1;
+    int shellID = LocalDBCtrl::GetTankSelectedShellID(tankType);
+    if (shellID < 0) {
+        const auto ids = NetTankShellManager::GetWeaponTypeIDs(BaseTankBody::GetWeaponTypeByTankType(tankType));
+        shellID = ids.empty() ? 0 : ids.front();
+    }
+    message.playerControl = true;
+    if (const PlayerDataClass* player = store.MainData()) {
+        message.id = player->id();
+        message.ppw = player->ppw();
+    }
+    message.nickName = nickName;
+    message.tankType = tankType;
+    message.shellID = shellID;
+    message.seatID = 0;
+    return message;
+}
+
+void TankNetWorkManager::ClientAddPlayer(const std::string& nickName) {
+    if (!client().connection()) return;
+    client().connection()->Send(BuildAddTankMessage(nickName), netcode::Channels::Reliable);
+}
+
+void TankNetWorkManager::StartPlayerOnClient() {
+    if (AppController::Type() != ApplicationType::Client) return;
+    if (const auto& log = DLoger::Detail()) log->L("客户端场景改变，准备好后，添加玩家");
+    if (TankBaseSceneController::GetGameSceneType() == GameSceneType::OnLine) {
+        const PlayerDataClass* player = PlayerData::Singleton().MainData();
+        ClientAddPlayer(player ? player->nickname() : std::string());
+        return;
+    }
+    if (NetGameController* controller = NetGameController::instance())
+        controller->StartGamePlayMode(controller->WantGamePlayMode());
+}
+
+void TankNetWorkManager::OnRequestServerAddPlayer(netcode::NetworkConnection& connection,
+                                                  const AddTankMessage& message) {
+    if (const auto& admission = AdmissionOfWorld::In(entity().world())) admission(connection, message);
+}
+
+// ---------------------------------------------------------------- notifications
 
 void TankNetWorkManager::OnStartServer() {
     netcode::NetworkManager::OnStartServer();
@@ -21,12 +168,59 @@ void TankNetWorkManager::OnStartServer() {
     server().RegisterHandler<NetFrameInfo>([](netcode::NetworkConnection& connection, const NetFrameInfo& info) {
         NetServerModule::Singleton().OnSyncFrame(connection, info);
     });
+    server().RegisterHandler<AddTankMessage>([this](netcode::NetworkConnection& connection, const AddTankMessage& m) {
+        OnRequestServerAddPlayer(connection, m);
+    });
+}
+
+void TankNetWorkManager::OnServerConnect(netcode::NetworkConnection& connection) {
+    netcode::NetworkManager::OnServerConnect(connection);
+    if (const auto& log = DLoger::S()) log->L("OnServerConnect" + connection.ToString());
+    onServerConnect().Invoke(connection);
+}
+
+void TankNetWorkManager::OnServerDisconnect(netcode::NetworkConnection& connection) {
+    netcode::NetworkManager::OnServerDisconnect(connection);
+    if (const auto& log = DLoger::S()) log->L("OnServerDisconnect" + connection.ToString());
+    onServerDisconnet().Invoke(connection);
+}
+
+void TankNetWorkManager::OnServerSceneChanged(const std::string& sceneName) {
+    netcode::NetworkManager::OnServerSceneChanged(sceneName);
+    // A host's scene change finishes on its client side too; the mode starts once.
+    if (!client().active()) StartPlayerOnClient();
 }
 
 void TankNetWorkManager::OnStartClient() {
     netcode::NetworkManager::OnStartClient();
     client().RegisterHandler<ReviveNetWorkInfo>(
         [](const ReviveNetWorkInfo& info) { NetClientModule::Singleton().OnRevive(info); });
+}
+
+void TankNetWorkManager::OnClientSceneChanged(netcode::NetworkConnection& connection) {
+    netcode::NetworkManager::OnClientSceneChanged(connection);
+    StartPlayerOnClient();
+}
+
+void TankNetWorkManager::OnClientDisconnect(netcode::NetworkConnection& connection) {
+    NetGameController* controller = NetGameController::instance();
+    if (controller && controller->State() != GameState::GameOver) {
+        netcode::NetworkManager::OnClientDisconnect(connection);
+        if (!offlineScene.empty()) ClientChangeScene(offlineScene);
+    } else if (mode != netcode::NetworkManagerMode::Offline) {
+        // After the result the battle scene stays on screen, but no tank
+        // answers input any more.
+        for (const auto& [netId, spawned] : client().spawned()) {
+            if (!spawned) continue;
+            for (auto* c : spawned->entity().GetComponentsInChildren<BaseTankController>(true))
+                engine::Object::Destroy(c);
+            for (auto* c : spawned->entity().GetComponentsInChildren<BaseTurretController>(true))
+                engine::Object::Destroy(c);
+        }
+        StopClient();
+    }
+    ClearNetworkSceneName();
+    onClientDisconnect().Invoke();
 }
 
 }  // namespace game

@@ -1,20 +1,84 @@
 #pragma once
 // The battle network manager: the networking package's manager with the
-// game's own message handlers, registered as each role starts so they are
-// in place before the first message can arrive.
+// game's own roles and messages. It starts the online client, the
+// stand-alone server (server role, no client) and the host (server plus this
+// world's own client), registers the game's message handlers as each role
+// starts so they are in place before the first message can arrive, and
+// builds the add-tank request with which an online client asks for a seat.
+//
+// Starting a server role binds loopback only; a busy port moves the start to
+// the next one, at most kStartTries times, after which the start reports the
+// failure instead of trying on for good.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "combat/net/AddTankMessage.h"
+#include "data/vocab/TankType.h"
+#include "engine/core/Event.h"
 #include "netcode/roles/NetworkManager.h"
 
 namespace game {
 
 class TankNetWorkManager : public netcode::NetworkManager {
 public:
-    // The package's manager when it is this one, else none.
+    static constexpr uint16_t kStandalonePort = 2077;
+    static constexpr int kStartTries = 16;
+
+    // The package's manager of the current world when it is this one, else none.
     static TankNetWorkManager* SharedManager();
 
-    // The server takes the clients' frame reports.
+    // roles
+    // Starts the client toward networkAddress and the port the caller set
+    // just before (the match reply's). A failure is logged; the player stays.
+    void ApiStartClient_Online();
+    // A server already up only changes scene; otherwise the server role
+    // starts on kStandalonePort (or the next free one) playing sceneName.
+    void ApiStartClient_Standalone(const std::string& sceneName);
+    // True when the server role is active afterwards.
+    bool InternelStartStandAlone();
+    // Starts the host on the online scene already set; false when every
+    // port tried was busy.
+    bool ApiStartHost();
+
+    // seats
+    // The add-tank request of this client: the garage tank if owned, else
+    // E1, its stored shell or the first of its family, seat 0.
+    static AddTankMessage BuildAddTankMessage(const std::string& nickName);
+    // Sends BuildAddTankMessage to the server, reliably.
+    void ClientAddPlayer(const std::string& nickName);
+    // What follows a finished scene change, on either side: an online map
+    // asks for a seat, any other battle scene starts its mode.
+    void StartPlayerOnClient();
+    // The server's handler of the add-tank request. This client has no
+    // admission of its own; a local host or a test registers one.
+    void OnRequestServerAddPlayer(netcode::NetworkConnection& connection, const AddTankMessage& message);
+    using ServerAdmission = std::function<void(netcode::NetworkConnection&, const AddTankMessage&)>;
+    // Of the current world; an empty function removes it.
+    static void SetServerAdmission(ServerAdmission admission);
+
+    // Every plain tank type but E7 and E9, in declaration order.
+    const std::vector<TankType>& AITankTypes();
+
+    // events, of the current world
+    static engine::Event<netcode::NetworkConnection&>& onServerConnect();
+    static engine::Event<netcode::NetworkConnection&>& onServerDisconnet();
+    // Raised after a client lost its connection to the server, once the
+    // manager has handled it.
+    static engine::Event<>& onClientDisconnect();
+
+    // notifications
     void OnStartServer() override;
-    // The client takes the revive countdown.
+    void OnServerConnect(netcode::NetworkConnection& connection) override;
+    void OnServerDisconnect(netcode::NetworkConnection& connection) override;
+    void OnServerSceneChanged(const std::string& sceneName) override;
     void OnStartClient() override;
+    void OnClientDisconnect(netcode::NetworkConnection& connection) override;
+    void OnClientSceneChanged(netcode::NetworkConnection& connection) override;
+
+private:
+    std::vector<TankType> aITankTypes_;
 };
 
 }  // namespace game

@@ -1,0 +1,105 @@
+#include "match/network/LocalHostAdmission.h"
+
+#include <array>
+
+#include "combat/bodies/NetTankBody.h"
+#include "combat/loading/SourcesLoader.h"
+#include "engine/core/Entity.h"
+#include "engine/scene/EntityTemplate.h"
+#include "framework/core/DLoger.h"
+#include "match/game/BaseGamePlayMode.h"
+#include "match/game/NetGameController.h"
+#include "match/network/TankNetWorkManager.h"
+#include "netcode/roles/NetworkServer.h"
+#include "netcode/transport/NetworkConnection.h"
+
+namespace game {
+namespace {
+
+// Compares every byte whatever the first difference, so the time taken
+// tells nothing of how much of a guess was right.
+bool SameSecret(const std::string& a, const std::string& b) {
+    unsigned char diff = a.size() == b.size() ? 0 : 1;
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+bool Known(const AddTankMessage& message, const std::vector<LocalHostAdmission::Account>& accounts) {
+    for (const auto& account : accounts)
+        if (account.id == message.id && SameSecret(account.ppw, message.ppw)) return true;
+    return false;
+}
+
+void Refuse(netcode::NetworkConnection& connection, int32_t id, const char* why) {
+    DLoger::LError("Refused the add-tank request of account " + std::to_string(id) + ": " + why);
+    connection.Disconnect();
+}
+
+}  // namespace
+
+void LocalHostAdmission::Install(std::vector<Account> accounts) {
+    TankNetWorkManager::SetServerAdmission(
+        [accounts = std::move(accounts)](netcode::NetworkConnection& connection, const AddTankMessage& message) {
+            Admit(connection, message, accounts);
+        });
+}
+
+NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, const AddTankMessage& message,
+                                       const std::vector<Account>& accounts) {
+    if (!Known(message, accounts)) {
+        Refuse(connection, message.id, "unknown account or wrong password");
+        return nullptr;
+    }
+    std::array<bool, kSeats> taken{};
+    for (const auto& entry : NetGameController::playersEntityPool()) {
+        if (!entry) continue;
+        if (entry->identity() && entry->identity()->connectionToClient() == &connection) {
+            Refuse(connection, message.id, "the connection already has a tank");
+            return nullptr;
+        }
+        if (entry->seatID() >= 0 && entry->seatID() < kSeats) taken[entry->seatID()] = true;
+    }
+    for (const auto& entry : NetGameController::aiEntityPool())
+        if (entry && entry->seatID() >= 0 && entry->seatID() < kSeats) taken[entry->seatID()] = true;
+    int seat = 0;
+    while (seat < kSeats && taken[seat]) ++seat;
+    if (seat == kSeats) {
+        Refuse(connection, message.id, "every seat is taken");
+        return nullptr;
+    }
+
+    NetGameController* controller = NetGameController::instance();
+    BaseGamePlayMode* mode = controller ? controller->CurrentPlayMode() : nullptr;
+    const TankType type = mode ? mode->CheckTankType(message.tankType) : message.tankType;
+    const auto it = SourcesLoader::dicTanks().find(type);
+    if (it == SourcesLoader::dicTanks().end() || !it->second) {
+        Refuse(connection, message.id, "no template for the tank type");
+        return nullptr;
+    }
+    engine::Entity* e = engine::Instantiate(*it->second);
+    NetTankBody* tank = e ? e->GetComponent<NetTankBody>() : nullptr;
+    if (!tank) {
+        if (e) engine::Object::Destroy(e);
+        Refuse(connection, message.id, "the tank template has no tank body");
+        return nullptr;
+    }
+    e->transform().SetPosition(mode ? mode->GetStartPosBySeatID(seat) : BaseGamePlayMode::DefaultStartPos(seat));
+    tank->id = message.id;
+    tank->privatePW = message.ppw;
+    tank->SetNickName(message.nickName);
+    tank->SetSeatID(seat);
+    tank->SetTeamID(0);
+    tank->SetControledByPlayer(message.playerControl);
+    tank->SetSelectedShellType(static_cast<ExplosionObjectType>(message.shellID));
+    auto& server = e->world().Service<netcode::NetworkServer>();
+    if (!server.AddPlayerForConnection(connection, *e)) {
+        engine::Object::Destroy(e);
+        Refuse(connection, message.id, "the tank could not be spawned");
+        return nullptr;
+    }
+    NetGameController::playersEntityPool().push_back(tank);
+    return tank;
+}
+
+}  // namespace game

@@ -1,0 +1,38 @@
+#pragma once
+// The admission of a local host (the app's own host, a test's battle): the
+// battle server's admission is not part of this client, so a host that lets
+// remote clients join checks each add-tank request against the accounts it
+// was given and seats the tank itself. A request whose id and password do
+// not match, or that finds every seat taken, is refused and its connection
+// dropped; the password never reaches a log line.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "combat/net/AddTankMessage.h"
+
+namespace netcode {
+class NetworkConnection;
+}
+
+namespace game {
+
+class NetTankBody;
+
+class LocalHostAdmission {
+public:
+    struct Account {
+        int32_t id = 0;
+        std::string ppw;
+    };
+    static constexpr int kSeats = 6;
+
+    // Installs the admission on the current world's battle manager.
+    static void Install(std::vector<Account> accounts);
+
+    // The tank seated for the request; none when it was refused.
+    static NetTankBody* Admit(netcode::NetworkConnection& connection, const AddTankMessage& message,
+                              const std::vector<Account>& accounts);
+};
+
+}  // namespace game

@@ -24,6 +24,7 @@
 #include "framework/core/Config.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "match/game/BaseGamePlayMode.h"
+#include "match/network/LocalHostAdmission.h"
 #include "match/network/TankNetWorkManager.h"
 #include "netcode/roles/NetworkServer.h"
 #include "netcode/transport/NetworkConnection.h"
@@ -408,12 +409,12 @@ NetTankBody* NetGameController::ReplacePlayer(NetTankBody& oldTank, TankType typ
     if (!ServerActive("void NetGameController::ReplacePlayer(BaseLifeObject,TankType,Vector3,Int32,BaseLifeObject&)"))
         return nullptr;
     netcode::NetworkConnection* owner = OwnerOf(oldTank);
-    const auto it = SourcesLoader::dicTanks().find(type);
-    if (it == SourcesLoader::dicTanks().end() || !it->second) {
+    const engine::EntityTemplate* tmpl = LocalHostAdmission::TankTemplate(type);
+    if (!tmpl) {
         DLoger::LError("No tank template to revive " + std::string(TankTypeName(type)));
         return nullptr;
     }
-    engine::Entity* spawned = engine::Instantiate(*it->second);
+    engine::Entity* spawned = engine::Instantiate(*tmpl);
     NetTankBody* fresh = spawned ? spawned->GetComponent<NetTankBody>() : nullptr;
     if (!fresh) {
         if (spawned) engine::Object::Destroy(spawned);

@@ -7,6 +7,7 @@
 #include "engine/core/Entity.h"
 #include "engine/scene/EntityTemplate.h"
 #include "framework/core/DLoger.h"
+#include "framework/tools/ResLoader.h"
 #include "match/game/BaseGamePlayMode.h"
 #include "match/game/NetGameController.h"
 #include "match/network/TankNetWorkManager.h"
@@ -33,10 +34,18 @@ bool Known(const AddTankMessage& message, const std::vector<LocalHostAdmission::
 
 void Refuse(netcode::NetworkConnection& connection, int32_t id, const char* why) {
     DLoger::LError("Refused the add-tank request of account " + std::to_string(id) + ": " + why);
-    connection.Disconnect();
+    // The host's own client stays: dropping it would end the host's game.
+    if (!connection.isLocal()) connection.Disconnect();
 }
 
 }  // namespace
+
+const engine::EntityTemplate* LocalHostAdmission::TankTemplate(TankType type) {
+    const auto it = SourcesLoader::dicTanks().find(type);
+    if (it != SourcesLoader::dicTanks().end() && it->second) return it->second.get();
+    // Before the preloader has it, straight from the resources.
+    return ResLoader::Load<engine::EntityTemplate>("0Tanks/" + std::string(TankTypeName(type)));
+}
 
 void LocalHostAdmission::Install(std::vector<Account> accounts) {
     TankNetWorkManager::SetServerAdmission(
@@ -72,12 +81,12 @@ NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, c
     NetGameController* controller = NetGameController::instance();
     BaseGamePlayMode* mode = controller ? controller->CurrentPlayMode() : nullptr;
     const TankType type = mode ? mode->CheckTankType(message.tankType) : message.tankType;
-    const auto it = SourcesLoader::dicTanks().find(type);
-    if (it == SourcesLoader::dicTanks().end() || !it->second) {
+    const engine::EntityTemplate* tmpl = TankTemplate(type);
+    if (!tmpl) {
         Refuse(connection, message.id, "no template for the tank type");
         return nullptr;
     }
-    engine::Entity* e = engine::Instantiate(*it->second);
+    engine::Entity* e = engine::Instantiate(*tmpl);
     NetTankBody* tank = e ? e->GetComponent<NetTankBody>() : nullptr;
     if (!tank) {
         if (e) engine::Object::Destroy(e);

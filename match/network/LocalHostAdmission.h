@@ -11,6 +11,11 @@
 
 #include "combat/net/AddTankMessage.h"
 
+#include "data/vocab/TankType.h"
+
+namespace engine {
+class EntityTemplate;
+}
 namespace netcode {
 class NetworkConnection;
 }
@@ -33,6 +38,9 @@ public:
     // The tank seated for the request; none when it was refused.
     static NetTankBody* Admit(netcode::NetworkConnection& connection, const AddTankMessage& message,
                               const std::vector<Account>& accounts);
+
+    // The preloaded template of the type, else the one under "0Tanks/".
+    static const engine::EntityTemplate* TankTemplate(TankType type);
 };
 
 }  // namespace game

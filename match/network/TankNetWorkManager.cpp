@@ -180,9 +180,11 @@ void TankNetWorkManager::OnServerConnect(netcode::NetworkConnection& connection)
 }
 
 void TankNetWorkManager::OnServerDisconnect(netcode::NetworkConnection& connection) {
-    netcode::NetworkManager::OnServerDisconnect(connection);
     if (const auto& log = DLoger::S()) log->L("OnServerDisconnect" + connection.ToString());
+    // Raised before the package's own handling, which destroys the
+    // connection's objects at once: the pools must still see whose they were.
     onServerDisconnet().Invoke(connection);
+    netcode::NetworkManager::OnServerDisconnect(connection);
 }
 
 void TankNetWorkManager::OnServerSceneChanged(const std::string& sceneName) {

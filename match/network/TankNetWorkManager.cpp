@@ -13,11 +13,14 @@
 #include "engine/core/Entity.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "framework/core/AltKey.h"
 #include "framework/core/AppController.h"
+#include "framework/core/BlackImageController.h"
 #include "framework/core/DLoger.h"
 #include "framework/core/ExceptionText.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/core/TankBaseSceneController.h"
+#include "framework/ui/AlertView.h"
 #include "match/game/NetGameController.h"
 #include "match/network/LobbyBattleHooks.h"
 
@@ -69,6 +72,10 @@ void TankNetWorkManager::ApiStartClient_Online() {
         StartClient();
     } catch (const std::exception& e) {
         DLoger::LError(ExceptionText(e));
+        // The start button lowered the curtain: lift it and say so, rather
+        // than leave the player behind it.
+        BlackImageController::ShowBlackImage(false, nullptr);
+        AlertView::ShowAlertViewByLocalizeKey(AltKey::Alt_Failed);
     }
 }
 

@@ -20,7 +20,12 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/scene/EntityTemplate.h"
+#include "engine/ui/Text.h"
+#include "framework/core/BlackImageController.h"
 #include "framework/core/LocalDBCtrl.h"
+#include "framework/ui/Localization.h"
+#include "framework/ui/AlertView.h"
 #include "match/game/NetGameController.h"
 #include "match/network/TankNetWorkManager.h"
 #include "support/LogCapture.h"
@@ -150,6 +155,34 @@ TEST(StandAloneStart, AManagerKeepsItsAITankTypesToThePlainTanksButE7AndE9) {
     auto* manager = engine::Entity::Create("TankNetworkManager")->AddComponent<TankNetWorkManager>();
     using enum TankType;
     EXPECT_EQ(manager->AITankTypes(), (std::vector<TankType>{E1, E2, E3, E4, E5, E6, E8, E10, E100, E101}));
+}
+
+TEST(OnlineStart, AFailedStartLiftsTheCurtainAndSaysSo) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+    for (const char* path : {"System/BlackImage", "3UI/AlertView"}) {
+        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>(path);
+        ASSERT_NE(tmpl, nullptr) << path;
+        engine::Instantiate(*tmpl);
+    }
+    world.AdvanceFrames(1, kFrame);
+    ASSERT_NE(AlertView::instance(), nullptr);
+    std::vector<bool> curtain;
+    const engine::Subscription sub =
+        BlackImageController::onPresentOrCloseBlackImage().Subscribe([&](bool shown) { curtain.push_back(shown); });
+    auto* manager = engine::Entity::Create("TankNetworkManager")->AddComponent<TankNetWorkManager>();
+    manager->networkAddress = "no such host";
+    testsupport::LogCapture log;
+
+    manager->ApiStartClient_Online();
+    world.AdvanceFrames(30, kFrame);
+
+    EXPECT_FALSE(manager->isClientActive());
+    ASSERT_FALSE(curtain.empty());
+    EXPECT_FALSE(curtain.back()) << "the curtain is lifted";
+    EXPECT_TRUE(AlertView::instance()->entity().FindChild("Panel")->activeSelf());
+    EXPECT_EQ(AlertView::instance()->alertText->text(), Localization::Get("Alt_Failed"));
 }
 
 // ---------------------------------------------------------------- the add-tank request

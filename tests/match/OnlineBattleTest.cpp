@@ -5,119 +5,26 @@
 // the result, drops the remote client and rotates to the next map.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/Damage.h"
-#include "combat/loading/SourcesLoader.h"
-#include "data/store/PlayerData.h"
-#include "engine/core/Entity.h"
-#include "engine/core/World.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/EntityTemplate.h"
-#include "engine/scene/SceneManager.h"
-#include "framework/tools/ResLoader.h"
-#include "match/game/NetGameController.h"
-#include "match/network/LocalHostAdmission.h"
-#include "match/network/TankNetWorkManager.h"
-#include "netcode/objects/NetworkIdentity.h"
-#include "netcode/roles/NetworkClient.h"
-#include "netcode/roles/NetworkServer.h"
+#include "match/LoopbackBattleFixture.h"
 #include "support/LogCapture.h"
 
 namespace game {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
-constexpr const char* kHostPw = "host-secret-1";
+using testbattle::kFrame;
+using testbattle::Peer;
+
 constexpr const char* kClientPw = "client-secret-2";
 
-nlohmann::ordered_json Login(int id, const std::string& nickname, const std::string& ppw) {
-    nlohmann::ordered_json content;
-    content["player"] = nlohmann::ordered_json{{"id", id}, {"nickname", nickname}, {"ppw", ppw}}.dump();
-    for (const char* group : {"tank", "shell", "friend", "task", "task_record"})
-        content[group] = nlohmann::ordered_json::object().dump();
-    return content;
-}
-
-struct Peer {
-    engine::World world;
-    TankNetWorkManager* manager = nullptr;
-
-    Peer(int id, const std::string& nickname, const std::string& ppw) {
-        engine::WorldScope scope(world);
-        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
-        EXPECT_TRUE(PlayerData::Singleton().InitByJsonString(Login(id, nickname, ppw)));
-        manager = engine::Entity::Create("TankNetworkManager")->AddComponent<TankNetWorkManager>();
-    }
-    netcode::NetworkServer& server() { return world.Service<netcode::NetworkServer>(); }
-    netcode::NetworkClient& client() { return world.Service<netcode::NetworkClient>(); }
-    std::string Scene() {
-        engine::WorldScope scope(world);
-        return engine::SceneManager::GetActiveScene().name;
-    }
-};
-
-class OnlineBattle : public ::testing::Test {
+class OnlineBattle : public testbattle::LoopbackBattle {
 protected:
-    void SetUp() override {
-        {
-            engine::WorldScope scope(host.world);
-            LocalHostAdmission::Install({{1, kHostPw}, {2, kClientPw}});
-            host.manager->SetNetworkPort(0);
-            host.manager->onlineScene = "Game_OL_1";
-            ASSERT_TRUE(host.manager->ApiStartHost());
-        }
-        ASSERT_TRUE(Pump([&] { return HostPlayers().size() == 1; })) << "the host's own player sits first";
-    }
-    void TearDown() override {
-        for (Peer* p : {&client, &host}) {
-            engine::WorldScope scope(p->world);
-            p->manager->StopHost();
-        }
-    }
+    OnlineBattle() : LoopbackBattle({{2, "Guest", kClientPw}}) {}
 
-    void Join(Peer& peer) {
-        engine::WorldScope scope(peer.world);
-        if (auto* e1 = ResLoader::Load<engine::EntityTemplate>("0Tanks/E1")) peer.client().RegisterPrefab(*e1);
-        // As on the manager's template: a client with an online scene waits
-        // for the server's scene before it takes spawns.
-        peer.manager->onlineScene = "Game_OL_1";
-        peer.manager->networkAddress = "127.0.0.1";
-        peer.manager->SetNetworkPort(host.server().port());
-        peer.manager->ApiStartClient_Online();
-    }
-    bool Pump(const std::function<bool()>& done, int rounds = 3000) {
-        for (int i = 0; i < rounds; ++i) {
-            if (done()) return true;
-            host.world.Tick(kFrame);
-            client.world.Tick(kFrame);
-        }
-        return done();
-    }
-    std::vector<NetTankBody*> HostPlayers() {
-        engine::WorldScope scope(host.world);
-        std::vector<NetTankBody*> tanks;
-        for (const auto& h : NetGameController::playersEntityPool())
-            if (auto* t = dynamic_cast<NetTankBody*>(h.get())) tanks.push_back(t);
-        return tanks;
-    }
-    NetTankBody* HostTankOfSeat(int seat) {
-        for (NetTankBody* t : HostPlayers())
-            if (t->seatID() == seat) return t;
-        return nullptr;
-    }
-    NetGameController* HostController() {
-        engine::WorldScope scope(host.world);
-        return NetGameController::instance();
-    }
-
-    Peer host{1, "Host", kHostPw};
-    Peer client{2, "Guest", kClientPw};
+    Peer& client = *remotes[0];
 };
 
 TEST_F(OnlineBattle, AClientWithAWrongPasswordIsRefusedWithoutThePasswordInTheLog) {

@@ -1,8 +1,8 @@
 // The physics layer against Bullet used directly on the same scene: 32
 // tank-sized compound bodies driving in circles on a ground of 200 static
-// boxes. One fixed step, and 1,000 downward rays. The layer's step also pulls
-// and pushes poses and sorts the contacts into reports; the raw one only
-// drives and steps.
+// boxes. One fixed step, 1,000 downward rays and 1,000 horizontal aim rays.
+// The layer's step also pulls and pushes poses and sorts the contacts into
+// reports; the raw one only drives and steps.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -222,5 +222,61 @@ void BM_RawBulletRaycasts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kRays);
 }
 BENCHMARK(BM_RawBulletRaycasts)->Unit(benchmark::kMicrosecond);
+
+// Horizontal rays at turret height across the scene, 40 m long in a random
+// heading, as a turret's aim and a laser cast them: most of them pass over
+// open ground, the rest end on a tank. The hit share is reported for both.
+constexpr float kAimLength = 40.0f;
+struct AimRay {
+    btVector3 origin;
+    btVector3 direction;
+};
+std::vector<AimRay> AimRays() {
+    std::vector<AimRay> out;
+    uint32_t s = 54321;
+    auto next = [&s] {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / static_cast<float>(1u << 24);
+    };
+    for (int i = 0; i < kRays; ++i) {
+        const float heading = 6.2831853f * next();
+        out.push_back({btVector3(-90.0f + 80.0f * next(), 1.0f, -35.0f + 40.0f * next()),
+                       btVector3(std::sin(heading), 0.0f, std::cos(heading))});
+    }
+    return out;
+}
+
+void BM_LayerHorizontalRaycasts(benchmark::State& state) {
+    LayerScene scene;
+    const auto rays = AimRays();
+    int64_t hits = 0;
+    for (auto _ : state) {
+        for (const AimRay& r : rays) {
+            engine::RaycastHit hit;
+            hits += engine::Physics::Raycast({r.origin.x(), r.origin.y(), r.origin.z()},
+                                             {r.direction.x(), r.direction.y(), r.direction.z()}, hit, kAimLength);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRays);
+    state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kRays);
+}
+BENCHMARK(BM_LayerHorizontalRaycasts)->Unit(benchmark::kMicrosecond);
+
+void BM_RawBulletHorizontalRaycasts(benchmark::State& state) {
+    RawScene scene;
+    const auto rays = AimRays();
+    int64_t hits = 0;
+    for (auto _ : state) {
+        for (const AimRay& r : rays) {
+            const btVector3 to = r.origin + r.direction * kAimLength;
+            btCollisionWorld::ClosestRayResultCallback cb(r.origin, to);
+            scene.dynamics.rayTest(r.origin, to, cb);
+            hits += cb.hasHit();
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kRays);
+    state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(state.iterations() * kRays);
+}
+BENCHMARK(BM_RawBulletHorizontalRaycasts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -42,10 +42,19 @@ void NetworkCodecs::WriteFrameMovementElement(Writer& w, const FrameMovementElem
 }
 FrameMovementElement NetworkCodecs::ReadFrameMovementElement(Reader& r) {
     FrameMovementElement v;
+    ReadFrameMovementElementInto(r, v);
+    return v;
+}
+void NetworkCodecs::ReadFrameMovementElementInto(Reader& r, FrameMovementElement& v) {
     v.frame = r.ReadInt();
     v.movetype = r.ReadChar();
-    v.bytes = r.ReadBytesAndSize();
-    return v;
+    const auto payload = r.ReadBytesAndSizeSegment();
+    if (!payload) {
+        v.bytes.reset();
+        return;
+    }
+    if (!v.bytes) v.bytes.emplace();
+    v.bytes->assign(payload->begin(), payload->end());
 }
 
 void NetworkCodecs::WriteSnapShootMovement(Writer& w, const SnapShootMovement& v) {

@@ -48,6 +48,8 @@ public:
     // movement
     static void WriteFrameMovementElement(Writer& w, const FrameMovementElement& v);
     static FrameMovementElement ReadFrameMovementElement(Reader& r);
+    // Reads over `v`, keeping the capacity of its payload array.
+    static void ReadFrameMovementElementInto(Reader& r, FrameMovementElement& v);
     static void WriteSnapShootMovement(Writer& w, const SnapShootMovement& v);
     static SnapShootMovement ReadSnapShootMovement(Reader& r);
     static void WritePhysicMovement(Writer& w, const PhysicMovement& v);

@@ -11,8 +11,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "combat/net/FrameMovementElement.h"
+#include "combat/net/NetworkCodecs.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "framework/core/DLoger.h"
@@ -32,6 +35,21 @@ public:
         writer->Write(msg);
         return writer->ToArray();
     }
+    // The same into `out`, reusing its capacity: a caller that keeps one
+    // buffer per stream packs without allocating once the buffer is warm.
+    // The array is written in place; on a write failure it is left empty.
+    template <typename T>
+    static void GetMsgBytes(const T& msg, std::vector<uint8_t>& out) {
+        netcode::NetworkWriter writer(std::move(out));
+        try {
+            writer.Write(msg);
+        } catch (...) {
+            out = writer.TakeBytes();
+            out.clear();
+            throw;
+        }
+        out = writer.TakeBytes();
+    }
 
     // One T from the start of b; bytes after it are ignored. Throws
     // netcode::ReadError when b is too short, for the caller's boundary
@@ -40,6 +58,16 @@ public:
     static T Read(std::span<const uint8_t> b) {
         netcode::NetworkReader reader(b);
         return reader.Read<T>();
+    }
+
+    // One T from the start of b into `out`, reusing what `out` owns (a
+    // movement record's payload array). Throws as Read does, leaving `out`
+    // partly overwritten.
+    template <typename T>
+    static void Read(std::span<const uint8_t> b, T& out) {
+        netcode::NetworkReader reader(b);
+        if constexpr (std::is_same_v<T, FrameMovementElement>) NetworkCodecs::ReadFrameMovementElementInto(reader, out);
+        else out = reader.Read<T>();
     }
 
     // The same, refusing a short or malformed array with one error line that

@@ -89,6 +89,37 @@ TEST(FrameMovementElementCodec, CarriesItsPayloadAsASizedByteArray) {
     EXPECT_EQ(withPose.size(), 38u);
 }
 
+// A recorder keeps one buffer and one decoded record per stream; reusing
+// them must give the same bytes and the same record as new ones, a payload
+// must not leak into a record without one, and a warm buffer is not reallocated.
+TEST(FrameMovementElementCodec, ReusedBuffersGiveTheSameBytesAndRecords) {
+    Bytes pose;
+    Xtension::GetMsgBytes(SnapShootMovement({1, 2, 3}, Quaternion::identity), pose);
+    EXPECT_EQ(pose, Xtension::GetMsgBytes(SnapShootMovement({1, 2, 3}, Quaternion::identity)));
+
+    const FrameMovementElement records[] = {
+        FrameMovementElement(9, u'1', pose),
+        FrameMovementElement(10, u'0', std::nullopt),
+        FrameMovementElement(11, u'2', Bytes{}),
+        FrameMovementElement(12, u'1', pose),
+    };
+    Bytes bytes;
+    FrameMovementElement decoded(1, u'2', Bytes(64, 0xAA));
+    for (const FrameMovementElement& record : records) {
+        SCOPED_TRACE(record.frame);
+        Xtension::GetMsgBytes(record, bytes);
+        EXPECT_EQ(bytes, Xtension::GetMsgBytes(record));
+        Xtension::Read(bytes, decoded);
+        EXPECT_EQ(decoded.frame, record.frame);
+        EXPECT_EQ(decoded.movetype, record.movetype);
+        EXPECT_EQ(decoded.bytes, record.bytes);
+    }
+    const uint8_t* warm = bytes.data();
+    Xtension::GetMsgBytes(records[0], bytes);
+    EXPECT_EQ(bytes.data(), warm);
+    EXPECT_THROW(Xtension::Read(std::span<const uint8_t>(bytes).first(12), decoded), netcode::ReadError);
+}
+
 TEST(SnapShootMovementCodec, IsPositionThenRotation) {
     ExpectGolden<SnapShootMovement>({
         {"pose",

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "engine/core/Behaviour.h"
@@ -31,8 +32,30 @@ World::~World() {
     for (Entity* root : RootEntities()) DestroyImmediate(root);
     entities_.clear();
     looseObjects_.clear();
-    for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
+    // Services go in reverse order of creation, each unreachable while it is
+    // destroyed; one made during the teardown goes in the same way.
+    while (!services_.empty()) {
+        std::unique_ptr<WorldService> service = std::move(services_.back());
+        const size_t slot = serviceOrder_.back();
+        services_.pop_back();
+        serviceOrder_.pop_back();
+        serviceSlots_[slot] = nullptr;
+        service.reset();
+    }
     gCurrent = (outer == this) ? previous_ : outer;
+}
+
+size_t World::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void World::AddService(size_t slot, std::unique_ptr<WorldService> service) {
+    assert((slot >= serviceSlots_.size() || !serviceSlots_[slot]) && "a service made twice in one world");
+    if (slot >= serviceSlots_.size()) serviceSlots_.resize(slot + 1, nullptr);
+    serviceSlots_[slot] = service.get();
+    services_.push_back(std::move(service));
+    serviceOrder_.push_back(slot);
 }
 
 World& World::Current() {

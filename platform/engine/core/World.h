@@ -87,20 +87,22 @@ public:
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
 
+    // Services sit in a per-type slot, so a look-up on a hot path is an index
+    // and a compare, not a hash of the type's name.
     template <typename T>
     T& Service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it != services_.end()) return static_cast<T&>(*it->second);
+        const size_t slot = ServiceSlot<T>();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot]) return static_cast<T&>(*serviceSlots_[slot]);
+        // The constructor may ask for other services, so the slot is filled after it.
         auto svc = std::make_unique<T>(*this);
         T& ref = *svc;
-        services_.emplace(std::type_index(typeid(T)), std::move(svc));
-        serviceOrder_.push_back(std::type_index(typeid(T)));
+        AddService(slot, std::move(svc));
         return ref;
     }
     template <typename T>
     T* FindService() const {
-        auto it = services_.find(std::type_index(typeid(T)));
-        return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = ServiceSlot<T>();
+        return slot < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[slot]) : nullptr;
     }
 
     // scene bookkeeping (SceneManager)
@@ -122,6 +124,14 @@ public:
 
 private:
     friend class Entity;
+    // One slot number per service type, shared by every world of the process.
+    template <typename T>
+    static size_t ServiceSlot() {
+        static const size_t slot = NextServiceSlot();
+        return slot;
+    }
+    static size_t NextServiceSlot();
+    void AddService(size_t slot, std::unique_ptr<WorldService> service);
     void RunStarts();
     void Walk(int list, uint32_t hook);
     void Compact(int list);
@@ -152,8 +162,9 @@ private:
     std::vector<std::function<void()>> draining_;
     std::thread::id mainThread_;
 
-    std::unordered_map<std::type_index, std::unique_ptr<WorldService>> services_;
-    std::vector<std::type_index> serviceOrder_;
+    std::vector<WorldService*> serviceSlots_;                 // by slot; null where not made
+    std::vector<std::unique_ptr<WorldService>> services_;     // in creation order
+    std::vector<size_t> serviceOrder_;                        // the slot of each of services_
     World* previous_ = nullptr;
 };
 

@@ -46,11 +46,18 @@ void BuildIndex() {
     s.byStem.clear();
     std::error_code ec;
     if (s.root.empty() || !std::filesystem::is_directory(s.root, ec)) return;
-    for (auto it = std::filesystem::recursive_directory_iterator(s.root, ec);
+    // The root is resolved once; every path the walk yields starts with it, so
+    // making them relative is text work. Resolving each one through the file
+    // system (symbolic links and all) cost a third of start-up.
+    std::filesystem::path base = std::filesystem::absolute(s.root, ec).lexically_normal();
+    if (ec) return;
+    if (!base.has_filename() && base.has_relative_path()) base = base.parent_path();  // "res/" as "res"
+    for (auto it = std::filesystem::recursive_directory_iterator(base, ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         if (ec) break;
-        if (!it->is_regular_file()) continue;
-        std::filesystem::path rel = std::filesystem::relative(it->path(), s.root, ec);
+        if (!it->is_regular_file(ec)) continue;
+        std::filesystem::path rel = it->path().lexically_relative(base);
+        if (rel.empty()) continue;
         rel.replace_extension();
         s.byStem[rel.generic_string()].push_back(it->path());
     }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -139,7 +140,11 @@ private:
     uint64_t ReadLittleEndian(int bytes) {
         Need(static_cast<size_t>(bytes));
         uint64_t value = 0;
-        for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(data_[position_ + i]) << (8 * i);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&value, data_.data() + position_, static_cast<size_t>(bytes));
+        } else {
+            for (int i = 0; i < bytes; ++i) value |= static_cast<uint64_t>(data_[position_ + i]) << (8 * i);
+        }
         position_ += static_cast<size_t>(bytes);
         return value;
     }

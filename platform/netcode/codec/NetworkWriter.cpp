@@ -1,23 +1,33 @@
 #include "netcode/codec/NetworkWriter.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "engine/core/Entity.h"
 #include "netcode/objects/NetworkBehaviour.h"
 #include "netcode/objects/NetworkIdentity.h"
 
 namespace netcode {
 
+void NetworkWriter::GrowStorage(size_t count) {
+    // Doubling keeps appends amortised constant; the first payload starts at 64 bytes.
+    const size_t wanted = size_ + count;
+    buffer_.resize(std::max({wanted, buffer_.size() * 2, size_t{64}}));
+}
+
 size_t NetworkWriter::ReserveUInt() {
-    const size_t offset = buffer_.size();
-    buffer_.resize(offset + 4);
+    const size_t offset = size_;
+    std::memset(Grow(4), 0, 4);
     return offset;
 }
 
 void NetworkWriter::PatchUInt(size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i) buffer_[offset + static_cast<size_t>(i)] = static_cast<uint8_t>(value >> (8 * i));
+    assert(offset + 4 <= size_ && "patching past the written bytes");
+    StoreLittleEndian(buffer_.data() + offset, value, 4);
 }
 
 void NetworkWriter::Truncate(size_t position) {
-    if (position < buffer_.size()) buffer_.resize(position);
+    if (position < size_) size_ = position;
 }
 
 void NetworkWriter::WriteString(std::string_view value) {
@@ -25,7 +35,7 @@ void NetworkWriter::WriteString(std::string_view value) {
         throw WriteError("string of " + std::to_string(value.size()) + " UTF-8 bytes exceeds the limit of " +
                          std::to_string(kMaxStringBytes));
     WriteUShort(static_cast<uint16_t>(value.size() + 1));
-    buffer_.insert(buffer_.end(), value.begin(), value.end());
+    WriteBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(value.data()), value.size()));
 }
 
 void NetworkWriter::WriteNullableString(const std::optional<std::string>& value) {

@@ -23,8 +23,11 @@ std::string CallSignature(RemoteCallId call) {
 }  // namespace
 
 NetworkIdentity* NetworkBehaviour::identity() const {
-    if (!identity_) identity_ = GetComponentInParent<NetworkIdentity>(true);
-    return identity_.get();
+    // Every role and authority test comes through here, so the handle is resolved once per call.
+    if (NetworkIdentity* id = identity_.get()) return id;
+    NetworkIdentity* id = GetComponentInParent<NetworkIdentity>(true);
+    identity_ = id;
+    return id;
 }
 
 uint32_t NetworkBehaviour::netId() const {

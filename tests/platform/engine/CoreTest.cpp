@@ -270,3 +270,46 @@ TEST_F(CoreTest, PostedActionsRunOnTheMainThreadAtFrameStart) {
 }
 
 }  // namespace
+
+namespace {
+// Records its own teardown and what it could still find while it went.
+struct OrderedService : WorldService {
+    explicit OrderedService(World& w) : world(w) {}
+    ~OrderedService() override;
+    World& world;
+    std::vector<std::string>* log = nullptr;
+    std::string name;
+};
+struct FirstService : OrderedService {
+    using OrderedService::OrderedService;
+};
+struct SecondService : OrderedService {
+    // Made from inside another's constructor, as the physics world makes its helpers.
+    explicit SecondService(World& w) : OrderedService(w) { w.Service<FirstService>(); }
+};
+OrderedService::~OrderedService() {
+    if (!log) return;
+    log->push_back(name + (world.FindService<FirstService>() ? " sees first" : " alone"));
+}
+}  // namespace
+
+TEST(WorldServices, AreMadeOncePerWorldAndGoInReverseOrder) {
+    std::vector<std::string> log;
+    {
+        World a;
+        World b;
+        EXPECT_EQ(a.FindService<SecondService>(), nullptr);
+        SecondService& second = a.Service<SecondService>();
+        EXPECT_EQ(&a.Service<SecondService>(), &second);
+        EXPECT_NE(a.FindService<FirstService>(), nullptr);  // made by the second's constructor
+        EXPECT_EQ(b.FindService<FirstService>(), nullptr);
+        EXPECT_NE(&b.Service<FirstService>(), a.FindService<FirstService>());
+        second.log = &log;
+        second.name = "second";
+        a.Service<FirstService>().log = &log;
+        a.Service<FirstService>().name = "first";
+    }
+    // The first was made first (inside the second's constructor), so it goes
+    // last, and neither finds itself while it is destroyed.
+    EXPECT_EQ(log, (std::vector<std::string>{"second sees first", "first alone"}));
+}

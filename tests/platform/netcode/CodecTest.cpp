@@ -211,3 +211,59 @@ TEST(NetworkWriterPool, ReturnedWritersComeBackEmpty) {
     EXPECT_EQ(&again.get(), first);
     EXPECT_EQ(again->position(), 0u);
 }
+
+// A writer grows in steps; bytes written before a growth, patched prefixes
+// and truncated tails must all survive it, and a reset writer starts over.
+TEST(NetworkWriter, KeepsEveryByteAcrossGrowthPatchAndTruncate) {
+    NetworkWriter w;
+    Bytes expected;
+    const size_t prefix = w.ReserveUInt();
+    expected.insert(expected.end(), {0, 0, 0, 0});
+    for (uint8_t i = 0; i < 50; ++i) {
+        w.WriteByte(i);
+        w.WriteUShort(static_cast<uint16_t>(0x0100u * i + 1));
+        w.WriteVector3({1.0f, 2.0f, 3.0f});
+        expected.push_back(i);
+        expected.push_back(1);
+        expected.push_back(i);
+        expected.insert(expected.end(), {0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x40, 0x40});
+    }
+    w.PatchUInt(prefix, 0x04030201u);
+    expected[0] = 1;
+    expected[1] = 2;
+    expected[2] = 3;
+    expected[3] = 4;
+    EXPECT_EQ(w.ToArray(), expected);
+    EXPECT_EQ(w.position(), expected.size());
+
+    const size_t kept = w.position() - 15;
+    w.Truncate(kept);
+    w.WriteInt(-1);
+    expected.resize(kept);
+    expected.insert(expected.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_EQ(w.ToArray(), expected);
+
+    w.Reset();
+    w.WriteString("ab");
+    EXPECT_EQ(w.ToArray(), (Bytes{0x03, 0x00, 'a', 'b'}));
+    Bytes out{9, 9, 9, 9, 9, 9, 9, 9};
+    w.CopyTo(out);
+    EXPECT_EQ(out, (Bytes{0x03, 0x00, 'a', 'b'}));
+}
+
+// A writer over a caller's array writes from its start and hands the same
+// storage back, so a caller that keeps one array packs without allocating.
+TEST(NetworkWriter, WritesIntoAndHandsBackAnAdoptedArray) {
+    Bytes storage(100, 0xEE);
+    storage.assign({7, 7, 7});
+    const uint8_t* memory = storage.data();
+    NetworkWriter w(std::move(storage));
+    EXPECT_EQ(w.position(), 0u);
+    w.WriteUShort(0x0201);
+    Bytes out = w.TakeBytes();
+    EXPECT_EQ(out, (Bytes{0x01, 0x02}));
+    EXPECT_EQ(out.data(), memory);
+    EXPECT_EQ(w.position(), 0u);
+    w.WriteByte(5);  // a taken writer starts over on storage of its own
+    EXPECT_EQ(w.ToArray(), (Bytes{5}));
+}

@@ -11,7 +11,7 @@ namespace netcode {
 
 class PacketErrorLog {
 public:
-    static constexpr int FIRST_LINES_PER_PEER = 5;
+    static constexpr int FIRST_LINES_PER_PEER = 10;
     static constexpr double SUMMARY_SECONDS = 1.0;
     static constexpr size_t MAX_PEERS = 4096;  // more are forgotten, oldest state first
 

@@ -22,7 +22,7 @@ TEST(PacketErrorLog, WritesTheFirstFewPerPeerThenACountPerSecond) {
     }
     EXPECT_EQ(junk, 2 * PacketErrorLog::FIRST_LINES_PER_PEER) << "each peer has its own allowance";
     EXPECT_EQ(summaries, 2) << "one count for each whole second that passed";
-    EXPECT_LT(log.lines.size(), 20u);
+    EXPECT_LE(log.lines.size(), size_t(2 * PacketErrorLog::FIRST_LINES_PER_PEER + 2 + 2));
     EXPECT_TRUE(log.Contains("further packet errors from peer 2 are counted once a second"));
 }
 

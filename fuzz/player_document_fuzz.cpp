@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "data/store/PlayerData.h"
+#include "engine/app/OutsideJson.h"
 #include "engine/core/Debug.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)quiet;
     if (size < 1) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-    auto doc = game::PlayerData::JsonValue::parse(text, nullptr, false);
-    if (doc.is_discarded()) return 0;
+    // Read as every document from outside is: the depth limit applies.
+    auto parsed = engine::ParseOutsideJson<game::PlayerData::JsonValue>(text);
+    if (!parsed) return 0;
+    const auto& doc = *parsed;
     game::PlayerData store;
     switch (data[0] % 4) {
         case 0: store.InitByJsonString(doc); break;

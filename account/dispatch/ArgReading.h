@@ -28,6 +28,7 @@
 #include "account/dispatch/JsonTokenReader.h"
 #include "account/dispatch/JsonValue.h"
 #include "account/net/ArgMapping.h"
+#include "engine/app/OutsideJson.h"
 
 namespace game {
 
@@ -154,12 +155,14 @@ T MapFromJson(const JsonValue& j) {
     }
 }
 
+// JSON text carried in a string argument is outside text like the frame
+// around it: the same nesting limit, and only the fault's kind and position
+// in the error, since the parser's message quotes the bytes (a credential).
 inline JsonValue ParseText(std::string_view text) {
-    try {
-        return JsonValue::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw MsgArgumentError("字符串不是合法的JSON文本：" + std::string(e.what()));
-    }
+    engine::JsonFault fault;
+    auto parsed = engine::ParseOutsideJson<JsonValue>(text, &fault);
+    if (!parsed) throw MsgArgumentError("字符串不是合法的JSON文本：" + fault.Describe());
+    return std::move(*parsed);
 }
 
 template <typename T>

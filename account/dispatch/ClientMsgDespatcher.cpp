@@ -4,6 +4,7 @@
 
 #include "account/net/CredentialMask.h"
 #include "account/net/MsgBody.h"
+#include "engine/app/OutsideJson.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
@@ -14,21 +15,16 @@ const auto kRegistered = engine::ComponentRegistry::Register<ClientMsgDespatcher
 // The reply's position "0": JSON text, or (left open by the protocol, taken
 // as meant) a document standing there itself.
 JsonValue AwaitedDocument(std::string_view text) {
-    JsonValue args;
-    try {
-        args = JsonValue::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        throw MsgArgumentError(std::string("等待的回复不是合法的JSON文本：") + e.what());
-    }
-    if (!args.is_object() || !args.contains("0") || args["0"].is_null())
+    engine::JsonFault fault;
+    auto args = engine::ParseOutsideJson<JsonValue>(text, &fault);
+    if (!args) throw MsgArgumentError("等待的回复不是合法的JSON文本：" + fault.Describe());
+    if (!args->is_object() || !args->contains("0") || (*args)["0"].is_null())
         throw MsgArgumentError("等待的回复没有参数\"0\"");
-    const JsonValue& first = args["0"];
+    const JsonValue& first = (*args)["0"];
     if (!first.is_string()) return first;
-    try {
-        return JsonValue::parse(first.get<std::string>());
-    } catch (const nlohmann::json::exception& e) {
-        throw MsgArgumentError(std::string("等待的回复的参数\"0\"不是合法的JSON文本：") + e.what());
-    }
+    auto document = engine::ParseOutsideJson<JsonValue>(first.get_ref<const std::string&>(), &fault);
+    if (!document) throw MsgArgumentError("等待的回复的参数\"0\"不是合法的JSON文本：" + fault.Describe());
+    return std::move(*document);
 }
 }  // namespace
 
@@ -40,7 +36,7 @@ void ClientMsgDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> da
     }
     if (const auto& log = DLogWarning())
         log->L("客户端收到：" + conn.Address() + " msg:" + std::to_string(body->id) +
-               " cb:" + MaskCredentials(body->text));
+               " cb:" + BodyForLog(body->text));
     if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(body->id);
     if (currentWaitMsg != 0 && body->id == currentWaitMsg) {
         CompleteWait(body->text);
@@ -60,7 +56,7 @@ void ClientMsgDespatcher::CompleteWait(std::string_view text) {
     } catch (const MsgArgumentError& e) {
         // The waiter learns of it too, instead of waiting forever.
         tcs.TrySetException(std::current_exception());
-        throw MsgArgumentError(std::string(e.what()) + " 消息内容：" + MaskCredentials(text));
+        throw MsgArgumentError(std::string(e.what()) + " 消息内容：" + BodyForLog(text));
     }
     tcs.TrySetResult(std::move(reply));
 }

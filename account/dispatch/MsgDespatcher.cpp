@@ -32,14 +32,14 @@ void MsgDespatcher::HandlerMsg(BaseConn& conn, uint16_t msg, std::string_view cb
             // Said once more with the id and the (masked) text, for the
             // receive loop's error line.
             throw MsgArgumentError("消息" + std::to_string(msg) + "的参数读取失败，未执行Handler：" + e.what() +
-                                   " 消息内容：" + MaskCredentials(cb));
+                                   " 消息内容：" + BodyForLog(cb));
         }
         return;
     }
     if (std::find(loggedMsgs.begin(), loggedMsgs.end(), msg) != loggedMsgs.end()) return;
     loggedMsgs.push_back(msg);
     if (const auto& log = DLogWarning())
-        log->L("没有该类型消息托管:" + std::to_string(msg) + " 消息内容：" + MaskCredentials(cb));
+        log->L("没有该类型消息托管:" + std::to_string(msg) + " 消息内容：" + BodyForLog(cb));
     STool::AppendTextFile(kUnhandledFileName, std::to_string(msg) + " 消息执行，但未找到Handler\r\n");
 }
 

@@ -9,6 +9,7 @@
 #include "account/net/Msg.h"
 #include "account/net/MsgBody.h"
 #include "account/net/TEncryption.h"
+#include "engine/app/OutsideJson.h"
 #include "account/server/TcpServer.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -53,20 +54,27 @@ void LocalAccountServer::Init() {
     });
     if (scriptable) {
         RegisterHandler<std::string>(Msg::TEST, [this](BaseConn&, const std::string& command) {
-            JsonValue doc;
-            try {
-                doc = JsonValue::parse(command);
-            } catch (const nlohmann::json::exception& e) {
-                DLoger::LError(std::string("脚本命令不是合法的JSON文本：") + e.what());
+            engine::JsonFault fault;
+            const auto doc = engine::ParseOutsideJson<JsonValue>(command, &fault);
+            if (!doc) {
+                // Kind and position only: a command may carry a credential.
+                DLoger::LError("脚本命令不是合法的JSON文本：" + fault.Describe());
                 return;
             }
-            RunScript(doc);
+            RunScript(*doc);
         });
     }
 }
 
 void LocalAccountServer::OnReceive(BaseConn& conn, uint16_t id, const std::string& text) {
+    ++counts_[id];
+    // A recent window only: a long-running server must not keep every body.
+    receivedBytes_ += text.size();
     received.push_back({conn.Address(), id, text});
+    while (received.size() > 1 && (received.size() > RECEIVED_WINDOW || receivedBytes_ > RECEIVED_WINDOW_BYTES)) {
+        receivedBytes_ -= received.front().text.size();
+        received.pop_front();
+    }
     if (onReceived.listenerCount() > 0) onReceived.Invoke(received.back());
     if (std::find(closeOn_.begin(), closeOn_.end(), id) != closeOn_.end()) {
         if (const auto& log = DLogModule()) log->L("按脚本关闭连接：" + conn.Address() + " msg:" + std::to_string(id));
@@ -75,7 +83,8 @@ void LocalAccountServer::OnReceive(BaseConn& conn, uint16_t id, const std::strin
 }
 
 int LocalAccountServer::Count(uint16_t id) const {
-    return static_cast<int>(std::count_if(received.begin(), received.end(), [id](const ReceivedMsg& m) { return m.id == id; }));
+    const auto it = counts_.find(id);
+    return it == counts_.end() ? 0 : it->second;
 }
 
 void LocalAccountServer::SetReply(uint16_t id, std::string json) {
@@ -111,9 +120,11 @@ void LocalAccountServer::RunScript(const JsonValue& command) {
         } else if (op == "bad_length") SendBadLength(command.at("length").get<int32_t>());
         else if (op == "close") CloseLinks();
         else if (op == "clear") ClearScript();
-        else throw std::invalid_argument("未知的op：" + op);
+        else throw std::invalid_argument("未知的op");
     } catch (const std::exception& e) {
-        DLoger::LError("脚本命令无效：" + std::string(e.what()) + " 命令：" + command.dump());
+        // Neither the command nor its texts: they came from outside and may
+        // hold a credential or be nested deep enough to exhaust the stack.
+        DLoger::LError("脚本命令无效：" + std::string(e.what()));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -47,8 +48,11 @@ public:
     void InitComponent() override;
     void Init() override;
 
-    // what came in
-    std::vector<ReceivedMsg> received;
+    // what came in: the most recent messages (at most RECEIVED_WINDOW of them
+    // and RECEIVED_WINDOW_BYTES of text), and a count per id since start
+    static constexpr size_t RECEIVED_WINDOW = 256;
+    static constexpr size_t RECEIVED_WINDOW_BYTES = size_t{4} << 20;
+    std::deque<ReceivedMsg> received;
     engine::Event<const ReceivedMsg&> onReceived;
     int Count(uint16_t id) const;
 
@@ -103,6 +107,8 @@ private:
     engine::Subscription receiveSub_;
     std::map<uint16_t, ReplyRule> replyRules_;
     std::vector<uint16_t> closeOn_;
+    std::map<uint16_t, int> counts_;
+    size_t receivedBytes_ = 0;
 };
 
 // The server's object, built in a world: listener, dispatcher, binder and

@@ -34,7 +34,7 @@ void BaseConn::OnReceive(std::span<uint8_t> data) {
     TEncryption::Decrypt(data);
     if (!onReceive) {
         const auto body = ReadBody(data);
-        DLoger::LError("conn.OnReceive收到数据，但没任何监听：" + MaskCredentials(body ? body->text : ""));
+        DLoger::LError("conn.OnReceive收到数据，但没任何监听：" + BodyForLog(body ? body->text : ""));
         return;
     }
     onReceive(*this, data);

@@ -11,3 +11,13 @@ namespace game {
 std::string MaskCredentials(std::string_view text);
 
 }  // namespace game
+
+namespace game {
+
+// How a received body appears in a log line: its length, then at most
+// MAX_LOGGED_BODY bytes of its masked text with control characters escaped,
+// so a peer can neither flood the log nor forge lines or colours in it.
+inline constexpr size_t MAX_LOGGED_BODY = 256;
+std::string BodyForLog(std::string_view text);
+
+}  // namespace game

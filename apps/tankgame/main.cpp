@@ -6,6 +6,8 @@
 // development build first reads the developer settings, which let the debug
 // panel act and give it the test accounts; a release build never reads them.
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +16,10 @@
 #include <string_view>
 #include <thread>
 
+#include "account/net/TEncryption.h"
 #include "engine/app/Application.h"
+#include "engine/app/DeviceKey.h"
+#include "engine/app/Hex.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
@@ -54,9 +59,55 @@ void PrintHelp() {
         "  --help              this text");
 }
 
-bool ParseDouble(std::string_view text, double& out) {
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+// A finite number within [low, high]; "inf", "nan" and 1e300 are refused,
+// since the loop would never end on them.
+bool ParseDouble(std::string_view text, double& out, double low, double high) {
+    double v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v < low || v > high) return false;
+    out = v;
+    return true;
+}
+
+constexpr double MAX_SECONDS = 7 * 24 * 3600.0;  // a week of game time
+constexpr double MAX_FPS = 1000.0;
+
+// The data folder is made now, so that a path that is a file or cannot be
+// made is an error at start rather than a run that saves nothing.
+bool PrepareDataDir(const std::string& dir) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+        std::fprintf(stderr, "tankgame: the data folder '%s' is not a folder\n", dir.c_str());
+        return false;
+    }
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        std::fprintf(stderr, "tankgame: cannot make the data folder '%s': %s\n", dir.c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+// Keys given in the environment are checked at start, not when first used.
+bool CheckKeySettings() {
+    bool ok = true;
+    if (std::getenv("GAME_ACCOUNT_KEY") || std::getenv("GAME_ACCOUNT_KEY_FILE")) {
+        std::string error;
+        if (!game::TEncryption::EnsureKey(&error)) {
+            std::fprintf(stderr, "tankgame: the account key setting is unusable: %s\n", error.c_str());
+            ok = false;
+        }
+    }
+    if (const char* device = std::getenv(engine::DeviceKey::ENVIRONMENT_VARIABLE)) {
+        const std::string_view hex(device);
+        const auto bytes = engine::HexDecode(hex);
+        if (hex.size() != engine::DeviceKey::SIZE * 2 || !bytes) {
+            std::fprintf(stderr, "tankgame: %s must be %zu hexadecimal characters\n",
+                         engine::DeviceKey::ENVIRONMENT_VARIABLE, engine::DeviceKey::SIZE * 2);
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 // Returns 0 to run, otherwise the exit code.
@@ -82,8 +133,13 @@ int ParseArgs(int argc, char** argv, Options& o) {
 #ifdef GAME_DEVELOPMENT_BUILD
         } else if (a == "--dev-settings" && value(o.devSettings)) {
 #endif
-        } else if (a == "--seconds" && value(v) && ParseDouble(v, o.seconds) && o.seconds >= 0) {
-        } else if (a == "--fps" && value(v) && ParseDouble(v, o.frameRate) && o.frameRate > 0) {
+        } else if (a == "--seconds" || a == "--fps") {
+            const bool fps = a == "--fps";
+            if (!value(v) || !ParseDouble(v, fps ? o.frameRate : o.seconds, fps ? 1.0 : 0.0, fps ? MAX_FPS : MAX_SECONDS)) {
+                std::fprintf(stderr, "tankgame: %s needs a number from %g to %g\n", std::string(a).c_str(), fps ? 1.0 : 0.0,
+                             fps ? MAX_FPS : MAX_SECONDS);
+                return 2;
+            }
         } else {
             std::fprintf(stderr, "tankgame: bad option '%s' (see --help)\n", argv[i]);
             return 2;
@@ -98,6 +154,8 @@ int main(int argc, char** argv) {
     Options options;
     if (int code = ParseArgs(argc, argv, options); code != 0) return code == 1 ? 0 : code;
 
+    if (!options.dataDir.empty() && !PrepareDataDir(options.dataDir)) return 2;
+    if (!CheckKeySettings()) return 2;
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Resources::SetRoot(options.resources);
 #ifdef GAME_DEVELOPMENT_BUILD
@@ -151,9 +209,14 @@ int main(int argc, char** argv) {
         }
         if (world.time().timeScale <= 0 && !options.realtime) break;  // frozen game time never ends
     }
-    const bool controlled = game::BaseAppController::Instance() != nullptr;
     world.SendApplicationQuit();  // the controller saves the local store
-    if (!controlled) engine::PlayerPrefs::Save();
+    // Saved (again) here for the exit code: a store that cannot be written is
+    // a failed run, not a quiet one.
+    if (!engine::PlayerPrefs::Save()) {
+        std::fprintf(stderr, "tankgame: the preferences could not be saved in '%s'\n",
+                     engine::Application::persistentDataPath().c_str());
+        return 1;
+    }
     engine::Debug::Log("tankgame: stopped after " + std::to_string(world.time().time) + " s of game time");
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "account/net/BaseConn.h"
 #include "data/tables/TableReader.h"
+#include "engine/app/OutsideJson.h"
 #include "engine/core/WorldLocal.h"
 
 namespace game {
@@ -49,13 +50,14 @@ std::optional<int> IntElement(const JsonValue& v) {
 
 // The position only: the text around a parse error may be a credential.
 bool ParseText(const std::string& text, JsonValue& out, std::string& error) {
-    try {
-        out = JsonValue::parse(text);
-        return true;
-    } catch (const JsonValue::parse_error& e) {
-        error = "不是合法的JSON文本（第" + std::to_string(e.byte) + "字节）";
+    engine::JsonFault fault;
+    auto parsed = engine::ParseOutsideJson<JsonValue>(text, &fault);
+    if (!parsed) {
+        error = "不是合法的JSON文本（" + fault.Describe() + "）";
         return false;
     }
+    out = std::move(*parsed);
+    return true;
 }
 
 std::string Quote(std::string_view s) { return "“" + std::string(s) + "”"; }
@@ -64,6 +66,7 @@ void StripCredentials(JsonValue& object) {
     if (!object.is_object()) return;
     object.erase("account_pw");
     object.erase("social_pw");
+    object.erase("ppw");
 }
 
 void LogError(const std::string& text) {
@@ -154,7 +157,9 @@ PlayerData& PlayerData::Singleton() {
     return outsideAnyWorld;
 }
 
-bool PlayerData::IsCredentialKey(std::string_view key) { return key == "account_pw" || key == "social_pw"; }
+bool PlayerData::IsCredentialKey(std::string_view key) {
+    return key == "account_pw" || key == "social_pw" || key == "ppw";
+}
 
 // the mirror by key
 
@@ -187,7 +192,7 @@ engine::Subscription PlayerData::AddListenerInternal(std::string_view key, Liste
     auto it = dicEvent_.find(key);
     if (it == dicEvent_.end()) it = dicEvent_.try_emplace(std::string(key)).first;
     // A failing widget must not keep the others from seeing the change.
-    return it->second.Subscribe([k = it->first, cb = std::move(callback)](const JsonValue& value) {
+    engine::Subscription token = it->second.Subscribe([k = it->first, cb = std::move(callback)](const JsonValue& value) {
         if (!cb) return;
         try {
             cb(value);
@@ -197,10 +202,14 @@ engine::Subscription PlayerData::AddListenerInternal(std::string_view key, Liste
             LogError("玩家数据监听回调出错，键" + Quote(k));
         }
     });
+    // The token knows its key's event, so a removal under another key can be told apart.
+    token.SetOwner(&it->second);
+    return token;
 }
 
 void PlayerData::RemoveListenerInternal(std::string_view key, engine::Subscription& listener) {
-    if (dicEvent_.find(key) == dicEvent_.end()) return;
+    const auto it = dicEvent_.find(key);
+    if (it == dicEvent_.end() || listener.owner() != &it->second) return;
     listener.Reset();
 }
 

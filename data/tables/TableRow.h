@@ -27,6 +27,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/OutsideJson.h"
+
 namespace game {
 
 template <typename R>
@@ -156,11 +158,13 @@ bool ReadTableRow(const nlohmann::json& object, R& row, std::string& error) {
 // A whole table text; none with the reason (and the row) in `error`.
 template <typename R>
 std::optional<TableRows<R>> ParseTableRows(std::string_view text, std::string& error) {
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded()) {
-        error = "不是有效的JSON文本";
+    engine::JsonFault fault;
+    const auto parsed = engine::ParseOutsideJson<nlohmann::json>(text, &fault);
+    if (!parsed) {
+        error = "不是有效的JSON文本（" + fault.Describe() + "）";
         return std::nullopt;
     }
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         error = "顶层不是JSON对象";
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "framework/core/BaseAppController.h"
 
+#include <cstdint>
+
 #include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/core/WorldLocal.h"
@@ -25,6 +27,9 @@ struct AppState {
     bool inForeGround = true;
     std::vector<BaseAppController::LoginStep> extraLoginAction;
     int extraLoginActionIndex = 0;
+    // Which login the chain is running for: a later login starts a new round,
+    // and a step of an earlier round that answers late must not advance it.
+    uint64_t extraLoginRound = 0;
 };
 
 AppState& StateOf(engine::World& world) { return engine::WorldLocal<AppState>::In(world); }
@@ -83,7 +88,9 @@ void BaseAppController::OnDestroy() {
 }
 
 void BaseAppController::OnLoginCallBack() {
-    StateOf(*this).extraLoginActionIndex = 0;
+    AppState& state = StateOf(*this);
+    ++state.extraLoginRound;
+    state.extraLoginActionIndex = 0;
     DoExtraLoginProcess();
 }
 
@@ -91,6 +98,7 @@ void BaseAppController::DoExtraLoginProcess() {
     AppState& state = StateOf(*this);
     const int i = state.extraLoginActionIndex;
     if (i >= static_cast<int>(state.extraLoginAction.size())) {
+        ++state.extraLoginRound;  // the round is over: its continuations are all stale now
         OnLogin();
         return;
     }
@@ -98,8 +106,13 @@ void BaseAppController::DoExtraLoginProcess() {
     const engine::Handle<BaseAppController> self(this);
     // Copied: a step may register another while it runs.
     const LoginStep step = state.extraLoginAction[static_cast<size_t>(i)];
-    step([self] {
-        if (self) self->DoExtraLoginProcess();
+    // A continuation belongs to its round and its step, and advances the
+    // chain once: a stale or repeated call does nothing.
+    step([self, round = state.extraLoginRound, next = i + 1] {
+        if (!self) return;
+        AppState& now = StateOf(*self);
+        if (now.extraLoginRound != round || now.extraLoginActionIndex != next) return;
+        self->DoExtraLoginProcess();
     });
 }
 

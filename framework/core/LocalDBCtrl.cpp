@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/app/OutsideJson.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/DLoger.h"
@@ -174,7 +175,8 @@ std::string LocalDBCtrl::GetPlayerData(std::string_view id, std::string_view acc
     nlohmann::ordered_json doc;
     bool isNew = false;
     if (HasKey(id)) {
-        doc = nlohmann::ordered_json::parse(GetString(id), nullptr, false);
+        // A stored document is held to the same nesting limit as a received one.
+        doc = engine::ParseOutsideJson<nlohmann::ordered_json>(GetString(id)).value_or(nlohmann::ordered_json());
         if (!doc.is_object()) {
             // Kept as it is: a broken document is never overwritten here.
             DLoger::LError("本地玩家数据解析失败：" + std::string(id));

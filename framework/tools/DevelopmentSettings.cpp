@@ -1,9 +1,11 @@
 #include "framework/tools/DevelopmentSettings.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Application.h"
+#include "engine/app/OutsideJson.h"
 
 namespace game {
 namespace {
@@ -26,16 +28,24 @@ void DevelopmentSettings::Reset() { state() = State{}; }
 
 void DevelopmentSettings::LoadFromFile(const std::filesystem::path& path) {
     Reset();
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) return;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::JsonFault fault;
+    const auto j = engine::ParseOutsideJson<nlohmann::json>(text, &fault);
+    if (!j) {
+        // Kind and position only: the file holds test accounts' passwords.
+        DLoger::LError("开发设置文件有误：" + path.string() + " " + fault.Describe());
+        return;
+    }
     try {
-        const auto j = nlohmann::json::parse(in);
         State s;
-        s.development = j.value("development", false);
-        if (j.contains("testAccounts"))
-            for (const auto& a : j.at("testAccounts")) s.accounts.push_back({a.at("id").get<int>(), a.at("ppw").get<std::string>()});
+        s.development = j->value("development", false);
+        if (j->contains("testAccounts"))
+            for (const auto& a : j->at("testAccounts")) s.accounts.push_back({a.at("id").get<int>(), a.at("ppw").get<std::string>()});
         state() = std::move(s);
-    } catch (const std::exception& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Mapping errors name types and keys, never values.
         DLoger::LError("开发设置文件有误：" + path.string() + " " + e.what());
     }
 }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/app/OutsideJson.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/WorldLocal.h"
@@ -98,12 +99,13 @@ engine::Entity* TNodeSturctCreator::Create(std::string_view configFileName) {
     if (const auto& log = DLoger::S()) log->L("开始构建节点，节点配置文件名" + std::string(configFileName));
     const auto* asset = ResLoader::Load<engine::TextAsset>(configFileName);
     if (!asset) return nullptr;
-    const auto json = nlohmann::json::parse(asset->text(), nullptr, false);
-    if (json.is_discarded()) {
-        DLoger::LError("节点配置不是JSON：" + std::string(configFileName));
+    engine::JsonFault fault;
+    const auto json = engine::ParseOutsideJson<nlohmann::json>(asset->text(), &fault);
+    if (!json) {
+        DLoger::LError("节点配置不是JSON：" + std::string(configFileName) + " (" + fault.Describe() + ")");
         return nullptr;
     }
-    auto* root = CreatEntityStructByJsonData(json);
+    auto* root = CreatEntityStructByJsonData(*json);
     if (!root) return nullptr;
     RootNode::In(entity().world()) = root;
     for (auto* actor : root->GetComponentsInChildren<Actor>(true)) actor->InitActor();

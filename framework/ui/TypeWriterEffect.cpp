@@ -47,8 +47,8 @@ engine::Routine TypeWriterEffect::TypeText() {
         if (!text) co_return;
         text->SetText(text->text() + textToType.substr(at, n));
         at += n;
-        co_await engine::WaitForSeconds(typeDelay);
-        if (n == 4) co_await engine::WaitForSeconds(typeDelay);
+        co_await engine::WaitForSeconds{typeDelay};
+        if (n == 4) co_await engine::WaitForSeconds{typeDelay};
     }
 }
 

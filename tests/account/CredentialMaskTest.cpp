@@ -30,10 +30,37 @@ TEST(CredentialMask, HidesCredentialValuesAtAnyDepthAndNothingElse) {
         {"cut short", R"({"ppw":"s3cr)", R"({"ppw":"***)"},
         {"not json", R"(garbage "ppw":"x" tail)", R"(garbage "ppw":"***" tail)"},
         {"empty", "", ""},
+        {"key in upper case", R"({"PPW":"x","Password":"y"})", R"({"PPW":"***","Password":"***"})"},
+        {"key spelled with escapes", R"({"\u0070pw":"x","id":1})", R"({"\u0070pw":"***","id":1})"},
+        {"escaped key one level down", R"({"0":"{\"\\u0050PW\":\"s3cret\"}"})", R"({"0":"{\"\\u0050PW\":\"***\"}"})"},
+        {"an escape that is no letter", R"({"p\u00e9w":"keep"})", R"({"p\u00e9w":"keep"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(MaskCredentials(c.text), c.masked);
+    }
+}
+
+
+TEST(CredentialMask, ALoggedBodyIsItsLengthAndABoundedEscapedMaskedPrefix) {
+    struct Case {
+        const char* label;
+        std::string text;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"short body", R"({"0":1})", R"((7 bytes) {"0":1})"},
+        {"a forged line and colour", "{\"0\":\"a\nERROR fake\x1b[31m\"}", R"((25 bytes) {"0":"a\x0aERROR fake\x1b[31m"})"},
+        {"credential masked before the cut", R"({"ppw":"secret"})", R"((16 bytes) {"ppw":"***"})"},
+        {"long body cut", std::string(1000, 'a'), "(1000 bytes) " + std::string(MAX_LOGGED_BODY, 'a') + "..."},
+        {"a secret past the cut", std::string(300, ' ') + R"({"ppw":"secret"})",
+         "(316 bytes) " + std::string(MAX_LOGGED_BODY, ' ') + "..."},
+        {"no cut inside a character", std::string(MAX_LOGGED_BODY - 1, 'a') + "坦克",
+         "(" + std::to_string(MAX_LOGGED_BODY + 5) + " bytes) " + std::string(MAX_LOGGED_BODY - 1, 'a') + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(BodyForLog(c.text), c.logged);
     }
 }
 

@@ -108,7 +108,7 @@ TEST_F(MsgDespatcherTest, UnhandledIdIsReportedOncePerIdInTheLogAndTheDataFolder
     Receive(700, "");
     Receive(701, "");
     EXPECT_EQ(UnhandledFile(), "700 消息执行，但未找到Handler\r\n701 消息执行，但未找到Handler\r\n");
-    EXPECT_EQ(logs.Count("没有该类型消息托管:700 消息内容：{\"0\":\"a\"}"), 1);
+    EXPECT_EQ(logs.Count("没有该类型消息托管:700 消息内容：(9 bytes) {\"0\":\"a\"}"), 1);
     EXPECT_EQ(logs.Count("没有该类型消息托管:"), 2);
     EXPECT_TRUE(logs.AllAt("没有该类型消息托管", LogLevel::warning));
 }

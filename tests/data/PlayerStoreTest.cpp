@@ -90,7 +90,9 @@ TEST_F(PlayerStore, CredentialsStayInTheRecordAndOutOfTheMirror) {
     EXPECT_EQ(store.GetString("ppw"), "battle-ppw");
     EXPECT_FALSE(store.MainJData().contains("account_pw"));
     EXPECT_FALSE(store.MainJData().contains("social_pw"));
+    EXPECT_FALSE(store.MainJData().contains("ppw"));
     EXPECT_EQ(store.GetValueByKeyInternal("account_pw"), Json());
+    EXPECT_EQ(store.GetValueByKeyInternal("ppw"), Json());
 
     Listen("account_pw");
     ASSERT_TRUE(store.ReceiveChangeJdata(Json{{"account_pw", "changed-Secret-3"}}));
@@ -145,6 +147,9 @@ TEST_F(PlayerStore, ALoginThatCannotBeReadEntirelyChangesNothing) {
         {"a record that is not an object", with("task", R"({"7":5})")},
         {"a field of the wrong type", LoginContent(brokenPlayer)},
         {"not an object", Json::array()},
+        {"a number no double holds", with("player", std::string("{\"coin\":1e999,\"account_pw\":\"") + kAccountPw + "\"}")},
+        {"a group nested too deep", with("tank", std::string(600, '[') + std::string(600, ']'))},
+        {"a group nested far too deep", with("shell", "{\"1\":" + std::string(20000, '[') + std::string(20000, ']') + "}")},
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log;
@@ -300,6 +305,11 @@ TEST_F(PlayerStore, RemovingAListenerStopsOnlyThatOne) {
     store.RemoveListenerInternal("coin", subs[1]);
     store.RemoveListenerInternal("no_list", subs[0]);
     EXPECT_TRUE(subs[0].active()) << "nothing happens for a key without a list";
+    Listen("diamond");
+    store.RemoveListenerInternal("diamond", subs[0]);
+    EXPECT_TRUE(subs[0].active()) << "a token removed under another key stays";
+    store.RemoveListenerInternal("coin", subs[2]);
+    EXPECT_TRUE(subs[2].active()) << "the diamond token is not one of coin's";
     ASSERT_TRUE(store.ReceiveChangeJdata(Json{{"coin", 5}}));
     EXPECT_EQ(calls, std::vector<std::string>{"coin=5"});
     subs.clear();

@@ -76,6 +76,27 @@ TEST_F(AppControllerTest, ANewLoginRestartsFromTheFirstStep) {
     EXPECT_EQ(std::count(order.begin(), order.end(), "onLogin"), 1);
 }
 
+TEST_F(AppControllerTest, AContinuationOfAnEarlierRoundOrCalledTwiceDoesNothing) {
+    AddStep(0);
+    AddStep(1);
+    AddStep(2);
+    TNetworkManager::onLogin().Invoke();
+    pending.at(0)();  // round one waits in step 1
+    TNetworkManager::onLogin().Invoke();  // round two waits in step 0
+    pending.at(1)();  // round one's step 1 answers late
+    pending.at(0)();  // and round one's step 0 once more
+    EXPECT_EQ(order, (std::vector<std::string>{"step0", "step1", "step0"})) << "round two still waits in step 0";
+    pending.at(2)();
+    pending.at(2)();  // a step that answers twice advances once
+    EXPECT_EQ(order, (std::vector<std::string>{"step0", "step1", "step0", "step1"}));
+    pending.at(3)();
+    pending.at(4)();
+    pending.at(4)();
+    pending.at(1)();
+    EXPECT_EQ(order, (std::vector<std::string>{"step0", "step1", "step0", "step1", "step2", "onLogin"}))
+        << "every step ran in round two and the login was announced once";
+}
+
 TEST_F(AppControllerTest, TheFirstResumeRaisesNothingAndPauseSavesTheStoreFirst) {
     int resumes = 0;
     bool savedBeforePause = false;

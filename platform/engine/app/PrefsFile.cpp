@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Hex.h"
+#include "engine/app/OutsideJson.h"
 
 namespace engine {
 using nlohmann::json;
@@ -102,15 +103,14 @@ std::optional<std::string> PrefsFile::Encode(const PrefsRecords& records) {
 
 PrefsFile::Decoded PrefsFile::Decode(std::string_view text) {
     Decoded out;
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        // The parser's own message quotes the text near the fault, which may be a
-        // value; the position is enough.
-        out.problems.push_back("not JSON (fault at byte " + std::to_string(e.byte) + ")");
+    JsonFault fault;
+    auto parsed = ParseOutsideJson<json>(text, &fault);
+    if (!parsed) {
+        // The position and kind only: the text near the fault may be a value.
+        out.problems.push_back("not JSON (" + fault.Describe() + ")");
         return out;
     }
+    json doc = std::move(*parsed);
     if (!doc.is_object()) {
         out.problems.push_back("not a JSON object");
         return out;
@@ -140,9 +140,9 @@ std::string PrefsFile::EncodeValue(const PrefsValue& value) {
 }
 
 std::optional<PrefsValue> PrefsFile::DecodeValue(std::string_view text) {
-    const json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    auto record = RecordFromJson(j, false);
+    const auto j = ParseOutsideJson<json>(text);
+    if (!j) return std::nullopt;
+    auto record = RecordFromJson(*j, false);
     if (!record) return std::nullopt;
     return std::visit(
         [](auto&& v) -> std::optional<PrefsValue> {

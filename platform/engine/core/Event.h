@@ -15,12 +15,17 @@ class Subscription {
 public:
     Subscription() = default;
     explicit Subscription(std::function<void()> unsubscribe) : unsubscribe_(std::move(unsubscribe)) {}
-    Subscription(Subscription&& other) noexcept : unsubscribe_(std::move(other.unsubscribe_)) { other.unsubscribe_ = nullptr; }
+    Subscription(Subscription&& other) noexcept : unsubscribe_(std::move(other.unsubscribe_)), owner_(other.owner_) {
+        other.unsubscribe_ = nullptr;
+        other.owner_ = nullptr;
+    }
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Reset();
             unsubscribe_ = std::move(other.unsubscribe_);
+            owner_ = other.owner_;
             other.unsubscribe_ = nullptr;
+            other.owner_ = nullptr;
         }
         return *this;
     }
@@ -29,6 +34,7 @@ public:
     ~Subscription() { Reset(); }
 
     void Reset() {
+        owner_ = nullptr;
         if (unsubscribe_) {
             auto f = std::move(unsubscribe_);
             unsubscribe_ = nullptr;
@@ -39,8 +45,15 @@ public:
     void Release() { unsubscribe_ = nullptr; }
     bool active() const { return static_cast<bool>(unsubscribe_); }
 
+    // What the token was issued for, so that whoever hands out tokens of
+    // several events can tell whether a token given back is one of an event's
+    // own (null when untagged).
+    const void* owner() const { return owner_; }
+    void SetOwner(const void* owner) { owner_ = owner; }
+
 private:
     std::function<void()> unsubscribe_;
+    const void* owner_ = nullptr;
 };
 
 template <typename... Args>

@@ -3,7 +3,7 @@
 // loop. A routine runs synchronously up to its first wait when started.
 //
 //   Routine Blink(Renderer& r) {
-//       for (;;) { r.SetEnabled(!r.enabled()); co_await WaitForSeconds(0.5f); }
+//       for (;;) { r.SetEnabled(!r.enabled()); co_await WaitForSeconds{0.5f}; }
 //   }
 //   StartCoroutine(Blink(*renderer));
 #include <coroutine>

@@ -93,18 +93,22 @@ bool RoutineScheduler::Valid(const Ticket& t) const {
     return r.alive && r.generation == t.generation && r.waitToken == t.token && !r.running;
 }
 
-void RoutineScheduler::WaitNextFrame(uint32_t slot) { nextFrame_.push_back(MakeTicket(slot, WaitKind::NextFrame)); }
+void RoutineScheduler::WaitNextFrame(uint32_t slot) {
+    Ticket t = MakeTicket(slot, WaitKind::NextFrame);
+    t.frame = time_.frameCount;
+    nextFrame_.push_back(t);
+}
 void RoutineScheduler::WaitFixed(uint32_t slot) { fixed_.push_back(MakeTicket(slot, WaitKind::Fixed)); }
 void RoutineScheduler::WaitEndOfFrame(uint32_t slot) { endOfFrame_.push_back(MakeTicket(slot, WaitKind::EndOfFrame)); }
 
 void RoutineScheduler::WaitScaled(uint32_t slot, double seconds) {
     const Ticket t = MakeTicket(slot, WaitKind::Scaled);
-    scaled_.push({time_.time + seconds, ++seq_, t.slot, t.generation, t.token});
+    scaled_.push({time_.time + seconds, ++seq_, t.slot, t.generation, t.token, time_.frameCount});
 }
 
 void RoutineScheduler::WaitReal(uint32_t slot, double seconds) {
     const Ticket t = MakeTicket(slot, WaitKind::Real);
-    real_.push({time_.realtimeSinceStartup + seconds, ++seq_, t.slot, t.generation, t.token});
+    real_.push({time_.realtimeSinceStartup + seconds, ++seq_, t.slot, t.generation, t.token, time_.frameCount});
 }
 
 void RoutineScheduler::WaitPredicate(uint32_t slot, std::function<bool()> ready) {
@@ -185,18 +189,40 @@ void RoutineScheduler::RunTickets(std::vector<Ticket>& list, std::vector<Ticket>
 
 void RoutineScheduler::RunHeap(TimedHeap& heap, double now) {
     constexpr double kEpsilon = 1e-9;
+    // A wait begun in this frame's updates (of no time, or of less than a
+    // frame's worth once the clock is coarse) still ends in a later frame.
+    notYet_.clear();
     while (!heap.empty() && heap.top().due <= now + kEpsilon) {
         const Timed t = heap.top();
         heap.pop();
+        if (t.frame >= time_.frameCount) {
+            notYet_.push_back(t);
+            continue;
+        }
         const Ticket ticket{t.slot, t.generation, t.token};
         if (Valid(ticket)) Resume(t.slot);
     }
+    for (const Timed& t : notYet_) heap.push(t);
+    notYet_.clear();
+}
+
+void RoutineScheduler::RunNextFrame() {
+    if (nextFrame_.empty()) return;
+    scratch_.clear();
+    scratch_.swap(nextFrame_);  // waits registered while resuming land in nextFrame_ for next time
+    for (const Ticket& t : scratch_) {
+        // Begun in this very frame (from an update, a start or a fixed step):
+        // it is the next frame that resumes it.
+        if (t.frame >= time_.frameCount) nextFrame_.push_back(t);
+        else if (Valid(t)) Resume(t.slot);
+    }
+    scratch_.clear();
 }
 
 void RoutineScheduler::RunFramePhase() {
     RunHeap(scaled_, time_.time);
     RunHeap(real_, time_.realtimeSinceStartup);
-    RunTickets(nextFrame_, scratch_);
+    RunNextFrame();
     if (!predicates_.empty()) {
         std::vector<Ticket> checking;
         checking.swap(predicates_);

@@ -66,12 +66,14 @@ private:
         uint32_t slot;
         uint32_t generation;
         uint32_t token;
+        int64_t frame;  // when the wait began: a timed wait lasts into a later frame
         bool operator>(const Timed& o) const { return due != o.due ? due > o.due : seq > o.seq; }
     };
     struct Ticket {
         uint32_t slot;
         uint32_t generation;
         uint32_t token;
+        int64_t frame = 0;  // when the wait began, for the waits that end in a later frame
     };
     using TimedHeap = std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>>;
 
@@ -83,6 +85,7 @@ private:
     void Free(uint32_t slot);
     void RunTickets(std::vector<Ticket>& list, std::vector<Ticket>& scratch);
     void RunHeap(TimedHeap& heap, double now);
+    void RunNextFrame();
 
     const TimeState& time_;
     std::vector<Record> records_{1};
@@ -93,6 +96,7 @@ private:
     TimedHeap real_;
     std::vector<Ticket> nextFrame_, fixed_, endOfFrame_, predicates_;
     std::vector<Ticket> scratch_;
+    std::vector<Timed> notYet_;
 };
 
 }  // namespace engine

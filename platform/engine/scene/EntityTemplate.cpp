@@ -4,6 +4,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "engine/app/OutsideJson.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
@@ -181,11 +182,13 @@ EntityTemplate::EntityTemplate(std::string name, nlohmann::json root, std::strin
 
 std::unique_ptr<EntityTemplate> ParseEntityTemplate(const std::string& name, const std::string& text,
                                                     const std::string& sourceName) {
-    json root = json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        Debug::LogError("template '" + sourceName + "' is not valid JSON");
+    JsonFault fault;
+    auto parsed = ParseOutsideJson<json>(text, &fault);
+    if (!parsed) {
+        Debug::LogError("template '" + sourceName + "' is not valid JSON (" + fault.Describe() + ")");
         return nullptr;
     }
+    json root = std::move(*parsed);
     const std::string err = CheckEntityNode(root, "template '" + sourceName + "'");
     if (!err.empty()) {
         Debug::LogError(err);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/app/OutsideJson.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/EntityTemplate.h"
@@ -71,11 +72,14 @@ std::unique_ptr<SceneManager::Parsed> SceneManager::Parse(std::string_view name)
     }
     std::ostringstream ss;
     ss << in.rdbuf();
-    json doc = json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Debug::LogError("scene '" + file.string() + "' is not a valid JSON object");
+    JsonFault fault;
+    auto text = ParseOutsideJson<json>(ss.str(), &fault);
+    if (!text || !text->is_object()) {
+        Debug::LogError("scene '" + file.string() + "' is not a valid JSON object" +
+                        (text ? std::string() : " (" + fault.Describe() + ")"));
         return nullptr;
     }
+    json doc = std::move(*text);
     if (doc.contains("entities") && !doc["entities"].is_array()) {
         Debug::LogError("scene '" + file.string() + "': 'entities' must be an array");
         return nullptr;

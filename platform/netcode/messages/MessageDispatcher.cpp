@@ -1,6 +1,7 @@
 #include "netcode/messages/MessageDispatcher.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/World.h"
 #include "netcode/transport/NetworkConnection.h"
 
 namespace netcode {
@@ -18,22 +19,28 @@ std::string MessageDispatcher::NameOf(uint16_t id) const {
     return it == handlers_.end() ? "#" + std::to_string(id) : it->second.name;
 }
 
+void MessageDispatcher::PacketError(const NetworkConnection& from, const std::string& line) {
+    // Real time of the running game (the manual clock in tests); 0 outside one.
+    const engine::World* world = engine::World::CurrentOrNull();
+    errors_.Error(from.connectionId(), from.ToString(), line, world ? world->time().realtimeSinceStartup : 0.0);
+}
+
 bool MessageDispatcher::Dispatch(NetworkConnection& from, std::span<const uint8_t> packet, const SpawnedLookup* lookup) {
     NetworkReader reader(packet, lookup);
     if (packet.size() < 2) {
-        engine::Debug::LogError("[netcode] " + side_ + ": packet of " + std::to_string(packet.size()) + " bytes from " +
+        PacketError(from, "[netcode] " + side_ + ": packet of " + std::to_string(packet.size()) + " bytes from " +
                                 from.ToString() + " has no message id; dropped");
         return false;
     }
     const uint16_t id = reader.ReadUShort();
     auto it = handlers_.find(id);
     if (it == handlers_.end()) {
-        engine::Debug::LogError("[netcode] " + side_ + ": unknown message id " + std::to_string(id) + " from " +
+        PacketError(from, "[netcode] " + side_ + ": unknown message id " + std::to_string(id) + " from " +
                                 from.ToString() + "; dropped");
         return false;
     }
     if (it->second.requireAuthentication && !from.isAuthenticated()) {
-        engine::Debug::LogError("[netcode] " + side_ + ": " + it->second.name + " from unauthenticated " +
+        PacketError(from, "[netcode] " + side_ + ": " + it->second.name + " from unauthenticated " +
                                 from.ToString() + "; dropped");
         return false;
     }
@@ -44,10 +51,10 @@ bool MessageDispatcher::Dispatch(NetworkConnection& from, std::span<const uint8_
         handler(from, reader);
         return true;
     } catch (const ReadError& e) {
-        engine::Debug::LogError("[netcode] " + side_ + ": " + name + " from " + from.ToString() +
+        PacketError(from, "[netcode] " + side_ + ": " + name + " from " + from.ToString() +
                                 " failed to decode and was dropped: " + e.what());
     } catch (const std::exception& e) {
-        engine::Debug::LogError("[netcode] " + side_ + ": handler of " + name + " from " + from.ToString() +
+        PacketError(from, "[netcode] " + side_ + ": handler of " + name + " from " + from.ToString() +
                                 " failed: " + e.what());
     }
     return false;

@@ -12,6 +12,7 @@
 
 #include "netcode/codec/NetworkReader.h"
 #include "netcode/messages/NetworkMessages.h"
+#include "netcode/messages/PacketErrorLog.h"
 
 namespace netcode {
 
@@ -43,6 +44,8 @@ public:
 
     // the name a message id was registered under, for logs
     std::string NameOf(uint16_t id) const;
+    // A peer that left: its share of the error log is freed.
+    void ForgetPeer(uint32_t connectionId) { errors_.Forget(connectionId); }
 
 private:
     struct Entry {
@@ -50,8 +53,11 @@ private:
         bool requireAuthentication;
         Handler handler;
     };
+    void PacketError(const NetworkConnection& from, const std::string& line);
+
     std::string side_;
     std::unordered_map<uint16_t, Entry> handlers_;
+    PacketErrorLog errors_;
 };
 
 }  // namespace netcode

@@ -129,6 +129,7 @@ void NetworkServer::RemoveConnection(uint32_t connectionId) {
     for (auto& [netId, handle] : spawned_)
         if (NetworkIdentity* identity = handle.get()) identity->RemoveObserver(*connection);
     engine::Debug::Log("[netcode] server: " + connection->ToString() + " lost");
+    dispatcher_.ForgetPeer(connectionId);
     onDisconnected.Invoke(*connection);
     for (auto& [netId, handle] : spawned_)
         if (NetworkIdentity* identity = handle.get(); identity && identity->owner_ == connection.get())

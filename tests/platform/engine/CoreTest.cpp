@@ -184,6 +184,75 @@ TEST_F(CoreTest, AwaitedChildRoutineResumesItsParentWhenItEnds) {
     EXPECT_EQ(world.routines().liveCount(), 0u);
 }
 
+// Starts one routine from the hook it is told, and notes the frames in which
+// the routine began and resumed.
+enum class Hook { Start, FixedUpdate, Update, LateUpdate };
+enum class Wait { NextFrame, ZeroSeconds, ZeroRealSeconds, EndOfFrame };
+
+Routine WaitOnce(Wait wait, int& began, int& resumed) {
+    began = Time::frameCount();
+    switch (wait) {
+        case Wait::NextFrame: co_await NextFrame{}; break;
+        case Wait::ZeroSeconds: co_await WaitForSeconds{0}; break;
+        case Wait::ZeroRealSeconds: co_await WaitForSecondsRealtime{0}; break;
+        case Wait::EndOfFrame: co_await WaitForEndOfFrame{}; break;
+    }
+    resumed = Time::frameCount();
+}
+
+class StartsFromHook : public Behaviour {
+public:
+    Hook hook = Hook::Update;
+    Wait wait = Wait::NextFrame;
+    int began = -1, resumed = -1;
+    void Start() override { Begin(Hook::Start); }
+    void FixedUpdate() override { Begin(Hook::FixedUpdate); }
+    void Update() override { Begin(Hook::Update); }
+    void LateUpdate() override { Begin(Hook::LateUpdate); }
+
+private:
+    void Begin(Hook from) {
+        if (from != hook || started_) return;
+        started_ = true;
+        StartCoroutine(WaitOnce(wait, began, resumed));
+    }
+    bool started_ = false;
+};
+
+TEST_F(CoreTest, AWaitForTheNextFrameOrNoTimeEndsInTheNextFrameWhicheverHookBeganIt) {
+    struct Case {
+        Hook hook;
+        Wait wait;
+        int frames;  // after the frame it began in: 1 is the next frame, 0 the same
+    };
+    const Case cases[] = {
+        {Hook::Start, Wait::NextFrame, 1},       {Hook::FixedUpdate, Wait::NextFrame, 1},
+        {Hook::Update, Wait::NextFrame, 1},      {Hook::LateUpdate, Wait::NextFrame, 1},
+        {Hook::Start, Wait::ZeroSeconds, 1},     {Hook::Update, Wait::ZeroSeconds, 1},
+        {Hook::LateUpdate, Wait::ZeroSeconds, 1}, {Hook::Update, Wait::ZeroRealSeconds, 1},
+        {Hook::FixedUpdate, Wait::ZeroRealSeconds, 1}, {Hook::Update, Wait::EndOfFrame, 0},
+        {Hook::Start, Wait::EndOfFrame, 0},      {Hook::LateUpdate, Wait::EndOfFrame, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "hook " << int(c.hook) << " wait " << int(c.wait));
+        World own;
+        WorldScope scope(own);
+        auto* s = Entity::Create("s")->AddComponent<StartsFromHook>();
+        s->hook = c.hook;
+        s->wait = c.wait;
+        own.AdvanceFrames(4, 0.02);
+        ASSERT_GE(s->began, 1);
+        EXPECT_EQ(s->resumed, s->began + c.frames);
+    }
+    // Begun outside any frame, the next frame is the coming one.
+    auto* q = Entity::Create("q")->AddComponent<Quiet>();
+    int began = -1, resumed = -1;
+    world.Tick(0.02);
+    q->StartCoroutine(WaitOnce(Wait::NextFrame, began, resumed));
+    world.Tick(0.02);
+    EXPECT_EQ(resumed, began + 1);
+}
+
 TEST_F(CoreTest, MessageReachesActiveDescendantsOnlyWithoutRequiringReceivers) {
     Entity* root = Entity::Create("tank");
     auto* onRoot = root->AddComponent<Listener>();

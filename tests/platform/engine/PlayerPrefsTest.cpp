@@ -201,15 +201,19 @@ TEST_F(PlayerPrefsTest, EachDataFolderHasItsOwnStore) {
 // broken files
 
 TEST_F(PlayerPrefsTest, AFileThatDoesNotParseIsMovedAsideAndTheStoreStartsEmpty) {
-    const char* broken[] = {
+    const std::string broken[] = {
         "{\"format\": 1, \"values\": {\"a\": {\"int\": 1}",  // cut short
         "",
         "[1, 2]",
         "{\"values\": {}}",
         "{\"format\": 1, \"values\": {\"bad\": \"\xFF\"}}",
+        // a number no double holds, then a secret the error must not quote
+        "{\"format\": 1, \"values\": {\"a\": {\"float\": 1e999}, \"ppw\": {\"string\": \"hunter2\"}}}",
+        "{\"format\": 1, \"values\": {\"a\": {\"string\": \"hunter2\" x}}}",
+        "{\"format\": 1, \"values\": " + std::string(5000, '[') + std::string(5000, ']') + "}",
     };
     int n = 0;
-    for (const char* bytes : broken) {
+    for (const std::string& bytes : broken) {
         SCOPED_TRACE(bytes);
         errors_.clear();
         WriteAll(file(), bytes);
@@ -220,6 +224,7 @@ TEST_F(PlayerPrefsTest, AFileThatDoesNotParseIsMovedAsideAndTheStoreStartsEmpty)
                                                  : "prefs.json.broken." + std::to_string(n));
         EXPECT_EQ(ReadAll(aside), bytes);  // kept, never overwritten by a later one
         EXPECT_FALSE(errors_.empty());
+        for (const auto& line : errors_) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
         ++n;
     }
     PlayerPrefs::SetInt("fresh", 1);

@@ -1,0 +1,120 @@
+// tankgame as a child process: what its command line and settings refuse at
+// start, and what a run leaves in its data folder.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+
+#ifndef GAME_TANKGAME_PATH
+#error "the test program learns the path of tankgame from its build"
+#endif
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string errors;
+};
+
+// Runs tankgame to its end (every case here ends within a second of game
+// time on the manual clock) with the key settings replaced by `env`.
+ProcessResult Tankgame(const fs::path& dir, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "GAME_ACCOUNT_KEY", 16) != 0 && std::strncmp(*e, "GAME_DEVICE_KEY", 15) != 0)
+            environment.emplace_back(*e);
+    environment.insert(environment.end(), env.begin(), env.end());
+    args.insert(args.begin(), GAME_TANKGAME_PATH);
+    const fs::path err = dir / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    auto pointers = [](std::vector<std::string>& v) {
+        std::vector<char*> p;
+        for (auto& s : v) p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    auto argp = pointers(args);
+    auto envp = pointers(environment);
+    pid_t pid = 0;
+    ProcessResult run;
+    const bool spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argp.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (!spawned) return run;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.errors = ReadFile(err);
+    return run;
+}
+
+TEST(TankgameCommandLine, RefusesValuesAndSettingsItCannotRunOnWithExitTwo) {
+    testsupport::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path aFile = dir.path() / "a-file";
+    std::ofstream(aFile) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> env;
+        const char* error;
+    };
+    const std::string d = data.string();
+    const Case cases[] = {
+        {{"--fps", "inf"}, {}, "--fps needs a number"},
+        {{"--fps", "1e300"}, {}, "--fps needs a number"},
+        {{"--fps", "0"}, {}, "--fps needs a number"},
+        {{"--fps", "nan"}, {}, "--fps needs a number"},
+        {{"--seconds", "inf"}, {}, "--seconds needs a number"},
+        {{"--seconds", "-1"}, {}, "--seconds needs a number"},
+        {{"--seconds"}, {}, "--seconds needs a number"},
+        {{"--data-dir", aFile.string()}, {}, "is not a folder"},
+        {{"--data-dir", (aFile / "below").string()}, {}, "cannot make the data folder"},
+        {{"--data-dir", d}, {"GAME_DEVICE_KEY=abc"}, "GAME_DEVICE_KEY must be 64 hexadecimal characters"},
+        {{"--data-dir", d}, {"GAME_ACCOUNT_KEY=12"}, "the account key setting is unusable"},
+        {{"--data-dir", d}, {"GAME_ACCOUNT_KEY_FILE=" + (dir.path() / "missing").string()}, "the account key setting is unusable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "--quiet");
+        const ProcessResult run = Tankgame(dir.path(), args, c.env);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    }
+}
+
+TEST(TankgameCommandLine, APreferencesFileWithANumberOutOfRangeIsMovedAsideAndTheRunSaves) {
+    testsupport::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directories(data);
+    const std::string broken = R"({"format": 1, "values": {"SoundVolume": {"float": 1e999}}})";
+    std::ofstream(data / "prefs.json") << broken;
+    const ProcessResult run = Tankgame(dir.path(), {"--quiet", "--seconds", "0.5", "--data-dir", data.string()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(ReadFile(data / "prefs.json.broken"), broken);
+    EXPECT_TRUE(fs::exists(data / "prefs.json")) << "the run saved a fresh store";
+}
+
+}  // namespace

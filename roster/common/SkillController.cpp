@@ -6,8 +6,8 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<SkillController>("SkillController").Field("tankBody", &SkillController::tankBody);
+const auto kRegistered = engine::ComponentRegistry::Register<SkillController>("SkillController")
+                             .Field("tankBody", &SkillController::tankBody);
 const bool kMessages = engine::MessageRegistry::Register("OnDead", &SkillController::OnDead);
 }  // namespace
 

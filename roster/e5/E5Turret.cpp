@@ -25,7 +25,8 @@ void E5Turret::RotateGunTowards(const engine::Vector3& target) {
 }
 
 float E5Turret::LaunchSpeed(const engine::Vector3& o, const engine::Vector3& f) const {
-    const float s2 = TTool::GetSqrSpeedOfParabolaTrajectory(cacheTargetPos - o, f, CommonValue::LobberTankShellGravity());
+    const float s2 =
+        TTool::GetSqrSpeedOfParabolaTrajectory(cacheTargetPos - o, f, CommonValue::LobberTankShellGravity());
     if (!(s2 > 0)) return minSpeed();
     return std::clamp(std::sqrt(s2), minSpeed(), maxSpeed);
 }

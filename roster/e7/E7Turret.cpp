@@ -36,8 +36,8 @@ void E7Turret::FireAt(const engine::Vector3& targetPos) {
     const engine::Vector3 f = (body ? body->transform() : transform()).forward() * kLaunchSpeed;
     const int32_t frame = NetFrame::TurretDelayedFrame();
     const engine::Transform& first = shellOriginRoot ? *shellOriginRoot : transform();
-    SetExplosionObjectCommand(ShellType(), Xtension::GetMsgBytes(MissileCommand(frame, GetOriginPos(first), f, targetPos)),
-                              shellDamage);
+    const MissileCommand firstCmd(frame, GetOriginPos(first), f, targetPos);
+    SetExplosionObjectCommand(ShellType(), Xtension::GetMsgBytes(firstCmd), shellDamage);
     const engine::Transform& second = secondShellRoot ? *secondShellRoot : transform();
     ssCommand = MissileCommand(frame, GetOriginPos(second), f, targetPos);
     DelayAction(kSecondMissileDelay, [this] {

@@ -50,7 +50,10 @@ void SingleSkillTankBody::UserCode_CmdCreateFirstSkillCmd(std::vector<uint8_t> b
 // ---- server
 
 void SingleSkillTankBody::SerCreateFirstSkillCmd(const std::vector<uint8_t>& bytes, int32_t f) {
-    if (!firstSkillCD.FinishedCD()) return;  // the owner's cooldown then does not restart either
+    // A modified client can skip its own gates, so the server checks the
+    // switch as well as the cooldown; the owner's cooldown then does not
+    // restart either.
+    if (!firstSkillCD.Enable() || !firstSkillCD.FinishedCD()) return;
     waitToExcuteFirstSkillCmd = true;
     firstSkillCD.StartCoolDown();
     try {

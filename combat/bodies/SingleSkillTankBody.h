@@ -41,8 +41,8 @@ public:
 
     // first skill: server and broadcast
     void CmdCreateFirstSkillCmd(const std::vector<uint8_t>& bytes, int32_t f);
-    // Dropped while the server's cooldown runs; else pending, cooldown
-    // started, then the (overridable) control step.
+    // Dropped while the server's cooldown runs or is switched off; else
+    // pending, cooldown started, then the (overridable) control step.
     void SerCreateFirstSkillCmd(const std::vector<uint8_t>& bytes, int32_t f);
     // Stores the command and broadcasts it with its frame unchanged. An
     // override that rewrites the bytes stores and broadcasts them itself.

@@ -34,7 +34,7 @@ void SkillTankBody::UserCode_CmdCreateSecondSkillCmd(std::vector<uint8_t> bytes,
 }
 
 void SkillTankBody::SerCreateSecondSkillCmd(const std::vector<uint8_t>& bytes, int32_t f) {
-    if (!secondSkillCD.FinishedCD()) return;
+    if (!secondSkillCD.Enable() || !secondSkillCD.FinishedCD()) return;  // as for the first skill
     waitToExcuteSecondSkillCmd = true;
     secondSkillCD.StartCoolDown();
     try {

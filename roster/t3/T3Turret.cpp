@@ -8,7 +8,7 @@
 
 namespace game {
 namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<T3Turret>("T3Turret"))
+const auto kRegistered = LaserTurret::Fields(engine::ComponentRegistry::Register<T3Turret>("T3Turret"))
                              .Field("reflectPillar", &T3Turret::reflectPillar);
 }  // namespace
 
@@ -26,7 +26,7 @@ void T3Turret::RestoreTankSpeed() {
 }
 
 void T3Turret::OnDead() {
-    BaseTurret::OnDead();
+    LaserTurret::OnDead();
     if (T3ReflectPillarCtrl* pillar = Pillar()) pillar->OnTankDead();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The T3's turret. For now it carries what the reflect pillar needs of it:
+// The T3's laser turret. For now it carries what the reflect pillar needs of it:
 // opening the pillar's fly-out from the first skill's execution on every
 // peer, the tank's speed given back when the pillar returns, and the pillar
 // that is out destroyed when the tank dies.
-#include "combat/weapons/BaseTurret.h"
+#include "roster/common/LaserTurret.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector3.h"
 
@@ -11,7 +11,7 @@ namespace game {
 
 class T3ReflectPillarCtrl;
 
-class T3Turret : public BaseTurret {
+class T3Turret : public LaserTurret {
 public:
     void OpenReflectPillarSystem(const engine::Vector3& targetPos);
     // The skill slows the tank while the pillar is away; back to full speed.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -75,6 +76,32 @@ TEST_F(SkillCommandTest, TheServerDropsACommandWhileItsCooldownRuns) {
     one->SerCreateFirstSkillCmd(SkillBytes(false), 7);
     EXPECT_FALSE(one->waitToExcuteFirstSkillCmd);
     EXPECT_EQ(one->waitFirstSkillFrame, 5) << "the dropped command left nothing behind";
+}
+
+TEST_F(SkillCommandTest, TheServerDropsACommandForASwitchedOffSkill) {
+    // A modified client sends what its own gates would have refused.
+    struct Case {
+        const char* what;
+        SimpleTimeCD* cd;
+        std::function<void()> send;
+        bool* pending;
+    };
+    const Case cases[] = {
+        {"first skill", &one->firstSkillCD, [this] { one->SerCreateFirstSkillCmd(SkillBytes(), 5); },
+         &one->waitToExcuteFirstSkillCmd},
+        {"second skill", &two->secondSkillCD, [this] { two->SerCreateSecondSkillCmd(SkillBytes(), 5); },
+         &two->waitToExcuteSecondSkillCmd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.cd->SetEnable(false);
+        c.send();
+        EXPECT_FALSE(*c.pending);
+        EXPECT_TRUE(c.cd->FinishedCD()) << "the cooldown is not spent";
+        c.cd->SetEnable(true);
+        c.send();
+        EXPECT_TRUE(*c.pending);
+    }
 }
 
 TEST_F(SkillCommandTest, ActivationNeedsAnEnabledAndFinishedCooldown) {

@@ -105,6 +105,22 @@ TEST_F(SkillTwoPeer, AClientsSkillReachesTheServerAndRunsOnBothPeersInTheSameSte
     EXPECT_EQ(own->runs, ran);
 }
 
+TEST_F(SkillTwoPeer, TwoQuickSwipesOnAClientRunTheFirstAndDropTheSecond) {
+    TwoSkillTestTank* own = CopyOf(clients);
+    const int32_t f = FrameOf(client);
+    {
+        engine::WorldScope scope(*client.world);
+        own->ActivateFirstSkill(engine::Vector2(100, 100));
+        EXPECT_TRUE(own->firstSkillCD.FinishedCD()) << "the client's cooldown waits for the broadcast";
+        own->ActivateFirstSkill(engine::Vector2(120, 100));
+    }
+    Settle();
+    for (int i = 0; i < 5; ++i) Step();
+    const Runs ran{"1@" + std::to_string(f + 1)};
+    EXPECT_EQ(clients->runs, ran);
+    EXPECT_EQ(own->runs, ran);
+}
+
 TEST_F(SkillTwoPeer, TheHostsOwnSkillRunsOnceOnTheHost) {
     const int32_t f = FrameOf(host);
     {

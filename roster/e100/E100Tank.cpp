@@ -1,0 +1,9 @@
+#include "roster/e100/E100Tank.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E100Tank>("E100Tank"));
+}  // namespace
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "roster/e4/E4Turret.h"
+
+#include "combat/fx/BaseFX.h"
+
+namespace game {
+namespace {
+const auto kRegistered = LaserTurret::Fields(engine::ComponentRegistry::Register<E4Turret>("E4Turret"));
+}  // namespace
+}  // namespace game

@@ -1,0 +1,9 @@
+#include "roster/e5/E5Tank.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E5Tank>("E5Tank"));
+}  // namespace
+}  // namespace game

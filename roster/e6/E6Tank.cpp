@@ -1,0 +1,9 @@
+#include "roster/e6/E6Tank.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E6Tank>("E6Tank"));
+}  // namespace
+}  // namespace game

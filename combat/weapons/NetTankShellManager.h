@@ -28,7 +28,7 @@ class NetworkConnection;
 namespace game {
 
 class CommandAbleExplosionObject;
-struct Damage;
+class Damage;
 
 // The ammunition types of one weapon family, in value order.
 struct WeaponInfo {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "combat/bodies/NetFrame.h"
 #include "engine/core/Entity.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "LifeTestSupport.h"
 #include "combat/life/Damage.h"
 #include "netcode/objects/NetworkIdentity.h"

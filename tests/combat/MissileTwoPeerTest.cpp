@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BallisticMissile.h"
 #include "engine/physics/Physics.h"

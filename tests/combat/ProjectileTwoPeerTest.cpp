@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BaseBomb.h"
 #include "combat/projectiles/BaseTankShell.h"

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "TurretTestSupport.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/SkillTankBody.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "LifeTestSupport.h"
 #include "SkillTestSupport.h"
 #include "netcode/objects/NetworkIdentity.h"

@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "TankTestSupport.h"
 #include "combat/life/BuffActions.h"
 #include "netcode/transport/NetworkConnection.h"

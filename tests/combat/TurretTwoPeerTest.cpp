@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "TurretTestSupport.h"
 #include "combat/net/Xtension.h"
 #include "engine/core/Entity.h"

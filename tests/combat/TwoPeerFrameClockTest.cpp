@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 #include "UdpRelay.h"
 #include "combat/bodies/NetClientModule.h"
 #include "combat/bodies/NetFrame.h"

@@ -1,4 +1,4 @@
-#include "BattlePeers.h"
+#include "support/BattlePeers.h"
 
 #include <thread>
 

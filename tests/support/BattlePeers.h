@@ -1,5 +1,5 @@
 #pragma once
-// Battle peers for the combat tests: one engine world per peer, each with its
+// Battle peers for the tests of two or more peers: one engine world per peer, each with its
 // own network roles, stepped in turn on the manual clock. Loopback ENet needs
 // the packets to cross the kernel, so pumps are bounded by iterations, never
 // by sleeping.

@@ -7,6 +7,7 @@
 // projectile its turrets ask for.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -36,6 +37,17 @@ namespace game::testing {
 inline constexpr const char* kPeersClockAsset = "test/NetFrame";
 inline const TankType kOneSkillTanks[] = {TankType::T1, TankType::T2, TankType::T3,
                                           TankType::T4, TankType::T40, TankType::T1500};
+
+// Three little-endian 4-byte floats at offset, as a command carries a Vector3.
+inline engine::Vector3 Vector3At(const std::vector<uint8_t>& bytes, size_t offset) {
+    float f[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        uint32_t u = 0;
+        for (int b = 3; b >= 0; --b) u = (u << 8) | bytes.at(offset + 4 * i + static_cast<size_t>(b));
+        f[i] = std::bit_cast<float>(u);
+    }
+    return {f[0], f[1], f[2]};
+}
 
 // A main camera 40 above the origin looking straight down, and the ground
 // (layer "Default", top at y 0) under the whole battle.

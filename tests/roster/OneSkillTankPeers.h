@@ -49,14 +49,16 @@ inline engine::Vector3 Vector3At(const std::vector<uint8_t>& bytes, size_t offse
     return {f[0], f[1], f[2]};
 }
 
-// A main camera 40 above the origin looking straight down, and the ground
-// (layer "Default", top at y 0) under the whole battle.
-inline engine::Camera* MakeLookDownScene() {
+// A main camera 40 above the origin looking straight down and, unless the
+// test wants only sky, the ground (layer "Default", top at y 0) under the
+// whole battle.
+inline engine::Camera* MakeLookDownScene(bool withGround = true) {
     engine::Entity* eye = engine::Entity::Create("Main Camera");
     eye->SetTag("MainCamera");
     eye->transform().SetPosition({0, 40, 0});
     eye->transform().SetRotation(engine::Quaternion::Euler(90, 0, 0));
     auto* camera = eye->AddComponent<engine::Camera>();
+    if (!withGround) return camera;
     engine::Entity* ground = engine::Entity::Create("Ground");
     ground->SetLayer(engine::LayerMask::NameToLayer("Default"));
     ground->transform().SetPosition({0, -0.5f, 0});

@@ -165,7 +165,7 @@ protected:
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             for (BattlePeer* p : peers) p->world->Tick(kPeerStep);
-            Settle();
+            PumpUntil(peers, [] { return false; }, 0, nullptr, 20);
         }
     }
     void Seconds(double s) { Step(static_cast<int>(s / kPeerStep + 0.5)); }

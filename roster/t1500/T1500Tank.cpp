@@ -1,9 +1,9 @@
 #include "roster/t1500/T1500Tank.h"
 
 #include "combat/bodies/NetFrame.h"
+#include "combat/net/Xtension.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/TTool.h"
-#include "netcode/codec/NetworkWriter.h"
 #include "roster/t1500/T1500Turret.h"
 
 namespace game {
@@ -20,9 +20,7 @@ void T1500Tank::Start() {
 
 void T1500Tank::SendSkillAt(const engine::Vector3& point) {
     cacheTargetPoint = point;
-    netcode::NetworkWriter writer;
-    writer.WriteVector3(point);
-    CmdCreateFirstSkillCmdWrapper(writer.ToArray(), NetFrame::TurretDelayedFrame());
+    CmdCreateFirstSkillCmdWrapper(Xtension::GetMsgBytes(point), NetFrame::TurretDelayedFrame());
 }
 
 void T1500Tank::InterActivateFirstSkill(const engine::Vector2& touchPos) {

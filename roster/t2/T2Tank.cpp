@@ -1,9 +1,9 @@
 #include "roster/t2/T2Tank.h"
 
 #include "combat/bodies/NetFrame.h"
+#include "combat/net/Xtension.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/TTool.h"
-#include "netcode/codec/NetworkWriter.h"
 #include "roster/t2/T2Turret.h"
 
 namespace game {
@@ -20,9 +20,7 @@ void T2Tank::Start() {
 void T2Tank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
     if (engine::Vector3::Dot(transform().up(), engine::Vector3::up) < kMinUpright || !t2Turret) return;
     cacheTargetPoint = TTool::GetWorldPointByScreenPoint(touchPos, transform(), false);
-    netcode::NetworkWriter writer;
-    writer.WriteVector3(cacheTargetPoint);
-    CmdCreateFirstSkillCmdWrapper(writer.ToArray(), NetFrame::TurretDelayedFrame());
+    CmdCreateFirstSkillCmdWrapper(Xtension::GetMsgBytes(cacheTargetPoint), NetFrame::TurretDelayedFrame());
 }
 
 void T2Tank::SetSkill1Property(int level) {

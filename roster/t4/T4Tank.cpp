@@ -4,6 +4,7 @@
 
 #include "combat/bodies/BattleSceneType.h"
 #include "combat/bodies/NetFrame.h"
+#include "combat/net/Xtension.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/math/Quaternion.h"
@@ -52,9 +53,7 @@ std::optional<T4Tank::DronePlace> T4Tank::DronePlaceFor(const engine::Vector3& p
 
 void T4Tank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
     const engine::Vector3 point = TTool::GetWorldPointByScreenPoint(touchPos, transform(), false);
-    netcode::NetworkWriter writer;
-    writer.WriteVector3(point);
-    CmdCreateFirstSkillCmdWrapper(writer.ToArray(), NetFrame::TurretDelayedFrame());
+    CmdCreateFirstSkillCmdWrapper(Xtension::GetMsgBytes(point), NetFrame::TurretDelayedFrame());
 }
 
 void T4Tank::SerFirstSkillControl(const std::vector<uint8_t>& bytes, int32_t f) {

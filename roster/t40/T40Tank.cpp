@@ -1,6 +1,7 @@
 #include "roster/t40/T40Tank.h"
 
 #include "combat/bodies/NetFrame.h"
+#include "combat/net/Xtension.h"
 #include "combat/projectiles/RCMissileTriggerManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
@@ -39,9 +40,7 @@ void T40Tank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
     if (!hit.collider) return;  // the sky: no order
     BaseTurret* t = turret.get();
     const engine::Vector3 point = t ? t->GetPropertyFirePosition(hit) : hit.point;
-    netcode::NetworkWriter writer;
-    writer.WriteVector3(point);
-    CmdCreateFirstSkillCmdWrapper(writer.ToArray(), NetFrame::CurrentFrame());
+    CmdCreateFirstSkillCmdWrapper(Xtension::GetMsgBytes(point), NetFrame::CurrentFrame());
 }
 
 void T40Tank::SerFirstSkillControl(const std::vector<uint8_t>& bytes, int32_t f) {

@@ -17,6 +17,7 @@
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/NetTurretLayer.h"
 #include "combat/life/Damage.h"
+#include "combat/net/Xtension.h"
 #include "data/vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
@@ -48,6 +49,15 @@ inline engine::Vector3 Vector3At(const std::vector<uint8_t>& bytes, size_t offse
     }
     return {f[0], f[1], f[2]};
 }
+
+// The pixel under which camera shows a world point.
+inline engine::Vector2 ScreenPoint(const engine::Camera& camera, const engine::Vector3& world) {
+    const engine::Vector3 s = camera.WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+// The 12 bytes of a point command, as a holder sends them.
+inline std::vector<uint8_t> PointBytes(const engine::Vector3& p) { return Xtension::GetMsgBytes(p); }
 
 // A main camera 40 above the origin looking straight down and, unless the
 // test wants only sky, the ground (layer "Default", top at y 0) under the
@@ -175,9 +185,7 @@ protected:
     }
     // The pixel under which the peer's camera shows a world point.
     engine::Vector2 ScreenPointOf(BattlePeer& peer, const engine::Vector3& world) {
-        engine::Camera* camera = &peer == &host ? hostCamera : clientCamera;
-        const engine::Vector3 s = camera->WorldToScreenPoint(world);
-        return {s.x, s.y};
+        return ScreenPoint(&peer == &host ? *hostCamera : *clientCamera, world);
     }
     // Runs f in the world of the peer.
     void On(BattlePeer& peer, const std::function<void()>& f) {

@@ -34,10 +34,7 @@ protected:
         turret = tank->t1500Turret.get();
         ASSERT_NE(turret, nullptr);
     }
-    engine::Vector2 Pixel(const Vector3& p) {
-        const Vector3 s = camera->WorldToScreenPoint(p);
-        return {s.x, s.y};
-    }
+    engine::Vector2 Pixel(const Vector3& p) { return testing::ScreenPoint(*camera, p); }
     size_t IceCreamRequests() const {
         size_t n = 0;
         for (const auto& r : battle.requests) n += r.type == ExplosionObjectType::IceCreamMissile;

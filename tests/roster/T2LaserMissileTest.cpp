@@ -33,10 +33,7 @@ protected:
         turret = tank->t2Turret.get();
         ASSERT_NE(turret, nullptr);
     }
-    engine::Vector2 Pixel(const Vector3& p) {
-        const Vector3 s = camera->WorldToScreenPoint(p);
-        return {s.x, s.y};
-    }
+    engine::Vector2 Pixel(const Vector3& p) { return testing::ScreenPoint(*camera, p); }
 
     RosterBattle battle;
     engine::Camera* camera = nullptr;

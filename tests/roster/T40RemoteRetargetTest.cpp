@@ -20,18 +20,13 @@ namespace game {
 namespace {
 
 using engine::Vector3;
+using testing::PointBytes;
 using testing::RosterBattle;
 
 struct Delivered {
     Vector3 point;
     int32_t frame;  // when the queue handed it out
 };
-
-std::vector<uint8_t> PointBytes(const Vector3& p) {
-    netcode::NetworkWriter w;
-    w.WriteVector3(p);
-    return w.ToArray();
-}
 
 class T40RemoteRetargetTest : public ::testing::Test {
 protected:
@@ -44,10 +39,7 @@ protected:
             delivered.push_back({c.targetPos, NetFrame::CurrentFrame()});
         });
     }
-    engine::Vector2 Pixel(const Vector3& p) {
-        const Vector3 s = camera->WorldToScreenPoint(p);
-        return {s.x, s.y};
-    }
+    engine::Vector2 Pixel(const Vector3& p) { return testing::ScreenPoint(*camera, p); }
 
     RosterBattle battle;
     engine::Camera* camera = nullptr;

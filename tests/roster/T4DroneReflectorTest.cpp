@@ -20,13 +20,8 @@ namespace game {
 namespace {
 
 using engine::Vector3;
+using testing::PointBytes;
 using testing::RosterBattle;
-
-std::vector<uint8_t> PointBytes(const Vector3& p) {
-    netcode::NetworkWriter w;
-    w.WriteVector3(p);
-    return w.ToArray();
-}
 
 TEST(T4DronePlace, TheMirrorStandsWhereEqualAnglesOfRiseAndFallMeet) {
     struct Case {

@@ -89,6 +89,20 @@ TEST_F(T4DroneReflectorTest, ANonFinitePointRunsOnNoPeer) {
     EXPECT_EQ(turret->state, T4DroneState::Idle);
 }
 
+TEST_F(T4DroneReflectorTest, ABroadcastWithABeamTimeOutOfRangeIsDropped) {
+    for (float beamTime : {NAN, -1.0f, 1e9f}) {
+        SCOPED_TRACE(beamTime);
+        netcode::NetworkWriter w;
+        w.WriteVector3({0, 8, 5});
+        w.WriteVector3({0, 0, 0});
+        w.WriteFloat(beamTime);
+        tank->ExcuteFirstSkillCommand(w.ToArray());
+        battle.Frames(1);
+        EXPECT_EQ(turret->state, T4DroneState::Idle);
+        EXPECT_TRUE(turret->fireCD.Enable());
+    }
+}
+
 TEST_F(T4DroneReflectorTest, TheSkillRunsItsStepsWithTheGunOffUntilTheLauncherCloses) {
     tank->SerCreateFirstSkillCmd(PointBytes({0, 0, 10}), NetFrame::CurrentFrame());
     battle.Frames(1);

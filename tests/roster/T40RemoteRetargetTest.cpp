@@ -12,9 +12,12 @@
 #include "combat/projectiles/RCMissileTriggerManager.h"
 #include "engine/core/Time.h"
 #include "framework/core/TankBaseSceneController.h"
+#include "engine/scene/EntityTemplate.h"
+#include "engine/scene/SceneManager.h"
 #include "netcode/codec/NetworkWriter.h"
 #include "roster/t40/T40Tank.h"
 #include "roster/t40/T40Turret.h"
+#include "support/TempDir.h"
 
 namespace game {
 namespace {
@@ -125,6 +128,23 @@ TEST(T40RemoteRetarget, EachShotSendsTwoMissilesAndPlaysTheLauncher) {
     battle.Seconds(1.0);
     EXPECT_EQ(battle.requests.size(), 2u);
     EXPECT_TRUE(turret->aniCtrl.isForward) << "the effect command played the launcher";
+}
+
+TEST(T40RemoteRetarget, InTheSkillShowSceneItAlwaysFiresRemoteControllableMissiles) {
+    testsupport::TempDir scenes;
+    scenes.Write("Scenes/Game_SHOW_T40.scene", R"({ "entities": [] })");
+    engine::World world;
+    engine::WorldScope scope(world);
+    engine::Resources::SetRoot(scenes.path());
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Game_SHOW_T40"));
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+    ASSERT_EQ(TankBaseSceneController::GetSceneType(), TankSceneType::ShowSkill);
+    const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("0Tanks/T40");
+    ASSERT_NE(tmpl, nullptr);
+    auto* tank = engine::Instantiate(*tmpl)->GetComponent<T40Tank>();
+    world.AdvanceFrames(2, testing::kStep);
+    ASSERT_TRUE(tank->turret);
+    EXPECT_EQ(tank->turret->ShellType(), ExplosionObjectType::RC_S_GM);
 }
 
 class T40TwoPeer : public testing::OneSkillTankPeers {};

@@ -2,6 +2,7 @@
 
 #include "combat/bodies/TankFlyOutObject.h"
 #include "engine/core/Entity.h"
+#include "engine/render/Animation.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "roster/t3/T3Turret.h"
 
@@ -11,21 +12,24 @@ const auto kRegistered = engine::ComponentRegistry::Register<T3ReflectPillarCtrl
                              .Field("flyOutObject", &T3ReflectPillarCtrl::flyOutObject)
                              .Field("flyDuration", &T3ReflectPillarCtrl::flyDuration)
                              .Field("systemOpenDuration", &T3ReflectPillarCtrl::systemOpenDuration)
-                             .Field("pillarSound", &T3ReflectPillarCtrl::pillarSound)
-                             .Field("pillarCollider", &T3ReflectPillarCtrl::pillarCollider);
+                             .Field("soundFX", &T3ReflectPillarCtrl::soundFX)
+                             .Field("capsuleCollider", &T3ReflectPillarCtrl::capsuleCollider);
 }  // namespace
 
 void T3ReflectPillarCtrl::Start() {
     TankFlyOutCtrl::Start();
-    if (!pillarCollider) {
-        if (TankFlyOutObject* part = flyOutObject.get())
-            pillarCollider = part->GetComponentInChildren<engine::CapsuleCollider>(true);
+    TankFlyOutObject* part = flyOutObject.get();
+    if (!capsuleCollider && part) capsuleCollider = part->GetComponentInChildren<engine::CapsuleCollider>(true);
+    if (!rangeFinderAniCtrl.ani && part) {
+        // The part's own clip is its unfolding; the range finder's sits below it.
+        for (engine::Animation* a : part->GetComponentsInChildren<engine::Animation>(true))
+            if (&a->entity() != &part->entity()) rangeFinderAniCtrl.ani = a;
     }
-    SetColliderEnabled(false);  // a seated pillar stops nothing
+    SetColliderEnabled(false);  // a seated pillar reflects nothing
 }
 
 void T3ReflectPillarCtrl::OnStartFlyOut() {
-    rangeFinderAni.PlayForward();
+    rangeFinderAniCtrl.PlayForward();
     PlaySound();
 }
 
@@ -33,17 +37,17 @@ void T3ReflectPillarCtrl::OnFlyToTarget() { SetColliderEnabled(true); }
 
 void T3ReflectPillarCtrl::OnStartFlyBack() {
     SetColliderEnabled(false);
-    rangeFinderAni.PlayBack();
+    rangeFinderAniCtrl.PlayBack();
     PlaySound();
-    if (T3Turret* turret = GetComponentInParent<T3Turret>()) turret->RestoreTankSpeed();
+    if (T3Turret* turret = GetComponent<T3Turret>()) turret->SetBackSpeed();
 }
 
 void T3ReflectPillarCtrl::PlaySound() {
-    if (engine::AudioSource* s = pillarSound.get()) s->Play();
+    if (engine::AudioSource* s = soundFX.get()) s->Play();
 }
 
 void T3ReflectPillarCtrl::SetColliderEnabled(bool on) {
-    if (engine::CapsuleCollider* c = pillarCollider.get()) c->SetEnabled(on);
+    if (engine::CapsuleCollider* c = capsuleCollider.get()) c->SetEnabled(on);
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 #pragma once
 // The T3's reflect pillar: a fly-out part that unfolds its range finder on
-// the way out, stands at the target with its capsule collider on (shells
-// that hit it are reflected), and on the way back switches the collider off,
-// folds up and gives the tank back the speed its skill took.
+// the way out, stands at the target with its capsule collider on (tagged
+// "Reflector", so the beams bounce off it), and on the way back switches the
+// collider off, folds up and gives the tank back the speed that aiming at it
+// took.
 #include "combat/bodies/TankFlyOutCtrl.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
@@ -17,9 +18,9 @@ class T3ReflectPillarCtrl : public TankFlyOutCtrl {
 public:
     void Start() override;
 
-    AnimationCtrl rangeFinderAni;  // the range finder's unfolding clip
-    engine::Handle<engine::AudioSource> pillarSound;
-    engine::Handle<engine::CapsuleCollider> pillarCollider;  // found on the part when the template names none
+    AnimationCtrl rangeFinderAniCtrl;  // the range finder's unfolding clip
+    engine::Handle<engine::AudioSource> soundFX;
+    engine::Handle<engine::CapsuleCollider> capsuleCollider;  // found on the part when the template names none
 
 protected:
     void OnStartFlyOut() override;

@@ -1,0 +1,57 @@
+#include "roster/t30/ShieldRange.h"
+
+#include <cmath>
+
+#include "engine/math/Geometry.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RaycastHit.h"
+#include "framework/tools/TTool.h"
+#include "netcode/codec/NetworkReader.h"
+#include "netcode/codec/NetworkWriterPool.h"
+
+namespace game::ShieldRange {
+namespace {
+
+engine::Vector3 Horizontal(engine::Vector3 v) {
+    v.y = 0;
+    return v;
+}
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+ShieldCommand HolderCommand(const engine::Vector3& tankPos, const engine::Vector3& touched, float maxRange) {
+    const engine::Vector3 v = Horizontal(touched - tankPos);
+    if (v.magnitude() <= maxRange) return {touched, v};
+    const engine::Vector3 clamped = tankPos + v.normalized() * maxRange;
+    const engine::Ray down(clamped + engine::Vector3(0, 5, 0), engine::Vector3::down);
+    const engine::RaycastHit hit = TTool::GetWorldHitByRay(down, true);
+    return {hit.collider ? hit.point : clamped, v};
+}
+
+std::optional<ShieldCommand> ServerCommand(const ShieldCommand& cmd, const engine::Vector3& tankPos, float maxRange) {
+    if (!Finite(cmd.point) || !Finite(cmd.direction)) return std::nullopt;
+    const engine::Vector3 v = Horizontal(cmd.point - tankPos);
+    if (v.magnitude() <= maxRange + kServerSlack) return cmd;
+    engine::Vector3 point = tankPos + v.normalized() * maxRange;
+    point.y = cmd.point.y;
+    return ShieldCommand{point, cmd.direction};
+}
+
+std::vector<uint8_t> Pack(const ShieldCommand& cmd) {
+    auto writer = netcode::NetworkWriterPool::Get();
+    writer->WriteVector3(cmd.point);
+    writer->WriteVector3(cmd.direction);
+    return writer->ToArray();
+}
+
+ShieldCommand Read(const std::vector<uint8_t>& bytes) {
+    netcode::NetworkReader reader(bytes);
+    ShieldCommand cmd;
+    cmd.point = reader.ReadVector3();
+    cmd.direction = reader.ReadVector3();
+    return cmd;
+}
+
+}  // namespace game::ShieldRange

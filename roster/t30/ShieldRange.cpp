@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/bodies/SingleSkillTankBody.h"
 #include "engine/math/Geometry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
@@ -37,6 +38,14 @@ std::optional<ShieldCommand> ServerCommand(const ShieldCommand& cmd, const engin
     engine::Vector3 point = tankPos + v.normalized() * maxRange;
     point.y = cmd.point.y;
     return ShieldCommand{point, cmd.direction};
+}
+
+void PassOn(SingleSkillTankBody& tank, const std::vector<uint8_t>& bytes, int32_t f, float maxRange) {
+    const auto cmd = ServerCommand(Read(bytes), tank.transform().position(), maxRange);
+    if (!cmd) throw netcode::ReadError("a value is not a finite number");
+    tank.firstCmdBytes = Pack(*cmd);
+    tank.waitFirstSkillFrame = f;
+    tank.RpcCreateFirstSkillCmd(tank.firstCmdBytes, f);
 }
 
 std::vector<uint8_t> Pack(const ShieldCommand& cmd) {

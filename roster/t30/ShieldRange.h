@@ -17,6 +17,8 @@
 
 namespace game {
 
+class SingleSkillTankBody;
+
 struct ShieldCommand {
     engine::Vector3 point;
     engine::Vector3 direction;
@@ -38,6 +40,11 @@ ShieldCommand HolderCommand(const engine::Vector3& tankPos, const engine::Vector
 // tank position when it lies farther than maxRange + kServerSlack; its height
 // and direction stay. None when a value is not finite.
 std::optional<ShieldCommand> ServerCommand(const ShieldCommand& cmd, const engine::Vector3& tankPos, float maxRange);
+
+// The server's control step of both skills: the clamped command stored
+// and broadcast with its frame. Throws netcode::ReadError, which drops the
+// command, when the bytes are short or hold a value that is not finite.
+void PassOn(SingleSkillTankBody& tank, const std::vector<uint8_t>& bytes, int32_t f, float maxRange);
 
 std::vector<uint8_t> Pack(const ShieldCommand& cmd);
 // Throws netcode::ReadError when the bytes are short.

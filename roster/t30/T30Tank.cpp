@@ -32,11 +32,7 @@ void T30Tank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
 }
 
 void T30Tank::SerFirstSkillControl(const std::vector<uint8_t>& bytes, int32_t f) {
-    const auto cmd = ShieldRange::ServerCommand(ShieldRange::Read(bytes), transform().position(), MaxShieldRange);
-    if (!cmd) throw netcode::ReadError("a value is not a finite number");
-    firstCmdBytes = ShieldRange::Pack(*cmd);
-    waitFirstSkillFrame = f;
-    RpcCreateFirstSkillCmd(firstCmdBytes, f);
+    ShieldRange::PassOn(*this, bytes, f, MaxShieldRange);
 }
 
 void T30Tank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {

@@ -12,6 +12,7 @@
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/NetTurretLayer.h"
+#include "combat/bodies/SingleSkillTankBody.h"
 #include "data/vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
@@ -139,6 +140,17 @@ public:
         return id ? id->entity().GetComponent<NetTankBody>() : nullptr;
     }
 
+    // The client's first skill on its tank own for a touch at world point
+    // touch, until the command waits on both peers (onHost is the host's copy).
+    bool ClientSwipe(SingleSkillTankBody& own, SingleSkillTankBody& onHost, const engine::Vector3& touch) {
+        {
+            engine::WorldScope scope(*client.world);
+            if (!camera_) camera_ = MakeTopCamera();
+            own.ActivateFirstSkill(ScreenPointOf(*camera_, touch));
+        }
+        return Traffic([&] { return onHost.waitToExcuteFirstSkillCmd && own.waitToExcuteFirstSkillCmd; });
+    }
+
     // Network traffic only: no physics step runs, so no clock moves.
     bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }
     // Lets whatever is on its way arrive.
@@ -160,6 +172,7 @@ public:
 
 private:
     std::vector<TankType> types_;
+    engine::Camera* camera_ = nullptr;  // the client's
 };
 
 }  // namespace game::testing

@@ -230,12 +230,7 @@ TEST(T30TwoPeers, AClientsShieldCommandRunsOnBothPeersWithItsStampAndBytes) {
     peers.Step(2);
 
     const int32_t f = peers.FrameOf(peers.client);
-    {
-        engine::WorldScope scope(*peers.client.world);
-        engine::Camera* cam = testing::MakeTopCamera();
-        own->ActivateFirstSkill(testing::ScreenPointOf(*cam, {0, 0, 10}));
-    }
-    ASSERT_TRUE(peers.Traffic([&] { return onHost->waitToExcuteFirstSkillCmd && own->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(peers.ClientSwipe(*own, *onHost, {0, 0, 10}));
     EXPECT_EQ(onHost->waitFirstSkillFrame, f);
     EXPECT_EQ(own->waitFirstSkillFrame, f) << "the plain current frame of the holder";
     EXPECT_EQ(own->firstCmdBytes, onHost->firstCmdBytes) << "the bytes the server passed on";

@@ -86,6 +86,10 @@ public:
         ExplosionObjectType type;
         std::vector<uint8_t> bytes;
         int32_t frame;  // the host's clock when it was asked for
+        template <typename T>
+        T Command() const {
+            return Xtension::Read<T>(bytes);
+        }
     };
 
     explicit SkillTankPeers(std::vector<TankType> types) : types_(std::move(types)) {

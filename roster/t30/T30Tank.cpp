@@ -51,7 +51,7 @@ void T30Tank::ShowTransformFX() {
 
 void T30Tank::ResetAnimation() {
     SingleSkillTankBody::ResetAnimation();
-    if (auto* t30 = dynamic_cast<T30Turret*>(turret.get()); t30 && t30->radarAni.ani) t30->radarAni.ResetToStart();
+    if (auto* t30 = dynamic_cast<T30Turret*>(turret.get())) t30->ResetShow();
 }
 
 }  // namespace game

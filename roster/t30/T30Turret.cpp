@@ -66,10 +66,15 @@ void T30Turret::OpenRadar(bool open) {
 
 void T30Turret::ShowTransformFX() {
     OpenRadar(true);
-    StartCoroutine([](T30Turret* self) -> engine::Routine {
+    showRoutine_ = StartCoroutine([](T30Turret* self) -> engine::Routine {
         co_await engine::WaitForSecondsRealtime{kShowRadarBackAfter};
         self->OpenRadar(false);
     }(this));
+}
+
+void T30Turret::ResetShow() {
+    StopCoroutine(showRoutine_);
+    if (radarAni.ani) radarAni.ResetToStart();
 }
 
 }  // namespace game

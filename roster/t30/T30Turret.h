@@ -6,6 +6,7 @@
 // the artillery bounds. The radar on top turns while the shield is out.
 #include "combat/fx/BaseFX.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Animation.h"
 #include "framework/ui/AnimationCtrl.h"
@@ -39,6 +40,8 @@ public:
     void OpenRadar(bool open);
     // The garage's radar show: out, and back after kShowRadarBackAfter.
     void ShowTransformFX();
+    // Stops the show and puts the radar at its first pose.
+    void ResetShow();
 
     // template
     engine::Handle<engine::Transform> targetShellOrigionRoot;
@@ -48,6 +51,9 @@ public:
     AnimationCtrl radarAni;
 
     engine::Vector3 cacheTargetPos;
+
+private:
+    engine::RoutineHandle showRoutine_;
 };
 
 }  // namespace game

@@ -1,6 +1,10 @@
 #include "roster/t31/T31Tank.h"
 
 #include "combat/bodies/NetFrame.h"
+#include "combat/projectiles/BallisticMissile.h"
+#include "combat/projectiles/CommandAbleExplosionObject.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/TTool.h"
 #include "roster/t31/T31SphereShield.h"
@@ -14,6 +18,32 @@ const auto kRegistered = T31Tank::Fields(engine::ComponentRegistry::Register<T31
 void T31Tank::Start() {
     SingleSkillTankBody::Start();
     if (!shieldGeneratorAni.ani) shieldGeneratorAni.ani = shieldGeneratorAnimation;
+    if (!IsHoldedObject()) return;
+    engine::World& world = entity().world();
+    launched_ = CommandAbleExplosionObject::onCommandableObjectInit(world).Subscribe(
+        [this](CommandAbleExplosionObject& p) { OnProjectileLaunched(p); });
+    exploded_ = CommandAbleExplosionObject::onCommandableObjectExplod(world).Subscribe(
+        [this](CommandAbleExplosionObject& p) { OnProjectileExploded(p); });
+}
+
+void T31Tank::OnDestroy() {
+    launched_ = {};
+    exploded_ = {};
+    SingleSkillTankBody::OnDestroy();
+}
+
+void T31Tank::OnProjectileLaunched(CommandAbleExplosionObject& p) {
+    auto* missile = dynamic_cast<BallisticMissile*>(&p);
+    if (!missile || p.syncedDamSource() != &entity()) return;
+    markShown = true;
+    markTargetPos = missile->targetPos;
+    onPutMarkTo.Invoke(markTargetPos);
+}
+
+void T31Tank::OnProjectileExploded(CommandAbleExplosionObject& p) {
+    if (p.syncedDamSource() != &entity()) return;
+    markShown = false;
+    onGetBackMark.Invoke();
 }
 
 T31SphereShield* T31Tank::Shield() {

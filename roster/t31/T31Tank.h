@@ -4,8 +4,14 @@
 // opens goToAniTime later for shieldDuration. The command is stamped with
 // the plain current frame; the server clamps its point again before passing
 // it on. The generator on the hull opens with the sphere and closes after it.
+//
+// On the peer that holds it, the tank also marks the target of its
+// ballistic missile in the air: onPutMarkTo when one of its missiles
+// launches, onGetBackMark when one of its commandable projectiles explodes.
+// The battle view's mark listens to them.
 #include "combat/bodies/SingleSkillTankBody.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Animation.h"
@@ -14,6 +20,7 @@
 
 namespace game {
 
+class CommandAbleExplosionObject;
 class T31SphereShield;
 
 class T31Tank : public SingleSkillTankBody {
@@ -33,6 +40,7 @@ public:
 
     TankType tankType() const override { return TankType::T31; }
     void Start() override;
+    void OnDestroy() override;
     void OnDead() override;
 
     // skill
@@ -47,6 +55,12 @@ public:
 
     T31SphereShield* Shield();
 
+    // the target mark
+    engine::Event<engine::Vector3> onPutMarkTo;
+    engine::Event<> onGetBackMark;
+    bool markShown = false;
+    engine::Vector3 markTargetPos;
+
     // template
     engine::Handle<T31SphereShield> shield;
     engine::Handle<engine::Animation> shieldGeneratorAnimation;  // drives shieldGeneratorAni
@@ -54,10 +68,16 @@ public:
     AnimationCtrl shieldGeneratorAni;
 
 private:
+    void OnProjectileLaunched(CommandAbleExplosionObject& p);
+    void OnProjectileExploded(CommandAbleExplosionObject& p);
+
     // The generator opens with its sound and closes after after seconds.
     void RunGenerator(float after);
     engine::Routine CloseGeneratorAfter(float after);
     void PlayCapSound();
+
+    engine::Subscription launched_;
+    engine::Subscription exploded_;
 };
 
 }  // namespace game

@@ -11,6 +11,8 @@
 #include "combat/net/ShellCommand.h"
 #include "combat/net/Xtension.h"
 #include "combat/projectiles/FlyerExplosionObject.h"
+#include "combat/projectiles/IOnThroughShield.h"
+#include "combat/projectiles/ShieldBoostShell.h"
 #include "engine/physics/Rigidbody.h"
 #include "roster/t31/T31SphereShield.h"
 #include "roster/t31/T31SphereShieldCollider.h"
@@ -176,6 +178,46 @@ TEST_F(T31Sphere, AProjectileReachingTheSphereBeforeItOpensIsNotTouched) {
     EXPECT_FALSE(collider->open);
     EXPECT_FALSE(m->Exploded());
     EXPECT_EQ(m->MyDamageSource(), &enemy->entity());
+}
+
+TEST_F(T31Sphere, AShieldBoostShellGetsItsBoostOnceAsItLeavesAndAnEnemysExplodesAsItEnters) {
+    OpenAt({0, 0, 10});
+    const std::string boost = "1ExplosionObjects/1TankShellType/SHIELD_BOOST_S";
+    FlyerExplosionObject* own = Launch(boost, tank, Xtension::GetMsgBytes(ShellCommand(
+                                                         NetFrame::CurrentFrame() + 1, {0, 1, 10}, {0, 0, 12})));
+    FlyerExplosionObject* enemys = Launch(boost, enemy, Xtension::GetMsgBytes(ShellCommand(
+                                                            NetFrame::CurrentFrame() + 1, {-1, 1, 20}, {0, 0, -12})));
+    ASSERT_TRUE(own && enemys);
+    battle.Seconds(0.6);
+    EXPECT_FALSE(own->Exploded());
+    EXPECT_EQ(own->ShellDamage().suckRate, ShieldBoostShell::SUCK_RATE) << "boosted on its way out";
+    auto* through = dynamic_cast<IOnThroughShield*>(own);
+    ASSERT_NE(through, nullptr);
+    EXPECT_TRUE(through->OnThroughTriggered()) << "once";
+    EXPECT_TRUE(enemys->Exploded()) << "an enemy's is stopped on the way in";
+}
+
+TEST_F(T31Sphere, TheHolderMarksTheTargetOfItsBallisticMissileUntilItExplodes) {
+    std::vector<Vector3> marks;
+    int backs = 0;
+    const auto put = tank->onPutMarkTo.Subscribe([&](Vector3 p) { marks.push_back(p); });
+    const auto back = tank->onGetBackMark.Subscribe([&] { ++backs; });
+    FlyerExplosionObject* others = Launch("1ExplosionObjects/3BallisticMissileType/SBM", enemy,
+                                          Xtension::GetMsgBytes(MissileCommand(NetFrame::CurrentFrame() + 1,
+                                                                               {0, 5, 22}, {0, 1, 0}, {5, 0, 5})));
+    FlyerExplosionObject* mine = Launch("1ExplosionObjects/3BallisticMissileType/SBM", tank,
+                                        Xtension::GetMsgBytes(MissileCommand(NetFrame::CurrentFrame() + 1,
+                                                                             {0, 5, 0}, {0, 1, 0}, {0, 0, 15})));
+    ASSERT_TRUE(others && mine);
+    battle.Frames(2);
+    ASSERT_EQ(marks.size(), 1u) << "only its own missile";
+    ExpectNear(marks[0], {0, 0, 15}, 1e-2f);
+    EXPECT_TRUE(tank->markShown);
+    others->TriggerExplosion();
+    EXPECT_EQ(backs, 0);
+    mine->TriggerExplosion();
+    EXPECT_EQ(backs, 1);
+    EXPECT_FALSE(tank->markShown);
 }
 
 TEST(T31Turret, TheLauncherNeverTurns) {

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "combat/bodies/NetFrame.h"
 #include "combat/bodies/SingleSkillTankBody.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Geometry.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RaycastHit.h"
@@ -40,12 +42,30 @@ std::optional<ShieldCommand> ServerCommand(const ShieldCommand& cmd, const engin
     return ShieldCommand{point, cmd.direction};
 }
 
+void Request(SingleSkillTankBody& tank, const engine::Vector2& touchPos, float maxRange) {
+    const engine::Vector3 here = tank.transform().position();
+    const engine::Vector3 touched = TTool::GetWorldPointByScreenPoint(touchPos, tank.transform(), false);
+    tank.CmdCreateFirstSkillCmdWrapper(Pack(HolderCommand(here, touched, maxRange)), NetFrame::CurrentFrame());
+}
+
 void PassOn(SingleSkillTankBody& tank, const std::vector<uint8_t>& bytes, int32_t f, float maxRange) {
     const auto cmd = ServerCommand(Read(bytes), tank.transform().position(), maxRange);
     if (!cmd) throw netcode::ReadError("a value is not a finite number");
     tank.firstCmdBytes = Pack(*cmd);
     tank.waitFirstSkillFrame = f;
     tank.RpcCreateFirstSkillCmd(tank.firstCmdBytes, f);
+}
+
+engine::Transform* HomeOf(NetTankBody* tank) {
+    if (!tank) return nullptr;
+    engine::Transform* body = tank->BodyTransform();
+    return body ? body : &tank->transform();
+}
+
+void Seat(engine::Transform& shield, engine::Transform& home) {
+    shield.SetParent(&home, false);
+    shield.SetLocalPosition(engine::Vector3::zero);
+    shield.SetLocalRotation(engine::Quaternion::identity);
 }
 
 std::vector<uint8_t> Pack(const ShieldCommand& cmd) {

@@ -1,8 +1,6 @@
 #include "roster/t30/T30Tank.h"
 
-#include "combat/bodies/NetFrame.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "framework/tools/TTool.h"
 #include "roster/t30/T30Turret.h"
 #include "roster/t30/TacticalShield.h"
 
@@ -25,10 +23,7 @@ void T30Tank::OnDead() {
 }
 
 void T30Tank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
-    const engine::Vector3 here = transform().position();
-    const engine::Vector3 touched = TTool::GetWorldPointByScreenPoint(touchPos, transform(), false);
-    const ShieldCommand cmd = ShieldRange::HolderCommand(here, touched, MaxShieldRange);
-    CmdCreateFirstSkillCmdWrapper(ShieldRange::Pack(cmd), NetFrame::CurrentFrame());
+    ShieldRange::Request(*this, touchPos, MaxShieldRange);
 }
 
 void T30Tank::SerFirstSkillControl(const std::vector<uint8_t>& bytes, int32_t f) {

@@ -4,6 +4,7 @@
 #include "engine/core/Entity.h"
 #include "engine/math/Quaternion.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "roster/t30/ShieldRange.h"
 #include "roster/t30/T30Turret.h"
 #include "roster/t30/TacticalShieldCollider.h"
 
@@ -21,12 +22,7 @@ const auto kRegistered = engine::ComponentRegistry::Register<TacticalShield>("Ta
 void TacticalShield::Start() { FindParts(); }
 
 void TacticalShield::FindParts() {
-    if (!tankTrans) {
-        if (NetTankBody* tank = TankBody()) {
-            engine::Transform* body = tank->BodyTransform();
-            tankTrans = body ? body : &tank->transform();
-        }
-    }
+    if (!tankTrans) tankTrans = ShieldRange::HomeOf(TankBody());
     if (!tacticalShieldCollider) tacticalShieldCollider = GetComponentInChildren<TacticalShieldCollider>(true);
     if (!goToPosition) goToPosition = GetComponent<GoToPosition>();
     if (!goToRotation) goToRotation = GetComponent<GoToRotation>();
@@ -75,9 +71,7 @@ engine::Routine TacticalShield::OpenAndReturn(float length) {
         // with it by parenting alone.
         if (goToPosition) goToPosition->startGoTo = false;
         if (goToRotation) goToRotation->startGoTo = false;
-        transform().SetParent(home, false);
-        transform().SetLocalPosition(engine::Vector3::zero);
-        transform().SetLocalRotation(engine::Quaternion::identity);
+        ShieldRange::Seat(transform(), *home);
     }
     opened = false;
 }

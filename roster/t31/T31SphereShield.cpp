@@ -2,8 +2,8 @@
 
 #include "combat/bodies/NetTankBody.h"
 #include "engine/core/Entity.h"
-#include "engine/math/Quaternion.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "roster/t30/ShieldRange.h"
 #include "roster/t31/T31SphereShieldCollider.h"
 
 namespace game {
@@ -16,12 +16,7 @@ const auto kRegistered = engine::ComponentRegistry::Register<T31SphereShield>("T
 void T31SphereShield::Start() { FindParts(); }
 
 void T31SphereShield::FindParts() {
-    if (!tankTrans) {
-        if (NetTankBody* tank = TankBody()) {
-            engine::Transform* body = tank->BodyTransform();
-            tankTrans = body ? body : &tank->transform();
-        }
-    }
+    if (!tankTrans) tankTrans = ShieldRange::HomeOf(TankBody());
     if (!t31ShieldCollider) t31ShieldCollider = GetComponentInChildren<T31SphereShieldCollider>(true);
 }
 
@@ -39,11 +34,7 @@ engine::Routine T31SphereShield::OpenAndClose(float duration, float delay) {
     co_await engine::WaitForSeconds{duration};
     opened = false;
     if (T31SphereShieldCollider* c = t31ShieldCollider.get()) c->Close();
-    if (engine::Transform* home = tankTrans.get()) {
-        transform().SetParent(home, false);
-        transform().SetLocalPosition(engine::Vector3::zero);
-        transform().SetLocalRotation(engine::Quaternion::identity);
-    }
+    if (engine::Transform* home = tankTrans.get()) ShieldRange::Seat(transform(), *home);
 }
 
 void T31SphereShield::OnDead() {

@@ -1,12 +1,10 @@
 #include "roster/t31/T31Tank.h"
 
-#include "combat/bodies/NetFrame.h"
 #include "combat/projectiles/BallisticMissile.h"
 #include "combat/projectiles/CommandAbleExplosionObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "framework/tools/TTool.h"
 #include "roster/t31/T31SphereShield.h"
 #include "roster/t31/T31Turret.h"
 
@@ -59,10 +57,7 @@ void T31Tank::OnDead() {
 }
 
 void T31Tank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
-    const engine::Vector3 here = transform().position();
-    const engine::Vector3 touched = TTool::GetWorldPointByScreenPoint(touchPos, transform(), false);
-    const ShieldCommand cmd = ShieldRange::HolderCommand(here, touched, MaxShieldRange);
-    CmdCreateFirstSkillCmdWrapper(ShieldRange::Pack(cmd), NetFrame::CurrentFrame());
+    ShieldRange::Request(*this, touchPos, MaxShieldRange);
 }
 
 void T31Tank::SerFirstSkillControl(const std::vector<uint8_t>& bytes, int32_t f) {

@@ -3,6 +3,8 @@
 // straight down on it (so a touch is the screen point of a world point), and
 // a host with a remote client over loopback on which the shipped templates
 // of these tanks are spawned, the client owning one of them.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,6 +29,12 @@
 #include "support/BattlePeers.h"
 
 namespace game::testing {
+
+inline void ExpectNear(const engine::Vector3& a, const engine::Vector3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
 
 // A static box whose top is at height top, covering x in ±halfX and z in
 // [zFrom, zTo], on "Default".
@@ -137,6 +145,16 @@ public:
         if (!Traffic([&] { return CopyOf(tank) != nullptr; })) return nullptr;
         tank->SerSetInvincible(false);
         return tank;
+    }
+    // A tank of type T for the remote client at the origin, as the host has
+    // it and as the client has it, after two steps.
+    template <typename T>
+    bool OwnBoth(TankType type, T*& onHost, T*& own) {
+        onHost = dynamic_cast<T*>(Own(type, {0, 0, 0}));
+        own = onHost ? dynamic_cast<T*>(CopyOf(onHost)) : nullptr;
+        if (!own) return false;
+        Step(2);
+        return true;
     }
     // The remote client's copy of a host tank.
     NetTankBody* CopyOf(const NetTankBody* original) {

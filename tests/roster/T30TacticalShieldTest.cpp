@@ -24,13 +24,9 @@ namespace game {
 namespace {
 
 using engine::Vector3;
+using testing::ExpectNear;
 using testing::RosterBattle;
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // Ground whose top is at 0 from z = -3 onward; the T30 stands 1 m above it at the origin.
 class T30Shield : public ::testing::Test {
@@ -223,11 +219,9 @@ TEST(T30Turret, TheSecondShellLeavesTheOtherBarrelTwentyFramesLaterWithTheFirstO
 TEST(T30TwoPeers, AClientsShieldCommandRunsOnBothPeersWithItsStampAndBytes) {
     testing::SkillTankPeers peers({TankType::T30});
     ASSERT_TRUE(peers.Ready());
-    auto* onHost = dynamic_cast<T30Tank*>(peers.Own(TankType::T30, {0, 0, 0}));
-    ASSERT_NE(onHost, nullptr);
-    auto* own = dynamic_cast<T30Tank*>(peers.CopyOf(onHost));
-    ASSERT_NE(own, nullptr);
-    peers.Step(2);
+    T30Tank* onHost = nullptr;
+    T30Tank* own = nullptr;
+    ASSERT_TRUE(peers.OwnBoth(TankType::T30, onHost, own));
 
     const int32_t f = peers.FrameOf(peers.client);
     ASSERT_TRUE(peers.ClientSwipe(*own, *onHost, {0, 0, 10}));

@@ -23,13 +23,9 @@ namespace game {
 namespace {
 
 using engine::Vector3;
+using testing::ExpectNear;
 using testing::RosterBattle;
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // The T31 (team 1) at the origin 1 m above flat ground, an enemy and an ally
 // 20 m ahead; the sphere is put down 10 m ahead.
@@ -237,11 +233,9 @@ TEST(T31Turret, TheLauncherNeverTurns) {
 TEST(T31TwoPeers, AClientsSphereCommandRunsOnBothPeersWithItsStampAndBytes) {
     testing::SkillTankPeers peers({TankType::T31});
     ASSERT_TRUE(peers.Ready());
-    auto* onHost = dynamic_cast<T31Tank*>(peers.Own(TankType::T31, {0, 0, 0}));
-    ASSERT_NE(onHost, nullptr);
-    auto* own = dynamic_cast<T31Tank*>(peers.CopyOf(onHost));
-    ASSERT_NE(own, nullptr);
-    peers.Step(2);
+    T31Tank* onHost = nullptr;
+    T31Tank* own = nullptr;
+    ASSERT_TRUE(peers.OwnBoth(TankType::T31, onHost, own));
 
     const int32_t f = peers.FrameOf(peers.client);
     ASSERT_TRUE(peers.ClientSwipe(*own, *onHost, {0, 0, 50}));

@@ -28,13 +28,9 @@ namespace game {
 namespace {
 
 using engine::Vector3;
+using testing::ExpectNear;
 using testing::RosterBattle;
 
-void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // The hull's yaw in degrees, in (-180, 180].
 float Yaw(const engine::Transform& t) {
@@ -327,11 +323,7 @@ class T60TwoPeers : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(peers.Ready());
-        onHost = dynamic_cast<T60Tank*>(peers.Own(TankType::T60, {0, 0, 0}));
-        ASSERT_NE(onHost, nullptr);
-        own = dynamic_cast<T60Tank*>(peers.CopyOf(onHost));
-        ASSERT_NE(own, nullptr);
-        peers.Step(2);
+        ASSERT_TRUE(peers.OwnBoth(TankType::T60, onHost, own));
     }
     testing::SkillTankPeers peers{{TankType::T60}};
     T60Tank* onHost = nullptr;

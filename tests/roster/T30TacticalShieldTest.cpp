@@ -12,6 +12,8 @@
 #include "RosterTestSupport.h"
 #include "T30T31T60Support.h"
 #include "combat/net/ShellCommand.h"
+#include "combat/net/Xtension.h"
+#include "combat/projectiles/FlyerExplosionObject.h"
 #include "engine/physics/Collision.h"
 #include "roster/t30/ShieldRange.h"
 #include "roster/t30/T30Tank.h"
@@ -112,6 +114,30 @@ TEST_F(T30Shield, EachHitOnTheStandingShieldGivesFourHundredHealthUpToTheMaximum
     EXPECT_FALSE(collider->open) << "closed for the flight back, exactly five seconds after opening";
     Hit();
     EXPECT_EQ(tank->CurrentHealth(), max - 800);
+}
+
+TEST_F(T30Shield, AnEnemyShellStrikingTheStandingShieldExplodesOnItAndHealsTheT30) {
+    NetTankBody* enemy = battle.SpawnTank(TankType::E2, {0, 1, 20});
+    ASSERT_NE(enemy, nullptr);
+    enemy->SetTeamID(2);
+    tank->SetTeamID(1);
+    const int32_t max = tank->maxHealth();
+    tank->SetCurrentHealth(max - 1000);
+    TouchAt({0, 0, 10});
+    battle.Seconds(flight + 0.1);
+    ASSERT_TRUE(collider->open);
+
+    const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/1TankShellType/SS");
+    ASSERT_NE(tmpl, nullptr);
+    auto* shell = engine::Instantiate(*tmpl)->GetComponent<FlyerExplosionObject>();
+    ASSERT_TRUE(shell && battle.server().Spawn(shell->entity()));
+    battle.Frames(1);
+    shell->InitBytesCommandAndDamSource(
+        Xtension::GetMsgBytes(ShellCommand(NetFrame::CurrentFrame() + 1, {0, 2, 18}, {0, 0, -12})), &enemy->entity());
+    battle.Seconds(1.5);
+    EXPECT_TRUE(shell->Exploded());
+    EXPECT_NEAR(shell->transform().position().z, 4.0f, 0.6f) << "on the wall";
+    EXPECT_EQ(tank->CurrentHealth(), max - 600) << "400 for the hit; the shell never reached the tank";
 }
 
 TEST_F(T30Shield, TheShieldFliesBackAndIsSeatedOnTheBodyAgain) {

@@ -216,6 +216,13 @@ TEST_F(T31Sphere, TheHolderMarksTheTargetOfItsBallisticMissileUntilItExplodes) {
     EXPECT_FALSE(tank->markShown);
 }
 
+TEST_F(T31Sphere, TheServerPullsASphereSentTooFarBackToThirtyMetres) {
+    tank->firstSkillCD.FinishCDImmediately();
+    tank->SerCreateFirstSkillCmd(ShieldRange::Pack({{0, 0, 100}, {0, 0, 100}}), NetFrame::CurrentFrame());
+    ASSERT_TRUE(tank->waitToExcuteFirstSkillCmd);
+    ExpectNear(ShieldRange::Read(tank->firstCmdBytes).point, {0, 0, 30});
+}
+
 TEST(T31Turret, TheLauncherNeverTurns) {
     RosterBattle battle;
     NetTankBody* tank = battle.SpawnTank(TankType::T31);

@@ -16,6 +16,7 @@
 #include "combat/net/SkillCommands.h"
 #include "combat/net/Xtension.h"
 #include "engine/physics/Collision.h"
+#include "netcode/codec/NetworkWriterPool.h"
 #include "engine/math/Mathf.h"
 #include "framework/core/Config.h"
 #include "roster/t60/T60Missile.h"
@@ -268,6 +269,15 @@ TEST_F(T60, ATiltedT60CannotFireItsSkill) {
     tank->ActivateFirstSkill({640, 360});
     EXPECT_FALSE(tank->waitToExcuteFirstSkillCmd);
     EXPECT_TRUE(tank->firstSkillCD.FinishedCD());
+}
+
+TEST_F(T60, TheServerDropsASkillCommandWhoseTargetIsNotAPoint) {
+    auto writer = netcode::NetworkWriterPool::Get();
+    writer->WriteVector3({std::numeric_limits<float>::infinity(), 0, 5});
+    tank->SerCreateFirstSkillCmd(writer->ToArray(), NetFrame::CurrentFrame());
+    EXPECT_FALSE(tank->waitToExcuteFirstSkillCmd);
+    battle.Seconds(2);
+    EXPECT_TRUE(battle.requests.empty()) << "no missile";
 }
 
 TEST_F(T60, TheSkillLevelSetsTheMissilesDamageAndArmourPiercing) {

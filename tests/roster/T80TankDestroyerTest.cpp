@@ -12,9 +12,11 @@
 #include "combat/net/ShellCommand.h"
 #include "combat/net/SkillCommands.h"
 #include "engine/core/Entity.h"
+#include "engine/physics/BoxCollider.h"
 #include "roster/t80/T80SubExplosionObject.h"
 #include "roster/t80/T80Tank.h"
 #include "roster/t80/T80Turret.h"
+#include "roster/t100/Type3AntiAircraftShell.h"
 
 namespace game {
 namespace {
@@ -190,6 +192,36 @@ TEST(T80SubShell, EachSlotIsAimedAtItsPointOfThePatternAheadOfTheCarrier) {
         shell->index = c.slot;
         shell->RefreshFerdinandeTargetPos();
         EXPECT_NEAR(Vector3::Distance(shell->ferdinandeTargetPostion, c.target), 0, 1e-4);
+    }
+}
+
+TEST(T80SubShell, ASkillShellThatHitsSomethingThrowsAllNineOntoThePatternAheadOfIt) {
+    RosterBattle battle;
+    engine::Entity* wall = engine::Entity::Create("Wall");
+    wall->transform().SetPosition({0, 0, 4});
+    wall->AddComponent<engine::BoxCollider>()->SetSize({20, 20, 0.5f});
+    const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/0CommonType/FerdinandeShell");
+    ASSERT_NE(tmpl, nullptr);
+    engine::Entity* e = engine::Instantiate(*tmpl);
+    auto* shell = e->GetComponent<Type3AntiAircraftShell>();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(battle.server().Spawn(*e));
+    battle.Frames(1);
+    ASSERT_EQ(shell->subShells.size(), 9u);
+    shell->InitBytesCommandAndDamSource(
+        Xtension::GetMsgBytes(ShellCommand{NetFrame::CurrentFrame() + 1, {0, 1, 0}, {0, 0, 21.6f}}), nullptr);
+    battle.Frames(2);
+    for (int i = 0; i < 50 && !shell->Exploded(); ++i) battle.Frames(1);
+    ASSERT_TRUE(shell->Exploded());
+    const Vector3 burst = shell->transform().position();
+    for (size_t i = 0; i < shell->subShells.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* sub = dynamic_cast<T80SubExplosionObject*>(shell->subShells[i].get());
+        ASSERT_NE(sub, nullptr);
+        EXPECT_FALSE(sub->IsIdle()) << "thrown";
+        const engine::Vector2 o = T80SubExplosionObject::ferdinandeTargetPoses()[i];
+        EXPECT_NEAR(Vector3::Distance(sub->ferdinandeTargetPostion, burst + Vector3(o.x, 0, o.y + 6)), 0, 0.05)
+            << "its slot's point ahead of where the carrier burst";
     }
 }
 

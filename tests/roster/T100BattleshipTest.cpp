@@ -127,6 +127,56 @@ TEST_F(T100Battle, TheSkillWaitsForFortyPercentOfTheBattleshipGunsRecharge) {
     }
 }
 
+TEST_F(T100Battle, ATankChangesOnlyWhileUprightButABattleshipCanAlwaysChangeBack) {
+    struct Case {
+        bool battleship;
+        float tiltDeg;
+        bool ready;
+    };
+    const Case cases[] = {
+        {false, 0, true},
+        {false, 43, true},  // up.y 0.731
+        {false, 45, false},  // up.y 0.707
+        {true, 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.battleship ? "battleship" : "tank") + " tilted " + std::to_string(c.tiltDeg));
+        if (c.battleship != tank->transState) {
+            tank->transform().SetEulerAngles({0, 0, 0});
+            battle.Frames(1);
+            ChangeForm();
+            ASSERT_TRUE(tank->transState);
+        }
+        tank->transform().SetEulerAngles({c.tiltDeg, 0, 0});
+        battle.Frames(1);
+        EXPECT_EQ(tank->firstSkillCD.Enable(), c.ready);
+    }
+}
+
+TEST_F(T100Battle, TheGarageShowsTheBattleshipAndTurnsBackAndAResetRewindsIt) {
+    tank->ShowTransformFX();
+    EXPECT_TRUE(tank->showingTransform);
+    std::vector<bool> announced;
+    const auto sub = turret->onStartOrFinishTrans.Subscribe([&](bool on) { announced.push_back(on); });
+    tank->ShowTransformFX();
+    EXPECT_TRUE(announced.empty()) << "pressed again while it shows: nothing";
+    battle.Seconds(T100Turret::kTransDuration + 0.1);
+    EXPECT_TRUE(turret->IsTransState());
+    battle.Seconds(5 - T100Turret::kTransDuration);
+    EXPECT_FALSE(turret->IsTransState()) << "back after five seconds";
+    battle.Seconds(T100Turret::kTransDuration + 1);
+    EXPECT_EQ(announced, std::vector<bool>{false});
+    EXPECT_FALSE(tank->showingTransform) << "cleared nine seconds in";
+
+    tank->ShowTransformFX();
+    battle.Seconds(1);
+    tank->ResetAnimation();
+    EXPECT_FALSE(tank->showingTransform);
+    EXPECT_NEAR(turret->transform().localEulerAngles().y, 180, 0.01);
+    battle.Seconds(T100Turret::kTransDuration + 5);
+    EXPECT_FALSE(turret->IsTransState()) << "the pending cues were cancelled";
+}
+
 TEST_F(T100Battle, TapsGoToTheTwinGunOrForABattleshipsFarTargetToTheBattleshipGuns) {
     struct Case {
         bool battleship;
@@ -299,7 +349,7 @@ TEST(Type3AntiAircraftShell, BurstsPastTheTopOfItsArcButExplodesWholeOnTheWayUp)
 class T100TwoPeer : public testing::TransformTankPeers {};
 
 TEST_F(T100TwoPeer, AClientsBattleshipRunsOnBothPeersAtItsStampAndItsGunsAimOnBoth) {
-    T100Tank* onHost = SpawnTank<T100Tank>(TankType::T100, true, {0, 0, 0});
+    T100Tank* onHost = SpawnTank<T100Tank>(TankType::T100, true, {2, 0, 1});
     ASSERT_NE(onHost, nullptr);
     T100Tank* own = CopyOf(onHost);
     const int32_t stamp = TurretDelayedFrameOf(client);
@@ -309,10 +359,13 @@ TEST_F(T100TwoPeer, AClientsBattleshipRunsOnBothPeersAtItsStampAndItsGunsAimOnBo
     }
     ASSERT_TRUE(Traffic([&] { return onHost->waitToExcuteFirstSkillCmd && own->waitToExcuteFirstSkillCmd; }));
     // No camera: the touch falls on the tank itself.
-    const Vector3 at = own->transform().position();
-    const std::vector<uint8_t> golden = Xtension::GetMsgBytes(BattleShipTransCmd{true, at, at});
-    ASSERT_EQ(golden.size(), 25u);
-    EXPECT_EQ(golden[0], 0x01);  // isTrans
+    const std::vector<uint8_t> golden{
+        0x01,                                            // isTrans
+        0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00,  // targetPos x 2, y 0
+        0x00, 0x00, 0x80, 0x3F,                          //           z 1
+        0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00,  // tankPosition x 2, y 0
+        0x00, 0x00, 0x80, 0x3F,                          //              z 1
+    };
     EXPECT_EQ(onHost->firstCmdBytes, golden);
     EXPECT_EQ(own->firstCmdBytes, golden);
     EXPECT_EQ(onHost->waitFirstSkillFrame, stamp);

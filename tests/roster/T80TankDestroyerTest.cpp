@@ -169,6 +169,27 @@ TEST_F(T80Battle, DestroyerShotsAreFasterSkillShellsWhateverAmmunitionIsSelected
     }
 }
 
+TEST_F(T80Battle, TheGarageShowsTheDestroyerAndTurnsBackAndAResetRewindsIt) {
+    tank->ShowTransformFX();
+    EXPECT_TRUE(tank->showingTransform);
+    battle.Seconds(turret->aniCtrl.Length() + 0.1);
+    EXPECT_TRUE(turret->fakeGunMesh->activeSelf());
+    tank->ShowTransformFX();  // pressed again while it shows: nothing
+    battle.Seconds(5 - turret->aniCtrl.Length() + T80Turret::BACKWARD_DELAY + 0.1);
+    EXPECT_TRUE(turret->realGunMesh->activeSelf()) << "back after five seconds";
+    battle.Seconds(4);
+    EXPECT_FALSE(tank->showingTransform) << "cleared nine seconds in";
+
+    tank->ShowTransformFX();
+    battle.Seconds(1);
+    tank->ResetAnimation();
+    EXPECT_FALSE(tank->showingTransform);
+    EXPECT_TRUE(turret->realGunMesh->activeSelf());
+    EXPECT_FALSE(turret->fakeGunMesh->activeSelf());
+    battle.Seconds(6);
+    EXPECT_TRUE(turret->realGunMesh->activeSelf()) << "nothing left running";
+}
+
 TEST(T80SubShell, EachSlotIsAimedAtItsPointOfThePatternAheadOfTheCarrier) {
     RosterBattle battle;
     engine::Entity* carrier = engine::Entity::Create("Carrier");

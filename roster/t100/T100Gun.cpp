@@ -34,7 +34,8 @@ void T100Gun::LookTo(const engine::Vector3& v, float duration) {
     if (v.y < 0) {
         to = downRot;
     } else {
-        const float a = std::atan(v.y / v.x) * kRadToDeg;
+        // Straight up (no reach) counts as past the upper limit.
+        const float a = v.x != 0 ? std::atan(v.y / v.x) * kRadToDeg : 90.0f;
         to = a > upLimitDegree ? upRot : -a;
     }
     StartAnimation(to, duration);

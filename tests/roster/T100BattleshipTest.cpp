@@ -10,10 +10,10 @@
 
 #include "RosterTestSupport.h"
 #include "TransformTankPeers.h"
+#include "TransformTankShells.h"
 #include "combat/net/ShellCommand.h"
 #include "combat/net/SkillCommands.h"
 #include "engine/core/Entity.h"
-#include "engine/physics/BoxCollider.h"
 #include "roster/t100/T100Gun.h"
 #include "roster/t100/T100Tank.h"
 #include "roster/t100/T100Turret.h"
@@ -302,24 +302,10 @@ TEST(Type3AntiAircraftShell, BurstsPastTheTopOfItsArcButExplodesWholeOnTheWayUp)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RosterBattle battle;
-        if (c.wall) {
-            engine::Entity* wall = engine::Entity::Create("Wall");
-            wall->transform().SetPosition({0, 0, 1.5f});
-            wall->AddComponent<engine::BoxCollider>()->SetSize({20, 20, 0.5f});
-        }
-        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/0CommonType/Type3AntiAircraftShell");
-        ASSERT_NE(tmpl, nullptr);
-        engine::Entity* e = engine::Instantiate(*tmpl);
-        auto* shell = e->GetComponent<Type3AntiAircraftShell>();
+        if (c.wall) testing::MakeWall(1.5f);
+        Type3AntiAircraftShell* shell = testing::LaunchCarrier(battle, "Type3AntiAircraftShell", c.velocity);
         ASSERT_NE(shell, nullptr);
-        ASSERT_TRUE(battle.server().Spawn(*e));
-        battle.Frames(1);
         ASSERT_EQ(shell->subShells.size(), 6u);
-        shell->damage.damage = 1000;
-        shell->InitBytesCommandAndDamSource(
-            Xtension::GetMsgBytes(ShellCommand{NetFrame::CurrentFrame() + 1, {0, 1, 0}, c.velocity}), nullptr);
-        battle.Frames(1);
-        ASSERT_FALSE(shell->WaitToActivate());
         int steps = 0;
         bool climbedWhole = true;
         while (!shell->Exploded() && steps < 500) {

@@ -9,20 +9,36 @@
 
 #include "RosterTestSupport.h"
 #include "TransformTankPeers.h"
+#include "TransformTankShells.h"
 #include "combat/net/ShellCommand.h"
 #include "combat/net/SkillCommands.h"
 #include "engine/core/Entity.h"
-#include "engine/physics/BoxCollider.h"
 #include "roster/t80/T80SubExplosionObject.h"
 #include "roster/t80/T80Tank.h"
 #include "roster/t80/T80Turret.h"
-#include "roster/t100/Type3AntiAircraftShell.h"
 
 namespace game {
 namespace {
 
 using engine::Vector3;
 using testing::RosterBattle;
+
+// What a 1000-point real hit from a projectile at pos (none: no projectile)
+// takes off the tank, on the server; the tank's health is restored after.
+int HealthLostToAHitFrom(T80Tank& tank, const Vector3* pos) {
+    engine::Entity* shell = engine::Entity::Create("Shell");
+    if (pos) shell->transform().SetPosition(*pos);
+    Damage d;
+    d.damage = 1000;
+    d.isRealDamage = true;
+    if (pos) d.holderTrans = &shell->transform();
+    const int before = tank.CurrentHealth();
+    tank.SerImplementDamage(d, nullptr, false);
+    const int lost = before - tank.CurrentHealth();
+    tank.SetCurrentHealth(before);
+    engine::Object::Destroy(shell);
+    return lost;
+}
 
 class T80Battle : public ::testing::Test {
 protected:
@@ -38,22 +54,6 @@ protected:
         battle.Seconds(turret->aniCtrl.Length() + 0.2);
         tank->firstSkillCD.FinishCDImmediately();
     }
-    // What a 1000-point real hit from a projectile at pos (none: no projectile) takes off.
-    int HealthLostToAHitFrom(const Vector3* pos) {
-        engine::Entity* shell = engine::Entity::Create("Shell");
-        if (pos) shell->transform().SetPosition(*pos);
-        Damage d;
-        d.damage = 1000;
-        d.isRealDamage = true;
-        if (pos) d.holderTrans = &shell->transform();
-        const int before = tank->CurrentHealth();
-        tank->SerImplementDamage(d, nullptr, false);
-        const int lost = before - tank->CurrentHealth();
-        tank->SetCurrentHealth(before);
-        engine::Object::Destroy(shell);
-        return lost;
-    }
-
     RosterBattle battle;
     T80Tank* tank = nullptr;
     T80Turret* turret = nullptr;
@@ -80,11 +80,11 @@ TEST_F(T80Battle, HitsAreCutByTheSideTheyComeFromAndMoreSoInTheDestroyerForm) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (destroyer ? ", destroyer" : ", tank"));
             const float factor = destroyer ? c.destroyerFactor : c.tankFactor;
-            EXPECT_EQ(HealthLostToAHitFrom(&c.from), static_cast<int>(std::lround(1000 * factor)));
+            EXPECT_EQ(HealthLostToAHitFrom(*tank, &c.from), static_cast<int>(std::lround(1000 * factor)));
             EXPECT_FLOAT_EQ(tank->InjuryFactor, factor);
         }
         SCOPED_TRACE("no projectile");
-        EXPECT_EQ(HealthLostToAHitFrom(nullptr), 1000);
+        EXPECT_EQ(HealthLostToAHitFrom(*tank, nullptr), 1000);
     }
 }
 
@@ -218,20 +218,10 @@ TEST(T80SubShell, EachSlotIsAimedAtItsPointOfThePatternAheadOfTheCarrier) {
 
 TEST(T80SubShell, ASkillShellThatHitsSomethingThrowsAllNineOntoThePatternAheadOfIt) {
     RosterBattle battle;
-    engine::Entity* wall = engine::Entity::Create("Wall");
-    wall->transform().SetPosition({0, 0, 4});
-    wall->AddComponent<engine::BoxCollider>()->SetSize({20, 20, 0.5f});
-    const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/0CommonType/FerdinandeShell");
-    ASSERT_NE(tmpl, nullptr);
-    engine::Entity* e = engine::Instantiate(*tmpl);
-    auto* shell = e->GetComponent<Type3AntiAircraftShell>();
+    testing::MakeWall(4);
+    Type3AntiAircraftShell* shell = testing::LaunchCarrier(battle, "FerdinandeShell", {0, 0, 21.6f});
     ASSERT_NE(shell, nullptr);
-    ASSERT_TRUE(battle.server().Spawn(*e));
-    battle.Frames(1);
     ASSERT_EQ(shell->subShells.size(), 9u);
-    shell->InitBytesCommandAndDamSource(
-        Xtension::GetMsgBytes(ShellCommand{NetFrame::CurrentFrame() + 1, {0, 1, 0}, {0, 0, 21.6f}}), nullptr);
-    battle.Frames(2);
     for (int i = 0; i < 50 && !shell->Exploded(); ++i) battle.Frames(1);
     ASSERT_TRUE(shell->Exploded());
     const Vector3 burst = shell->transform().position();
@@ -286,15 +276,8 @@ TEST_F(T80TwoPeer, AClientsChangeOfFormRunsOnBothPeersAtItsStampAndTheServerTake
     EXPECT_FALSE(onHost->t80Turret->SightShown());
 
     engine::WorldScope scope(*host.world);
-    engine::Entity* shell = engine::Entity::Create("Shell");
-    shell->transform().SetPosition(onHost->transform().position() + onHost->transform().forward() * 5.0f);
-    Damage d;
-    d.damage = 1000;
-    d.isRealDamage = true;
-    d.holderTrans = &shell->transform();
-    const int before = onHost->CurrentHealth();
-    onHost->SerImplementDamage(d, nullptr, false);
-    EXPECT_EQ(before - onHost->CurrentHealth(), 200) << "the destroyer's front";
+    const Vector3 ahead = onHost->transform().position() + onHost->transform().forward() * 5.0f;
+    EXPECT_EQ(HealthLostToAHitFrom(*onHost, &ahead), 200) << "the destroyer's front";
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ void JoyStick::Start() {
 }
 
 void JoyStick::OnEnable() {
-    touch::GestureSource& source = touch::GestureSource::Current();
+    touch::GestureSource& source = touch::GestureSource::Of(entity().world());
     touchStart_ = source.onTouchStart.Subscribe([this](const touch::Gesture& g) { On_TouchStart(g); });
     touchDown_ = source.onTouchDown.Subscribe([this](const touch::Gesture& g) { On_TouchDown(g); });
     touchUp_ = source.onTouchUp.Subscribe([this](const touch::Gesture& g) { On_TouchUp(g); });

@@ -19,7 +19,7 @@ void JoyStickController::OnEnable() {
     move_ = JoyStick::onJoyStickMove_Vector2_NotNormalized(world).Subscribe(
         [this](engine::Vector2 v) { OnJoyStickMove(v); });
     stop_ = JoyStick::onJoyStickStop(world).Subscribe([this] { onJoyStickStop(); });
-    touch::GestureSource& source = touch::GestureSource::Current();
+    touch::GestureSource& source = touch::GestureSource::Of(entity().world());
     touchStart_ = source.onTouchStart.Subscribe([this](const touch::Gesture& g) { On_TouchStart(g); });
     touchUp_ = source.onTouchUp.Subscribe([this](const touch::Gesture& g) { On_TouchUp(g); });
     swipeEnd_ = source.onSwipeEnd.Subscribe([this](const touch::Gesture& g) { On_SwipeEnd(g); });

@@ -9,7 +9,7 @@
 namespace game {
 
 void TapTurretController::OnEnable() {
-    touch::GestureSource& source = touch::GestureSource::Current();
+    touch::GestureSource& source = touch::GestureSource::Of(entity().world());
     tap_ = source.onSimpleTap.Subscribe([this](const touch::Gesture& g) { OnTap(g); });
     doubleTap_ = source.onDoubleTap.Subscribe([this](const touch::Gesture& g) { OnTap(g); });
 }

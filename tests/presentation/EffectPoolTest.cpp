@@ -191,6 +191,27 @@ TEST_F(EffectPool, TheDeathEffectSits08AboveItsHolderFollowsItAndShakesTheCamera
     ExpectNear(fx->transform().position(), {5, 0.8f, 5});
 }
 
+// A pooled blast or death effect that looped for ever would never come back,
+// and every later use would grow its pool.
+TEST(ShippedEffects, PlayedWithAutoRecycleTheyComeBackByThemselves) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    for (const char* path : {"2FX/TankShellExplosionFX_2", "2FX/BombExplosionFX_0", "2FX/MissileExplosionFX_1",
+                             "2FX/LandMineFX_2", "7OtherFX/DeadFX"}) {
+        SCOPED_TRACE(path);
+        const auto* fxTemplate = engine::Resources::Load<engine::EntityTemplate>(path);
+        ASSERT_NE(fxTemplate, nullptr);
+        auto* fx = engine::Instantiate(*fxTemplate)->GetComponent<PooledFX>();
+        ASSERT_NE(fx, nullptr);
+        fx->PlayPooledFX(true);
+        EXPECT_LE(fx->FXLength(), 3.0f);
+        world.AdvanceFrames(10, 0.02);
+        EXPECT_TRUE(fx->InUse());
+        world.AdvanceFrames(150, 0.02);
+        EXPECT_FALSE(fx->InUse());
+    }
+}
+
 TEST(EffectLength, IsTheLongestPartWorkedOutOnceUnlessTheTemplateGivesIt) {
     engine::World world;
     engine::WorldScope scope(world);

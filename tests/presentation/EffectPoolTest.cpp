@@ -128,8 +128,11 @@ TEST_F(EffectPool, ASceneLoadReturnsEveryEffectInUseGrownOnesIncluded) {
     std::vector<PooledFX*> used;
     for (int i = 0; i < 4; ++i) {
         used.push_back(pools->FetchFX("Blast"));
-        used.back()->PlayPooledFX(false, &Holder({0, 0, 0})->transform());
+        used.back()->PlayPooledFX(false);  // no holder whose loss could return it
     }
+    Frames(1);
+    for (PooledFX* fx : used) ASSERT_TRUE(fx->InUse());
+    EXPECT_EQ(pools->PoolSize("Blast"), 4u);
     ASSERT_TRUE(engine::SceneManager::LoadScene("Next"));
     Frames(1);
     for (PooledFX* fx : used) EXPECT_FALSE(fx->InUse());

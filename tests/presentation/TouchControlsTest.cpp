@@ -31,6 +31,9 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/ui/AlertView.h"
 #include "netcode/objects/NetworkIdentity.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "presentation/input/GameSceneUIController.h"
 #include "presentation/input/JoyStick.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
@@ -423,6 +426,35 @@ TEST_F(TapToFire, ADoubleTapFiresAsWellAsItsFirstTap) {
     Input::Script().Tap(0, {500, 250}).Wait(3).Tap(0, {505, 250});
     Frames(6);
     EXPECT_EQ(turret->shots.size(), 2u);
+}
+
+// ---------------------------------------------------------------- skill show
+
+TEST(GameSceneUI, TheSkillShowSceneSwapsTheControlsForTheRecordingInterface) {
+    struct Case {
+        const char* scene;
+        bool controls;
+    };
+    const Case cases[] = {{"Game_SHOW_E1", false}, {"Game_SA_E1_0", true}};
+    testsupport::TempDir root;
+    for (const Case& c : cases) root.Write(std::string("Scenes/") + c.scene + ".scene", R"({ "entities": [] })");
+    engine::Resources::SetRoot(root.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        engine::World world;
+        engine::WorldScope scope(world);
+        ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene));
+        auto* ui = world.CreateEntity("BattleUI")->AddComponent<GameSceneUIController>();
+        ui->joystick = world.CreateEntity("JoyStick");
+        ui->pauseView = world.CreateEntity("Pause");
+        ui->movieUI = world.CreateEntity("MovieUI");
+        ui->movieUI->SetActive(false);
+        world.AdvanceFrames(1, 0.02);
+        EXPECT_EQ(ui->joystick->activeSelf(), c.controls);
+        EXPECT_EQ(ui->pauseView->activeSelf(), c.controls);
+        EXPECT_EQ(ui->movieUI->activeSelf(), !c.controls);
+    }
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
 }
 
 }  // namespace

@@ -6,34 +6,55 @@
 
 namespace game {
 
-void PooledFX::PlayPooledFX(bool autoRecycle, engine::Behaviour* holder) {
-    ifAutoRecycle = autoRecycle;
-    follow_ = nullptr;
+IFXTrans* PooledFX::fxRoot() const { return dynamic_cast<IFXTrans*>(fxHolder.get()); }
+
+void PooledFX::PlayPooledFX(bool ifAutoRecycle, engine::Component* holder) {
+    autoRecycle = ifAutoRecycle;
     if (holder) {
-        auto* anchor = dynamic_cast<IFXTrans*>(holder);
-        engine::Transform* t = anchor ? anchor->FXTrans() : nullptr;
-        follow_ = t ? t : &holder->transform();
-        FollowHolder();
+        fxHolder = holder;
+        holderSetted = true;
+        SetFXPos();
     }
     StartFX();
 }
 
+void PooledFX::SetFXPos() {
+    engine::Component* holder = fxHolder.get();
+    if (!holder) return;
+    IFXTrans* root = fxRoot();
+    engine::Transform* anchor = root ? root->FXTrans() : nullptr;
+    if (!anchor) anchor = &holder->transform();
+    transform().SetPosition(anchor->position());
+    transform().SetRotation(anchor->rotation());
+}
+
 void PooledFX::StopFX() {
-    follow_ = nullptr;
-    ifAutoRecycle = false;
+    BaseFX::StopFX();
+    autoRecycle = true;
+}
+
+void PooledFX::Recycle() {
+    if (auto* audio = Audio()) audio->Stop();
+    if (auto* particles = Particles()) {
+        particles->Stop(true, engine::ParticleSystemStopBehavior::StopEmittingAndClear);
+        particles->Clear(true);
+    }
+    if (auto* anim = Anim()) anim->Stop();
     entity().SetActive(false);
+    holderSetted = false;
+    fxHolder = nullptr;
+    autoRecycle = false;
 }
 
-void PooledFX::FollowHolder() {
-    if (!follow_) return;
-    transform().SetPosition(follow_->position());
-    transform().SetRotation(follow_->rotation());
+void PooledFX::LateUpdate() {
+    if (autoRecycle && !IsPlaying()) {
+        Recycle();
+    } else if (fxHolder) {
+        SetFXPos();
+    } else if (holderSetted) {
+        holderSetted = false;
+        Recycle();
+    }
 }
-
-void PooledFX::Update() {
-    if (ifAutoRecycle && !IsPlaying()) StopFX();
-}
-
-void PooledFX::LateUpdate() { FollowHolder(); }
 
 }  // namespace game

@@ -1,36 +1,60 @@
 #include "combat/fx/TrailFX.h"
 
 #include "engine/core/Entity.h"
-#include "engine/core/World.h"
 #include "engine/render/LineRenderer.h"
 
 namespace game {
 
-void TrailFX::SetTrailsEmitting(bool emitting, bool clear) {
-    for (auto* trail : GetComponentsInChildren<engine::TrailRenderer>(true)) {
-        if (clear) trail->Clear();
-        trail->emitting = emitting;
+engine::TrailRenderer* TrailFX::Trail() {
+    if (!lookedUp_) {
+        lookedUp_ = true;
+        trail = GetComponentInChildren<engine::TrailRenderer>(true);
+    }
+    return trail.get();
+}
+
+void TrailFX::Start() { Trail(); }
+
+void TrailFX::StartFX() {
+    PooledFX::StartFX();
+    engine::TrailRenderer* t = Trail();
+    if (!t) return;
+    if (used) {
+        ResetTrail();
+    } else {
+        t->Clear();
+        t->SetEnabled(true);
     }
 }
 
 void TrailFX::ResetTrail() {
-    FollowHolder();
-    SetTrailsEmitting(false, true);
-    hiddenFor_ = kResetHideSeconds;
+    engine::TrailRenderer* t = Trail();
+    if (!t) return;
+    t->Clear();
+    t->SetEnabled(false);
+    StartCoroutine(ShowAfterTwoSteps());
+}
+
+engine::Routine TrailFX::ShowAfterTwoSteps() {
+    co_await engine::WaitForFixedUpdate{};
+    co_await engine::WaitForFixedUpdate{};
+    co_await engine::WaitForEndOfFrame{};
+    if (engine::TrailRenderer* t = trail.get()) {
+        t->Clear();
+        t->SetEnabled(true);
+        t->Clear();
+    }
 }
 
 void TrailFX::StopFX() {
-    SetTrailsEmitting(true, true);
-    hiddenFor_ = 0;
     PooledFX::StopFX();
+    used = true;
+    if (engine::TrailRenderer* t = Trail()) t->SetEnabled(false);
 }
 
-void TrailFX::Update() {
-    if (hiddenFor_ > 0) {
-        hiddenFor_ -= static_cast<float>(entity().world().time().deltaTime);
-        if (hiddenFor_ <= 0) SetTrailsEmitting(true, false);
-    }
-    PooledFX::Update();
+void TrailFX::Recycle() {
+    PooledFX::Recycle();
+    if (engine::TrailRenderer* t = Trail()) t->SetEnabled(false);
 }
 
 }  // namespace game

@@ -27,7 +27,9 @@ GestureSource::GestureSource(engine::World& world) : world_(world) {
     inputUpdated_ = world.Service<engine::InputService>().onInputUpdated.Subscribe([this] { Update(); });
 }
 
-GestureSource& GestureSource::Current() { return engine::World::Current().Service<GestureSource>(); }
+GestureSource& GestureSource::Current() { return Of(engine::World::Current()); }
+
+GestureSource& GestureSource::Of(engine::World& world) { return world.Service<GestureSource>(); }
 
 GestureSource::Finger* GestureSource::FingerFor(int fingerId, bool create) {
     for (Finger& f : fingers_)

@@ -42,6 +42,8 @@ public:
     explicit GestureSource(engine::World& world);
     // The current world's source.
     static GestureSource& Current();
+    // The source of the given world (a component listens to its own world's).
+    static GestureSource& Of(engine::World& world);
 
     GestureSettings settings;
     void SetUICompatibility(bool on) { settings.uiCompatibility = on; }

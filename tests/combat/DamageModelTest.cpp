@@ -229,7 +229,7 @@ TEST(AreaExplosion, AWallShieldsAlliesAreHealedAndLifeIsStolenAtAThird) {
     EXPECT_EQ(scene.attacker->CurrentHealth(), 1000 + 2 * 99);  // 30 % of 1000, a third of it, per enemy
     EXPECT_GT(scene.body->velocity().x, 0);  // pushed away from the blast
     EXPECT_GT(scene.body->velocity().y, 0);  // and lifted
-    EXPECT_FLOAT_EQ(shake->shakeTimeLeft, CameraController::shakeDuration);
+    EXPECT_TRUE(shake->startShake);
 }
 
 TEST(AreaExplosion, TheObjectStruckTakesTheForcedCriticalAndTheAttackerIsNotSpared) {

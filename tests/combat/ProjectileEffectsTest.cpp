@@ -62,18 +62,19 @@ TEST_F(ProjectileEffects, TrailFollowsTheFlightAndTheBlastRecyclesItself) {
 
     shell->Transport({0, 0, 50});
     EXPECT_EQ(streak->positionCount(), 0) << "no streak joins the two places";
-    EXPECT_FALSE(streak->emitting);
+    EXPECT_FALSE(streak->enabled());
     Steps(5);
-    EXPECT_TRUE(streak->emitting) << "shown again shortly after";
+    EXPECT_TRUE(streak->enabled()) << "shown again shortly after";
 
     const engine::Vector3 where = shell->transform().position();
     shell->TriggerExplosion();
     EXPECT_EQ(shell->trailFX.get(), nullptr);
-    EXPECT_FALSE(trail->InUse()) << "back in its pool";
+    EXPECT_FALSE(streak->enabled()) << "hidden at once";
     PooledFX* spare = pools->FetchFX(ResourcePath::TankShellExplosionFXName());
     ASSERT_NE(spare, nullptr);
     EXPECT_EQ(pools->PoolSize(ResourcePath::TankShellExplosionFXName()), 2u) << "the blast is busy, so the pool grew";
     Steps(1);
+    EXPECT_FALSE(trail->InUse()) << "back in its pool once nothing of it plays";
     PooledFX* played = pools->FetchFX(ResourcePath::TankShellExplosionFXName());
     ASSERT_NE(played, nullptr);
     EXPECT_NE(played, spare) << "the blast came back once nothing of it played";

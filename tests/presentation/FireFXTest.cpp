@@ -11,7 +11,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Light.h"
+#include "engine/render/Renderer.h"
+#include "presentation/camera/CameraController.h"
 #include "presentation/fx/FireFX.h"
+#include "presentation/input/JoyStickController.h"
 #include "presentation/fx/PunchFX.h"
 
 namespace game {
@@ -79,12 +83,51 @@ TEST(FireFX, MuzzleAndPunchEffectsRecoilTheirTankAlongTheMuzzle) {
     }
 }
 
-TEST(FireFX, AnEffectOutsideATankOnlyPlays) {
+TEST(FireFX, OnlyTheLocalPlayersOwnMuzzleKicksTheCameraBack) {
+    struct Case {
+        const char* what;
+        bool joystick;
+        bool kicks;
+    };
+    for (const Case& c : {Case{"driven by the joystick", true, true}, Case{"anyone else's", false, false}}) {
+        SCOPED_TRACE(c.what);
+        AirborneTank tank;
+        auto* camera = tank.world.CreateEntity("Rig")->AddComponent<CameraController>();
+        if (c.joystick) tank.body->entity().AddComponent<JoyStickController>();
+        auto* fx = tank.muzzle->AddComponent<FireFX>();
+        tank.world.AdvanceFrames(1, 0.02);
+        EXPECT_EQ(fx->isLocalPlayer, c.kicks);
+        fx->StartFX();
+        EXPECT_EQ(camera->startRecoil, c.kicks);
+        if (c.kicks) {
+            EXPECT_NEAR(camera->recoilPos.magnitude(), 0.32f, 1e-5f);
+        }
+    }
+}
+
+TEST(FireFX, TheFlashFadesOutIn200MillisecondsAndTheSplashHidesAfterItsDuration) {
     engine::World world;
     engine::WorldScope scope{world};
-    auto* fx = world.CreateEntity("Loose")->AddComponent<FireFX>();
+    engine::Entity* muzzle = world.CreateEntity("Muzzle");
+    auto* splash = muzzle->AddComponent<engine::MeshRenderer>();
+    splash->SetEnabled(false);
+    auto* fx = muzzle->AddComponent<FireFX>();
+    fx->light = world.CreateEntity("Flash", &muzzle->transform())->AddComponent<engine::Light>();
+    fx->light->SetEnabled(false);
+    fx->lightIntensity = 2;
+    world.AdvanceFrames(1, 0.02);
     fx->StartFX();
-    EXPECT_TRUE(fx->entity().activeSelf());
+    EXPECT_TRUE(fx->light->enabled());
+    EXPECT_TRUE(splash->enabled());
+    world.AdvanceFrames(5, 0.02);
+    EXPECT_NEAR(fx->light->intensity, 1.0f, 1e-4f) << "half way after 0.1 s";
+    world.AdvanceFrames(4, 0.02);
+    EXPECT_TRUE(splash->enabled()) << "not more than 0.2 s yet";
+    world.AdvanceFrames(2, 0.02);
+    EXPECT_FALSE(fx->light->enabled());
+    EXPECT_FLOAT_EQ(fx->light->intensity, 0.0f);
+    EXPECT_FALSE(splash->enabled());
+    EXPECT_FLOAT_EQ(fx->i, 0.0f);
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST(PresentationHooks, AnAreaExplosionShakesOnlyItsOwnWorldsCamera) {
             d.range = 4;
             d.MakeRangeExplosion(nullptr, {0, 0, 0}, nullptr);
         }
-        EXPECT_FLOAT_EQ(exploding.camera->shakeTimeLeft, CameraController::shakeDuration);
-        EXPECT_EQ(other.camera->shakeTimeLeft, 0.0f);
+        EXPECT_TRUE(exploding.camera->startShake);
+        EXPECT_FALSE(other.camera->startShake);
     }
 }
 

@@ -176,3 +176,22 @@ TEST(GestureSourceWorlds, EachWorldHasItsOwnSource) {
 }
 
 }  // namespace
+
+TEST(GestureSourceOfWorld, EachWorldHasItsOwnSourceAndItsOwnFingers) {
+    engine::World first;
+    engine::World second;
+    int firstStarts = 0;
+    int secondStarts = 0;
+    engine::Subscription a = GestureSource::Of(first).onTouchStart.Subscribe([&](const Gesture&) { ++firstStarts; });
+    engine::Subscription b = GestureSource::Of(second).onTouchStart.Subscribe([&](const Gesture&) { ++secondStarts; });
+    EXPECT_NE(&GestureSource::Of(first), &GestureSource::Of(second));
+    {
+        engine::WorldScope scope(second);
+        EXPECT_EQ(&GestureSource::Current(), &GestureSource::Of(second));
+        Input::Script().Tap(0, {10, 10});
+        second.AdvanceFrames(2, 0.02);
+    }
+    first.AdvanceFrames(2, 0.02);
+    EXPECT_EQ(secondStarts, 1);
+    EXPECT_EQ(firstStarts, 0);
+}

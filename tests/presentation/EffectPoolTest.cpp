@@ -199,6 +199,7 @@ TEST_F(EffectPool, TheDeathEffectSits08AboveItsHolderFollowsItAndShakesTheCamera
 TEST(ShippedEffects, PlayedWithAutoRecycleTheyComeBackByThemselves) {
     engine::World world;
     engine::WorldScope scope(world);
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
     for (const char* path : {"2FX/TankShellExplosionFX_2", "2FX/BombExplosionFX_0", "2FX/MissileExplosionFX_1",
                              "2FX/LandMineFX_2", "7OtherFX/DeadFX"}) {
         SCOPED_TRACE(path);

@@ -1,0 +1,30 @@
+#include "account/connection/ActorWebRequest.h"
+
+#include <chrono>
+#include <utility>
+
+#include "framework/core/ExceptionText.h"
+
+namespace game {
+
+ActorWebRequest::ActorWebRequest(ObjectInActor& owner, host::WebRequest request)
+    : answer_(std::make_shared<std::future<host::WebResult>>(
+          owner.AsyncAction([request = std::move(request)] { return request.Perform(); }))) {}
+
+engine::WaitUntil ActorWebRequest::Finished() const {
+    return engine::WaitUntil{[answer = answer_] {
+        return answer->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }};
+}
+
+host::WebResult ActorWebRequest::Result() {
+    host::WebResult result;
+    try {
+        result = answer_->get();
+    } catch (const std::exception& e) {
+        result.error = ExceptionText(e);
+    }
+    return result;
+}
+
+}  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // A web request of a component under the actor: it runs on a worker thread
 // and its answer comes back through the actor's queue, so the routine that
-// awaits it resumes on the main thread. Without an actor it fails at once.
+// awaits it resumes on the main thread. An owner without a link to an actor
+// takes the one above it; with none at all the request fails at once.
 //
 //   ActorWebRequest call(*this, host::WebRequest::Get(url));
 //   co_await call.Finished();

@@ -40,10 +40,11 @@ TEST_F(ConnectionManagerTest, RetriesOneRealSecondAfterALossWhileGameTimeStands)
     ASSERT_TRUE(PumpUntil([&] { return disconnects == 1; }));
     EXPECT_TRUE(logs.Contains("ClientController模块：连接已断开，将重新链接"));
     Advance(0.85);
-    EXPECT_EQ(server.acceptCount(), 1) << "not before a second has passed";
-    ASSERT_TRUE(PumpUntil([&] { return connects == 2; }, 30));
+    EXPECT_FALSE(logs.Contains("开始重新连接")) << "not before a second has passed";
+    Advance(0.2);
+    EXPECT_EQ(logs.Count("开始重新连接"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return connects == 2; }));
     EXPECT_EQ(server.acceptCount(), 2);
-    EXPECT_TRUE(logs.Contains("开始重新连接"));
 }
 
 TEST_F(ConnectionManagerTest, AFailedAttemptIsRetriedAgainAndAgain) {
@@ -74,8 +75,10 @@ TEST_F(ConnectionManagerTest, OfflineTheRetryWaitsFiveSecondsAtATimeUntilTheNetw
 
     engine::Application::SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
     Advance(4.5);
-    EXPECT_EQ(server.acceptCount(), 1);
-    ASSERT_TRUE(PumpUntil([&] { return connects == 2; }, 60)) << "the first check that finds a network connects";
+    EXPECT_FALSE(logs.Contains("开始重新连接"));
+    Advance(0.6);
+    EXPECT_EQ(logs.Count("开始重新连接"), 1) << "the first check that finds a network connects";
+    ASSERT_TRUE(PumpUntil([&] { return connects == 2; }));
     EXPECT_EQ(disconnects, 1) << "the return of the network drops nothing that was not up";
 }
 
@@ -87,17 +90,20 @@ TEST_F(ConnectionManagerTest, SwitchingNetworksDropsTheLinkAtTheNextCheckAndReco
     ASSERT_TRUE(PumpUntil([&] { return ++frames, disconnects == 1; }, 60));
     EXPECT_LE(frames, 32) << "about half a second";
     Advance(0.9);
-    EXPECT_EQ(connects, 1);
-    ASSERT_TRUE(PumpUntil([&] { return connects == 2; }, 30));
+    EXPECT_FALSE(logs.Contains("开始重新连接"));
+    Advance(0.2);
+    EXPECT_EQ(logs.Count("开始重新连接"), 1);
+    ASSERT_TRUE(PumpUntil([&] { return connects == 2; }));
 }
 
 TEST_F(ConnectionManagerTest, TwoDisconnectsInARowLeaveOneWaitingRoutine) {
     ConnectFirst();
     client->Disconnect();
     manager->OnDisconnected();
-    ASSERT_TRUE(PumpUntil([&] { return connects == 2; }, 90));
+    ASSERT_TRUE(PumpUntil([&] { return connects == 2; }));
     Advance(2.0);
-    EXPECT_EQ(server.acceptCount(), 2) << "one reconnect, not two";
+    EXPECT_EQ(logs.Count("开始重新连接"), 1) << "one reconnect, not two";
+    EXPECT_EQ(server.acceptCount(), 2);
 }
 
 TEST_F(ConnectionManagerTest, AConnectionOutsideTheStartSceneLogsInThenRunsTheAfterConnectSteps) {

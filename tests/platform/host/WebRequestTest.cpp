@@ -60,6 +60,16 @@ TEST(WebRequest, StartedRequestsFinishWithTheAnswerOrTheReasonTheyFailed) {
     EXPECT_FALSE(refused.error.empty());
 }
 
+TEST(WebRequest, AnHttpsRequestNeverFallsBackToPlainHttp) {
+    LoopbackWebService service;
+    service.SetAnswer(LoopbackWebService::kGatePath, 200, "127.0.0.1:4000");
+    const WebResult r =
+        WebRequest::Post("https://127.0.0.1:" + std::to_string(service.port()) + LoopbackWebService::kGatePath, "", "")
+            .Perform();
+    EXPECT_FALSE(r.answered) << "a server that speaks no TLS gives no answer";
+    EXPECT_TRUE(r.body.empty());
+}
+
 TEST(WebRequest, RefusesUrlsItCannotCarry) {
     for (const std::string url : {"ftp://127.0.0.1/x", "http://", "http://127.0.0.1/a\r\nX: y"}) {
         SCOPED_TRACE(url);

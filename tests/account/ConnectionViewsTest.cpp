@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "account/connection/ClientCreator.h"
 #include "account/connection/NetConnectionUI.h"
 #include "account/connection/ReConnectServerView.h"
 #include "account/connection/SimpleClientManager.h"
@@ -180,6 +181,23 @@ TEST(SimpleClientManager, ReconnectsOneSecondOfGameTimeAfterADisconnect) {
     engine::Time::SetTimeScale(1.0f);
     world.AdvanceSeconds(1.1, 0.1);
     EXPECT_EQ(client->connects, 2);
+}
+
+TEST(ClientCreator, CreatesTheClientNetworkObjectEachTimeItWakes) {
+    testsupport::TempDir resources;
+    resources.Write("System/ClientNetwork.prefab", R"({"name": "ClientNetwork", "components": []})");
+    engine::Resources::SetRoot(resources.path());
+    engine::World world;
+    auto count = [&] {
+        int n = 0;
+        for (engine::Entity* e : world.RootEntities()) n += e->name() == "ClientNetwork(Clone)";
+        return n;
+    };
+    world.CreateEntity("Creator")->AddComponent<ClientCreator>();
+    EXPECT_EQ(count(), 1);
+    world.CreateEntity("Creator")->AddComponent<ClientCreator>();
+    EXPECT_EQ(count(), 2) << "it keeps no record of having created one";
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
 }
 
 }  // namespace

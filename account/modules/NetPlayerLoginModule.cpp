@@ -131,7 +131,8 @@ void NetPlayerLoginModule::OnLoginReply(const JsonValue& reply) {
         if (const auto& log = DLogError()) log->L("登录回复缺少content");
         return;
     }
-    PlayerData::Singleton().InitByJsonString(*content);
+    // A document that did not load is no login: the store kept the old one.
+    if (!PlayerData::Singleton().InitByJsonString(*content)) return;
     onLogin.Invoke(reply);
 }
 

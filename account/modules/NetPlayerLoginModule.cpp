@@ -3,10 +3,12 @@
 #include <ctime>
 
 #include "account/channel/MarketChannel.h"
+#include "account/modules/MsgNeedShowWaitingViewHelper.h"
 #include "account/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/app/Application.h"
 #include "engine/app/SystemInfo.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Utf8.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -42,6 +44,7 @@ std::function<void(uint16_t)>& NetPlayerLoginModule::openWaitViewForMsg() {
 void NetPlayerLoginModule::Init() {
     ClientMsgHandler::Init();
     InstanceHandle() = this;
+    waitMsgViewHelper = entity().GetComponent<MsgNeedShowWaitingViewHelper>();
     RegisterHandler(Msg::LOGIN, [this](const JsonValue& j) { OnLoginReply(j); });
     RegisterHandler(Msg::CHANGE_PROPERTY, [this](const JsonValue& j) { OnChangeProperty(j); });
     RegisterHandler(Msg::CHANGE_PROPERTY_ADD_SUB_DATA, [this](const JsonValue& j) { OnChangePropertyAddSubData(j); });
@@ -51,10 +54,25 @@ void NetPlayerLoginModule::Init() {
                     [this](const JsonValue& j) { OnChangePropertyRemoveSubData(j); });
 }
 
+void NetPlayerLoginModule::RequestLogin() {
+    if (!LocalDBCtrl::HasKey("id") || !LocalDBCtrl::HasKey(LocalDBCtrl::strPPW)) {
+        Register();
+        return;
+    }
+    if (const auto& log = DLogDetail()) log->L("发送登入请求");
+    JsonValue info = GetRegistLoginBasicInfo();
+    info["id"] = LocalDBCtrl::GetInt("id");
+    info["ppw"] = LocalDBCtrl::GetString(LocalDBCtrl::strPPW);
+    Send(Msg::LOGIN, info);
+}
+
 void NetPlayerLoginModule::Register() {
     if (const auto& log = DLogDetail()) log->L("发送注册请求");
     const JsonValue info = GetRegistLoginBasicInfo();
-    if (const auto& open = openWaitViewForMsg()) open(Msg::LOGIN);
+    if (MsgNeedShowWaitingViewHelper* helper = waitMsgViewHelper.get())
+        helper->ClientOnSendMsg(Msg::LOGIN);
+    else if (const auto& open = openWaitViewForMsg())
+        open(Msg::LOGIN);
     Send(Msg::REGISTER, info);
 }
 
@@ -113,7 +131,9 @@ void NetPlayerLoginModule::OnLoginReply(const JsonValue& reply) {
         if (const auto& log = DLogError()) log->L("登录回复缺少content");
         return;
     }
-    PlayerData::Singleton().InitByJsonString(*content);
+    // A document that did not load is no login: the store kept the old one.
+    if (!PlayerData::Singleton().InitByJsonString(*content)) return;
+    onLogin.Invoke(reply);
 }
 
 void NetPlayerLoginModule::OnChangeProperty(const JsonValue& delta) { PlayerData::Singleton().ReceiveChangeJdata(delta); }

@@ -9,11 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "account/connection/BaseLoginModule.h"
 
 namespace game {
 
-class NetPlayerLoginModule : public ClientMsgHandler {
+class MsgNeedShowWaitingViewHelper;
+
+class NetPlayerLoginModule : public BaseLoginModule {
 public:
     // The module of the live client network object, or null.
     static NetPlayerLoginModule* Instance();
@@ -21,6 +23,9 @@ public:
     void Init() override;
 
     // requests
+    // A login (message 1) with the stored player id and server-issued
+    // password; a registration instead when either is missing.
+    void RequestLogin() override;
     // A visitor registration (message 3) with the device description alone.
     void Register();
 
@@ -33,15 +38,17 @@ public:
     // The installation's 8-character tag, made and stored on first use.
     static std::string GetLocalRandom();
 
-    // The request waiting view's watcher installs this when it initialises.
-    // A registration is answered by a login reply (message 1), so the view
-    // is told to wait for that id rather than for the one sent. Unset,
-    // nothing is shown.
+    // A registration is answered by a login reply (message 1), so the
+    // waiting view is told to wait for that id rather than for the one sent:
+    // through the watcher on the same entity, else through this hook. With
+    // neither, nothing is shown.
     static std::function<void(uint16_t)>& openWaitViewForMsg();
+    engine::Handle<MsgNeedShowWaitingViewHelper> waitMsgViewHelper;
 
     // replies and pushes
     // message 1: with "state" "success", the reply's "content" becomes the
-    // player document before anything else of the login runs
+    // player document before anything else of the login runs, then onLogin
+    // is raised with the whole reply
     void OnLoginReply(const JsonValue& reply);
     // messages 50 to 53
     void OnChangeProperty(const JsonValue& delta);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "account/local/LocalAccountServer.h"
+#include "apps/accountd/GateInfoService.h"
 #include "account/net/TEncryption.h"
 #include "account/server/TcpServer.h"
 #include "engine/app/Application.h"
@@ -30,6 +31,7 @@ struct Options {
     std::string dataDir;
     bool scriptable = false;
     bool quiet = false;
+    int webPort = -1;  // the gate-list and basic-info companion; off unless given
 };
 
 void PrintHelp() {
@@ -40,6 +42,8 @@ void PrintHelp() {
         "  --data-dir PATH   folder for the server's files\n"
         "  --scriptable      accept script commands in TEST (99) messages, for tests\n"
         "  --quiet           log errors only\n"
+        "  --web-port N      also answer the gate-list and basic-info look-ups on\n"
+        "                    this port (0 takes a free one)\n"
         "  --help            this text\n"
         "The scramble key is shared with the client: GAME_ACCOUNT_KEY holds its 32\n"
         "hexadecimal characters, or GAME_ACCOUNT_KEY_FILE names a file holding them.");
@@ -69,6 +73,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--port" && value(v) && ParseInt(v, o.port) && o.port >= 0 && o.port <= 65535) {
+        } else if (a == "--web-port" && value(v) && ParseInt(v, o.webPort) && o.webPort >= 0 && o.webPort <= 65535) {
         } else if (a == "--bind" && value(o.bind)) {
         } else if (a == "--data-dir" && value(o.dataDir)) {
         } else {
@@ -109,6 +114,16 @@ int main(int argc, char** argv) {
     }
     std::printf("accountd listening on %s:%d\n", options.bind.c_str(), server.BoundPort());
     std::fflush(stdout);
+
+    game::accountd::GateInfoService web(options.bind == "0.0.0.0" ? "127.0.0.1" : options.bind, server.BoundPort());
+    if (options.webPort >= 0) {
+        if (web.Start(options.bind, options.webPort) < 0) {
+            std::fprintf(stderr, "accountd: cannot serve web look-ups on %s:%d\n", options.bind.c_str(), options.webPort);
+            return 1;
+        }
+        std::printf("accountd web look-ups on %s:%d\n", options.bind.c_str(), web.port());
+        std::fflush(stdout);
+    }
 
     // Socket completions wait in the actor's queue for the next frame, so a
     // short frame keeps replies prompt.

@@ -1,0 +1,30 @@
+#include "account/connection/NetConnectionUI.h"
+
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<NetConnectionUI>("NetConnectionUI")
+                             .Field("disconnect", &NetConnectionUI::disconnect)
+                             .Field("celluar", &NetConnectionUI::celluar)
+                             .Field("wifi", &NetConnectionUI::wifi);
+
+void Show(const engine::Handle<engine::Image>& icon, bool shown) {
+    if (engine::Image* i = icon.get()) i->SetEnabled(shown);
+}
+}  // namespace
+
+void NetConnectionUI::Update() {
+    using engine::NetworkReachability;
+    const NetworkReachability now = engine::Application::internetReachability();
+    if (now == cachedState) return;
+    cachedState = now;
+    if (now != NetworkReachability::NotReachable && now != NetworkReachability::ReachableViaCarrierDataNetwork &&
+        now != NetworkReachability::ReachableViaLocalAreaNetwork)
+        return;
+    Show(wifi, now == NetworkReachability::ReachableViaLocalAreaNetwork);
+    Show(celluar, now == NetworkReachability::ReachableViaCarrierDataNetwork);
+    Show(disconnect, now == NetworkReachability::NotReachable);
+}
+
+}  // namespace game

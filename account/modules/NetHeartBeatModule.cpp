@@ -1,0 +1,22 @@
+#include "account/modules/NetHeartBeatModule.h"
+
+#include "account/net/Msg.h"
+#include "engine/core/Time.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<NetHeartBeatModule>("NetHeartBeatModule");
+}  // namespace
+
+void NetHeartBeatModule::Update() {
+    t += engine::Time::unscaledDeltaTime();
+    if (t > HEART_BEAT_INTERVAL) {
+        t = 0.0f;
+        SendHeartBeat();
+    }
+}
+
+void NetHeartBeatModule::SendHeartBeat() { Send(Msg::HEARTBEAT); }
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include "account/modules/NetRequestWaitingView.h"
+
+#include <string>
+
+#include "account/connection/TNetworkManager.h"
+#include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/ui/Localization.h"
+
+namespace game {
+namespace {
+
+const auto kRegistered = BaseView::RegisterType<NetRequestWaitingView>("NetRequestWaitingView")
+                             .Field("contentText", &NetRequestWaitingView::contentText)
+                             .Field("cancelButtonCtrl", &NetRequestWaitingView::cancelButtonCtrl);
+
+engine::Handle<NetRequestWaitingView>& InstanceHandle() {
+    return engine::WorldLocal<engine::Handle<NetRequestWaitingView>>::Current();
+}
+
+using State = NetRequestWaitingView::State;
+
+}  // namespace
+
+NetRequestWaitingView* NetRequestWaitingView::instance() {
+    auto* h = engine::WorldLocal<engine::Handle<NetRequestWaitingView>>::CurrentOrNull();
+    return h ? h->get() : nullptr;
+}
+
+State& NetRequestWaitingView::state() {
+    struct Slot {
+        State value = State::idle;
+    };
+    return engine::WorldLocal<Slot>::Current().value;
+}
+
+bool NetRequestWaitingView::RequestMsgCommand(uint16_t msg) {
+    if (state() == State::requestButViewNotPresented || state() == State::requestAndViewPresented) {
+        if (const auto& log = DLoger::Warning()) log->L("正在请求一个命令，无法重复申请");
+        return false;
+    }
+    if (NetRequestWaitingView* view = instance()) view->StartRequest(msg);
+    return true;
+}
+
+bool NetRequestWaitingView::FinishMsgCommand() {
+    if (state() == State::idle) return false;
+    if (NetRequestWaitingView* view = instance()) view->CloseView();
+    return true;
+}
+
+void NetRequestWaitingView::Awake() {
+    BaseView::Awake();
+    InstanceHandle() = this;
+    bg = entity().GetComponent<engine::Image>();
+    disconnectedSub_ = TNetworkManager::onDisconnected().Subscribe([this] { CloseView(); });
+}
+
+void NetRequestWaitingView::OnDestroy() {
+    disconnectedSub_ = {};
+    if (InstanceHandle().get() == this) InstanceHandle() = nullptr;
+    BaseView::OnDestroy();
+}
+
+void NetRequestWaitingView::SetBlocking(bool blocking) {
+    if (engine::Image* image = bg.get()) image->SetEnabled(blocking);
+}
+
+bool NetRequestWaitingView::inputBlocked() const {
+    const engine::Image* image = bg.get();
+    return image && image->enabled();
+}
+
+void NetRequestWaitingView::StartRequest(uint16_t msg) {
+    SetBlocking(true);
+    state() = State::requestButViewNotPresented;
+    currentMsg = msg;
+    // A request accepted while the view is still hiding starts a fresh wait.
+    if (routine_) StopCoroutine(routine_);
+    routine_ = StartCoroutine(Waiting());
+}
+
+engine::Routine NetRequestWaitingView::Waiting() {
+    co_await engine::WaitForSecondsRealtime{kShowAfter};
+    state() = State::requestAndViewPresented;
+    if (engine::Text* t = contentText.get()) t->SetText(Localization::Get("NRWV_Requesting"));
+    PresentView(true);
+    co_await engine::WaitForSecondsRealtime{kFailAfter};
+    if (engine::Text* t = contentText.get())
+        t->SetText(Localization::Get("NRVW_RequestFailed") + "：" + std::to_string(currentMsg));
+    if (TController* c = cancelButtonCtrl.get()) c->Play(true);
+    routine_ = {};
+}
+
+void NetRequestWaitingView::CloseView() {
+    switch (state()) {
+        case State::requestButViewNotPresented:
+            SetBlocking(false);
+            if (routine_) StopCoroutine(routine_);
+            routine_ = {};
+            state() = State::idle;
+            break;
+        case State::requestAndViewPresented:
+            if (routine_) StopCoroutine(routine_);
+            routine_ = {};
+            // Input stays blocked until the hiding animation has ended.
+            state() = State::canceling;
+            PresentView(false);
+            if (TController* c = cancelButtonCtrl.get()) c->Play(false);
+            break;
+        case State::idle:
+        case State::canceling:
+            break;
+    }
+}
+
+void NetRequestWaitingView::OnTweenFinished(bool forward) {
+    BaseView::OnTweenFinished(forward);
+    if (!forward && state() == State::canceling) {
+        state() = State::idle;
+        SetBlocking(false);
+    }
+}
+
+void NetRequestWaitingView::OnCancelButtonClick() { CloseView(); }
+
+}  // namespace game

@@ -355,7 +355,7 @@ void BaseLifeObject::OnTotallyInWater() {
             WaterBubble* bubble = e ? e->GetComponent<WaterBubble>() : nullptr;
             if (bubble) {
                 waterBubble = bubble;
-                if (FloatObject* f = FloatObj()) bubble->waterY = f->waterY;
+                if (FloatObject* f = FloatObj()) bubble->InitWithWaterY(f->waterY);
             } else if (const auto& log = DLogError()) {
                 log->L("水泡模板缺失或没有 WaterBubble 组件：" + ResourcePath::waterBubble);
             }

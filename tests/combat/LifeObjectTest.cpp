@@ -296,6 +296,7 @@ struct Swimmer {
 TEST(LifeObjectWater, SinkingDrownsAfterOneAndEightTenthsSecondsWithoutHurting) {
     StandAloneBattle battle;
     Swimmer s(battle);
+    s.floater->SetInWater(true);
     s.floater->SetInWaterPercent(0.5f);
     EXPECT_TRUE(s.lo->inWater);
     EXPECT_FALSE(s.lo->totallyInWater);
@@ -314,11 +315,12 @@ TEST(LifeObjectWater, SinkingDrownsAfterOneAndEightTenthsSecondsWithoutHurting) 
 TEST(LifeObjectWater, FloatingOutInTimeOrSurvivingWaterSpares) {
     StandAloneBattle battle;
     Swimmer floats(battle);
+    floats.floater->SetInWater(true);
     floats.floater->SetInWaterPercent(1);
     battle.Frames(60);
     floats.floater->SetInWaterPercent(0.5f);
     EXPECT_FALSE(floats.lo->waterBubble->emitting);
-    floats.floater->SetInWaterPercent(0);
+    floats.floater->SetInWater(false);
     EXPECT_FALSE(floats.lo->inWater);
 
     Swimmer amphibian(battle);

@@ -94,6 +94,18 @@ public:
             type_->fields.push_back(std::move(f));
             return *this;
         }
+        // A field the component type reads itself, for records that hold
+        // references (a list of wheel groups, say); ReadReference resolves
+        // each reference inside it. Such a field is not written back.
+        Builder& Custom(std::string name, std::function<void(T&, const nlohmann::json&, ReferenceResolver*)> read) {
+            FieldInfo f;
+            f.name = std::move(name);
+            f.read = [read = std::move(read)](Component& c, const nlohmann::json& j, ReferenceResolver* refs) {
+                read(static_cast<T&>(c), j, refs);
+            };
+            type_->fields.push_back(std::move(f));
+            return *this;
+        }
         // Inherit the fields of a registered base type (register the base first,
         // in the same file or through a function both files call).
         template <typename Base>
@@ -113,6 +125,13 @@ public:
         ComponentType& ref = *type;
         Add(std::move(type));
         return Builder<T>(ref);
+    }
+
+    // Resolves one reference of a custom field; the handle must stay where it
+    // is until the template is instantiated (references are set last).
+    template <typename U>
+    static void ReadReference(Handle<U>& field, const nlohmann::json& j, ReferenceResolver* refs, const std::string& name) {
+        ResolveHandle(field, j, refs, name);
     }
 
     static const ComponentType* Find(std::string_view name);

@@ -41,6 +41,13 @@ float T100Turret::HorizontalDistanceTo(const Vector3& p) const {
     return d.magnitude();
 }
 
+void T100Turret::SetSideTracksFollowTravel(bool on) {
+    for (const auto& track : sideTracks) {
+        if (track) track->SetAutoCalculateDis(on);
+    }
+    onSideTracksFollowTravel.Invoke(on);
+}
+
 void T100Turret::Start() {
     BaseTurret::Start();
     bodyAniCtrl.ani = bodyAnimation;
@@ -183,7 +190,7 @@ void T100Turret::BattleShipTrans(bool forward, const Vector3& /*target*/) {
         bodyAniCtrl.PlayForward();
         turretAniCtrl.PlayForward();
         PlayTransSound();
-        onSideTracksFollowTravel.Invoke(true);
+        SetSideTracksFollowTravel(true);
         ScheduleSounds({0.6f, Thirtieths(22), Thirtieths(26), Thirtieths(52), Thirtieths(56), 2.0f, Thirtieths(64),
                         Thirtieths(68), 2.4f});
         DelayAction(kTurretSwingStart, [this] {
@@ -227,7 +234,7 @@ void T100Turret::CompleteBackward() {
         body->BuffRotateThreshold().SetBaseV(kBackRotateThreshold);
     }
     origionSpeedKept_ = false;
-    onSideTracksFollowTravel.Invoke(false);
+    SetSideTracksFollowTravel(false);
     onStartOrFinishTrans.Invoke(false);
 }
 

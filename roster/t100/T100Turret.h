@@ -11,6 +11,7 @@
 // peer; the projectiles are requested by the server alone.
 #include <cstdint>
 
+#include "combat/bodies/TankTrack.h"
 #include "combat/fx/BaseFX.h"
 #include "combat/weapons/BaseTurret.h"
 #include "engine/audio/AudioSource.h"
@@ -43,6 +44,8 @@ public:
     static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {
         return BaseTurret::Fields(std::move(b))
             .Field("secondGunRoot", &T100Turret::secondGunRoot)
+            .Field("middleTracks", &T100Turret::middleTracks)
+            .Field("sideTracks", &T100Turret::sideTracks)
             .Field("secondShellOriginRoot", &T100Turret::secondShellOriginRoot)
             .Field("secondFireFX", &T100Turret::secondFireFX)
             .Field("battleShipCannonDamage", &T100Turret::battleShipCannonDamage)
@@ -140,11 +143,14 @@ public:
     // when the change back to the tank ends; the health strip shows the
     // battleship guns' cooldown in between.
     engine::Event<bool> onStartOrFinishTrans;
-    // Whether the side tracks scroll by the distance they really travel; for
-    // the track renderers, which sit above this layer.
+    // Whether the side tracks scroll by the distance they really travel
+    // (set on sideTracks while the hull changes form), for anyone watching.
     engine::Event<bool> onSideTracksFollowTravel;
+    std::vector<engine::Handle<TankTrack>> middleTracks;
+    std::vector<engine::Handle<TankTrack>> sideTracks;
 
 private:
+    void SetSideTracksFollowTravel(bool on);
     void CompleteForward();
     void CompleteBackward();
     void PlayTransSound();

@@ -178,9 +178,9 @@ TEST_F(ServerProjectile, SwitchingOffResetsTheReusableParts) {
     auto* buoyancy = engine::Entity::Create("Float", &shell->transform())->AddComponent<FloatObject>();
     shell->InitBytesCommandAndDamSource(ShellBytes(NetFrame::CurrentFrame() + 1), nullptr);
     Steps(1);
-    buoyancy->SetInWaterPercent(0.5f);
+    buoyancy->SetInWater(true);
     shell->TriggerExplosion();
-    EXPECT_EQ(buoyancy->InWaterPercent(), 0.0f);
+    EXPECT_FALSE(buoyancy->inWater());
 }
 
 TEST(ProjectileOnClient, TheServersExplosionGoesOffOnceOnAFlyingCopy) {

@@ -1,5 +1,6 @@
 #include "presentation/hud/GameTipsCell.h"
 
+#include "engine/core/Entity.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/SceneInstance.h"
@@ -18,6 +19,29 @@ const auto kDestroyCell = TController::RegisterType<GameTips_DestroyInfoCell>("G
 const auto kCanvas = TController::RegisterType<GameCanvas3DController>("GameCanvas3DController");
 
 }  // namespace
+
+namespace {
+
+template <typename T>
+void Bind(engine::Handle<T>& part, const engine::Entity& under, std::string_view name) {
+    if (part) return;
+    if (engine::Entity* e = under.FindChild(name)) part = e->GetComponent<T>();
+}
+
+}  // namespace
+
+void GameTipsCell::BindParts() {
+    if (!text) text = entity().GetComponentInChildren<engine::Text>(true);
+}
+
+void GameTips_DestroyInfoCell::BindParts() {
+    if (!bg) bg = GetComponent<engine::Image>();
+    Bind(attackerImg, entity(), "AttackerImg");
+    Bind(attackerNameTxt, entity(), "AttackerName");
+    Bind(deadImg, entity(), "DeadImg");
+    Bind(deadNameTxt, entity(), "DeadName");
+    Bind(teamColorImg, entity(), "TeamColor");
+}
 
 GameCanvas3DController* GameCanvas3DController::Instance() { return SceneInstance<GameCanvas3DController>::Get(); }
 

@@ -12,13 +12,22 @@ class Text;
 
 namespace game {
 
+// A clone of a cell comes without its references (clones copy plain
+// fields only); BindParts finds the parts again below the cell.
 class GameTipsCell : public TController {
 public:
+    void BindParts();
+
     engine::Handle<engine::Text> text;
 };
 
 class GameTips_DestroyInfoCell : public TController {
 public:
+    // Parts missing a reference are found by their entity names: the cell's
+    // own image and "AttackerImg", "AttackerName", "DeadImg", "DeadName",
+    // "TeamColor" below it.
+    void BindParts();
+
     engine::Handle<engine::Image> bg;
     engine::Handle<engine::Image> attackerImg;
     engine::Handle<engine::Text> attackerNameTxt;

@@ -35,6 +35,15 @@ constexpr int kFeedMaxExpertLevel = 1;
 
 bool IsFree(const TController& cell) { return !cell.entity().activeSelf(); }
 
+// Shows a cell until its tweens have played. The cell is active first, so
+// that its tween group finds the tweens an inactive entity would hide.
+void Play(TController& cell) {
+    cell.disableAfterFowardFinish = true;
+    cell.entity().SetActive(true);
+    cell.Refresh();
+    cell.Play(true);
+}
+
 // The tank icon of a life object; none for an object that is no tank.
 engine::Sprite* TankIcon(const BaseLifeObject& lo) {
     const auto* tank = dynamic_cast<const BaseTankBody*>(&lo);
@@ -88,7 +97,9 @@ GameTipsCell* GameTipsPool::FreeTipCell() {
         if (cell && IsFree(*cell)) return cell.get();
     if (!cellTemplate) return nullptr;
     GameTipsCell* cell = TTool::InstantiateAndSetRoot(*cellTemplate, &transform());
-    if (cell) pool.emplace_back(cell);
+    if (!cell) return nullptr;
+    cell->BindParts();
+    pool.emplace_back(cell);
     return cell;
 }
 
@@ -98,6 +109,7 @@ GameTips_DestroyInfoCell* GameTipsPool::FreeDestroyCell() {
     if (!destroyInfoCellTemplate) return nullptr;
     GameTips_DestroyInfoCell* cell = TTool::InstantiateAndSetRoot(*destroyInfoCellTemplate, &transform());
     if (!cell) return nullptr;
+    cell->BindParts();
     destroyInfoCellPool.emplace_back(cell);
     const float n = static_cast<float>(destroyInfoCellPool.size());
     if (auto* rect = cell->GetComponent<engine::RectTransform>())
@@ -109,8 +121,7 @@ void GameTipsPool::ShowTip(const std::string& content) {
     GameTipsCell* cell = FreeTipCell();
     if (!cell) return;
     HudText::Set(cell->text.get(), content);
-    cell->disableAfterFowardFinish = true;
-    cell->Play(true);
+    Play(*cell);
 }
 
 void GameTipsPool::ShowDestroy(BaseLifeObject* attacker, BaseLifeObject* dead) {
@@ -123,8 +134,7 @@ void GameTipsPool::ShowDestroy(BaseLifeObject* attacker, BaseLifeObject* dead) {
         if (engine::Image* team = cell->teamColorImg.get())
             team->SetColor(dead->teamID() == 2 ? engine::Color::cyan : engine::Color::red);
     }
-    cell->disableAfterFowardFinish = true;
-    cell->Play(true);
+    Play(*cell);
 }
 
 void GameTipsPool::OnGotDamageInfoGlobal(const FinalDamageInfo& info, BaseLifeObject& victim, BaseLifeObject* source) {

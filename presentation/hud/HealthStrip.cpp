@@ -354,7 +354,8 @@ void HealthStrip::SetHealthPercent(float percent, int change, int health) {
         }
     }
     if (change > 0) ShowJumpNumber("+" + std::to_string(change), engine::Color::green, nullptr);
-    const float width = percent * stripWidth;
+    // A hit past the health left never draws the bar backwards.
+    const float width = engine::Mathf::Clamp01(percent) * stripWidth;
     SetSize(barRect.get(), width, stripHeight);
     redStartWidth = redRect ? redRect->sizeDelta().x : width;
     targetW = width;

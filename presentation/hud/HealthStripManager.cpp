@@ -4,6 +4,7 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/EntityTemplate.h"
 #include "framework/core/Config.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "framework/tools/TTool.h"
@@ -37,8 +38,9 @@ void HealthStripManager::OnDestroy() { poolSub_.Reset(); }
 HealthStrip* HealthStripManager::OnAddToLifeObjectPool(BaseLifeObject& lo) {
     const std::string name = lo.HasSpecialHPUI();
     for (const auto& strip : healthStrips) {
-        if (!strip || strip->entity().name() != name) continue;
-        HealthStrip* made = TTool::InstantiateAndSetRoot(*strip, &transform());
+        if (!strip || strip->root().value("name", strip->name()) != name) continue;
+        engine::Entity* clone = TTool::InstantiateAndSetRoot(*strip.get(), &transform());
+        HealthStrip* made = clone ? clone->GetComponent<HealthStrip>() : nullptr;
         if (!made) return nullptr;
         made->Init(lo);
         made->UpdatePos();

@@ -8,6 +8,8 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/render/AssetRef.h"
+#include "engine/scene/EntityTemplate.h"
 #include "framework/core/TEngineBehaviour.h"
 
 namespace game {
@@ -34,8 +36,8 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    // template data: chosen by entity name
-    std::vector<engine::Handle<HealthStrip>> healthStrips;
+    // template data: the strip templates, chosen by their root entity's name
+    std::vector<engine::AssetRef<engine::EntityTemplate>> healthStrips;
     engine::Handle<TController> redFlicker;  // found on first use
 
 private:

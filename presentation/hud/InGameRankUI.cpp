@@ -8,7 +8,8 @@
 #include "engine/ui/Text.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "framework/ui/Localization.h"
-#include "netcode/roles/NetworkManager.h"
+#include "engine/core/World.h"
+#include "netcode/roles/NetworkServer.h"
 #include "presentation/hud/HudText.h"
 
 namespace game {
@@ -20,9 +21,9 @@ const auto kCell = engine::ComponentRegistry::Register<InGameRankCell>("InGameRa
                        .Field("scoreText", &InGameRankCell::scoreText);
 const auto kList = engine::ComponentRegistry::Register<InGameRankUI>("InGameRankUI");
 
-bool ServerActive() {
-    const netcode::NetworkManager* manager = netcode::NetworkManager::singleton();
-    return manager && manager->isServerActive();
+bool ServerActive(engine::World& world) {
+    const auto* server = world.FindService<netcode::NetworkServer>();
+    return server && server->active();
 }
 
 }  // namespace
@@ -66,7 +67,7 @@ void InGameRankUI::Rebuild() {
     std::erase_if(tempPool, [](const engine::Handle<BaseLifeObject>& h) { return !h; });
     std::stable_sort(tempPool.begin(), tempPool.end(),
                      [](const auto& a, const auto& b) { return a->Score() > b->Score(); });
-    const bool server = ServerActive();
+    const bool server = ServerActive(entity().world());
     for (size_t k = 0; k < uiCells.size(); ++k) {
         InGameRankCell* cell = uiCells[k].get();
         if (!cell) continue;

@@ -8,7 +8,8 @@
 #include "engine/ui/Text.h"
 #include "match/network/TankNetWorkManager.h"
 #include "netcode/roles/NetworkClient.h"
-#include "netcode/roles/NetworkManager.h"
+#include "engine/core/World.h"
+#include "netcode/roles/NetworkServer.h"
 
 namespace game {
 namespace {
@@ -16,11 +17,12 @@ namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<PingText>("PingText");
 
 // Only a peer that is a network client and no server measures a real delay.
-const netcode::NetworkClient* PureClient() {
-    const netcode::NetworkManager* manager = netcode::NetworkManager::singleton();
-    if (!manager || !TankNetWorkManager::SharedManager()) return nullptr;
-    if (manager->isServerActive() || !manager->isClientActive()) return nullptr;
-    return &manager->client();
+const netcode::NetworkClient* PureClient(engine::World& world) {
+    if (!TankNetWorkManager::SharedManager()) return nullptr;
+    const auto* server = world.FindService<netcode::NetworkServer>();
+    const auto* client = world.FindService<netcode::NetworkClient>();
+    if ((server && server->active()) || !client || !client->active()) return nullptr;
+    return client;
 }
 
 }  // namespace
@@ -41,7 +43,7 @@ void PingText::Start() {
 engine::Routine PingText::CallRTT() {
     for (;;) {
         co_await engine::WaitForSeconds{callRTTInterval};
-        const netcode::NetworkClient* client = PureClient();
+        const netcode::NetworkClient* client = PureClient(entity().world());
         if (client && pingText) pingText->SetText(PingString(client->rtt()));
     }
 }

@@ -182,7 +182,7 @@ TEST(ReviveCountdown, RaisesTheLocalDeathAndShowsTheTextForItsSeconds) {
     EXPECT_EQ(deaths, 1);
     EXPECT_TRUE(hudClosedAtDeath);  // the death comes first
     EXPECT_TRUE(hud->popUpShowing);
-    EXPECT_EQ(hud->popUpViewText, "GMIT_WillRevive");
+    EXPECT_EQ(hud->popUpViewText, "Reviving in 6 s");  // the localized revive text
     world.AdvanceSeconds(5.9);
     EXPECT_TRUE(hud->popUpShowing);
     world.AdvanceSeconds(0.2);

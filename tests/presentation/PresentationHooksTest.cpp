@@ -76,7 +76,7 @@ TEST(PresentationHooks, AReviveNoticeCountsDownOnItsOwnWorldsHudAndKillsItsLocal
             NetClientModule::Singleton().OnRevive(ReviveNetWorkInfo{6});
         }
         EXPECT_TRUE(dead.hud->popUpShowing);
-        EXPECT_EQ(dead.hud->popUpViewText, NetClientModule::kReviveTextKey);
+        EXPECT_EQ(dead.hud->popUpViewText, "Reviving in 6 s") << "the localized revive text";
         EXPECT_TRUE(dead.localTank->deadEventSend());
         EXPECT_FALSE(other.hud->popUpShowing);
         EXPECT_FALSE(other.localTank->deadEventSend());

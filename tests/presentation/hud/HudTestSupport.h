@@ -1,0 +1,86 @@
+#pragma once
+// A stand-alone battle for the HUD: the server role with no peer on the
+// manual clock, the frame and cooldown clocks, the shipped HUD templates
+// placed in the world and tanks from their shipped templates. With no client
+// role every hook of the synchronised values runs here, as in a level.
+#include <string>
+
+#include "combat/bodies/NetFrame.h"
+#include "combat/bodies/NetTankBody.h"
+#include "combat/life/BaseCampObject.h"
+#include "data/vocab/TankType.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/EntityTemplate.h"
+#include "framework/tools/TimeCDController.h"
+#include "netcode/objects/NetworkIdentity.h"
+#include "netcode/roles/NetworkServer.h"
+#include "presentation/input/JoyStickController.h"
+
+namespace game::hudtest {
+
+inline constexpr double kStep = 0.02;  // one physics step per frame
+
+class HudBattle {
+public:
+    HudBattle() : scope_(world) {
+        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+        netcode::ServerOptions options;
+        options.port = 0;
+        options.acceptRemoteClients = false;
+        server().Listen(options);
+        engine::Entity* clock = engine::Entity::Create("NetFrame");
+        clock->AddComponent<netcode::NetworkIdentity>()->SetAssetId("test/NetFrame");
+        clock->AddComponent<NetFrame>();
+        server().Spawn(*clock);
+        engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
+        world.Tick(0);
+    }
+    ~HudBattle() { server().Shutdown(); }
+    HudBattle(const HudBattle&) = delete;
+    HudBattle& operator=(const HudBattle&) = delete;
+
+    netcode::NetworkServer& server() { return world.Service<netcode::NetworkServer>(); }
+
+    // A clone of the shipped template at path (under "3UI/" for the HUD), its T.
+    template <typename T>
+    T* Place(const std::string& path) {
+        const auto* t = engine::Resources::Load<engine::EntityTemplate>(path);
+        engine::Entity* e = t ? engine::Instantiate(*t) : nullptr;
+        return e ? e->GetComponent<T>() : nullptr;
+    }
+
+    // The shipped tank of type t, spawned and started, held in place and past
+    // its spawn invincibility. An own tank carries the player's joystick;
+    // team 0 leaves the template's team.
+    NetTankBody* SpawnTank(TankType t, bool own = false, int team = 0) {
+        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("0Tanks/" + std::string(TankTypeName(t)));
+        if (!tmpl) return nullptr;
+        engine::Entity* e = engine::Instantiate(*tmpl);
+        if (!e) return nullptr;
+        if (auto* body = e->GetComponent<engine::Rigidbody>()) {
+            body->SetIsKinematic(true);
+            body->SetUseGravity(false);
+        }
+        if (own) e->AddComponent<JoyStickController>();
+        auto* tank = e->GetComponent<NetTankBody>();
+        if (tank && team != 0) tank->SetTeamID(team);
+        if (!server().Spawn(*e)) return nullptr;
+        world.Tick(0);
+        if (tank) tank->SerSetInvincible(false);
+        Frames(1);
+        return tank;
+    }
+
+    void Frames(int n) { world.AdvanceFrames(n, kStep); }
+    void Seconds(double s) { world.AdvanceSeconds(s, kStep); }
+
+    engine::World world;
+
+private:
+    engine::WorldScope scope_;
+};
+
+}  // namespace game::hudtest

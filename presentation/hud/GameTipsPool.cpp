@@ -20,6 +20,7 @@
 #include "framework/ui/SceneInstance.h"
 #include "presentation/hud/GameTipsCell.h"
 #include "presentation/hud/HudText.h"
+#include "presentation/hud/HudTween.h"
 
 namespace game {
 namespace {
@@ -35,13 +36,10 @@ constexpr int kFeedMaxExpertLevel = 1;
 
 bool IsFree(const TController& cell) { return !cell.entity().activeSelf(); }
 
-// Shows a cell until its tweens have played. The cell is active first, so
-// that its tween group finds the tweens an inactive entity would hide.
+// Shows a cell until its tweens have played.
 void Play(TController& cell) {
     cell.disableAfterFowardFinish = true;
-    cell.entity().SetActive(true);
-    cell.Refresh();
-    cell.Play(true);
+    PlayShown(cell);
 }
 
 // The tank icon of a life object; none for an object that is no tank.

@@ -11,6 +11,7 @@
 #include "framework/ui/SceneInstance.h"
 #include "framework/ui/TController.h"
 #include "presentation/hud/HealthStrip.h"
+#include "presentation/hud/HudTween.h"
 
 namespace game {
 namespace {
@@ -61,7 +62,7 @@ void HealthStripManager::Flick() {
         engine::Entity* flash = engine::Entity::Find(kRedFlickerName);
         if (flash) redFlicker = flash->GetComponent<TController>();
     }
-    if (TController* ctrl = redFlicker.get()) ctrl->Play(true);
+    if (TController* ctrl = redFlicker.get()) PlayShown(*ctrl);
 }
 
 }  // namespace game

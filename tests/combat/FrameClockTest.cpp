@@ -168,6 +168,7 @@ TEST(FrameClock, TurretDelayedFrameIsOneAheadOnlineAndTheCurrentFrameStandAlone)
 }
 
 TEST(ReviveCountdown, RaisesTheLocalDeathAndShowsTheTextForItsSeconds) {
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);  // the shipped localization table
     engine::World world;
     engine::WorldScope scope(world);
     GameInfoText* hud = engine::Entity::Create("GameInfoText")->AddComponent<GameInfoText>();

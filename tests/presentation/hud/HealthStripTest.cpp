@@ -19,6 +19,12 @@
 #include "engine/ui/Text.h"
 #include "framework/tools/TimeCD.h"
 #include "framework/ui/SpriteFlicker.h"
+#include "combat/bodies/SingleSkillTankBody.h"
+#include "combat/net/BuffInfo.h"
+#include "framework/core/LocalDBCtrl.h"
+#include "framework/ui/TController.h"
+#include "presentation/hud/GameTipsCell.h"
+#include "presentation/hud/GameTipsPool.h"
 #include "presentation/hud/HealthColor.h"
 #include "presentation/hud/HealthStrip.h"
 #include "presentation/hud/HealthStripManager.h"
@@ -349,6 +355,108 @@ TEST_F(HealthStripTest, TheE101GaugeFillsWithTheChargeOnTheOwnStripOnly) {
     ASSERT_NE(foe, nullptr);
     EXPECT_FALSE(foe->railGunChargeCDImage->entity().parent()->activeSelf());
     EXPECT_EQ(foe->railGunChargeCD(), nullptr);
+}
+
+TEST_F(HealthStripTest, ANewBuffShowsItsIconAndOnTheHeldTankATip) {
+    auto* tips = battle.Place<GameTipsPool>("3UI/GameTipsPool");
+    ASSERT_NE(tips, nullptr);
+    HealthStrip* strip = Spawn(TankType::E2, true, 1);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(tank->IsHoldedObject());
+    tank->DoAddBuff(BuffInfo{1, BuffName::BuffSpeed, 5, true});
+    tank->DoAddBuff(BuffInfo{2, BuffName::BuffFireLimit, 5, false});
+    ASSERT_EQ(strip->buffImages.size(), 2u);
+    EXPECT_TRUE(strip->buffImages[0]->entity().activeSelf());
+    EXPECT_EQ(strip->buffImages[0]->color(), engine::Color::white) << "a positive buff";
+    EXPECT_EQ(strip->buffImages[1]->color(), engine::Color::red) << "a negative buff";
+    ASSERT_GE(tips->pool.size(), 2u);
+    EXPECT_EQ(tips->pool[0]->text->text(), "加速");
+    EXPECT_EQ(tips->pool[1]->text->text(), "开火失效");
+
+    tank->DoRemoveBuff(1);
+    tank->DoRemoveBuff(2);
+    ASSERT_EQ(strip->buffImages.size(), 1u) << "one icon is kept";
+    EXPECT_FALSE(strip->buffImages[0]->entity().activeSelf()) << "and hidden";
+
+    struct Case {
+        BuffName name;
+        bool positive;
+        const char* tip;
+    };
+    const Case cases[] = {{BuffName::BuffHealth, true, "回复生命值"}, {BuffName::BuffHealth, false, "减少生命值"},
+                          {BuffName::BuffSpeed, false, "减速"}, {BuffName::BuffInvincible, true, "无敌"},
+                          {static_cast<BuffName>(42), true, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        EXPECT_EQ(HealthStrip::BuffTipText(static_cast<int>(c.name), c.positive), c.tip);
+    }
+}
+
+TEST_F(HealthStripTest, TheFullScreenFlashPlaysOnOwnHitsOnlyWhenTheSettingIsOn) {
+    auto* flash = battle.Place<TController>("3UI/FullScreenRedFlickUI_A");
+    ASSERT_NE(flash, nullptr);
+    flash->entity().SetName(HealthStripManager::kRedFlickerName);  // as it stands in a battle scene
+    battle.Frames(1);
+    Spawn(TankType::E2, true, 1);
+    ASSERT_NE(tank, nullptr);
+    FinalDamageInfo hit;
+    hit.pDamage = hit.damage = 10;
+    LocalDBCtrl::SetBool("BeHitFXProperty", false);
+    tank->DoOnGotDamage(hit, nullptr);
+    EXPECT_FALSE(flash->Target()->activeSelf()) << "the setting is off by default";
+    LocalDBCtrl::SetBool("BeHitFXProperty", true);
+    tank->DoOnGotDamage(hit, nullptr);
+    EXPECT_TRUE(flash->Target()->activeSelf());
+    battle.Seconds(0.6);
+    EXPECT_FALSE(flash->Target()->activeSelf()) << "the flash is over";
+    LocalDBCtrl::DeleteKey("BeHitFXProperty");
+}
+
+TEST_F(HealthStripTest, TheReversingLightsShowWhileTheOwnTankBacks) {
+    HealthStrip* strip = Spawn(TankType::E2, true, 1);
+    ASSERT_NE(strip, nullptr);
+    ASSERT_FALSE(strip->reversingLightsImg.empty());
+    tank->onMove.Invoke({0, -1}, false);
+    battle.Frames(1);
+    EXPECT_TRUE(strip->reversingLightsImg[0]->enabled());
+    tank->onMove.Invoke({0, 1}, true);
+    battle.Frames(1);
+    EXPECT_FALSE(strip->reversingLightsImg[0]->enabled());
+
+    HealthStrip* foe = Spawn(TankType::E2, false, 2);
+    ASSERT_NE(foe, nullptr);
+    EXPECT_FALSE(foe->reversingLightsImg[0]->entity().activeSelf()) << "other strips have none";
+}
+
+// A tank with one skill, for the place of its skill icon.
+class OneSkillTank : public SingleSkillTankBody {
+public:
+    void InterActivateFirstSkill(const engine::Vector2&) override {}
+    void ExcuteFirstSkillCommand(const std::vector<unsigned char>&) override {}
+    void SetSkill1Property(int) override {}
+};
+
+TEST_F(HealthStripTest, AOneSkillTanksIconTakesThePlaceOfTheSecond) {
+    engine::Entity* e = engine::Entity::Create("OneSkill");
+    e->AddComponent<netcode::NetworkIdentity>()->SetAssetId("test/OneSkill");
+    e->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    e->AddComponent<JoyStickController>();
+    auto* lo = e->AddComponent<OneSkillTank>();
+    ASSERT_TRUE(battle.server().Spawn(*e));
+    battle.Frames(1);
+    HealthStrip* strip = StripOf(*lo);
+    ASSERT_NE(strip, nullptr);
+    engine::Entity* first = strip->firstSkillImage->entity().parent();
+    engine::Entity* second = strip->secondSkillImage->entity().parent();
+    EXPECT_TRUE(first->activeSelf());
+    EXPECT_FALSE(second->activeSelf());
+    EXPECT_EQ(first->transform().localPosition(), second->transform().localPosition());
+    EXPECT_EQ(strip->firstSkillCD(), &lo->firstSkillCD);
+
+    lo->firstSkillCD.StartCoolDown();
+    battle.Frames(1);
+    EXPECT_LT(strip->firstSkillImage->fillAmount(), 1.0f);
+    EXPECT_EQ(strip->firstSkillImage->color(), engine::Color::black);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseCampObject.h"
 #include "data/vocab/TankType.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
@@ -18,6 +20,7 @@
 #include "netcode/objects/NetworkIdentity.h"
 #include "netcode/roles/NetworkServer.h"
 #include "presentation/input/JoyStickController.h"
+#include "support/TempDir.h"
 
 namespace game::hudtest {
 
@@ -26,6 +29,8 @@ inline constexpr double kStep = 0.02;  // one physics step per frame
 class HudBattle {
 public:
     HudBattle() : scope_(world) {
+        engine::Application::SetPersistentDataPath(data_.path().string());
+        engine::PlayerPrefs::Reload();
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         netcode::ServerOptions options;
         options.port = 0;
@@ -38,7 +43,11 @@ public:
         engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
         world.Tick(0);
     }
-    ~HudBattle() { server().Shutdown(); }
+    ~HudBattle() {
+        server().Shutdown();
+        engine::Application::SetPersistentDataPath("");
+        engine::PlayerPrefs::Reload();
+    }
     HudBattle(const HudBattle&) = delete;
     HudBattle& operator=(const HudBattle&) = delete;
 
@@ -77,6 +86,10 @@ public:
     void Frames(int n) { world.AdvanceFrames(n, kStep); }
     void Seconds(double s) { world.AdvanceSeconds(s, kStep); }
 
+private:
+    testsupport::TempDir data_;  // made first: the preferences live there
+
+public:
     engine::World world;
 
 private:

@@ -138,6 +138,7 @@ TEST(InGameRankUIHidden, OutsideOnlineBattlesTheListHidesItself) {
 TEST(PingText, ReadsTenMillisecondsUntilAPureClientMeasures) {
     EXPECT_EQ(PingText::PingString(0.0739f), "73ms");
     EXPECT_EQ(PingText::PingString(0), "0ms");
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
     engine::World world;
     engine::WorldScope scope(world);
     auto* ping = HudScene::Place<PingText>("3UI/PingText");

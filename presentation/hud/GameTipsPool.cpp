@@ -7,6 +7,7 @@
 #include "combat/net/FinalDamageInfo.h"
 #include "data/vocab/TankType.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -61,6 +62,19 @@ void ShowSide(engine::Image* img, engine::Text* name, BaseLifeObject* lo) {
     }
 }
 
+// The first free cell of the pool, else a new clone of the template added to it.
+template <typename Cell>
+Cell* FreeCell(std::vector<engine::Handle<Cell>>& cells, Cell* original, engine::Transform& under) {
+    for (const auto& cell : cells)
+        if (cell && IsFree(*cell)) return cell.get();
+    if (!original) return nullptr;
+    Cell* cell = TTool::InstantiateAndSetRoot(*original, &under);
+    if (!cell) return nullptr;
+    cell->BindParts();
+    cells.emplace_back(cell);
+    return cell;
+}
+
 }  // namespace
 
 GameTipsPool* GameTipsPool::instance() { return SceneInstance<GameTipsPool>::Get(); }
@@ -90,28 +104,17 @@ void GameTipsPool::TestShowGameTip() { ShowTip("显示游戏Tip"); }
 
 void GameTipsPool::TestShowDestroyTip() { ShowDestroy(nullptr, nullptr); }
 
-GameTipsCell* GameTipsPool::FreeTipCell() {
-    for (const auto& cell : pool)
-        if (cell && IsFree(*cell)) return cell.get();
-    if (!cellTemplate) return nullptr;
-    GameTipsCell* cell = TTool::InstantiateAndSetRoot(*cellTemplate, &transform());
-    if (!cell) return nullptr;
-    cell->BindParts();
-    pool.emplace_back(cell);
-    return cell;
-}
+GameTipsCell* GameTipsPool::FreeTipCell() { return FreeCell(pool, cellTemplate.get(), transform()); }
 
 GameTips_DestroyInfoCell* GameTipsPool::FreeDestroyCell() {
-    for (const auto& cell : destroyInfoCellPool)
-        if (cell && IsFree(*cell)) return cell.get();
-    if (!destroyInfoCellTemplate) return nullptr;
-    GameTips_DestroyInfoCell* cell = TTool::InstantiateAndSetRoot(*destroyInfoCellTemplate, &transform());
-    if (!cell) return nullptr;
-    cell->BindParts();
-    destroyInfoCellPool.emplace_back(cell);
-    const float n = static_cast<float>(destroyInfoCellPool.size());
-    if (auto* rect = cell->GetComponent<engine::RectTransform>())
-        rect->SetAnchoredPosition({0, n * kDestroyCellStep + kDestroyCellTop});
+    const size_t before = destroyInfoCellPool.size();
+    GameTips_DestroyInfoCell* cell = FreeCell(destroyInfoCellPool, destroyInfoCellTemplate.get(), transform());
+    // A new line goes below the others; a reused one keeps its place.
+    if (cell && destroyInfoCellPool.size() > before) {
+        const float n = static_cast<float>(destroyInfoCellPool.size());
+        if (auto* rect = cell->GetComponent<engine::RectTransform>())
+            rect->SetAnchoredPosition({0, n * kDestroyCellStep + kDestroyCellTop});
+    }
     return cell;
 }
 

@@ -34,11 +34,8 @@ protected:
         world.Tick(0);
         return pool;
     }
-    FeedObject* Object(const std::string& name, int team) {
-        engine::Entity* e = engine::Entity::Create(name);
-        e->AddComponent<netcode::NetworkIdentity>();
-        auto* lo = e->AddComponent<FeedObject>();
-        lo->SetNickName(name);
+    static FeedObject* Object(const std::string& name, int team) {
+        auto* lo = hudtest::MakeLifeObject<FeedObject>(name);
         lo->SetTeamID(team);
         return lo;
     }
@@ -136,9 +133,7 @@ TEST(GameTipsPoolOffline, AStandAloneLevelHasNoKillFeedAndNoPoolShowsNothing) {
     auto* pool = HudScene::Place<GameTipsPool>("3UI/GameTipsPool");
     ASSERT_NE(pool, nullptr);
     world.Tick(0);
-    engine::Entity* e = engine::Entity::Create("Gus");
-    e->AddComponent<netcode::NetworkIdentity>();
-    auto* victim = e->AddComponent<FeedObject>();
+    auto* victim = hudtest::MakeLifeObject<FeedObject>("Gus");
     FinalDamageInfo info;
     info.isFatalDamage = true;
     victim->DoOnGotDamage(info, nullptr);

@@ -11,9 +11,20 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/EntityTemplate.h"
 #include "engine/scene/SceneManager.h"
+#include "netcode/objects/NetworkIdentity.h"
 #include "support/TempDir.h"
 
 namespace game::hudtest {
+
+// A life object of type T named name, not yet started.
+template <typename T>
+T* MakeLifeObject(const std::string& name) {
+    engine::Entity* e = engine::Entity::Create(name);
+    e->AddComponent<netcode::NetworkIdentity>()->SetAssetId("test/" + name);
+    T* lo = e->AddComponent<T>();
+    lo->SetNickName(name);
+    return lo;
+}
 
 class HudScene {
 public:

@@ -1,13 +1,12 @@
 #pragma once
-// A stand-alone battle for the HUD: the server role with no peer on the
-// manual clock, the frame and cooldown clocks, the shipped HUD templates
-// placed in the world and tanks from their shipped templates. With no client
+// A stand-alone battle for the HUD: the roster's battle (the server role with
+// no peer on the manual clock, the frame and cooldown clocks) with a data
+// folder of its own, the shipped HUD templates placed in the world and tanks
+// from their shipped templates, the player's own among them. With no client
 // role every hook of the synchronised values runs here, as in a level.
 #include <string>
 
-#include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
-#include "combat/life/BaseCampObject.h"
 #include "data/vocab/TankType.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
@@ -16,42 +15,29 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/EntityTemplate.h"
-#include "framework/tools/TimeCDController.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "netcode/roles/NetworkServer.h"
 #include "presentation/input/JoyStickController.h"
+#include "roster/RosterTestSupport.h"
+#include "HudScene.h"
 #include "support/TempDir.h"
 
 namespace game::hudtest {
 
-inline constexpr double kStep = 0.02;  // one physics step per frame
-
 class HudBattle {
 public:
-    HudBattle() : scope_(world) {
+    HudBattle() {
         engine::Application::SetPersistentDataPath(data_.path().string());
         engine::PlayerPrefs::Reload();
-        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
-        netcode::ServerOptions options;
-        options.port = 0;
-        options.acceptRemoteClients = false;
-        server().Listen(options);
-        engine::Entity* clock = engine::Entity::Create("NetFrame");
-        clock->AddComponent<netcode::NetworkIdentity>()->SetAssetId("test/NetFrame");
-        clock->AddComponent<NetFrame>();
-        server().Spawn(*clock);
-        engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
-        world.Tick(0);
     }
     ~HudBattle() {
-        server().Shutdown();
         engine::Application::SetPersistentDataPath("");
         engine::PlayerPrefs::Reload();
     }
     HudBattle(const HudBattle&) = delete;
     HudBattle& operator=(const HudBattle&) = delete;
 
-    netcode::NetworkServer& server() { return world.Service<netcode::NetworkServer>(); }
+    netcode::NetworkServer& server() { return roster_.server(); }
 
     // A clone of the shipped template at path (under "3UI/" for the HUD), its T.
     template <typename T>
@@ -83,17 +69,15 @@ public:
         return tank;
     }
 
-    void Frames(int n) { world.AdvanceFrames(n, kStep); }
-    void Seconds(double s) { world.AdvanceSeconds(s, kStep); }
+    void Frames(int n) { roster_.Frames(n); }
+    void Seconds(double s) { roster_.Seconds(s); }
 
 private:
-    testsupport::TempDir data_;  // made first: the preferences live there
+    testsupport::TempDir data_;
+    testing::RosterBattle roster_;
 
 public:
-    engine::World world;
-
-private:
-    engine::WorldScope scope_;
+    engine::World& world = *roster_.world;
 };
 
 }  // namespace game::hudtest

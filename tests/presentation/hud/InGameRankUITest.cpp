@@ -38,10 +38,7 @@ protected:
         return list;
     }
     RankedObject* Join(const std::string& name, int seat, int score, bool player = true) {
-        engine::Entity* e = engine::Entity::Create(name);
-        e->AddComponent<netcode::NetworkIdentity>();
-        auto* lo = e->AddComponent<RankedObject>();
-        lo->SetNickName(name);
+        auto* lo = hudtest::MakeLifeObject<RankedObject>(name);
         lo->SetSeatID(seat);
         lo->SetControledByPlayer(player);
         lo->SetScore(score);
@@ -110,10 +107,7 @@ TEST(InGameRankUIRobots, AnAITankIsARobotOnAClientAndNamedOnTheServer) {
         auto* list = HudScene::Place<InGameRankUI>("3UI/InGameRankUI");
         ASSERT_NE(list, nullptr);
         world.Tick(0);
-        engine::Entity* e = engine::Entity::Create("Bot");
-        e->AddComponent<netcode::NetworkIdentity>();
-        auto* bot = e->AddComponent<RankedObject>();
-        bot->SetNickName("Bot-7");
+        auto* bot = hudtest::MakeLifeObject<RankedObject>("Bot-7");
         bot->SetControledByPlayer(false);
         world.Tick(0);
         EXPECT_EQ(list->uiCells[0]->nameText->text(), c.shown);

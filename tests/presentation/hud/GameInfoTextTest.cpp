@@ -45,7 +45,7 @@ public:
     bool team = true;
 };
 
-class GameInfoTextTest : public ::testing::Test {
+class GameInfoTextTest : public ::testing::Test, protected hudtest::OnlineWorld {
 protected:
     // The HUD in an online battle whose mode is a team mode or not.
     GameInfoText* Open(bool teamMode) {
@@ -57,9 +57,6 @@ protected:
     }
     void Seconds(double s) { world.AdvanceSeconds(s, 0.02); }
 
-    engine::World world;
-    engine::WorldScope scope{world};
-    HudScene scene{"Game_OL_1"};
     TeamTestMode* mode = nullptr;
     GameInfoText* hud = nullptr;
 };

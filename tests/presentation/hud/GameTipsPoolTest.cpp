@@ -27,7 +27,7 @@ using hudtest::HudScene;
 
 class FeedObject : public BaseLifeObject {};
 
-class GameTipsPoolTest : public ::testing::Test {
+class GameTipsPoolTest : public ::testing::Test, protected hudtest::OnlineWorld {
 protected:
     GameTipsPool* Open() {
         pool = HudScene::Place<GameTipsPool>("3UI/GameTipsPool");
@@ -53,9 +53,6 @@ protected:
         return busy;
     }
 
-    engine::World world;
-    engine::WorldScope scope{world};
-    HudScene scene{"Game_OL_1"};
     GameTipsPool* pool = nullptr;
 };
 

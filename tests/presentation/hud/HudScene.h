@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/EntityTemplate.h"
 #include "engine/scene/SceneManager.h"
@@ -57,6 +58,13 @@ public:
 private:
     testsupport::TempDir data_;
     testsupport::TempDir resources_;
+};
+
+// A world of its own, current for its life, in an online battle scene.
+struct OnlineWorld {
+    engine::World world;
+    engine::WorldScope scope{world};
+    HudScene scene{"Game_OL_1"};
 };
 
 }  // namespace game::hudtest

@@ -30,7 +30,7 @@ struct Row {
 };
 std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.number << "|" << r.name << "|" << r.score; }
 
-class InGameRankUITest : public ::testing::Test {
+class InGameRankUITest : public ::testing::Test, protected hudtest::OnlineWorld {
 protected:
     InGameRankUI* Open() {
         list = HudScene::Place<InGameRankUI>("3UI/InGameRankUI");
@@ -52,9 +52,6 @@ protected:
         return rows;
     }
 
-    engine::World world;
-    engine::WorldScope scope{world};
-    HudScene scene{"Game_OL_1"};
     InGameRankUI* list = nullptr;
 };
 

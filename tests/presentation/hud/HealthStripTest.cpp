@@ -13,6 +13,7 @@
 #include "combat/life/TankPropertySetter.h"
 #include "combat/net/FinalDamageInfo.h"
 #include "combat/net/TankPropertiesData.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -426,6 +427,30 @@ TEST_F(HealthStripTest, TheReversingLightsShowWhileTheOwnTankBacks) {
     HealthStrip* foe = Spawn(TankType::E2, false, 2);
     ASSERT_NE(foe, nullptr);
     EXPECT_FALSE(foe->reversingLightsImg[0]->entity().activeSelf()) << "other strips have none";
+}
+
+TEST_F(HealthStripTest, AWorldStripHangsAboveItsTargetInTheAxesOfTheCameraRigsYawRoot) {
+    engine::Entity* yaw = engine::Entity::Create("YawRoot");
+    yaw->transform().SetRotation(engine::Quaternion::Euler({0, 90, 0}));
+    engine::Entity* pitch = engine::Entity::Create("Pitch", &yaw->transform());
+    engine::Entity* rig = engine::Entity::Create("Rig", &pitch->transform());
+    engine::Entity* cam = engine::Entity::Create("Main Camera", &rig->transform());
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    HealthStrip* strip = Spawn(TankType::E2);
+    ASSERT_NE(strip, nullptr);
+    strip->pos3dOffset = {0, 2, 1};
+    tank->transform().SetPosition({10, 0, 20});
+    battle.Frames(1);
+    const engine::Vector3 hull = strip->target->position();
+    const engine::Vector3 at = strip->transform().position();
+    // The offset's forward metre points along the yaw root's forward, +x here.
+    EXPECT_NEAR(at.x, hull.x + 1, 1e-4);
+    EXPECT_NEAR(at.y, hull.y + 2, 1e-4);
+    EXPECT_NEAR(at.z, hull.z, 1e-4);
+    const engine::Vector3 facing = strip->transform().forward();
+    EXPECT_NEAR(facing.y, -1, 1e-4) << "it lies flat, facing down";
+    EXPECT_NEAR(strip->transform().up().x, 1, 1e-4) << "and reads upright along the yaw root's forward";
 }
 
 // A tank with one skill, for the place of its skill icon.

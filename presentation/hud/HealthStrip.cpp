@@ -125,7 +125,11 @@ void HealthStrip::Start() {
 
 void HealthStrip::OnDestroy() {
     localTeamSub_.Reset();
-    DisableStrip();
+    // The entity is already going: only the removal's subscriptions are left to drop.
+    if (removed_) return;
+    removed_ = true;
+    target = nullptr;
+    Unsubscribe();
 }
 
 void HealthStrip::Init(BaseLifeObject& lo) {

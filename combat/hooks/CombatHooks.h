@@ -15,6 +15,7 @@
 
 namespace engine {
 class Camera;
+struct Vector3;
 class Entity;
 class World;
 }  // namespace engine
@@ -40,6 +41,11 @@ public:
     // Shows the world's pop-up with the text of `key` counting down from
     // `seconds` (the local player revives then).
     std::function<void(engine::World& world, std::string_view key, float seconds)> showReviveCountdown;
+
+    // bushes
+    // Whether the world point stands in one of the world's bush regions (the
+    // level regions fill it); false where none is registered.
+    std::function<bool(engine::World& world, const engine::Vector3& point)> checkInBush;
 
     // construct maps
     // The height of the root of the world's loaded construct map; none while

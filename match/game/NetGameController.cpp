@@ -98,6 +98,13 @@ engine::Event<const std::string&, float>& NetGameController::onSetPopUpText() {
     return engine::WorldLocal<engine::Event<const std::string&, float>, struct SetPopUpTextTag>::Current();
 }
 
+engine::Event<int>& NetGameController::onTeamAScoreChanged() {
+    return engine::WorldLocal<engine::Event<int>, struct TeamAScoreChangedTag>::Current();
+}
+engine::Event<int>& NetGameController::onTeamBScoreChanged() {
+    return engine::WorldLocal<engine::Event<int>, struct TeamBScoreChangedTag>::Current();
+}
+
 std::vector<engine::Handle<BaseLifeObject>>& NetGameController::playersEntityPool() {
     return MatchEntityPools::In(engine::World::Current()).players;
 }
@@ -162,8 +169,18 @@ void NetGameController::SetState(GameState state) {
         StateHook(state);
 }
 
-void NetGameController::SetTeamAScore(int score) { SetSyncVar(teamAScore_, score, kTeamAScoreBit); }
-void NetGameController::SetTeamBScore(int score) { SetSyncVar(teamBScore_, score, kTeamBScoreBit); }
+void NetGameController::SetTeamAScore(int score) {
+    const auto hook = [](int, int now) { onTeamAScoreChanged().Invoke(now); };
+    if (!SetSyncVarWithHook(teamAScore_, score, kTeamAScoreBit, hook)) return;
+    if (!netcode::NetworkManager::singleton() || !netcode::NetworkManager::singleton()->isClientActive())
+        hook(score, score);
+}
+void NetGameController::SetTeamBScore(int score) {
+    const auto hook = [](int, int now) { onTeamBScoreChanged().Invoke(now); };
+    if (!SetSyncVarWithHook(teamBScore_, score, kTeamBScoreBit, hook)) return;
+    if (!netcode::NetworkManager::singleton() || !netcode::NetworkManager::singleton()->isClientActive())
+        hook(score, score);
+}
 
 BaseGamePlayMode* NetGameController::WantGamePlayMode() {
     if (!wantGamePlayMode) {
@@ -343,8 +360,14 @@ void NetGameController::OnDeserialize(netcode::NetworkReader& reader, bool initi
         state_ = state;
         StateHook(state);
     }
-    if (bits & kTeamAScoreBit) teamAScore_ = reader.ReadInt();
-    if (bits & kTeamBScoreBit) teamBScore_ = reader.ReadInt();
+    if (bits & kTeamAScoreBit) {
+        teamAScore_ = reader.ReadInt();
+        onTeamAScoreChanged().Invoke(teamAScore_);
+    }
+    if (bits & kTeamBScoreBit) {
+        teamBScore_ = reader.ReadInt();
+        onTeamBScoreChanged().Invoke(teamBScore_);
+    }
     if (initialState) {
         const float remaining = reader.ReadFloat();
         if (!std::isinf(remaining)) onSetLastTime().Invoke(remaining);

@@ -83,6 +83,10 @@ public:
     // client receives them (an infinite time is not passed on).
     static engine::Event<float>& onSetLastTime();
     static engine::Event<const std::string&, float>& onSetPopUpText();
+    // A team score's new value, on every peer with a client role when the
+    // synchronised score arrives, and where the server sets it with no client.
+    static engine::Event<int>& onTeamAScoreChanged();
+    static engine::Event<int>& onTeamBScoreChanged();
 
     // On every change of the match state and when a client initialises:
     // tank and turret input is open exactly while the match is in play.

@@ -1,11 +1,53 @@
 #pragma once
-// The tank's bush and health tint. For now it carries what the tank parts
-// need of it, which the combat core declares as BushTint: the bush event
-// and the renderers its hiding and tint must leave alone.
+// How a life object's body looks: it darkens as health falls (a wreck is
+// dark grey, not black), pulses while invincible, and is hidden while the
+// object stands in a bush. Bush changes are announced by onGetInBush, which
+// the health strip, the tank's parts, the blob shadow and the skid marks use
+// to hide themselves too. The bush test is the level regions' (through
+// CombatHooks::checkInBush); a scene without bushes never hides anything.
+#include <vector>
+
 #include "combat/life/BushTint.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
 
 namespace game {
 
-class HealthColor : public BushTint {};
+class BaseLifeObject;
+
+class HealthColor : public BushTint {
+public:
+    bool InBushState() const { return inBushState; }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Health tint of the renderers for life percent p.
+    void OnHealthChanged(float p);
+    void OnInvincibleChanged(bool invincible);
+
+    // template data (ignoreMeshRenderers comes from BushTint)
+    std::vector<engine::Handle<engine::MeshRenderer>> addedMeshRenderers;
+    engine::Handle<BaseLifeObject> baseLifeObject;  // unset: the first above
+
+    // state
+    std::vector<engine::Handle<engine::MeshRenderer>> meshRenders;
+    bool invincibleState = false;
+    bool inBushState = false;
+    engine::Color originColor = engine::Color::white;
+    float checkInBushTime = 0;  // unscaled seconds since start
+
+private:
+    // Drops the renderers that have been destroyed.
+    void ArrangeRenderers();
+    void SetRenderersEnabled(bool enabled);
+    void SetRenderersColor(const engine::Color& c);
+
+    bool active_ = false;
+    engine::Subscription healthSub_;
+    engine::Subscription invincibleSub_;
+};
 
 }  // namespace game

@@ -168,6 +168,7 @@ TEST(FrameClock, TurretDelayedFrameIsOneAheadOnlineAndTheCurrentFrameStandAlone)
 }
 
 TEST(ReviveCountdown, RaisesTheLocalDeathAndShowsTheTextForItsSeconds) {
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);  // the shipped localization table
     engine::World world;
     engine::WorldScope scope(world);
     GameInfoText* hud = engine::Entity::Create("GameInfoText")->AddComponent<GameInfoText>();
@@ -182,7 +183,7 @@ TEST(ReviveCountdown, RaisesTheLocalDeathAndShowsTheTextForItsSeconds) {
     EXPECT_EQ(deaths, 1);
     EXPECT_TRUE(hudClosedAtDeath);  // the death comes first
     EXPECT_TRUE(hud->popUpShowing);
-    EXPECT_EQ(hud->popUpViewText, "GMIT_WillRevive");
+    EXPECT_EQ(hud->popUpViewText, "Reviving in 6 s");  // the localized revive text
     world.AdvanceSeconds(5.9);
     EXPECT_TRUE(hud->popUpShowing);
     world.AdvanceSeconds(0.2);

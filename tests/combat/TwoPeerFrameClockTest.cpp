@@ -160,7 +160,7 @@ TEST_F(TwoPeerBattle, ReviveCountdownReachesTheOwnersClient) {
     }
     ASSERT_TRUE(Pump([&] { return hud->popUpShowing; }));
     EXPECT_EQ(deaths, 1);
-    EXPECT_EQ(hud->popUpViewText, "GMIT_WillRevive");
+    EXPECT_EQ(hud->cachePopUpText, "Reviving in {0} s");  // the localized revive text, counting down
     EXPECT_NEAR(hud->closePopTime, 6.0f, 0.2f);
 
     // Only the server may send it.

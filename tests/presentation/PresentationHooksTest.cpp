@@ -10,6 +10,7 @@
 #include "combat/life/Damage.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "presentation/camera/CameraController.h"
 #include "presentation/hud/GameInfoText.h"
@@ -22,6 +23,7 @@ class HookTestTank : public BaseLifeObject {};
 // A battle scene's camera effects and HUD, and the local player's tank.
 struct Game {
     Game() {
+        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);  // the shipped localization table
         engine::WorldScope scope(world);
         camera = world.CreateEntity("Camera")->AddComponent<CameraController>();
         hud = world.CreateEntity("GameInfoText")->AddComponent<GameInfoText>();
@@ -76,7 +78,7 @@ TEST(PresentationHooks, AReviveNoticeCountsDownOnItsOwnWorldsHudAndKillsItsLocal
             NetClientModule::Singleton().OnRevive(ReviveNetWorkInfo{6});
         }
         EXPECT_TRUE(dead.hud->popUpShowing);
-        EXPECT_EQ(dead.hud->popUpViewText, NetClientModule::kReviveTextKey);
+        EXPECT_EQ(dead.hud->popUpViewText, "Reviving in 6 s") << "the localized revive text";
         EXPECT_TRUE(dead.localTank->deadEventSend());
         EXPECT_FALSE(other.hud->popUpShowing);
         EXPECT_FALSE(other.localTank->deadEventSend());

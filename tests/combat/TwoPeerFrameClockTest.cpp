@@ -17,6 +17,7 @@
 #include "combat/bodies/NetClientModule.h"
 #include "combat/bodies/NetFrame.h"
 #include "engine/core/Entity.h"
+#include "engine/resources/Resources.h"
 #include "match/game/NetGameController.h"
 #include "match/network/TankNetWorkManager.h"
 #include "netcode/objects/NetworkIdentity.h"
@@ -140,6 +141,7 @@ TEST_F(TwoPeerBattle, ClocksStayWithinOneFrameWhileTheClientsReportsAreDelayedAn
 }
 
 TEST_F(TwoPeerBattle, ReviveCountdownReachesTheOwnersClient) {
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);  // the shipped localization table
     GameInfoText* hud = nullptr;
     {
         engine::WorldScope scope(*client.world);

@@ -72,6 +72,17 @@ public:
         engine::WorldScope scope(world);
         return *NetGameController::instance();
     }
+    // The first life object of that name in the world.
+    BaseLifeObject* Find(const std::string& name) {
+        engine::WorldScope scope(world);
+        for (const auto& lo : BaseLifeObject::LifeObjectsPool())
+            if (lo && lo->entity().name() == name) return lo.get();
+        return nullptr;
+    }
+    void Kill(const std::string& name) {
+        engine::WorldScope scope(world);
+        if (BaseLifeObject* lo = Find(name)) lo->ImplementFatalDamage();
+    }
 
     engine::World world;
     TankNetWorkManager* manager = nullptr;

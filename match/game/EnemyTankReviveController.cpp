@@ -26,7 +26,10 @@ void EnemyTankReviveController::Awake() {
 
 void EnemyTankReviveController::Start() {
     if (!TankBaseSceneController::IsSceneType({TankSceneType::Training})) return;
-    for (BaseLifeObject* enemy : entity().GetComponentsInChildren<BaseLifeObject>(true)) enemyTanksPool.emplace_back(enemy);
+    for (BaseLifeObject* enemy : entity().GetComponentsInChildren<BaseLifeObject>(true)) {
+        enemyTanksPool.emplace_back(enemy);
+        startPoses_[enemy] = {enemy->transform().position(), enemy->transform().rotation()};
+    }
 }
 
 void EnemyTankReviveController::OnEnable() {
@@ -44,10 +47,22 @@ void EnemyTankReviveController::OnLifeObjectDead(BaseLifeObject& lifeObject) {
                                  [&](const engine::Handle<BaseLifeObject>& h) { return h.get() == &lifeObject; });
     if (it == enemyTanksPool.end()) return;
     enemyTanksPool.erase(it);
-    auto* setter = lifeObject.GetComponent<TankPropertySetter>();
     auto* tank = dynamic_cast<NetTankBody*>(&lifeObject);
-    if (!setter || !tank) return;
-    Snapshot snapshot{engine::ComponentRegistry::ToJson(*setter), setter->revivePos, setter->reviveRot, tank->tankType()};
+    if (!tank) return;
+    Snapshot snapshot;
+    snapshot.type = tank->tankType();
+    // The pose the tank had when the level started: its property setter's,
+    // else the one taken here then (a tank that came back keeps its first).
+    if (const auto pose = startPoses_.find(&lifeObject); pose != startPoses_.end()) {
+        snapshot.position = pose->second.first;
+        snapshot.rotation = pose->second.second;
+        startPoses_.erase(pose);
+    }
+    if (auto* setter = lifeObject.GetComponent<TankPropertySetter>()) {
+        snapshot.settings = engine::ComponentRegistry::ToJson(*setter);
+        snapshot.position = setter->revivePos;
+        snapshot.rotation = setter->reviveRot;
+    }
     StartCoroutine(ReviveLater(std::move(snapshot)));
 }
 
@@ -59,7 +74,7 @@ engine::Routine EnemyTankReviveController::ReviveLater(Snapshot snapshot) {
         controller->CreateTank_StandAlone(snapshot.position, snapshot.rotation, snapshot.type, &transform());
     if (!revived) co_return;
     auto* life = revived->GetComponent<BaseLifeObject>();
-    if (auto* setter = revived->GetComponent<TankPropertySetter>()) {
+    if (auto* setter = revived->GetComponent<TankPropertySetter>(); setter && snapshot.settings.is_object()) {
         engine::ComponentRegistry::FromJsonOverwrite(*setter, snapshot.settings);
         if (life) life->SetNickName(setter->setNickName);
     }
@@ -69,6 +84,7 @@ engine::Routine EnemyTankReviveController::ReviveLater(Snapshot snapshot) {
     life->SerSetInvincible(false);
     revived->AddComponent<BTTankController>();
     enemyTanksPool.emplace_back(life);
+    startPoses_[life] = {snapshot.position, snapshot.rotation};
 }
 
 }  // namespace game

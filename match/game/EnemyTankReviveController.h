@@ -4,7 +4,9 @@
 // scenes every enemy below it comes back 6 s of game time after each death,
 // at the pose it had when the level started and with the settings it had
 // (its property setter's fields, so its AI level and properties stay).
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +47,8 @@ private:
         TankType type = TankType::E1;
     };
     engine::Routine ReviveLater(Snapshot snapshot);
+
+    std::map<const BaseLifeObject*, std::pair<engine::Vector3, engine::Quaternion>> startPoses_;
 
     engine::Subscription deadSub_;
 };

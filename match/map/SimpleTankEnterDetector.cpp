@@ -27,7 +27,7 @@ void SimpleTankEnterDetector::Awake() {
 }
 
 engine::Transform* SimpleTankEnterDetector::PlayerTank() const {
-    BaseCampObject* local = BaseCampObject::localCampObject(const_cast<engine::World&>(entity().world()));
+    BaseCampObject* local = BaseCampObject::localCampObject(entity().world());
     return local ? &local->transform() : nullptr;
 }
 

@@ -228,7 +228,7 @@ int PlayLevel(engine::World& world, const Options& options) {
     }
     const bool terminal = ::isatty(STDOUT_FILENO) == 1;
     bool progressShown = false;
-    double lastProgress = -1;
+    auto lastProgress = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     const auto print = [&](const std::vector<std::string>& lines) {
         for (const std::string& line : lines) {
             if (progressShown) std::fputs("\r\033[K", stdout);
@@ -240,9 +240,12 @@ int PlayLevel(engine::World& world, const Options& options) {
     while (!run.Ended() && run.GameTime() < limit && !engine::Application::quitRequested()) {
         loop.Step();
         print(run.TakeLines());
-        if (terminal && run.GameTime() - lastProgress >= 0.5) {
-            lastProgress = run.GameTime();
-            std::printf("\r\033[K  %.1f s of game time, %d enemy tanks left", run.GameTime(), run.EnemiesLeft());
+        // At most ten updates a second of wall time, however fast the game runs.
+        const auto now = std::chrono::steady_clock::now();
+        if (terminal && now - lastProgress >= std::chrono::milliseconds(100)) {
+            lastProgress = now;
+            const int left = run.EnemiesLeft();
+            std::printf("\r\033[K  %.1f s of game time, %d enemy tank%s left", run.GameTime(), left, left == 1 ? "" : "s");
             std::fflush(stdout);
             progressShown = true;
         }

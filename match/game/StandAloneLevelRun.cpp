@@ -15,6 +15,7 @@
 #include "match/ai/BTTankController.h"
 #include "match/game/GameOverDetector.h"
 #include "match/map/CubeBonus.h"
+#include "match/map/TankGroupRoot.h"
 #include "match/network/TankNetWorkCreator.h"
 #include "match/network/TankNetWorkManager.h"
 
@@ -181,8 +182,27 @@ void StandAloneLevelRun::DriveThePlayer() {
     engine::WorldScope scope(world_);
     BaseCampObject* player = BaseCampObject::localCampObject(world_);
     if (!player || player->GetComponent<BTTankController>()) return;
-    // The player goes looking for the enemies wherever they are.
-    player->entity().AddComponent<BTTankController>()->sightRange = std::numeric_limits<float>::infinity();
+    // The player goes looking for the enemies wherever they are, and for the
+    // groups still asleep when none is left awake.
+    auto* input = player->entity().AddComponent<BTTankController>();
+    input->sightRange = std::numeric_limits<float>::infinity();
+    engine::World* world = &world_;
+    const engine::Handle<BaseCampObject> self(player);
+    input->lookFor = [world, self]() -> std::optional<engine::Vector3> {
+        if (!self) return std::nullopt;
+        engine::WorldScope scope(*world);
+        std::optional<engine::Vector3> best;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (const TankGroupRoot* group : engine::Entity::FindObjectsOfType<TankGroupRoot>(true)) {
+            if (group->activated) continue;
+            const float d = (group->transform().position() - self->transform().position()).magnitude();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = group->transform().position();
+            }
+        }
+        return best;
+    };
 }
 
 }  // namespace game

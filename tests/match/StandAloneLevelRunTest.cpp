@@ -40,7 +40,6 @@ TEST(StandAloneLevelRun, EveryShippedLevelPlaysToItsEndTheSameWayForTheSameSeed)
         SCOPED_TRACE(level);
         const Outcome first = Play(level, 7);
         ASSERT_TRUE(first.ended);
-        for (const auto& l : first.lines) std::printf("%s\n", l.c_str());
         const Outcome second = Play(level, 7);
         EXPECT_EQ(second.won, first.won);
         EXPECT_EQ(second.lines, first.lines);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds (Release) and runs the client headless: a stand-alone battle
-# against AI tanks on the embedded defaults. Extra arguments go to tankgame.
+# Sets up, builds (Release) and runs the client headless on the embedded
+# defaults: a stand-alone level against AI tanks, played to victory or
+# defeat, its events printed as plain lines. Extra arguments go to tankgame
+# (--level NAME, --seed N, --help).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

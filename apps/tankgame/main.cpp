@@ -1,10 +1,14 @@
 // The client, headless: boots the engine on the resource root, loads the
 // first scene of the build (whose application controller takes the app's
-// callbacks from then on), reports the launch as the phone would, switches
-// to the chosen scene behind the curtain and runs the frame loop on the
-// manual clock (or paced in real time) for a given span of game time. A
-// development build first reads the developer settings, which let the debug
-// panel act and give it the test accounts; a release build never reads them.
+// callbacks from then on) and reports the launch as the phone would. Then it
+// plays its main job: a stand-alone level against its AI tanks, the player's
+// tank driven by a scripted input, to victory or defeat, printing the match
+// events as plain lines (and, on a terminal, a progress line). With --scene
+// it switches to that scene behind the curtain instead and runs the frame
+// loop for a given span of game time. The loop runs on the manual clock (or
+// paced in real time). A development build first reads the developer
+// settings, which let the debug panel act and give it the test accounts; a
+// release build never reads them.
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +20,10 @@
 #include <string_view>
 #include <thread>
 
+#include <unistd.h>
+
 #include "account/net/TEncryption.h"
+#include "combat/loading/SourcesLoader.h"
 #include "engine/app/Application.h"
 #include "engine/app/DeviceKey.h"
 #include "engine/app/Hex.h"
@@ -29,6 +36,8 @@
 #include "framework/core/BaseSceneController.h"
 #include "framework/core/DLoger.h"
 #include "framework/tools/DevelopmentSettings.h"
+#include "match/game/OfflinePlayer.h"
+#include "match/game/StandAloneLevelRun.h"
 
 namespace {
 
@@ -37,7 +46,10 @@ struct Options {
     std::string dataDir;
     std::string scene;
     std::string devSettings;  // empty: the data folder's file, when there is one
+    std::string level = "Game_SA_E1_0";
+    uint32_t seed = 1;
     double seconds = 60.0;
+    bool secondsGiven = false;
     double frameRate = 60.0;
     bool realtime = false;
     bool quiet = false;
@@ -46,8 +58,11 @@ struct Options {
 void PrintHelp() {
     std::puts(
         "usage: tankgame [options]\n"
-        "  --scene NAME        scene to go to after the first scene of the build list (default: stay there)\n"
-        "  --seconds S         game time to run before quitting (default 60)\n"
+        "With no --scene it plays a stand-alone level against AI tanks to its end and prints what happens.\n"
+        "  --level NAME        the stand-alone level to play (default Game_SA_E1_0)\n"
+        "  --seed N            the battle's random seed, 0 to 4294967295 (default 1)\n"
+        "  --scene NAME        go to this scene after the first scene of the build list and run for --seconds\n"
+        "  --seconds S         game time to run before quitting (default: the level's end; 60 with --scene)\n"
         "  --realtime          pace frames to the wall clock instead of the manual clock\n"
         "  --fps N             frames per second of the loop (default 60)\n"
         "  --data-dir PATH     folder for preferences and device files\n"
@@ -128,6 +143,16 @@ int ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--quiet") {
             o.quiet = true;
         } else if (a == "--scene" && value(o.scene)) {
+        } else if (a == "--level" && value(o.level)) {
+        } else if (a == "--seed") {
+            unsigned long long seed = 0;
+            const bool read = value(v);
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (!read || v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || seed > 0xFFFFFFFFull) {
+                std::fprintf(stderr, "tankgame: --seed needs a whole number from 0 to 4294967295\n");
+                return 2;
+            }
+            o.seed = static_cast<uint32_t>(seed);
         } else if (a == "--data-dir" && value(o.dataDir)) {
         } else if (a == "--resources" && value(o.resources)) {
 #ifdef GAME_DEVELOPMENT_BUILD
@@ -140,12 +165,101 @@ int ParseArgs(int argc, char** argv, Options& o) {
                              fps ? MAX_FPS : MAX_SECONDS);
                 return 2;
             }
+            if (!fps) o.secondsGiven = true;
         } else {
             std::fprintf(stderr, "tankgame: bad option '%s' (see --help)\n", argv[i]);
             return 2;
         }
     }
     return 0;
+}
+
+
+// One frame of the loop, on the manual clock or paced to the wall clock.
+class FrameLoop {
+public:
+    FrameLoop(engine::World& world, const Options& o) : world_(world), o_(o), frame_(1.0 / o.frameRate) {
+        next_ = last_ = std::chrono::steady_clock::now();
+    }
+    void Step() {
+        if (!o_.realtime) {
+            world_.Tick(frame_);
+            return;
+        }
+        next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame_));
+        std::this_thread::sleep_until(next_);
+        const auto now = std::chrono::steady_clock::now();
+        world_.Tick(std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+
+private:
+    engine::World& world_;
+    const Options& o_;
+    double frame_;
+    std::chrono::steady_clock::time_point next_, last_;
+};
+
+void RunFor(engine::World& world, const Options& options) {
+    FrameLoop loop(world, options);
+    while (world.time().time < options.seconds && !engine::Application::quitRequested()) {
+        loop.Step();
+        if (world.time().timeScale <= 0 && !options.realtime) break;  // frozen game time never ends
+    }
+}
+
+constexpr double MAX_LEVEL_SECONDS = 3600.0;  // a level that has not ended by then never will
+constexpr int MAX_PRELOAD_FRAMES = 600;
+
+// Plays the level to its end (or for --seconds when given). Returns the exit code.
+int PlayLevel(engine::World& world, const Options& options) {
+    FrameLoop loop(world, options);
+    {
+        engine::WorldScope scope(world);
+        // The start scene's loader fills the template caches over a few frames.
+        for (int i = 0; i < MAX_PRELOAD_FRAMES && !(game::SourcesLoader::AllTanksLoaded() && game::SourcesLoader::AllShellsLoaded());
+             ++i)
+            loop.Step();
+    }
+    game::StandAloneLevelRun run(world, {options.level, options.seed, true});
+    if (!run.Start()) {
+        std::fprintf(stderr, "tankgame: %s\n", run.error().c_str());
+        return 2;
+    }
+    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+    bool progressShown = false;
+    auto lastProgress = std::chrono::steady_clock::now() - std::chrono::seconds(1);
+    const auto print = [&](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            if (progressShown) std::fputs("\r\033[K", stdout);
+            progressShown = false;
+            std::puts(line.c_str());
+        }
+    };
+    const double limit = options.secondsGiven ? options.seconds : MAX_LEVEL_SECONDS;
+    while (!run.Ended() && run.GameTime() < limit && !engine::Application::quitRequested()) {
+        loop.Step();
+        print(run.TakeLines());
+        // At most ten updates a second of wall time, however fast the game runs.
+        const auto now = std::chrono::steady_clock::now();
+        if (terminal && now - lastProgress >= std::chrono::milliseconds(100)) {
+            lastProgress = now;
+            const int left = run.EnemiesLeft();
+            std::printf("\r\033[K  %.1f s of game time, %d enemy tank%s left", run.GameTime(), left, left == 1 ? "" : "s");
+            std::fflush(stdout);
+            progressShown = true;
+        }
+    }
+    print(run.TakeLines());
+    if (progressShown) std::fputs("\r\033[K", stdout);
+    std::fflush(stdout);
+    if (run.Ended()) return 0;
+    if (options.secondsGiven || engine::Application::quitRequested()) {
+        std::printf("stopped after %.1f s of game time, before the level ended\n", run.GameTime());
+        return 0;
+    }
+    std::fprintf(stderr, "tankgame: the level did not end within %.0f s of game time\n", MAX_LEVEL_SECONDS);
+    return 1;
 }
 
 }  // namespace
@@ -186,29 +300,23 @@ int main(int argc, char** argv) {
     if (!game::BaseAppController::Instance())
         engine::Debug::LogWarning("tankgame: scene '" + first + "' has no application controller");
     engine::Debug::Log("tankgame: scene '" + first + "' started");
-    if (!options.scene.empty() && options.scene != first) {
-        if (engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {
-            engine::Debug::LogError("tankgame: no scene '" + options.scene + "' in the build list");
-            return 2;
+    const bool mainJob = options.scene.empty();
+    int code = 0;
+    if (mainJob) {
+        // Without an account server the player is this device's offline player.
+        if (!game::OfflinePlayer::Load()) engine::Debug::LogWarning("tankgame: the offline player could not be loaded");
+        code = PlayLevel(world, options);
+    } else {
+        if (options.scene != first) {
+            if (engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {
+                engine::Debug::LogError("tankgame: no scene '" + options.scene + "' in the build list");
+                return 2;
+            }
+            game::BaseSceneController::GoToScene(options.scene);
         }
-        game::BaseSceneController::GoToScene(options.scene);
+        RunFor(world, options);
     }
-
-    const double frame = 1.0 / options.frameRate;
-    auto next = std::chrono::steady_clock::now();
-    auto last = next;
-    while (world.time().time < options.seconds && !engine::Application::quitRequested()) {
-        if (options.realtime) {
-            next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame));
-            std::this_thread::sleep_until(next);
-            const auto now = std::chrono::steady_clock::now();
-            world.Tick(std::chrono::duration<double>(now - last).count());
-            last = now;
-        } else {
-            world.Tick(frame);
-        }
-        if (world.time().timeScale <= 0 && !options.realtime) break;  // frozen game time never ends
-    }
+    if (code != 0) return code;
     world.SendApplicationQuit();  // the controller saves the local store
     // Saved (again) here for the exit code: a store that cannot be written is
     // a failed run, not a quiet one.

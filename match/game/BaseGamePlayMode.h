@@ -6,6 +6,7 @@
 #include <string>
 
 #include "combat/life/ScoreType.h"
+#include "data/tables/GamePlayModeType.h"
 #include "data/vocab/TankType.h"
 #include "engine/math/Vector3.h"
 #include "framework/core/BaseNetworkBehaviour.h"
@@ -19,6 +20,9 @@ public:
     // Set when a mode starts; of the current world (one world is one
     // running game), kept by the combat core, which reads it.
     static ScoreType& CurrentScoreType() { return game::CurrentScoreType(); }
+
+    virtual GamePlayModeType ModeType() const { return GamePlayModeType::ChaosFight; }
+    virtual int GetTeamIDBySeatID(int) { return 0; }
 
     // the match, run on the server
     virtual void InitMode() {}

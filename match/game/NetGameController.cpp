@@ -24,6 +24,8 @@
 #include "framework/core/Config.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "match/game/BaseGamePlayMode.h"
+#include "match/map/CubeBonus.h"
+#include "match/map/ReviveRegion.h"
 #include "match/network/LocalHostAdmission.h"
 #include "match/network/TankNetWorkManager.h"
 #include "netcode/roles/NetworkServer.h"
@@ -132,6 +134,11 @@ void NetGameController::Awake() {
     pools.players.clear();
     pools.ai.clear();
     TeamPoolsOfWorld::In(entity().world()) = TeamPools{};
+    // A level starts without a checkpoint and without the bonus cube; the
+    // world keeps them across scenes otherwise.
+    engine::WorldScope scope(entity().world());
+    ReviveRegion::ClearCurrentRegion();
+    CubeBonus::gotCubeBonus() = false;
 }
 
 void NetGameController::OnDestroy() {

@@ -12,6 +12,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "combat/net/NetSimplePVPReport.h"
@@ -19,6 +20,7 @@
 #include "data/tables/PVPBattleReport.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/math/Quaternion.h"
 #include "framework/core/BaseNetworkBehaviour.h"
 #include "match/game/BaseGamePlayMode.h"
 #include "match/game/LifeObjectArr.h"
@@ -28,10 +30,24 @@ namespace netcode {
 class NetworkConnection;
 }
 
+namespace engine {
+class Entity;
+class Transform;
+}  // namespace engine
+
 namespace game {
 
 class BaseLifeObject;
 class NetTankBody;
+
+// The own state of a stand-alone level, beside the match state.
+enum class StandAloneState : int32_t {
+    Playing = 0,
+    DelayingTryRevive = 1,
+    GameOverVictory = 2,
+    GameOverDefeated = 3,
+};
+std::string_view StandAloneStateName(StandAloneState state);
 
 class NetGameController : public BaseNetworkBehaviour {
 public:
@@ -131,6 +147,40 @@ public:
     static engine::Event<int>& onSeatPlayerQuit();
     static engine::Event<NetTankBody*>& onPlayerTankAddOrReplaceIntoPlayerEntityPool();
 
+    // stand-alone levels (the phone's server role, no client)
+    // The level's own state: Playing when the scene starts.
+    StandAloneState StandAloneGameState() const { return standAloneState_; }
+    // A revive is under way, between the choice and the new tank.
+    bool reviving = false;
+    // Revives the default choice grants when no revive view is registered
+    // (a headless run): one, then the next death ends the level.
+    int defaultFreeRevives = 1;
+    static constexpr float kReviveOfferDelay = 1.2f;  // real seconds after the death
+    static constexpr float kReviveDelay = 0.5f;       // game seconds after the choice
+    static constexpr float kReviveRayHeight = 40;
+    static constexpr float kReviveRayLength = 100;
+    static constexpr float kReviveLift = 5;
+    // Offers a revive 1.2 s of real time later, with time stopped.
+    void TryReviveStandAlone();
+    // Ends the level; a win reports it (message 1420) and shows its result.
+    void GameOverStandAlone(bool win, bool gotCube);
+    // Replaces the player's tank at the revive point half a second later;
+    // ignored while a revive is under way.
+    void ReviveStandAlone();
+    void PauseStandAlone();
+    void ResumeStandAlone();
+    void RestartStandAloneLevel();
+    void StartNextStandAloneLevel();
+    void QuitStandAlone(const std::string& sceneName);
+    // A tank of `type` at the pose, under `parent`, spawned on the server
+    // with no owner; none when the type has no template.
+    engine::Entity* CreateTank_StandAlone(const engine::Vector3& position, const engine::Quaternion& rotation,
+                                          TankType type, engine::Transform* parent);
+    // events, of the current world
+    static engine::Event<StandAloneState>& onStandAloneStateChanged();
+    // The player's new tank after a stand-alone revive.
+    static engine::Event<NetTankBody&>& onStandAloneRevived();
+
     // client calls
     void RpcShowGameResultView(int mode, int teamAScore, int teamBScore,
                                const std::optional<std::vector<NetSimplePVPReport>>& rows);
@@ -160,8 +210,12 @@ private:
     void StateHook(GameState state);
     void InitFinished();
     void DisconnectRemoteClients();
+    void SetStandAloneState(StandAloneState state);
+    void DefaultReviveChoice();
+    void DelayedRevive(engine::Vector3 point, std::optional<engine::Quaternion> rotation, TankType type);
 
     GameState state_ = GameState::Idle;
+    StandAloneState standAloneState_ = StandAloneState::Playing;
     int teamAScore_ = 0;
     int teamBScore_ = 0;
     engine::Handle<BaseGamePlayMode> currentPlayMode_;

@@ -10,6 +10,7 @@
 #include "engine/core/WorldLocal.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "match/game/StandAloneSpawn.h"
 
 namespace game {
 namespace {
@@ -37,6 +38,8 @@ void PlayerTankSetter::Awake() {
     SetterOfWorld::In(entity().world()) = this;
     Init();
 }
+
+void PlayerTankSetter::Start() { StandAloneSpawn::SpawnBelow(entity()); }
 
 void PlayerTankSetter::OnDestroy() {
     auto& setter = SetterOfWorld::In(entity().world());

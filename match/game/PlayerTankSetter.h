@@ -32,6 +32,8 @@ public:
     void ChangeControlTankForTeach(engine::Entity& root);
 
     void Awake() override;
+    // Puts the scene's player tank on the server role, which holds it.
+    void Start() override;
     void OnDestroy() override;
 
     bool dontAddController = false;  // template data

@@ -34,10 +34,11 @@ std::string ReadFile(const fs::path& p) {
 
 struct ProcessResult {
     int exitCode = -1;
+    std::string output;
     std::string errors;
 };
 
-// Runs tankgame to its end (every case here ends within a second of game
+// Runs tankgame to its end (every case here ends within a minute of game
 // time on the manual clock) with the key settings replaced by `env`.
 ProcessResult Tankgame(const fs::path& dir, std::vector<std::string> args, const std::vector<std::string>& env = {}) {
     std::vector<std::string> environment;
@@ -47,9 +48,10 @@ ProcessResult Tankgame(const fs::path& dir, std::vector<std::string> args, const
     environment.insert(environment.end(), env.begin(), env.end());
     args.insert(args.begin(), GAME_TANKGAME_PATH);
     const fs::path err = dir / "stderr.txt";
+    const fs::path out = dir / "stdout.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     auto pointers = [](std::vector<std::string>& v) {
         std::vector<char*> p;
@@ -67,6 +69,7 @@ ProcessResult Tankgame(const fs::path& dir, std::vector<std::string> args, const
     int status = 0;
     if (::waitpid(pid, &status, 0) == pid) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.errors = ReadFile(err);
+    run.output = ReadFile(out);
     return run;
 }
 
@@ -115,6 +118,51 @@ TEST(TankgameCommandLine, APreferencesFileWithANumberOutOfRangeIsMovedAsideAndTh
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(ReadFile(data / "prefs.json.broken"), broken);
     EXPECT_TRUE(fs::exists(data / "prefs.json")) << "the run saved a fresh store";
+}
+
+TEST(TankgameCommandLine, WithoutASceneItPlaysTheLevelToItsEndTheSameWayForTheSameSeed) {
+    testsupport::TempDir dir;
+    int runs = 0;
+    const auto play = [&](const std::string& seed) {
+        // A fresh data folder each time: a won level keeps its cube otherwise.
+        const fs::path data = dir.path() / ("data" + std::to_string(++runs));
+        return Tankgame(dir.path(), {"--quiet", "--data-dir", data.string(), "--level", "Game_SA_E1_1", "--seed", seed});
+    };
+    const ProcessResult first = play("3");
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_NE(first.output.find("level Game_SA_E1_1 starts (seed 3)"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find("the battle begins: 3 enemy tanks"), std::string::npos) << first.output;
+    EXPECT_NE(first.output.find(" is destroyed"), std::string::npos) << first.output;
+    const bool won = first.output.find("] victory: ") != std::string::npos;
+    const bool lost = first.output.find("] defeat: ") != std::string::npos;
+    EXPECT_NE(won, lost) << first.output;
+    EXPECT_EQ(first.output.find("\r"), std::string::npos) << "no progress line off a terminal";
+    const ProcessResult second = play("3");
+    EXPECT_EQ(second.output, first.output);
+}
+
+TEST(TankgameCommandLine, RefusesALevelItCannotPlayAndABadSeedWithExitTwo) {
+    testsupport::TempDir dir;
+    const std::string data = (dir.path() / "data").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--level", "Game_SA_E9_9"}, "no level 'Game_SA_E9_9' in the build list"},
+        {{"--level", "1Home"}, "is not a stand-alone level"},
+        {{"--seed", "-1"}, "--seed needs a whole number"},
+        {{"--seed", "4294967296"}, "--seed needs a whole number"},
+        {{"--seed", "7x"}, "--seed needs a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--quiet", "--data-dir", data});
+        const ProcessResult run = Tankgame(dir.path(), args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+    }
 }
 
 }  // namespace

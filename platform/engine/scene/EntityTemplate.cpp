@@ -1,5 +1,6 @@
 #include "engine/scene/EntityTemplate.h"
 
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -64,6 +65,9 @@ class TreeResolver : public ReferenceResolver {
 public:
     Entity* root = nullptr;
     std::vector<std::function<void()>> deferred;
+    // A nested template's resolver hands its work to the outermost list,
+    // which runs once the whole tree exists.
+    std::vector<std::function<void()>>* sink = nullptr;
 
     Entity* EntityAt(std::string_view path) const override {
         if (!root) return nullptr;
@@ -87,12 +91,17 @@ public:
         if (auto* t = Resources::Load<EntityTemplate>(path)) return t;
         return Resources::Load<TextAsset>(path);
     }
-    void Defer(std::function<void()> action) override { deferred.push_back(std::move(action)); }
+    void Defer(std::function<void()> action) override { (sink ? *sink : deferred).push_back(std::move(action)); }
 };
 
 struct Builder {
     std::string context;
     TreeResolver refs;
+    // The resolver of the template being built: the references of a nested
+    // template name paths below its own root, as they do when it is
+    // instantiated alone. Nested resolvers live until the deferred work ran.
+    TreeResolver* current = &refs;
+    std::vector<std::unique_ptr<TreeResolver>> nested;
     std::vector<std::pair<Entity*, bool>> activeFlags;  // applied after the whole tree exists
     int depth = 0;
 
@@ -118,7 +127,14 @@ struct Builder {
         json merged = t->root();
         for (const auto& [k, v] : node.items())
             if (k != "template") merged[k] = v;
+        auto own = std::make_unique<TreeResolver>();
+        own->sink = &refs.deferred;
+        TreeResolver* outer = current;
+        current = own.get();
         Entity* e = Build(merged, parent);
+        current = outer;
+        own->root = e;
+        nested.push_back(std::move(own));
         --depth;
         return e;
     }
@@ -166,7 +182,7 @@ struct Builder {
                 continue;
             }
             try {
-                f->read(*comp, value, &refs);
+                f->read(*comp, value, current);
             } catch (const std::exception& ex) {
                 Debug::LogError(context + ": component '" + typeName + "' on '" + e.name() + "', field '" + key +
                                 "': " + ex.what());

@@ -57,6 +57,19 @@ protected:
     World world;
 };
 
+TEST_F(SceneTest, ATemplateNestedBelowAnotherEntityResolvesItsReferencesFromItsOwnRoot) {
+    dir.Write("Scenes/Nest.scene", R"({"entities": [ {"name": "Holder", "children": [
+        {"name": "Turret"},
+        {"template": "0Tanks/E1", "name": "Nested", "position": [1, 0, 0]} ]} ]})");
+    ASSERT_TRUE(SceneManager::LoadScene("Nest"));
+    Entity* nested = Entity::Find("Nested");
+    ASSERT_NE(nested, nullptr);
+    auto* probe = nested->GetComponent<HookProbe>();
+    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(probe->turret);
+    EXPECT_EQ(&probe->turret->entity(), nested->FindChild("Turret")) << "not the holder's own Turret";
+}
+
 TEST_F(SceneTest, InstantiatedTemplateWakesInsideTheCallAndStartsBeforeFirstUpdate) {
     const auto* t = Resources::Load<EntityTemplate>("0Tanks/E1");
     ASSERT_NE(t, nullptr);

@@ -1,0 +1,39 @@
+#include "match/game/StandAloneFlowHooks.h"
+
+#include <utility>
+
+#include "data/store/PlayerData.h"
+#include "framework/core/TankBaseSceneController.h"
+#include "match/game/OfflinePlayer.h"
+
+namespace game {
+namespace {
+StandAloneFlowHooks::Hooks& Slot() {
+    static StandAloneFlowHooks::Hooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void StandAloneFlowHooks::Register(Hooks hooks) { Slot() = std::move(hooks); }
+const StandAloneFlowHooks::Hooks& StandAloneFlowHooks::Registered() { return Slot(); }
+
+void StandAloneFlowHooks::RequestPlayLevel(TankType tankType, int index) {
+    if (const auto& hook = Slot().requestPlayLevel) return hook(tankType, index);
+    TankBaseSceneController::GoToStandAloneScene(tankType, index);
+}
+
+void StandAloneFlowHooks::RequestFinishLevel(TankType tankType, int index, char state, const FinishLevelDone& done) {
+    if (const auto& hook = Slot().requestFinishLevel) return hook(tankType, index, state, done);
+    // Offline: the result is the device's to keep.
+    OfflinePlayer::RecordLevelResult(tankType, index, state);
+    if (done) done(FinishLevelCallBack{});
+}
+
+bool StandAloneFlowHooks::IfNextStageUnlocked(TankType tankType) {
+    if (const auto& hook = Slot().ifNextStageUnlocked) return hook(tankType);
+    const int next = static_cast<int>(tankType) + 1;
+    const std::string levels = PlayerData::Singleton().GetTankLevels(static_cast<TankType>(next));
+    return !levels.empty() && levels.front() > '0';
+}
+
+}  // namespace game

@@ -1,0 +1,208 @@
+#include "match/game/StandAloneLevelRun.h"
+
+#include <cstdio>
+#include <limits>
+
+#include "combat/bodies/NetTankBody.h"
+#include "combat/life/BaseCampObject.h"
+#include "combat/life/BaseLifeObject.h"
+#include "combat/loading/SourcesLoader.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "engine/math/Random.h"
+#include "engine/scene/SceneManager.h"
+#include "framework/core/TankBaseSceneController.h"
+#include "match/ai/BTTankController.h"
+#include "match/game/GameOverDetector.h"
+#include "match/map/CubeBonus.h"
+#include "match/map/TankGroupRoot.h"
+#include "match/network/TankNetWorkCreator.h"
+#include "match/network/TankNetWorkManager.h"
+
+namespace game {
+namespace {
+
+std::string Seconds(double t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", t);
+    return text;
+}
+
+std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+StandAloneLevelRun::StandAloneLevelRun(engine::World& world, Options options)
+    : world_(world), options_(std::move(options)) {}
+
+StandAloneLevelRun::~StandAloneLevelRun() {
+    engine::WorldScope scope(world_);
+    subs_.clear();
+}
+
+bool StandAloneLevelRun::Start() {
+    engine::WorldScope scope(world_);
+    if (engine::SceneManager::GetBuildIndexByName(options_.level) < 0) {
+        error_ = "no level '" + options_.level + "' in the build list";
+        return false;
+    }
+    if (TankBaseSceneController::GetSceneType(options_.level) != TankSceneType::GameStandAlone &&
+        TankBaseSceneController::GetSceneType(options_.level) != TankSceneType::Training) {
+        error_ = "'" + options_.level + "' is not a stand-alone level";
+        return false;
+    }
+    engine::Random::InitState(options_.seed);
+    // A world that booted through the start scene has its templates; a bare
+    // one (a benchmark, a test) loads them now.
+    if (!SourcesLoader::AllShellsLoaded() && SourcesLoader::dicShells().empty()) SourcesLoader::LoadOnServer();
+    manager_ = TankNetWorkManager::SharedManager();
+    if (!manager_) {
+        TankNetWorkCreator::CreateManager();
+        manager_ = TankNetWorkManager::SharedManager();
+    }
+    if (!manager_) {
+        error_ = "no battle network manager could be made";
+        return false;
+    }
+
+    subs_.push_back(NetGameController::onGameStateChanged().Subscribe([this](GameState s) {
+        if (s != GameState::InGame || inGame_) return;
+        inGame_ = true;
+        battleStart_ = world_.time().time;
+        Line("the battle begins: " + Plural(GameOverDetector::enemyTanksCount(), "enemy tank", "enemy tanks") +
+             " to destroy");
+        DriveThePlayer();
+    }));
+    subs_.push_back(NetGameController::onStandAloneStateChanged().Subscribe([this](StandAloneState s) { OnState(s); }));
+    subs_.push_back(NetGameController::onStandAloneRevived().Subscribe([this](NetTankBody& tank) {
+        const engine::Vector3 p = tank.transform().position();
+        char where[64];
+        std::snprintf(where, sizeof where, "(%.1f, %.1f)", p.x, p.z);
+        Line("the player's tank revives at " + std::string(where));
+        DriveThePlayer();
+    }));
+    subs_.push_back(BaseLifeObject::onLifeObjectDead(world_).Subscribe([this](BaseLifeObject& obj) { OnDeath(obj); }));
+    subs_.push_back(BaseLifeObject::onGotDamageInfoGlobal(world_).Subscribe(
+        [this](const FinalDamageInfo&, BaseLifeObject& target, BaseLifeObject* source) {
+            if (source) lastHitBy_[&target] = NameOf(source);
+        }));
+
+    manager_->ApiStartClient_Standalone(options_.level);
+    if (!manager_->isServerActive()) {
+        error_ = "the stand-alone server did not start";
+        return false;
+    }
+    started_ = true;
+    Line("level " + options_.level + " starts (seed " + std::to_string(options_.seed) + ")");
+    return true;
+}
+
+void StandAloneLevelRun::Tick(double dt) { world_.Tick(dt); }
+
+StandAloneState StandAloneLevelRun::State() const {
+    engine::WorldScope scope(world_);
+    const NetGameController* controller = NetGameController::instance();
+    return controller ? controller->StandAloneGameState() : StandAloneState::Playing;
+}
+
+bool StandAloneLevelRun::Ended() const {
+    const StandAloneState s = State();
+    return s == StandAloneState::GameOverVictory || s == StandAloneState::GameOverDefeated;
+}
+
+bool StandAloneLevelRun::Won() const { return State() == StandAloneState::GameOverVictory; }
+
+double StandAloneLevelRun::GameTime() const { return inGame_ ? world_.time().time - battleStart_ : 0.0; }
+
+int StandAloneLevelRun::EnemiesLeft() const { return EnemiesLeftBut(nullptr); }
+
+int StandAloneLevelRun::EnemiesLeftBut(const BaseLifeObject* dying) const {
+    engine::WorldScope scope(world_);
+    const GameOverDetector* detector = GameOverDetector::Instance();
+    if (!detector) return 0;
+    int left = 0;
+    for (const auto& enemy : detector->enemyTanksPool) left += enemy && enemy.get() != dying ? 1 : 0;
+    return left;
+}
+
+std::vector<std::string> StandAloneLevelRun::TakeLines() {
+    std::vector<std::string> lines;
+    lines.swap(pending_);
+    return lines;
+}
+
+void StandAloneLevelRun::Line(std::string text) {
+    std::string line = "[" + Seconds(GameTime()) + "] " + text;
+    all_.push_back(line);
+    pending_.push_back(std::move(line));
+}
+
+std::string StandAloneLevelRun::NameOf(const BaseLifeObject* obj) const {
+    if (!obj) return "nobody";
+    if (obj == BaseCampObject::localCampObject(world_)) return "the player's tank";
+    std::string name = obj->entity().name();
+    if (const auto* tank = dynamic_cast<const NetTankBody*>(obj))
+        name += " (" + std::string(TankTypeName(tank->tankType())) + ")";
+    return name;
+}
+
+void StandAloneLevelRun::OnDeath(BaseLifeObject& obj) {
+    const auto hit = lastHitBy_.find(&obj);
+    const std::string by = hit == lastHitBy_.end() ? std::string() : " by " + hit->second;
+    if (&obj == BaseCampObject::localCampObject(world_)) {
+        ++playerDeaths_;
+        Line("the player's tank is destroyed" + by);
+    } else {
+        Line(NameOf(&obj) + " is destroyed" + by + "; " +
+             Plural(EnemiesLeftBut(&obj), "enemy tank", "enemy tanks") + " left");
+    }
+    lastHitBy_.erase(&obj);
+}
+
+void StandAloneLevelRun::OnState(StandAloneState state) {
+    engine::WorldScope scope(world_);
+    const int enemies = GameOverDetector::enemyTanksCount();
+    switch (state) {
+        case StandAloneState::DelayingTryRevive: Line("a revive is offered"); break;
+        case StandAloneState::GameOverVictory:
+            Line("victory: " + Plural(enemies, "enemy tank", "enemy tanks") + " destroyed, score " +
+                 std::to_string(GameOverDetector::Score()) + ", bonus cube " +
+                 (CubeBonus::gotCubeBonus() ? "taken" : "not taken"));
+            break;
+        case StandAloneState::GameOverDefeated:
+            Line("defeat: " + std::to_string(enemies - EnemiesLeft()) + " of " +
+                 Plural(enemies, "enemy tank", "enemy tanks") + " destroyed");
+            break;
+        case StandAloneState::Playing: break;
+    }
+}
+
+void StandAloneLevelRun::DriveThePlayer() {
+    if (!options_.scriptedPlayer) return;
+    engine::WorldScope scope(world_);
+    BaseCampObject* player = BaseCampObject::localCampObject(world_);
+    if (!player || player->GetComponent<BTTankController>()) return;
+    // The player goes looking for the enemies wherever they are, and for the
+    // groups still asleep when none is left awake.
+    auto* input = player->entity().AddComponent<BTTankController>();
+    input->sightRange = std::numeric_limits<float>::infinity();
+    engine::World* world = &world_;
+    const engine::Handle<BaseCampObject> self(player);
+    input->lookFor = [world, self]() -> std::optional<engine::Vector3> {
+        if (!self) return std::nullopt;
+        engine::WorldScope scope(*world);
+        std::optional<engine::Vector3> best;
+        float bestDistance = std::numeric_limits<float>::infinity();
+        for (const TankGroupRoot* group : engine::Entity::FindObjectsOfType<TankGroupRoot>(true)) {
+            if (group->activated) continue;
+            const float d = (group->transform().position() - self->transform().position()).magnitude();
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = group->transform().position();
+            }
+        }
+        return best;
+    };
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#include "match/map/EnemyTanksSetter.h"
+
+#include <string_view>
+
+#include "combat/life/BaseLifeObject.h"
+#include "engine/core/Entity.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/core/TankBaseSceneController.h"
+#include "match/ai/BTTankController.h"
+#include "match/ai/NPCTankController.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<EnemyTanksSetter>("EnemyTanksSetter")
+                             .Field("dontAddAIController", &EnemyTanksSetter::dontAddAIController);
+}  // namespace
+
+void EnemyTanksSetter::Awake() {
+    const bool show = TankBaseSceneController::IsSceneType({TankSceneType::ShowSkill});
+    for (BaseLifeObject* enemy : entity().GetComponentsInChildren<BaseLifeObject>(true)) {
+        enemy->SetTeamID(kEnemyTeam);
+        enemy->SetControledByPlayer(false);
+        enemy->SerSetInvincible(false);
+        if (show || dontAddAIController || enemy->GetComponent<NPCTankController>()) continue;
+        enemy->entity().AddComponent<BTTankController>();
+    }
+    for (engine::Entity* child : entity().children())
+        if (std::string_view(child->name()).starts_with("DisableRoot")) child->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+// Whole shipped levels played headless by the level run: each ends in
+// victory or defeat, and one seed gives the same result and lines twice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+#include "match/game/StandAloneLevelRun.h"
+
+namespace game {
+namespace {
+
+struct Outcome {
+    bool ended = false;
+    bool won = false;
+    std::vector<std::string> lines;
+};
+
+Outcome Play(const std::string& level, uint32_t seed) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+    StandAloneLevelRun run(world, {level, seed, true});
+    Outcome out;
+    if (!run.Start()) {
+        ADD_FAILURE() << run.error();
+        return out;
+    }
+    for (int frame = 0; frame < 60 * 600 && !run.Ended(); ++frame) run.Tick(1.0 / 60.0);
+    out.ended = run.Ended();
+    out.won = run.Won();
+    out.lines = run.AllLines();
+    return out;
+}
+
+TEST(StandAloneLevelRun, EveryShippedLevelPlaysToItsEndTheSameWayForTheSameSeed) {
+    for (const char* level : {"Game_SA_E1_0", "Game_SA_E1_1", "Game_SA_E1_2"}) {
+        SCOPED_TRACE(level);
+        const Outcome first = Play(level, 7);
+        ASSERT_TRUE(first.ended);
+        const Outcome second = Play(level, 7);
+        EXPECT_EQ(second.won, first.won);
+        EXPECT_EQ(second.lines, first.lines);
+    }
+}
+
+}  // namespace
+}  // namespace game

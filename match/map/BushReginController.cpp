@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/hooks/CombatHooks.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
@@ -12,6 +13,13 @@ namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<BushReginController>("BushReginController")
                              .Field("constructBushScene", &BushReginController::constructBushScene);
 using ControllerOfWorld = engine::WorldLocal<engine::Handle<BushReginController>, struct BushControllerTag>;
+
+// The tanks' body tint asks the combat core whether a tank stands in a bush.
+const bool kBushHook = (CombatHooks::Registry().checkInBush =
+                            [](engine::World& world, const engine::Vector3& p) {
+                                return BushReginController::CheckInBush(world, p);
+                            },
+                        true);
 }  // namespace
 
 BushReginController* BushReginController::Instance() {
@@ -37,7 +45,13 @@ void BushReginController::SetConstructBushes(std::vector<engine::Handle<engine::
 }
 
 bool BushReginController::CheckInBush(const engine::Vector3& p) {
-    const BushReginController* self = Instance();
+    const engine::World* world = engine::World::CurrentOrNull();
+    return world && CheckInBush(*world, p);
+}
+
+bool BushReginController::CheckInBush(const engine::World& world, const engine::Vector3& p) {
+    const engine::Handle<BushReginController>* c = ControllerOfWorld::Find(world);
+    const BushReginController* self = c ? c->get() : nullptr;
     if (!self) return false;
     if (self->constructBushScene) {
         for (const auto& b : self->constructBushes) {

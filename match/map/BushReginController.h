@@ -10,6 +10,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/math/Vector3.h"
 #include "framework/core/TEngineBehaviour.h"
 
@@ -25,6 +26,7 @@ public:
     static BushReginController* Instance();
     // False when the scene has no bush controller.
     static bool CheckInBush(const engine::Vector3& p);
+    static bool CheckInBush(const engine::World& world, const engine::Vector3& p);
     // The construct map's bush bricks (the editor hands them over once the
     // map is built).
     void SetConstructBushes(std::vector<engine::Handle<engine::Transform>> bushes);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/hooks/CombatHooks.h"
 #include "StandAloneLevelFixture.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseCampObject.h"
@@ -196,6 +197,9 @@ TEST_F(Regions, ABushCountsInsideItsBoxShrunkByPointFourOrAConstructBricksCell) 
         root->SetActive(true);
         if (c.construct) controller->SetConstructBushes({engine::Handle<engine::Transform>(&bush->transform())});
         EXPECT_EQ(BushReginController::CheckInBush(c.p), c.inBush);
+        // The tanks' body tint asks through the combat core's hook, naming the world.
+        ASSERT_TRUE(CombatHooks::Registry().checkInBush);
+        EXPECT_EQ(CombatHooks::Registry().checkInBush(bushWorld, c.p), c.inBush);
     }
 }
 

@@ -266,7 +266,8 @@ void PuppetTankPuppetController::OnFlyBackToPuppetTank() {
         transform().SetLocalPosition(Vector3::zero);
         transform().SetLocalRotation(engine::Quaternion::identity);
     }
-    if (!inBush) ShowMesh(true);
+    // Back in its seat the controller hides with a tank that is still in a bush.
+    ShowMesh(!inBush);
 }
 
 void PuppetTankPuppetController::LateUpdate() {

@@ -1,5 +1,7 @@
 #include "roster/puppettank/PuppetMissile.h"
 
+#include <cmath>
+
 #include "combat/bodies/NetFrame.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
@@ -54,6 +56,7 @@ void PuppetMissile::RpcSyncPuppetControl(engine::Vector2 sample, int32_t frame) 
 
 void PuppetMissile::UserCode_RpcSyncPuppetControl(engine::Vector2 sample, int32_t frame) {
     if (ServerActive()) return;  // the server took the sample itself
+    if (!std::isfinite(sample.x) || !std::isfinite(sample.y)) return;  // would wreck the flight
     puppetHorizontalVec = sample;
     puppetControlFrame = frame;
 }

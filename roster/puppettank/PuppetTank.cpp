@@ -1,5 +1,7 @@
 #include "roster/puppettank/PuppetTank.h"
 
+#include <cmath>
+
 #include "combat/bodies/NetFrame.h"
 #include "combat/net/Xtension.h"
 #include "combat/tools/CombatTTool.h"
@@ -14,6 +16,9 @@
 namespace game {
 namespace {
 const auto kRegistered = PuppetTank::Fields(engine::ComponentRegistry::Register<PuppetTank>("PuppetTank"));
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 }  // namespace
 
 const netcode::RemoteCallId PuppetTank::kRpcSetClientPuppetTarget = netcode::RemoteCalls::RegisterRpc(
@@ -38,7 +43,13 @@ void PuppetTank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
 void PuppetTank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {
     auto reader = ReadBytes(bytes);
     const engine::Vector3 direction = reader.ReadVector3();
-    if (PuppetTankPuppetController* c = puppetCtrl.get()) c->ActivatePuppetController(direction);
+    // The bytes come from the owner's client: a direction that is no finite
+    // vector would throw the controller to nowhere on every peer.
+    if (!Finite(direction)) {
+        if (const auto& log = DLogError()) log->L("Puppet control direction is not a finite vector; dropped");
+        return;
+    }
+    if (PuppetTankPuppetController* c = puppetCtrl.get()) c->ActivatePuppetController(direction.normalized());
 }
 
 void PuppetTank::SetSkill1Property(int level) { SetSkill1CDByLevel(level); }
@@ -55,6 +66,10 @@ void PuppetTank::InterActivateSecondSkill(const engine::Vector2& touchPos) {
 void PuppetTank::ExcuteSecondSkillCommand(const std::vector<uint8_t>& bytes) {
     auto reader = ReadBytes(bytes);
     const engine::Vector3 point = reader.ReadVector3();
+    if (!Finite(point)) {
+        if (const auto& log = DLogError()) log->L("Puppet missile target is not a finite point; dropped");
+        return;
+    }
     if (PuppetTankMissileController* c = missileCtrl.get()) c->StartLaunchPuppetMissile(point);
 }
 

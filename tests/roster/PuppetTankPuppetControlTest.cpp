@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "OneSkillTankPeers.h"
@@ -86,6 +87,20 @@ TEST_F(PuppetControlTest, TheCommandIsTheUnitVectorToTheGroundPointStampedWithTh
     EXPECT_NEAR(dir.x, 0.6f, 1e-3);
     EXPECT_NEAR(dir.y, 0.0f, 1e-3);
     EXPECT_NEAR(dir.z, 0.8f, 1e-3);
+}
+
+TEST_F(PuppetControlTest, CommandsThatHoldNoFiniteVectorAreDropped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Vector3 v : {Vector3(nan, 0, 1), Vector3(0, inf, 0)}) {
+        puppet->ExcuteFirstSkillCommand(testing::PointBytes(v));
+        EXPECT_EQ(ctrl->ctrlState(), State::Idle);
+        puppet->ExcuteSecondSkillCommand(testing::PointBytes(v));
+        EXPECT_TRUE(puppet->canMove) << "no launch";
+    }
+    EXPECT_TRUE(puppet->turret->transform().forward().z > 0.99f) << "the turret did not turn";
+    puppet->ExcuteFirstSkillCommand(testing::PointBytes({0, 0, 5}));
+    EXPECT_EQ(ctrl->cachedFlyToPos, Vector3(0, 0, 12)) << "a long direction counts as its unit vector";
 }
 
 TEST_F(PuppetControlTest, TheFlightGoesTwelveMetresOutAndComesHomeWhenItCatchesNothing) {

@@ -261,11 +261,15 @@ void PuppetTankPuppetController::SetFlyBackToPuppetTankState() {
 
 void PuppetTankPuppetController::OnFlyBackToPuppetTank() {
     ctrlState_ = State::Idle;
-    if (engine::Transform* seat = cachedControllerParent.get()) {
-        transform().SetParent(seat, true);
-        transform().SetLocalPosition(Vector3::zero);
-        transform().SetLocalRotation(engine::Quaternion::identity);
+    engine::Transform* seat = cachedControllerParent.get();
+    if (!seat) {
+        // The tank went while the controller was on its way home.
+        engine::Object::Destroy(&entity());
+        return;
     }
+    transform().SetParent(seat, true);
+    transform().SetLocalPosition(Vector3::zero);
+    transform().SetLocalRotation(engine::Quaternion::identity);
     // Back in its seat the controller hides with a tank that is still in a bush.
     ShowMesh(!inBush);
 }

@@ -55,15 +55,19 @@ TEST_F(PuppetMissileSkillTest, TheCommandIsTheTurretsFireEndPointStampedWithTheT
     EXPECT_EQ(point, CombatTTool::GetFireEndPosByTouchAndTurret(pixel, *puppet->turret));
 }
 
-TEST_F(PuppetMissileSkillTest, TheSkillsLevelSetsItsCooldownAndItsRealDamage) {
+TEST_F(PuppetMissileSkillTest, TheSkillLevelsSetBothCooldownsAndTheMissilesRealDamage) {
     struct Case {
         int level;
+        float cd1;
         float cd;
         int32_t damage;
     };
-    // The puppet tank's row: skill2_max_cd 30, skill2_cd 15, skill2_value 1230, skill2_value_d 60.
-    for (const Case c : {Case{0, 30, 1230}, Case{10, 24, 1830}, Case{25, 15, 2730}}) {
+    // The puppet tank's row: skill1_max_cd 18, skill1_cd 9; skill2_max_cd 30,
+    // skill2_cd 15, skill2_value 1230, skill2_value_d 60.
+    for (const Case c : {Case{0, 18, 30, 1230}, Case{10, 14.4f, 24, 1830}, Case{25, 9, 15, 2730}}) {
         SCOPED_TRACE(c.level);
+        puppet->SetSkill1Property(c.level);
+        EXPECT_NEAR(puppet->firstSkillCD.totalCDTime, c.cd1, 1e-3);
         puppet->SetSkill2Property(c.level);
         EXPECT_NEAR(puppet->secondSkillCD.totalCDTime, c.cd, 1e-3);
         EXPECT_EQ(ctrl->missileDamage.damage, c.damage);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PuppetTankPeers.h"
+#include "combat/life/Damage.h"
 #include "combat/net/ShellCommand.h"
 #include "roster/puppettank/PuppetMissile.h"
 #include "roster/puppettank/PuppetTank.h"
@@ -103,6 +104,31 @@ TEST_F(PuppetTankTwoPeer, ACapturedPlayersTankPassesToTheServerThreeStepsAfterTh
     EXPECT_FALSE(enemy.host->lostLocalControl) << "three steps after the fly-back started";
     Settle();
     On(client, [&] { EXPECT_TRUE(enemy.client->IsHoldedObject()) << "back with its owner"; });
+}
+
+TEST_F(PuppetTankTwoPeer, ARealEnemysHitEndsTheControlOnTheServerAtOnceAndOnTheClientWithTheFlyBackCall) {
+    auto puppet = SpawnServerTank<PuppetTank>(TankType::PuppetTank);
+    auto enemy = SpawnServerTank<NetTankBody>(TankType::E2, {0, 0, 6});
+    ASSERT_NE(puppet.client, nullptr);
+    ASSERT_NE(enemy.client, nullptr);
+    SetTeam(puppet, 1);
+    SetTeam(enemy, 2);
+    On(host, [&] { puppet.host->ActivateFirstSkill(ScreenPointOf(host, Vector3(0, 0, 10))); });
+    ASSERT_TRUE(HostUntil(puppet.host, State::OnTarget));
+    Settle();
+    Step();
+    ASSERT_EQ(puppet.client->puppetCtrl->ctrlState(), State::OnTarget);
+
+    On(host, [&] {
+        Damage hit;
+        hit.damage = 100;
+        hit.isRealDamage = true;
+        enemy.host->ImplementDamage(hit, &puppet.host->entity());
+    });
+    EXPECT_EQ(puppet.host->puppetCtrl->ctrlState(), State::FlyBack);
+    Settle();
+    EXPECT_EQ(puppet.client->puppetCtrl->ctrlState(), State::FlyBack) << "long before its own 6 s";
+    EXPECT_FALSE(enemy.client->forceIndieObject);
 }
 
 TEST_F(PuppetTankTwoPeer, AClientsMissileLaunchHoldsOnlyTheHolderStillAndOnlyTheServerAsksForMissiles) {

@@ -59,6 +59,16 @@ void PuppetTankPuppetController::EnsureStarted() {
 }
 
 void PuppetTankPuppetController::OnDestroy() {
+    // A routine ends with its controller: a hand-back still due happens now,
+    // or the captive would stay driverless for good.
+    if (holding_) {
+        holding_ = false;
+        if (NetTankBody* t = targetTank.get()) {
+            t->forceIndieObject = false;
+            releasing_ = t;
+        }
+    }
+    if (NetTankBody* t = releasing_.get()) HandBack(*t);
     puppetDeadSub_.Reset();
     bushSub_.Reset();
     moveSub_.Reset();
@@ -197,8 +207,13 @@ engine::Routine PuppetTankPuppetController::LostTargetController(bool lost, engi
         }
         co_return;
     }
-    if (IsServer()) tank->SetLostLocalControlFlag(false);
-    if (tank->CurrentHealth() > 0) EnableControllers(*tank, true);
+    if (releasing_.get() == tank) releasing_.Reset();
+    HandBack(*tank);
+}
+
+void PuppetTankPuppetController::HandBack(NetTankBody& tank) {
+    if (IsServer()) tank.SetLostLocalControlFlag(false);
+    if (tank.CurrentHealth() > 0) EnableControllers(tank, true);
 }
 
 void PuppetTankPuppetController::OnPuppetTankMove(engine::Vector2 direction, bool /*forward*/) {
@@ -234,6 +249,7 @@ void PuppetTankPuppetController::ClosePuppetControl() {
     NetTankBody* target = targetTank.get();
     if (!target) return;
     target->forceIndieObject = false;
+    releasing_ = target;
     StartCoroutine(LostTargetController(false, targetTank));
 }
 

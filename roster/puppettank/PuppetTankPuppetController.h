@@ -116,12 +116,15 @@ private:
     // Switches the captive's lost flag (server) and, on release, its
     // controllers (every peer) after the hand-over delay.
     engine::Routine LostTargetController(bool lost, engine::Handle<NetTankBody> target);
+    // The release's last steps: the lost flag off (server), the controllers back.
+    void HandBack(NetTankBody& tank);
     static void EnableControllers(NetTankBody& tank, bool enable);
     void SearchTarget();
 
     State ctrlState_ = State::Idle;
     bool started_ = false;
     bool holding_ = false;
+    engine::Handle<NetTankBody> releasing_;  // released, its hand-back still due
     engine::Subscription puppetDeadSub_, bushSub_;
     engine::Subscription moveSub_, fireSub_;
     engine::Subscription targetDeadSub_, targetDamageSub_;

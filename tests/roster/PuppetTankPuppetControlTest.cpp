@@ -296,6 +296,21 @@ TEST_F(PuppetControlTest, ABushHidesTheIdleControllerButNotAFlyingOne) {
     EXPECT_TRUE(mesh->enabled());
 }
 
+TEST_F(PuppetControlTest, AControllerWhoseTankIsGoneStillHandsTheCaptiveBack) {
+    NetTankBody* enemy = Enemy({0, 0, 6});
+    Throw({0, 0, 1});
+    ASSERT_TRUE(Until(State::OnTarget));
+    engine::Handle<PuppetTankPuppetController> handle(ctrl);
+    engine::Object::Destroy(&puppet->entity());
+    battle.Frames(1);
+    ASSERT_TRUE(handle) << "the controller sits on the captive, not on its tank";
+    battle.Seconds(PuppetTankPuppetController::CONTROL_TIME + 0.1);
+    battle.Frames(1);
+    EXPECT_FALSE(handle) << "no turret to fly home to";
+    EXPECT_FALSE(enemy->forceIndieObject);
+    EXPECT_TRUE(ControllersOn(*enemy));
+}
+
 TEST_F(PuppetControlTest, ThePuppetTanksDeathSendsTheControllerHome) {
     NetTankBody* enemy = Enemy({0, 0, 6});
     Throw({0, 0, 1});

@@ -20,13 +20,8 @@ namespace game {
 namespace {
 
 using engine::Vector3;
+using testing::ExpectNearVec;
 using testing::RosterBattle;
-
-void ExpectNearVec(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
 
 // The Aegis tank (team 1) at the origin facing +z over flat ground, an
 // enemy and an ally ahead.
@@ -50,17 +45,8 @@ protected:
         ASSERT_NE(turret, nullptr);
     }
     engine::Vector2 Pixel(const Vector3& p) { return testing::ScreenPoint(*camera, p); }
-    // A shipped shell from source, launched at the next frame.
     FlyerExplosionObject* Shell(NetTankBody* source, Vector3 from, Vector3 velocity) {
-        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/1TankShellType/SS");
-        if (!tmpl) return nullptr;
-        engine::Entity* e = engine::Instantiate(*tmpl);
-        auto* p = e ? e->GetComponent<FlyerExplosionObject>() : nullptr;
-        if (!p || !battle.server().Spawn(*e)) return nullptr;
-        battle.Frames(1);
-        p->InitBytesCommandAndDamSource(
-            Xtension::GetMsgBytes(ShellCommand(NetFrame::CurrentFrame() + 1, from, velocity)), &source->entity());
-        return p;
+        return testing::LaunchShell(battle, source, from, velocity);
     }
     void RaiseShieldToward(const Vector3& p) {
         tank->firstSkillCD.FinishCDImmediately();

@@ -209,6 +209,19 @@ TEST_F(AegisTankTest, ARaisedShieldOutlivesTheTankUntilTheTankIsDestroyed) {
     EXPECT_FALSE(shieldEntity) << "the detached shield went with its tank";
 }
 
+TEST_F(AegisTankTest, TheGarageShowRunsTheSalvoPoseAndTheResetPutsTheGunsBack) {
+    const engine::Quaternion rest = turret->mortarGunRight->localRotation();
+    tank->ShowTransformFX();
+    EXPECT_TRUE(tank->showingTransform);
+    battle.Seconds(turret->rotateTurretAni.Length() + 0.2);
+    EXPECT_TRUE(turret->startKeepDir);
+    // No target: the guns look along the hull's forward and up.
+    ExpectNearVec(turret->mortarGunRight->forward(), Vector3(0, 1, 1).normalized(), 2e-2f);
+    tank->ResetAnimation();
+    EXPECT_FALSE(turret->startKeepDir);
+    EXPECT_NEAR(engine::Quaternion::Angle(turret->mortarGunRight->localRotation(), rest), 0, 1e-2);
+}
+
 class AegisTankTwoPeer : public testing::FireAegisGatherPeers {};
 
 TEST_F(AegisTankTwoPeer, BothCommandsCarryTheirVectorAndThePlainFrameAndRunOnBothPeers) {

@@ -209,6 +209,18 @@ TEST_F(FireTankTest, TheSecondSkillSetsTheFlamesRealDamageFromTheTable) {
     EXPECT_EQ(flame->fireDamage.damage, tank->GetSkill2Damage(3));
 }
 
+TEST_F(FireTankTest, TheGarageShowOpensJetsAndNozzleButNoFlame) {
+    tank->ShowTransformFX();
+    EXPECT_TRUE(tank->showingTransform);
+    EXPECT_TRUE(flame->fireSystemIsOpen);
+    battle.Seconds(flame->NozzleLength() + 0.1);
+    EXPECT_FALSE(flame->open) << "no flames and no damage";
+    EXPECT_FALSE(tank->FlySystem()->keepBalance) << "no jump";
+    battle.Seconds(FireTank::kShowDuration);
+    EXPECT_FALSE(tank->showingTransform);
+    EXPECT_FALSE(flame->fireSystemIsOpen) << "the nozzle closed again";
+}
+
 class FireTankTwoPeer : public testing::FireAegisGatherPeers {};
 
 TEST_F(FireTankTwoPeer, BothEmptyCommandsCarryThePlainFrameAndTheFlameOpensOnBothPeers) {

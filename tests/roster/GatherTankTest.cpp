@@ -174,6 +174,21 @@ TEST_F(GatherTankTest, TheGunNeverTurnsAndFiresAlongTheHull) {
     ExpectNearVec(cmd.velocityOrTargetPos.normalized(), turret->shellOriginRoot->forward(), 1e-2f);
 }
 
+TEST_F(GatherTankTest, TheGarageShowPlaysTheRackWithoutMovingTheHullOrHidingMissiles) {
+    tank->SetEnabled(false);  // the garage model's body does not run
+    tank->transform().SetPosition({3, 0, 0});
+    tank->ShowTransformFX();
+    EXPECT_TRUE(tank->showingTransform);
+    EXPECT_TRUE(tank->bvrBodyPart.IsPlaying());
+    tank->ShowTransformFX();  // again while it shows: nothing
+    battle.Seconds(AniFrames(60));
+    ExpectNearVec(tank->transform().position(), {3, 0, 0});
+    for (auto& r : tank->bvrMissileRoots) EXPECT_TRUE(r->entity().activeSelf());
+    EXPECT_TRUE(tank->canMove);
+    battle.Seconds(GatherTank::kShowDuration);
+    EXPECT_FALSE(tank->showingTransform);
+}
+
 class GatherTankTwoPeer : public testing::FireAegisGatherPeers {};
 
 TEST_F(GatherTankTwoPeer, TheRackCommandCarriesBothPointsAndTheTurretDelayedFrameOnBothPeers) {

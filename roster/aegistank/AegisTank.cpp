@@ -1,9 +1,13 @@
 #include "roster/aegistank/AegisTank.h"
 
+#include <cmath>
+#include <string>
+
 #include "combat/bodies/NetFrame.h"
 #include "combat/net/Xtension.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "framework/core/DLoger.h"
 #include "framework/tools/TTool.h"
 #include "roster/aegistank/AegisShieldController.h"
 #include "roster/aegistank/AegisTurret.h"
@@ -11,6 +15,15 @@
 namespace game {
 namespace {
 const auto kRegistered = AegisTank::Fields(engine::ComponentRegistry::Register<AegisTank>("AegisTank"));
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// A vector from another peer turns the shield or the turret: nowhere is refused.
+bool Usable(const engine::Vector3& v, const char* what) {
+    if (Finite(v)) return true;
+    if (const auto& log = DLoger::Error()) log->L(std::string("Aegis tank ") + what + " command out of range; dropped");
+    return false;
+}
 }  // namespace
 
 AegisShieldController* AegisTank::ShieldController() {
@@ -46,6 +59,7 @@ void AegisTank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
 void AegisTank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {
     auto reader = ReadBytes(bytes);
     const engine::Vector3 v = reader.ReadVector3();
+    if (!Usable(v, "shield")) return;
     if (AegisShieldController* s = ShieldController()) s->OpenAegisShield(v);
 }
 
@@ -57,6 +71,7 @@ void AegisTank::InterActivateSecondSkill(const engine::Vector2& touchPos) {
 void AegisTank::ExcuteSecondSkillCommand(const std::vector<uint8_t>& bytes) {
     auto reader = ReadBytes(bytes);
     const engine::Vector3 p = reader.ReadVector3();
+    if (!Usable(p, "mortar")) return;
     if (AegisTurret* t = aegisTurret()) t->FireMortarAt(p);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "FireAegisGatherPeers.h"
@@ -220,6 +221,18 @@ TEST_F(AegisTankTest, TheGarageShowRunsTheSalvoPoseAndTheResetPutsTheGunsBack) {
     tank->ResetAnimation();
     EXPECT_FALSE(turret->startKeepDir);
     EXPECT_NEAR(engine::Quaternion::Angle(turret->mortarGunRight->localRotation(), rest), 0, 1e-2);
+}
+
+TEST_F(AegisTankTest, CommandsWithNoWhereInThemAreDropped) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto bad = testing::PointBytes({nan, 0, 1});
+    tank->ExcuteFirstSkillCommand(bad);
+    EXPECT_FALSE(shield->opened);
+    EXPECT_EQ(shield->transform().parent(), shield->tankTrans.get());
+    tank->ExcuteSecondSkillCommand(bad);
+    EXPECT_TRUE(turret->fireCD.Enable()) << "no salvo";
+    battle.Seconds(turret->SalvoLength());
+    EXPECT_TRUE(battle.requests.empty());
 }
 
 class AegisTankTwoPeer : public testing::FireAegisGatherPeers {};

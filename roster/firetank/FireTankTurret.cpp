@@ -1,0 +1,21 @@
+#include "roster/firetank/FireTankTurret.h"
+
+#include "combat/fx/BaseFX.h"
+#include "roster/firetank/FireTankFireSystemController.h"
+
+namespace game {
+namespace {
+const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<FireTankTurret>("FireTankTurret"))
+                             .Field("fireSystemController", &FireTankTurret::fireSystemController);
+}  // namespace
+
+FireTankFireSystemController* FireTankTurret::FireSystem() {
+    if (!fireSystemController) fireSystemController = GetComponentInChildren<FireTankFireSystemController>(true);
+    return fireSystemController.get();
+}
+
+void FireTankTurret::ActivateFlameSystem() {
+    if (FireTankFireSystemController* f = FireSystem()) f->OpenFireSystem();
+}
+
+}  // namespace game

@@ -11,6 +11,14 @@
 namespace game {
 namespace {
 const auto kRegistered = TigerTankTurret::Fields(engine::ComponentRegistry::Register<TigerTankTurret>("TigerTankTurret"));
+
+// A wait of float seconds on the double game clock: 0.2f is a hair over 0.2,
+// which would push every salvo shot one fixed step late. A hair less keeps
+// the shots on their 0.2 s beat.
+engine::WaitForSeconds Wait(float seconds) {
+    constexpr float kClockSlack = 1e-5f;
+    return engine::WaitForSeconds{seconds > kClockSlack ? seconds - kClockSlack : 0.0f};
+}
 }  // namespace
 
 void TigerTankTurret::Start() {
@@ -83,18 +91,18 @@ void TigerTankTurret::FireOne(int i) {
 engine::Routine TigerTankTurret::InvokeLaunchMortarFX(bool onlyShowFX) {
     salvoing_ = true;
     OpenOrClose(true);
-    co_await engine::WaitForSeconds{turretAni.Length()};
+    co_await Wait(turretAni.Length());
     if (onlyShowFX) {
-        co_await engine::WaitForSeconds{kShowOpenFor};
+        co_await Wait(kShowOpenFor);
     } else {
         for (int i = 0; i < kSalvoShells; ++i) {
             FireOne(i);
-            co_await engine::WaitForSeconds{kShotInterval};
+            co_await Wait(kShotInterval);
         }
-        co_await engine::WaitForSeconds{kAfterSalvo};
+        co_await Wait(kAfterSalvo);
     }
     OpenOrClose(false);
-    co_await engine::WaitForSeconds{turretAni.Length()};
+    co_await Wait(turretAni.Length());
     fireCD.SetEnable(true);
     salvoing_ = false;
 }

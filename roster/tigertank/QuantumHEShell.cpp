@@ -2,6 +2,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "framework/tools/ResourcePath.h"
 
 namespace game {
 namespace {
@@ -21,6 +22,8 @@ void QuantumHEShell::InitTankShell(const engine::Vector3& pos, const engine::Vec
     BaseTankShell::InitTankShell(pos, velo);
     startTime = engine::Time::timeSinceLevelLoad();
 }
+
+std::string QuantumHEShell::LuanchSoundPath() const { return ResourcePath::quantumShell; }
 
 void QuantumHEShell::ApplyTriggerExplosion() {
     damage.extraPerDamage = ExtraPerDamageAt(engine::Time::timeSinceLevelLoad() - startTime);

@@ -155,6 +155,33 @@ TEST_F(SpaceTankTest, MapPropsAreCandidatesOnlyOutsideOnlineBattles) {
     EXPECT_FALSE(tank->RequestBytesFor(*prop->rigidBody, true).has_value());
 }
 
+TEST_F(SpaceTankTest, TheHolderNamesATankByItsNetworkIdAlone) {
+    NetTankBody* enemy = Enemy({0, 0, 6});
+    ASSERT_NE(enemy, nullptr);
+    const auto bytes = tank->RequestBytesFor(*enemy->GetComponent<engine::Rigidbody>(), true);
+    ASSERT_TRUE(bytes.has_value());
+    ExchangeCommand expected;
+    expected.targetNetId = enemy->GetComponent<netcode::NetworkIdentity>()->netId();
+    expected.targetRot = engine::Quaternion::identity;
+    expected.selfRot = engine::Quaternion::identity;
+    EXPECT_EQ(*bytes, Xtension::GetMsgBytes(expected)) << "places zero, rotations identity";
+    EXPECT_EQ(bytes->size(), 60u);
+}
+
+TEST_F(SpaceTankTest, AStandAloneSwapWithAPropTravelsAsEmptyBytesAndUsesTheCachedTarget) {
+    SceneRigidObject* prop = Prop({-6, 0, 0});
+    PastStartLimit();
+    tank->localCachedExchangedTarget = &prop->transform();
+    tank->CmdCreateFirstSkillCmdWrapper({}, NetFrame::TurretDelayedFrame());
+    ASSERT_TRUE(tank->waitToExcuteFirstSkillCmd);
+    const auto cmd = Xtension::Read<ExchangeCommand>(tank->firstCmdBytes);
+    EXPECT_EQ(cmd.targetNetId, SpaceTank::kNoIdentity);
+    EXPECT_EQ(cmd.targetPos, Vector3(-6, 0, 0));
+    battle.Frames(Config::TurretFrameDelay() + 2);
+    EXPECT_EQ(tank->transform().position(), Vector3(-6, 0, 0));
+    EXPECT_EQ(prop->transform().position(), Vector3(0, 0, 0));
+}
+
 TEST_F(SpaceTankTest, TheRangeIsHorizontalAndInclusive) {
     const float range = TableReader::DefaultGameConfig().space_tank_exchange_range;
     ASSERT_GT(range, 0);

@@ -237,6 +237,28 @@ TEST_F(TigerTankTest, ATankThatDiesWithItsPortalsParkedKeepsThemOnTheWreck) {
     EXPECT_FALSE(ctrl->hasDead);
 }
 
+TEST_F(TigerTankTest, InABushOnlyParkedPortalsHide) {
+    const auto shown = [&] {
+        for (const auto& m : ctrl->quantumSysMeshes)
+            if (!m->enabled()) return false;
+        return true;
+    };
+    ctrl->OnGetInBush(true);
+    EXPECT_FALSE(shown()) << "parked portals hide with the hull";
+    EXPECT_TRUE(ctrl->inBush);
+    SendPortals({10, 0, 20}, {0, 0, -5});
+    ctrl->OnGetInBush(true);
+    EXPECT_TRUE(shown()) << "portals that are out stay visible";
+    battle.Seconds(11.2);
+    ASSERT_EQ(ctrl->ctrlState, State::Idle);
+    EXPECT_FALSE(shown()) << "home again inside the bush, they hide";
+    ctrl->OnGetInBush(false);
+    EXPECT_TRUE(shown());
+    ctrl->hasDead = true;
+    ctrl->OnGetInBush(true);
+    EXPECT_TRUE(shown()) << "once dead, bushes are ignored";
+}
+
 TEST_F(TigerTankTest, TheGarageShowOpensTheTurretWithoutShellsAndIgnoresASecondPress) {
     tank->ShowTransformFX();
     EXPECT_TRUE(tank->showingTransform);

@@ -1,5 +1,7 @@
 #include "roster/tigertank/TigerTank.h"
 
+#include <cmath>
+
 #include "combat/bodies/NetFrame.h"
 #include "combat/net/Xtension.h"
 #include "engine/core/Entity.h"
@@ -12,6 +14,8 @@
 namespace game {
 namespace {
 const auto kRegistered = TigerTank::Fields(engine::ComponentRegistry::Register<TigerTank>("TigerTank"));
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 void TigerTank::Start() {
@@ -40,6 +44,12 @@ void TigerTank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {
     auto reader = ReadBytes(bytes);
     const engine::Vector3 point = reader.ReadVector3();
     const engine::Vector3 position = reader.ReadVector3();
+    // The bytes pass the server unchanged from the holder: a point that is
+    // no point would put the portals' collider nowhere.
+    if (!Finite(point) || !Finite(position)) {
+        if (const auto& log = DLogError()) log->L("tiger tank portal command holds a non-finite point; dropped");
+        return;
+    }
     if (QuantanTransSysCtrl* c = quantanTransSysCtrl.get()) c->StartQuantanTransportSystem(point, position);
 }
 
@@ -53,6 +63,10 @@ void TigerTank::InterActivateSecondSkill(const engine::Vector2& touchPos) {
 void TigerTank::ExcuteSecondSkillCommand(const std::vector<uint8_t>& bytes) {
     auto reader = ReadBytes(bytes);
     const engine::Vector3 dir = reader.ReadVector3();
+    if (!Finite(dir)) {
+        if (const auto& log = DLogError()) log->L("tiger tank salvo command holds a non-finite direction; dropped");
+        return;
+    }
     if (TigerTankTurret* t = tigerTurret()) t->FireQuantumHighExplosiveShell(dir);
 }
 

@@ -135,6 +135,16 @@ TEST_F(TigerTankTest, ThePortalsOpenOneAndAHalfSecondsAfterTheCommandForEightSec
     EXPECT_EQ(ctrl->inSysTrans->localPosition(), Vector3::zero);
 }
 
+TEST_F(TigerTankTest, CommandsWithNonFinitePointsRunNeither) {
+    const float nan = std::nanf("");
+    tank->CmdCreateFirstSkillCmdWrapper(PortalBytes({nan, 0, 0}, {}), NetFrame::CurrentFrame());
+    tank->CmdCreateSecondSkillCmdWrapper(Xtension::GetMsgBytes(Vector3(0, 0, INFINITY)), NetFrame::CurrentFrame());
+    battle.Frames(2);
+    EXPECT_EQ(ctrl->ctrlState, State::Idle);
+    EXPECT_FALSE(turret->Salvoing());
+    EXPECT_TRUE(turret->fireCD.Enable());
+}
+
 TEST_F(TigerTankTest, TheInPortalCatchesWithinRootTwoOfItsAxisAndNoHigherThanTwo) {
     SendPortals({20, 0, 40}, {20, 0, 0});
     battle.Seconds(1.6);

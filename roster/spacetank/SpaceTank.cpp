@@ -12,7 +12,9 @@
 #include "data/tables/TableReader.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/NavMesh.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/Config.h"
@@ -77,6 +79,10 @@ float SpaceTank::ExchangeRangeSqr() {
 
 bool SpaceTank::InExchangeRange(const engine::Vector3& pos) {
     return FlatDistanceSqr(transform().position(), pos) <= ExchangeRangeSqr();
+}
+
+bool& SpaceTank::ExchangeLimited(engine::World& world) {
+    return engine::WorldLocal<bool, struct SpaceTankExchangeLimitedTag>::In(world);
 }
 
 bool SpaceTank::OnlineBattle() { return TankBaseSceneController::GetGameSceneType() == GameSceneType::OnLine; }
@@ -168,6 +174,13 @@ void SpaceTank::SerFirstSkillControl(const std::vector<uint8_t>& bytes, int32_t 
     cmd.targetRot = GetTransFixedRotation(transform(), *target);
     cmd.selfPos = transform().position();
     cmd.selfRot = GetTransFixedRotation(*target, transform());
+    engine::NavMeshHit onMesh;
+    if (ExchangeLimited(entity().world()) &&
+        engine::NavMesh::SamplePosition(cmd.selfPos, onMesh, std::numeric_limits<float>::infinity(),
+                                        engine::NavMesh::kAllAreas)) {
+        cmd.selfPos = onMesh.position;
+        cmd.selfRot = GetTransFixedRotationWithUp(*target, onMesh.normal);
+    }
     SkillTankBody::SerFirstSkillControl(Xtension::GetMsgBytes(cmd), f);
 }
 

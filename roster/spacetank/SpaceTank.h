@@ -22,6 +22,7 @@
 
 namespace engine {
 class Rigidbody;
+class World;
 }
 
 namespace game {
@@ -64,6 +65,11 @@ public:
     // The command the holder sends for a target body; none when it may send nothing.
     std::optional<std::vector<uint8_t>> RequestBytesFor(engine::Rigidbody& body, bool online);
     static bool OnlineBattle();
+    // Whether the world's battle scene lists exchange-limit spaces: then a
+    // swapped target lands on the navigation mesh nearest to the space
+    // tank's old place, tilted to the mesh there. For the battle scene's
+    // controller to set; false until it does.
+    static bool& ExchangeLimited(engine::World& world);
 
     // a's heading on a plane with b's up (or the given up) as its up
     static engine::Quaternion GetTransFixedRotation(const engine::Transform& a, const engine::Transform& b);

@@ -3,6 +3,7 @@
 // the bytes of the swap's command.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/NavMesh.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/EntityTemplate.h"
 #include "netcode/objects/NetworkIdentity.h"
@@ -256,6 +258,40 @@ TEST_F(SpaceTankTest, TheServerRefusesATargetItWouldNotHavePicked) {
     EXPECT_EQ(discs[0]->transform().parent(), nullptr) << "the discs stay in the world";
     EXPECT_EQ(discs[0]->transform().position(), Vector3(0, 0.01f, range - 1));
     EXPECT_EQ(discs[1]->transform().position(), Vector3(0, 0.01f, 0));
+}
+
+TEST_F(SpaceTankTest, WithExchangeLimitSpacesTheTargetLandsOnTheMeshTiltedToIt) {
+    // A slope under the whole battle, and the space tank hovering above it.
+    engine::Entity* slope = engine::Entity::Create("Slope");
+    slope->transform().SetPosition({0, -0.5f, 0});
+    slope->transform().SetRotation(engine::Quaternion::Euler(15, 0, 0));
+    slope->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
+    tank->transform().SetPosition({0, 4, 0});
+    NetTankBody* enemy = Enemy({0, 4, 6});
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_TRUE(engine::NavMesh::Build());
+    PastStartLimit();
+    ExchangeCommand ask;
+    ask.targetNetId = enemy->GetComponent<netcode::NetworkIdentity>()->netId();
+    const auto rewrite = [&] {
+        tank->firstSkillCD.FinishCDImmediately();
+        tank->CmdCreateFirstSkillCmdWrapper(Xtension::GetMsgBytes(ask), NetFrame::TurretDelayedFrame());
+        EXPECT_TRUE(tank->waitToExcuteFirstSkillCmd);
+        tank->waitToExcuteFirstSkillCmd = false;
+        return Xtension::Read<ExchangeCommand>(tank->firstCmdBytes);
+    };
+    const ExchangeCommand free = rewrite();
+    EXPECT_EQ(free.selfPos, Vector3(0, 4, 0)) << "without limit spaces, exactly the old place";
+
+    SpaceTank::ExchangeLimited(*battle.world) = true;
+    const ExchangeCommand limited = rewrite();
+    EXPECT_NEAR(limited.selfPos.y, 0, 0.3) << "on the slope under the old place";
+    EXPECT_NEAR(limited.selfPos.x, 0, 0.3);
+    const Vector3 slopeUp = engine::Quaternion::Euler(15, 0, 0) * Vector3::up;
+    EXPECT_GT(Vector3::Dot(limited.selfRot * Vector3::up, slopeUp), std::cos(2 * 3.14159265f / 180))
+        << "tilted to the mesh";
+    EXPECT_GT(Vector3::Dot(limited.selfRot * Vector3::forward, Vector3::forward), 0.9f) << "heading kept";
+    engine::NavMesh::Clear();
 }
 
 TEST_F(SpaceTankTest, ATouchedFlyingShellSpendsTheCooldownAndSwapsNothing) {

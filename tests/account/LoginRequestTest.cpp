@@ -23,7 +23,7 @@ protected:
     void ReceiveLogin(const JsonValue& reply) { Receive(Msg::LOGIN, JsonValue{{"0", reply.dump()}}.dump()); }
     static JsonValue Content(bool complete) {
         JsonValue content = JsonValue::object();
-        content["player"] = JsonValue{{"id", 7}}.dump();
+        content["player"] = JsonValue{{"id", 7}, {"ppw", "p7"}}.dump();
         for (const char* key : {"tank", "shell", "friend", "task", "task_record"})
             if (complete) content[key] = JsonValue::object().dump();
         return content;

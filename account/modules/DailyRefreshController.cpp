@@ -13,6 +13,11 @@ namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<DailyRefreshController>("DailyRefreshController");
 }  // namespace
 
+std::function<DateTime()>& DailyRefreshController::utcNow() {
+    static std::function<DateTime()> now = [] { return STool::UtcNow(); };
+    return now;
+}
+
 void DailyRefreshController::Awake() {
     loginSub_ = TNetworkManager::onLogin().Subscribe([this] { logined = true; });
 }
@@ -32,7 +37,7 @@ void DailyRefreshController::Check() {
     if (!TNetworkManager::Logined()) return;
     const PlayerDataClass* record = PlayerData::Singleton().MainData();
     if (!record) return;
-    if (STool::IsNewDate(record->daily_refresh_date(), record->time_zone()) == DateDifState::None) return;
+    if (STool::IsNewDate(record->daily_refresh_date(), record->time_zone(), utcNow()()) == DateDifState::None) return;
     if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->RequestDailyRefresh();
 }
 

@@ -4,7 +4,10 @@
 // player's local day differs from the day of the last daily refresh in the
 // player record and, if so, sends the daily refresh. It lives beside the
 // network manager for the whole run.
+#include <functional>
+
 #include "engine/core/Event.h"
+#include "framework/tools/STool.h"
 #include "framework/core/TEngineBehaviour.h"
 
 namespace game {
@@ -18,6 +21,9 @@ public:
     // Unscaled seconds since the last check; full at start, so the first
     // check runs on the first frame after the first login.
     float timePass = interval;
+
+    // The present UTC time the day test uses; tests set it.
+    static std::function<DateTime()>& utcNow();
 
     void Awake() override;
     void Update() override;

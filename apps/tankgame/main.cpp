@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "account/net/TEncryption.h"
+#include "apps/tankgame/ServerLogin.h"
 #include "engine/app/Application.h"
 #include "engine/app/DeviceKey.h"
 #include "engine/app/Hex.h"
@@ -41,6 +42,7 @@ struct Options {
     double frameRate = 60.0;
     bool realtime = false;
     bool quiet = false;
+    std::string server;  // HOST:PORT of an account server to log in to
 };
 
 void PrintHelp() {
@@ -55,6 +57,7 @@ void PrintHelp() {
 #ifdef GAME_DEVELOPMENT_BUILD
         "  --dev-settings PATH developer settings file (default: development.json in the data folder, if present)\n"
 #endif
+        "  --server HOST:PORT  log in to this account server as the device's visitor, print the player and stop\n"
         "  --quiet             log errors only\n"
         "  --help              this text");
 }
@@ -129,6 +132,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.quiet = true;
         } else if (a == "--scene" && value(o.scene)) {
         } else if (a == "--data-dir" && value(o.dataDir)) {
+        } else if (a == "--server") {
+            tankgame::ServerAddress address;
+            if (!value(o.server) || !tankgame::ParseServerAddress(o.server, address)) {
+                std::fprintf(stderr, "tankgame: --server needs HOST:PORT with a port from 1 to 65535\n");
+                return 2;
+            }
         } else if (a == "--resources" && value(o.resources)) {
 #ifdef GAME_DEVELOPMENT_BUILD
         } else if (a == "--dev-settings" && value(o.devSettings)) {
@@ -172,6 +181,11 @@ int main(int argc, char** argv) {
     }
 #endif
     if (options.quiet) game::DLoger::SetCurrentLevel(game::LogLevel::Error);
+    if (!options.server.empty()) {
+        tankgame::ServerAddress address;
+        tankgame::ParseServerAddress(options.server, address);
+        return tankgame::RunServerLogin(address, options.seconds);
+    }
     engine::World world;
 
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);

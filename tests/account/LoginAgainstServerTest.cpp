@@ -11,20 +11,16 @@
 #include <vector>
 
 #include "account/connection/TNetworkManager.h"
-#include "account/dispatch/ClientMsgDespatcher.h"
-#include "account/dispatch/MsgDespatcherBinder.h"
 #include "account/local/LocalAccountServer.h"
+#include "account/modules/ClientNetworkAssembly.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "account/net/Msg.h"
-#include "account/net/TcpClient.h"
 #include "account/net/TEncryption.h"
 #include "data/store/PlayerData.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"
-#include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "framework/core/Actor.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/support/TempDir.h"
@@ -67,22 +63,11 @@ protected:
         engine::PlayerPrefs::Reload();
         device = std::make_unique<engine::World>();
         engine::WorldScope scope(*device);
-        engine::Entity* root = device->CreateEntity("ClientNetwork");
-        root->SetActive(false);
-        auto* client = root->AddComponent<TcpClient>();
-        client->ip = "127.0.0.1";
-        client->port = server->BoundPort();
-        root->AddComponent<ClientMsgDespatcher>();
-        root->AddComponent<MsgDespatcherBinder>();
-        auto* manager = root->AddComponent<TNetworkManager>();
-        manager->client = client;
-        manager->autoLoginAfterConnect = true;
-        login = device->CreateEntity("Modules", &root->transform())->AddComponent<NetPlayerLoginModule>();
-        manager->loginModule = login;
-        root->AddComponent<Actor>();
+        ClientNetworkAssembly net = ClientNetworkAssembly::Build("127.0.0.1", server->BoundPort());
+        login = net.login;
         loginSub = login->onLogin.Subscribe([this](const JsonValue&) { ++logins; });
         logins = 0;
-        root->SetActive(true);
+        net.Activate();
     }
     void StopDevice() {
         if (!device) return;

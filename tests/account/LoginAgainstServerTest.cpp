@@ -23,6 +23,7 @@
 #include "engine/core/World.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 namespace game {
@@ -30,12 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::ReadFileText;
 
 // The local account server in one world and a client device in another,
 // over loopback; each device keeps its own data folder, the server its own.
@@ -146,9 +142,9 @@ TEST_F(LoginAgainstServerTest, AFreshVisitorRegistersThenLogsInWithWhatItStored)
 
     const fs::path playerFile = serverDir.path() / "players" / (std::to_string(id) + ".json");
     ASSERT_TRUE(fs::exists(playerFile));
-    EXPECT_EQ(ReadFile(playerFile).find(ppw), std::string::npos) << "the server keeps a hash only";
+    EXPECT_EQ(ReadFileText(playerFile).find(ppw), std::string::npos) << "the server keeps a hash only";
     StopDevice();
-    EXPECT_EQ(ReadFile(phoneA.path() / "prefs.json").find(ppw), std::string::npos) << "the device keeps it protected";
+    EXPECT_EQ(ReadFileText(phoneA.path() / "prefs.json").find(ppw), std::string::npos) << "the device keeps it protected";
 
     // The app starts again on the same device.
     StartDevice(phoneA.path());
@@ -201,7 +197,7 @@ TEST_F(LoginAgainstServerTest, AnAccountMadeOnOneDeviceLogsInOnAnother) {
     StartDevice(phoneA.path());
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
     EXPECT_EQ(PlayerId(), id);
-    const std::string files = ReadFile(serverDir.path() / "players" / (std::to_string(id) + ".json"));
+    const std::string files = ReadFileText(serverDir.path() / "players" / (std::to_string(id) + ".json"));
     EXPECT_EQ(files.find("secret_1"), std::string::npos);
 }
 

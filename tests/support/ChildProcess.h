@@ -22,6 +22,14 @@ extern char** environ;
 
 namespace testsupport {
 
+// A whole file as text; empty when it cannot be read.
+inline std::string ReadFileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 class ChildProcess {
 public:
     // The environment is this process's without the variables whose names
@@ -88,16 +96,10 @@ public:
         ::kill(pid_, SIGKILL);
         Reap(true);
     }
-    std::string Output() const { return Read(out_); }
-    std::string Errors() const { return Read(err_); }
+    std::string Output() const { return ReadFileText(out_); }
+    std::string Errors() const { return ReadFileText(err_); }
 
 private:
-    static std::string Read(const std::filesystem::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
     bool Reap(bool block) {
         if (!running()) return true;
         int status = 0;

@@ -66,9 +66,9 @@ std::optional<int32_t> IdFromFileName(const std::filesystem::path& p) {
 }  // namespace
 
 LocalPlayerStore::LocalPlayerStore(std::filesystem::path folder) : folder_(std::move(folder) / "players") {
+    // The folder is made with the first player, so a server that never
+    // registers anyone leaves nothing behind.
     std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    if (ec) DLoger::LError("玩家数据目录无法创建：" + ec.message());
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         const auto id = IdFromFileName(entry.path());
         if (!id) continue;
@@ -113,6 +113,12 @@ bool LocalPlayerStore::Save(const Player& player) {
     doc["record"] = player.record;
     doc["groups"] = player.groups;
     doc["secrets"] = player.secrets;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) {
+        DLoger::LError("玩家数据目录无法创建：" + ec.message());
+        return false;
+    }
     if (!engine::AtomicFile::Write(PathOf(player.id()), doc.dump(), kFileMode)) return false;
     players_[player.id()] = player;
     Index(player);

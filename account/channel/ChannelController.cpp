@@ -1,22 +1,59 @@
 #include "account/channel/ChannelController.h"
 
-#include "engine/core/WorldLocal.h"
-#include "engine/scene/ComponentRegistry.h"
+#include "account/channel/HostCallJava.h"
+#include "host/Analytics.h"
+#include "engine/app/Application.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Object.h"
+#include "framework/ui/AlertView.h"
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<ChannelController>("ChannelController");
+const bool kMessages = engine::MessageRegistry::Register("J2U_ExitGame", &ChannelController::J2U_ExitGame) &&
+                       engine::MessageRegistry::Register("J2U_Log", &ChannelController::J2U_Log) &&
+                       engine::MessageRegistry::Register("J2U_Alert", &ChannelController::J2U_Alert);
 }  // namespace
 
 ChannelController* ChannelController::instance() { return SceneInstance<ChannelController>::Get(); }
 
-engine::Event<const std::string&>& ChannelController::onHostCall() {
-    return engine::WorldLocal<engine::Event<const std::string&>, struct HostCallTag>::Current();
+bool ChannelController::IsAllowFastLogin() {
+    const ChannelController* c = instance();
+    return c ? c->AllowFastLogin() : true;
 }
 
-void ChannelController::OnAndroidEscape() { onHostCall().Invoke(kExitGameCall); }
+bool ChannelController::AllowGetUDID() {
+    const ChannelController* c = instance();
+    return c ? c->allowGetUDID() : true;
+}
 
-void ChannelController::Awake() { SceneInstance<ChannelController>::Set(*this); }
+bool ChannelController::IsHardCoreChannel() {
+    const ChannelController* c = instance();
+    return c ? c->isHardCoreChannel() : false;
+}
+
+bool ChannelController::NeedAntiCheckOrDefault() {
+    const ChannelController* c = instance();
+    return c ? c->NeedAntiCheck() : true;
+}
+
+void ChannelController::OnAndroidEscape() { HostCallJava::Call(U2J_ExitGame); }
+
+void ChannelController::Awake() {
+    SceneInstance<ChannelController>::Set(*this);
+    engine::Object::DontDestroyOnLoad(&entity());
+    if (isHardCoreChannel()) host::Analytics::Current().SwitchOff();
+}
+
+void ChannelController::Start() { HostCallJava::Call(U2J_SetCbObjName, entity().name()); }
+
+void ChannelController::J2U_ExitGame(const std::string&) { engine::Application::Quit(); }
+
+void ChannelController::J2U_Log(const std::string& text) {
+    if (const auto& log = DLog()) log->L(text);
+}
+
+void ChannelController::J2U_Alert(const std::string& text) { AlertView::ShowAlertView(text); }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
-// The distribution channel this build is made for. A build sets it once at
-// start; until then it is the official channel.
+// The distribution channel this build is made for: a build constant, the
+// XiaoMi store for this build. Tests that play another channel set it and
+// put it back.
 #include "data/tables/MarketChannelType.h"
 
 namespace game {
@@ -12,7 +13,7 @@ public:
 
 private:
     static MarketChannelType& current() {
-        static MarketChannelType channel = MarketChannelType::Official;
+        static MarketChannelType channel = MarketChannelType::XiaoMi;
         return channel;
     }
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "account/dispatch/MsgDespatcherBinder.h"
+#include "account/local/LocalLoginService.h"
 #include "account/local/LocalServerDespatcher.h"
 #include "account/net/Msg.h"
 #include "account/net/MsgBody.h"
@@ -218,6 +219,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     root->AddComponent<MsgDespatcherBinder>();
     auto* local = root->AddComponent<LocalAccountServer>();
     local->scriptable = scriptable;
+    root->AddComponent<LocalLoginService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "account/net/TEncryption.h"
+#include "apps/tankgame/ServerLogin.h"
 #include "combat/loading/SourcesLoader.h"
 #include "engine/app/Application.h"
 #include "engine/app/DeviceKey.h"
@@ -53,6 +54,7 @@ struct Options {
     double frameRate = 60.0;
     bool realtime = false;
     bool quiet = false;
+    std::string server;  // HOST:PORT of an account server to log in to
 };
 
 void PrintHelp() {
@@ -70,6 +72,7 @@ void PrintHelp() {
 #ifdef GAME_DEVELOPMENT_BUILD
         "  --dev-settings PATH developer settings file (default: development.json in the data folder, if present)\n"
 #endif
+        "  --server HOST:PORT  log in to this account server as the device's visitor, print the player and stop\n"
         "  --quiet             log errors only\n"
         "  --help              this text");
 }
@@ -154,6 +157,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
             }
             o.seed = static_cast<uint32_t>(seed);
         } else if (a == "--data-dir" && value(o.dataDir)) {
+        } else if (a == "--server") {
+            tankgame::ServerAddress address;
+            if (!value(o.server) || !tankgame::ParseServerAddress(o.server, address)) {
+                std::fprintf(stderr, "tankgame: --server needs HOST:PORT with a port from 1 to 65535\n");
+                return 2;
+            }
         } else if (a == "--resources" && value(o.resources)) {
 #ifdef GAME_DEVELOPMENT_BUILD
         } else if (a == "--dev-settings" && value(o.devSettings)) {
@@ -286,6 +295,11 @@ int main(int argc, char** argv) {
     }
 #endif
     if (options.quiet) game::DLoger::SetCurrentLevel(game::LogLevel::Error);
+    if (!options.server.empty()) {
+        tankgame::ServerAddress address;
+        tankgame::ParseServerAddress(options.server, address);
+        return tankgame::RunServerLogin(address, options.seconds);
+    }
     engine::World world;
 
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);

@@ -11,11 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "account/dispatch/ClientMsgDespatcher.h"
 #include "account/dispatch/MsgDespatcherBinder.h"
 #include "account/net/Msg.h"
@@ -27,100 +22,45 @@
 #include "framework/core/Actor.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/ProbeModule.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #ifndef GAME_ACCOUNTD_PATH
 #error "apps/accountd passes the path of the server these tests start"
 #endif
 
-extern char** environ;
-
 namespace game {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 // accountd as a child process, its output in files of a temporary folder.
 class Accountd {
 public:
     Accountd(const fs::path& dir, const std::vector<std::string>& args, std::optional<std::string_view> keyHex)
-        : out_(dir / "out.txt"), err_(dir / "err.txt") {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::strncmp(*e, "GAME_ACCOUNT_KEY", 16) != 0) env.emplace_back(*e);
-        if (keyHex) env.push_back("GAME_ACCOUNT_KEY=" + std::string(*keyHex));
-        std::vector<std::string> argv = {GAME_ACCOUNTD_PATH};
-        argv.insert(argv.end(), args.begin(), args.end());
+        : process_(dir, "accountd", Argv(args), {"GAME_ACCOUNT_KEY"},
+                   keyHex ? std::vector<std::string>{"GAME_ACCOUNT_KEY=" + std::string(*keyHex)}
+                          : std::vector<std::string>{}) {}
 
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        auto pointers = [](std::vector<std::string>& v) {
-            std::vector<char*> p;
-            for (auto& s : v) p.push_back(s.data());
-            p.push_back(nullptr);
-            return p;
-        };
-        auto argp = pointers(argv);
-        auto envp = pointers(env);
-        spawned_ = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, argp.data(), envp.data()) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Accountd() {
-        if (running()) Kill();
-    }
-
-    bool running() const { return spawned_ && !exited_; }
-
+    bool running() const { return process_.running(); }
     // The port it printed, or 0 once it has exited or after a bounded wait.
     int WaitForPort() {
-        const std::string marker = "accountd listening on 127.0.0.1:";
-        for (int i = 0; i < 4000 && running(); ++i) {
-            const std::string out = ReadFile(out_);
-            if (const size_t at = out.find(marker); at != std::string::npos && out.find('\n', at) != std::string::npos)
-                return std::stoi(out.substr(at + marker.size()));
-            Reap(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return 0;
+        const std::string port = process_.WaitForLine("accountd listening on 127.0.0.1:", std::chrono::seconds(20));
+        return port.empty() ? 0 : std::stoi(port);
     }
     // The exit code, after a bounded wait; -1 when it did not exit.
-    int WaitForExit() {
-        for (int i = 0; i < 4000 && running(); ++i) {
-            if (Reap(false)) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return exited_ ? exitCode_ : -1;
-    }
-    void Kill() {
-        ::kill(pid_, SIGKILL);
-        Reap(true);
-    }
-    std::string Errors() const { return ReadFile(err_); }
+    int WaitForExit() { return process_.WaitForExit(std::chrono::seconds(20)); }
+    void Kill() { process_.Kill(); }
+    std::string Errors() const { return process_.Errors(); }
 
 private:
-    bool Reap(bool block) {
-        if (!running()) return true;
-        int status = 0;
-        if (::waitpid(pid_, &status, block ? 0 : WNOHANG) != pid_) return false;
-        exited_ = true;
-        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return true;
+    static std::vector<std::string> Argv(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {GAME_ACCOUNTD_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
     }
 
-    fs::path out_, err_;
-    pid_t pid_ = 0;
-    bool spawned_ = false;
-    bool exited_ = false;
-    int exitCode_ = 0;
+    testsupport::ChildProcess process_;
 };
 
 TEST(AccountdProcess, RefusesToStartWithoutAKeyOrWithBadOptions) {

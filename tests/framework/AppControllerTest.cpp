@@ -8,6 +8,7 @@
 
 #include "account/antiaddiction/AntiAddictionController.h"
 #include "account/channel/ChannelController.h"
+#include "host/HostActivity.h"
 #include "account/connection/TNetworkManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
@@ -117,16 +118,19 @@ TEST_F(AppControllerTest, TheFirstResumeRaisesNothingAndPauseSavesTheStoreFirst)
 
 class ClaimingChannel : public ChannelController {
 public:
+    bool AllowFastLogin() const override { return false; }
+    bool allowGetUDID() const override { return false; }
+    bool NeedAntiCheck() const override { return false; }
+    bool isHardCoreChannel() const override { return false; }
     bool ControlAndroidEscape() const override { return true; }
 };
 
 TEST_F(AppControllerTest, TheBackKeyGoesToAChannelThatClaimsIt) {
     engine::Entity::Create("Channel")->AddComponent<ClaimingChannel>();
-    std::vector<std::string> calls;
-    subs.push_back(ChannelController::onHostCall().Subscribe([&](const std::string& c) { calls.push_back(c); }));
     engine::Input::Script().PressKey(engine::KeyCode::Escape);
     world.AdvanceFrames(3, 0.1);
-    EXPECT_EQ(calls, std::vector<std::string>{"U2J_ExitGame"});
+    EXPECT_EQ(host::HostActivity::Current().CalledMethods(),
+              (std::vector<std::string>{"U2J_SetCbObjName", "U2J_ExitGame"}));
     EXPECT_FALSE(engine::Application::quitRequested());
 }
 

@@ -1,0 +1,41 @@
+#include "account/modules/ClientNetworkAssembly.h"
+
+#include "account/connection/TNetworkManager.h"
+#include "account/dispatch/ClientMsgDespatcher.h"
+#include "account/dispatch/MsgDespatcherBinder.h"
+#include "account/modules/DailyRefreshController.h"
+#include "account/modules/NetHeartBeatModule.h"
+#include "account/modules/NetPlayerLoginModule.h"
+#include "account/net/TcpClient.h"
+#include "engine/core/Transform.h"
+#include "framework/core/Actor.h"
+
+namespace game {
+
+ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int port) {
+    ClientNetworkAssembly a;
+    a.root = engine::Entity::Create("ClientNetwork");
+    a.root->SetActive(false);
+    a.client = a.root->AddComponent<TcpClient>();
+    a.client->ip = host;
+    a.client->port = port;
+    a.root->AddComponent<ClientMsgDespatcher>();
+    a.root->AddComponent<MsgDespatcherBinder>();
+    a.manager = a.root->AddComponent<TNetworkManager>();
+    a.manager->client = a.client;
+    a.manager->autoLoginAfterConnect = true;
+    a.root->AddComponent<DailyRefreshController>();
+    engine::Entity* modules = engine::Entity::Create("Modules", &a.root->transform());
+    a.login = modules->AddComponent<NetPlayerLoginModule>();
+    modules->AddComponent<NetHeartBeatModule>();
+    a.manager->loginModule = a.login;
+    // Last: waking, it initialises everything above in three passes.
+    a.root->AddComponent<Actor>();
+    return a;
+}
+
+void ClientNetworkAssembly::Activate() {
+    if (root) root->SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#include "apps/tankgame/ServerLogin.h"
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "account/connection/TNetworkManager.h"
+#include "account/dispatch/ClientMsgDespatcher.h"
+#include "account/modules/ClientNetworkAssembly.h"
+#include "account/modules/NetPlayerLoginModule.h"
+#include "account/net/Msg.h"
+#include "account/net/TEncryption.h"
+#include "data/store/PlayerData.h"
+#include "engine/core/World.h"
+#include "framework/core/LocalDBCtrl.h"
+
+namespace tankgame {
+
+bool ParseServerAddress(std::string_view text, ServerAddress& out) {
+    std::string_view host;
+    std::string_view port;
+    if (text.starts_with('[')) {
+        const size_t close = text.find("]:");
+        if (close == std::string_view::npos) return false;
+        host = text.substr(1, close - 1);
+        port = text.substr(close + 2);
+    } else {
+        const size_t colon = text.rfind(':');
+        if (colon == std::string_view::npos) return false;
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+        if (host.find(':') != std::string_view::npos) return false;  // an IPv6 address needs its brackets
+    }
+    int value = 0;
+    const auto r = std::from_chars(port.data(), port.data() + port.size(), value);
+    if (host.empty() || port.empty() || r.ec != std::errc() || r.ptr != port.data() + port.size() || value < 1 ||
+        value > 65535)
+        return false;
+    out.host = std::string(host);
+    out.port = value;
+    return true;
+}
+
+int RunServerLogin(const ServerAddress& address, double timeoutSeconds) {
+    std::string keyError;
+    if (!game::TEncryption::EnsureKey(&keyError)) {
+        std::fprintf(stderr, "tankgame: no account key: %s\n", keyError.c_str());
+        return 2;
+    }
+    engine::World world;
+    game::ClientNetworkAssembly net = game::ClientNetworkAssembly::Build(address.host, address.port);
+    // Every login request is answered with a LOGIN reply, success or not.
+    bool replied = false;
+    engine::Subscription replies;
+    if (auto* despatcher = net.root->GetComponent<game::ClientMsgDespatcher>())
+        replies = despatcher->onReceiveMsg.Subscribe([&](uint16_t id) { replied = replied || id == game::Msg::LOGIN; });
+    net.Activate();
+
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    auto last = Clock::now();
+    while (!game::TNetworkManager::Logined() && !replied && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto now = Clock::now();
+        world.Tick(std::chrono::duration<double>(now - last).count());
+        last = now;
+    }
+    game::LocalDBCtrl::Save();
+    const game::PlayerDataClass* player = game::PlayerData::Singleton().MainData();
+    if (!game::TNetworkManager::Logined() || !player) {
+        std::fprintf(stderr, "tankgame: no login at %s:%d (%s)\n", address.host.c_str(), address.port,
+                     replied ? "the server refused it" : "no answer in time");
+        return 1;
+    }
+    std::printf("logged in as player %d, nickname %s\n", player->id(), player->nickname().c_str());
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace tankgame

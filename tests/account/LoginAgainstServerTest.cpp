@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "account/connection/TNetworkManager.h"
+#include "account/local/LocalAccountServer.h"
+#include "account/modules/ClientNetworkAssembly.h"
+#include "account/modules/NetPlayerLoginModule.h"
+#include "account/net/Msg.h"
+#include "account/net/TEncryption.h"
+#include "data/store/PlayerData.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/core/Entity.h"
+#include "engine/core/World.h"
+#include "framework/core/LocalDBCtrl.h"
+#include "tests/account/AccountTestSupport.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace game {
+namespace {
+
+namespace fs = std::filesystem;
+
+using testsupport::ReadFileText;
+
+// The local account server in one world and a client device in another,
+// over loopback; each device keeps its own data folder, the server its own.
+class LoginAgainstServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TEncryption::SetKey(test::kTestKey);
+        engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+        engine::Application::SetPersistentDataPath(serverDir.path().string());
+        engine::WorldScope scope(serverWorld);
+        server = &CreateLocalAccountServer(serverWorld, 0);
+        ASSERT_GT(server->BoundPort(), 0);
+    }
+    void TearDown() override {
+        StopDevice();
+        TEncryption::ClearKey();
+        engine::Application::SetPersistentDataPath("");
+        engine::PlayerPrefs::Reload();
+    }
+
+    // Starts the app on a device: its data folder, its store, a fresh world.
+    void StartDevice(const fs::path& folder) {
+        StopDevice();
+        engine::Application::SetPersistentDataPath(folder.string());
+        engine::PlayerPrefs::Reload();
+        device = std::make_unique<engine::World>();
+        engine::WorldScope scope(*device);
+        ClientNetworkAssembly net = ClientNetworkAssembly::Build("127.0.0.1", server->BoundPort());
+        login = net.login;
+        loginSub = login->onLogin.Subscribe([this](const JsonValue&) { ++logins; });
+        logins = 0;
+        net.Activate();
+    }
+    void StopDevice() {
+        if (!device) return;
+        {
+            engine::WorldScope scope(*device);
+            LocalDBCtrl::Save();
+            loginSub = {};
+        }
+        device.reset();
+    }
+
+    void Frame() {
+        {
+            engine::WorldScope scope(serverWorld);
+            serverWorld.Tick(1.0 / 60.0);
+        }
+        if (device) {
+            engine::WorldScope scope(*device);
+            device->Tick(1.0 / 60.0);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 3000) {
+        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
+        return done();
+    }
+    bool LoggedIn() {
+        engine::WorldScope scope(*device);
+        return TNetworkManager::Logined();
+    }
+    // Runs a step inside the device's world.
+    template <typename F>
+    auto OnDevice(F&& f) {
+        engine::WorldScope scope(*device);
+        return f();
+    }
+    // What the server received of this id, as documents, oldest first.
+    std::vector<JsonValue> ReceivedDocs(uint16_t id) const {
+        std::vector<JsonValue> out;
+        for (const ReceivedMsg& m : server->received)
+            if (m.id == id) out.push_back(JsonValue::parse(JsonValue::parse(m.text).at("0").get<std::string>()));
+        return out;
+    }
+    int32_t PlayerId() {
+        return OnDevice([] { return PlayerData::Singleton().MainData() ? PlayerData::Singleton().MainData()->id() : 0; });
+    }
+
+    test::LogCapture logs;
+    testsupport::TempDir serverDir, phoneA, phoneB;
+    engine::World serverWorld;
+    LocalAccountServer* server = nullptr;
+    std::unique_ptr<engine::World> device;
+    NetPlayerLoginModule* login = nullptr;
+    engine::Subscription loginSub;
+    int logins = 0;
+};
+
+TEST_F(LoginAgainstServerTest, AFreshVisitorRegistersThenLogsInWithWhatItStored) {
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    EXPECT_EQ(logins, 1);
+    ASSERT_EQ(ReceivedDocs(Msg::REGISTER).size(), 1u);
+    EXPECT_TRUE(ReceivedDocs(Msg::LOGIN).empty());
+    const JsonValue registration = ReceivedDocs(Msg::REGISTER)[0];
+    EXPECT_EQ(registration.begin().key(), "version");
+    EXPECT_EQ(registration.at("market_channel"), "XiaoMi");
+    EXPECT_FALSE(registration.contains("id"));
+    EXPECT_FALSE(registration.contains("ppw"));
+
+    const int32_t id = PlayerId();
+    ASSERT_GT(id, 0);
+    const std::string ppw = OnDevice([] { return LocalDBCtrl::GetString(LocalDBCtrl::strPPW); });
+    EXPECT_EQ(OnDevice([] { return LocalDBCtrl::GetInt("id"); }), id);
+    EXPECT_FALSE(ppw.empty());
+    EXPECT_EQ(OnDevice([] { return NetPlayerLoginModule::TargetNewVersion(); }), 10000);
+
+    const fs::path playerFile = serverDir.path() / "players" / (std::to_string(id) + ".json");
+    ASSERT_TRUE(fs::exists(playerFile));
+    EXPECT_EQ(ReadFileText(playerFile).find(ppw), std::string::npos) << "the server keeps a hash only";
+    StopDevice();
+    EXPECT_EQ(ReadFileText(phoneA.path() / "prefs.json").find(ppw), std::string::npos) << "the device keeps it protected";
+
+    // The app starts again on the same device.
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    ASSERT_EQ(ReceivedDocs(Msg::LOGIN).size(), 1u);
+    const JsonValue relogin = ReceivedDocs(Msg::LOGIN)[0];
+    EXPECT_EQ(relogin.at("id"), id);
+    EXPECT_EQ(relogin.at("local_random"), registration.at("local_random")) << "stable across runs";
+    EXPECT_EQ(PlayerId(), id);
+    EXPECT_EQ(ReceivedDocs(Msg::REGISTER).size(), 1u);
+    for (const auto& line : logs.lines) EXPECT_EQ(line.text.find(ppw), std::string::npos) << line.text;
+}
+
+TEST_F(LoginAgainstServerTest, AWrongStoredPasswordIsRefusedAndChangesNothing) {
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    const int32_t id = PlayerId();
+    OnDevice([] { LocalDBCtrl::SetString(LocalDBCtrl::strPPW, "not-the-password"); });
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return ReceivedDocs(Msg::LOGIN).size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return logs.Contains("登入失败："); }));
+    EXPECT_FALSE(LoggedIn());
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(OnDevice([] { return LocalDBCtrl::GetInt("id"); }), id);
+    EXPECT_EQ(OnDevice([] { return LocalDBCtrl::GetString(LocalDBCtrl::strPPW); }), "not-the-password");
+}
+
+TEST_F(LoginAgainstServerTest, AnAccountMadeOnOneDeviceLogsInOnAnother) {
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    const int32_t id = PlayerId();
+    OnDevice([&] { login->AccountRegister("tanker_1", "secret_1"); });
+    ASSERT_TRUE(PumpUntil([&] { return OnDevice([] { return PlayerData::GetValueByKey("account_id"); }) == "tanker_1"; }));
+    EXPECT_TRUE(logs.Contains("账户注册成功"));
+
+    StartDevice(phoneB.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    EXPECT_NE(PlayerId(), id) << "the new device starts as a visitor of its own";
+    OnDevice([&] { login->AccountRegister("tanker_1", "other_1"); });
+    ASSERT_TRUE(PumpUntil([&] { return logs.Contains("用户名已被注册"); }));
+    OnDevice([&] { login->AccountLogin("tanker_1", "wrong_1"); });
+    ASSERT_TRUE(PumpUntil([&] { return logs.Contains("账户名或密码不对"); }));
+    EXPECT_EQ(logins, 1);
+    OnDevice([&] { login->AccountLogin("tanker_1", "secret_1"); });
+    ASSERT_TRUE(PumpUntil([&] { return logins == 2; }));
+    EXPECT_EQ(PlayerId(), id);
+    EXPECT_EQ(OnDevice([] { return LocalDBCtrl::GetInt("id"); }), id);
+
+    // The first device keeps its own password.
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    EXPECT_EQ(PlayerId(), id);
+    const std::string files = ReadFileText(serverDir.path() / "players" / (std::to_string(id) + ".json"));
+    EXPECT_EQ(files.find("secret_1"), std::string::npos);
+}
+
+TEST_F(LoginAgainstServerTest, ASocialAccountFindsItsPlayerFromAnyDevice) {
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    const int32_t visitor = PlayerId();
+    OnDevice([&] { login->SocialLogin(SocialType::TapTap, "tap-open-1"); });
+    ASSERT_TRUE(PumpUntil([&] { return logins == 2; }));
+    EXPECT_EQ(PlayerId(), visitor) << "the device's visitor takes the social account";
+
+    StartDevice(phoneB.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    OnDevice([&] { login->SocialLogin(SocialType::TapTap, "tap-open-1"); });
+    ASSERT_TRUE(PumpUntil([&] { return logins == 2; }));
+    EXPECT_EQ(PlayerId(), visitor);
+    OnDevice([&] { login->SocialLogin(SocialType::WX, "tap-open-1"); });
+    ASSERT_TRUE(PumpUntil([&] { return logins == 3; }));
+    EXPECT_NE(PlayerId(), visitor) << "another platform's id is another account";
+    for (const auto& line : logs.lines) EXPECT_EQ(line.text.find("tap-open-1"), std::string::npos) << line.text;
+}
+
+TEST_F(LoginAgainstServerTest, TheServerReadsItsPlayersBackAfterARestart) {
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    const int32_t id = PlayerId();
+    StopDevice();
+    {
+        engine::WorldScope scope(serverWorld);
+        serverWorld.DestroyImmediate(&server->entity());
+        engine::Application::SetPersistentDataPath(serverDir.path().string());
+        server = &CreateLocalAccountServer(serverWorld, 0);
+    }
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    EXPECT_EQ(PlayerId(), id);
+}
+
+}  // namespace
+}  // namespace game

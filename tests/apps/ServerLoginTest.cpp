@@ -1,0 +1,89 @@
+// tankgame --server against accountd, both as child processes: the visitor
+// login of a fresh device, the same player on the next run, and the
+// addresses the option refuses.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/ChildProcess.h"
+#include "support/TempDir.h"
+
+#ifndef GAME_TANKGAME_PATH
+#error "the test program learns the path of tankgame from its build"
+#endif
+#ifndef GAME_ACCOUNTD_PATH
+#error "the test program learns the path of accountd from its build"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ChildProcess;
+
+// The 32 hexadecimal characters of a scramble key both programs share.
+const std::string kKey = "GAME_ACCOUNT_KEY=00112233445566778899aabbccddeeff";
+const std::vector<std::string> kDropped = {"GAME_ACCOUNT_KEY", "GAME_DEVICE_KEY"};
+
+class ServerLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(dir.path() / "server");
+        server = std::make_unique<ChildProcess>(
+            dir.path(), "accountd",
+            std::vector<std::string>{GAME_ACCOUNTD_PATH, "--port", "0", "--quiet", "--data-dir",
+                                     (dir.path() / "server").string()},
+            kDropped, std::vector<std::string>{kKey});
+        const std::string port = server->WaitForLine("accountd listening on 127.0.0.1:");
+        ASSERT_FALSE(port.empty()) << server->Errors();
+        address = "127.0.0.1:" + port;
+    }
+
+    // One run of the client on the phone's data folder; its exit code.
+    int RunClient(const std::string& name, const std::string& serverAddress, std::string* output,
+                  const std::string& seconds = "30") {
+        ChildProcess client(dir.path(), name,
+                            {GAME_TANKGAME_PATH, "--server", serverAddress, "--seconds", seconds, "--quiet",
+                             "--data-dir", (dir.path() / "phone").string()},
+                            kDropped, {kKey});
+        const int code = client.WaitForExit();
+        if (output) *output = client.Output() + client.Errors();
+        return code;
+    }
+
+    testsupport::TempDir dir;
+    std::unique_ptr<ChildProcess> server;
+    std::string address;
+};
+
+TEST_F(ServerLoginTest, AFreshDeviceLogsInAsAVisitorAndIsTheSamePlayerNextRun) {
+    std::string first;
+    ASSERT_EQ(RunClient("first", address, &first), 0) << first;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(first, m, std::regex("logged in as player (\\d+), nickname (\\S+)"))) << first;
+    const std::string id = m[1];
+    EXPECT_EQ(m[2].str(), "Tanker" + id);
+    EXPECT_TRUE(fs::exists(dir.path() / "server" / "players" / (id + ".json")));
+
+    std::string second;
+    ASSERT_EQ(RunClient("second", address, &second), 0) << second;
+    EXPECT_NE(second.find("logged in as player " + id + ","), std::string::npos) << second;
+}
+
+TEST_F(ServerLoginTest, BadAddressesAreRefusedAndAnAbsentServerIsAFailedRun) {
+    for (const char* bad : {"127.0.0.1", "127.0.0.1:0", "127.0.0.1:70000", ":2000", "::1:2000", "host:port"}) {
+        SCOPED_TRACE(bad);
+        std::string out;
+        EXPECT_EQ(RunClient("bad", bad, &out), 2);
+        EXPECT_NE(out.find("--server needs HOST:PORT"), std::string::npos) << out;
+    }
+    server->Kill();
+    std::string out;
+    EXPECT_EQ(RunClient("absent", address, &out, "1"), 1);
+    EXPECT_NE(out.find("no login at " + address), std::string::npos) << out;
+}
+
+}  // namespace

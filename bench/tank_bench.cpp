@@ -11,14 +11,12 @@
 // error line during the run stops it with an error.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/net/NetworkCodecs.h"
@@ -34,20 +32,6 @@
 #include "netcode/codec/NetworkCodecs.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "netcode/roles/NetworkServer.h"
-
-// Counts heap allocations, so the step's steady state can be seen to make
-// few (the records of the held tanks are packed into reused arrays).
-namespace {
-std::atomic<size_t> gAllocations{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -152,15 +136,16 @@ void BM_TankFixedStep(benchmark::State& state) {
 
     int step = 0;
     const size_t recordsBefore = records;
-    const size_t allocationsBefore = gAllocations.load();
+    const size_t allocationsBefore = bench::gAllocations.load();
     for (auto _ : state) {
         const float a = static_cast<float>(step++) * 0.05f;
         for (NetTankBody* t : holders) t->ApplyMoveTowards({std::sin(a), std::cos(a)});
         world->AdvanceFrames(1, kStep);
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["allocs/step"] = benchmark::Counter(static_cast<double>(gAllocations.load() - allocationsBefore) /
-                                                       static_cast<double>(state.iterations()));
+    const size_t allocations = bench::gAllocations.load() - allocationsBefore;
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["records/step"] = benchmark::Counter(
         static_cast<double>(records - recordsBefore) / static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(replayed.front()->transform().position());

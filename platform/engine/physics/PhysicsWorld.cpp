@@ -882,6 +882,19 @@ struct PhysicsWorld::Impl {
 
     // ---- contacts
 
+    // Whether any behaviour hears about this collider: one on its entity, or
+    // on its body's entity when that is another one.
+    static bool Heard(ColliderRec& c) {
+        const Entity& own = c.collider->entity();
+        if (!c.receivers.For(own).empty()) return true;
+        if (!c.body) return false;
+        const Entity& body = c.body->rb->entity();
+        return &body != &own && !c.body->receivers.For(body).empty();
+    }
+
+    // A pair nobody hears about is left out: it has no samples, no state and
+    // no reports, so scenery resting on scenery costs nothing past Bullet.
+    // A listener added while it touches hears an enter on the next step.
     void Collect() {
         samples.clear();
         segments.clear();
@@ -893,6 +906,8 @@ struct PhysicsWorld::Impl {
             Rec* r0 = RecOf(m->getBody0());
             Rec* r1 = RecOf(m->getBody1());
             if (!r0 || !r1) continue;
+            uint64_t lastKey = 0;
+            bool lastHeard = false, started = false;
             for (int j = 0; j < points; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 ColliderRec* c0 = ColliderAt(r0, pt.m_index0);
@@ -901,11 +916,17 @@ struct PhysicsWorld::Impl {
                 const bool trigger = c0->trigger || c1->trigger;
                 if (pt.getDistance() > (trigger ? 0.0f : kContactSlop)) continue;
                 const uint64_t key = PairKey(c0->serial, c1->serial);
-                if (segments.empty() || segments.back().key != key || segments.back().manifold != i) {
-                    const bool loIsA = c0->serial < c1->serial;
-                    segments.push_back({key, static_cast<uint32_t>(samples.size()), 0, loIsA ? c0 : c1,
-                                        loIsA ? c1 : c0, loIsA, trigger, i});
+                if (!started || key != lastKey) {
+                    started = true;
+                    lastKey = key;
+                    lastHeard = Heard(*c0) || Heard(*c1);
+                    if (lastHeard) {
+                        const bool loIsA = c0->serial < c1->serial;
+                        segments.push_back({key, static_cast<uint32_t>(samples.size()), 0, loIsA ? c0 : c1,
+                                            loIsA ? c1 : c0, loIsA, trigger, i});
+                    }
                 }
+                if (!lastHeard) continue;
                 ++segments.back().count;
                 samples.push_back({pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
                                    pt.getDistance(), pt.getAppliedImpulse()});

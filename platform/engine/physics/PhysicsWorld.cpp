@@ -1078,6 +1078,14 @@ struct PhysicsWorld::Impl {
 
     // ---- queries
 
+    // A ray up to this long is cast as asked; only a longer (or unbounded)
+    // one is cut at the edge of the world's box, which costs a walk of the
+    // broadphase for every ray.
+    static constexpr float kExactRayLength = 1000.0f;
+    float RayLength(const btVector3& origin, float maxDistance) const {
+        return maxDistance <= kExactRayLength ? maxDistance : std::min(maxDistance, Reach(origin));
+    }
+
     float Reach(const btVector3& origin) const {
         btVector3 mn, mx;
         broadphase.getBroadphaseAabb(mn, mx);
@@ -1438,7 +1446,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     if (!(maxDistance > 0.0f) || !Direction(direction, dir) || !Finite(origin)) return false;
     if (impl_->dynamics.getNumCollisionObjects() == 0) return false;
     const btVector3 from = ToBt(origin);
-    const float length = std::min(maxDistance, impl_->Reach(from));
+    const float length = impl_->RayLength(from, maxDistance);
     const btVector3 to = ToBt(origin + dir * length);
     Impl::RayFilter cb(layerMask, Resolve(triggers));
     impl_->dynamics.rayTest(from, to, cb);
@@ -1458,7 +1466,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
     if (!(maxDistance > 0.0f) || !Direction(direction, dir) || !Finite(origin)) return;
     if (impl_->dynamics.getNumCollisionObjects() == 0) return;
     const btVector3 from = ToBt(origin);
-    const float length = std::min(maxDistance, impl_->Reach(from));
+    const float length = impl_->RayLength(from, maxDistance);
     const btVector3 to = ToBt(origin + dir * length);
     Impl::AllRayFilter cb(layerMask, Resolve(triggers));
     impl_->dynamics.rayTest(from, to, cb);

@@ -256,6 +256,7 @@ struct PhysicsWorld::Impl {
     uint32_t ignore[LayerMask::kLayerCount] = {};
     float step = 0.02f;
     bool delivering = false;
+    uint32_t contactPass = 0;
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -806,7 +807,7 @@ struct PhysicsWorld::Impl {
             if (c.part || !c.inWorld) continue;
             Pose p;
             uint64_t chain = 0;
-            PoseIn(c.collider->transform(), nullptr, kOne, p, chain);
+            PoseIn(*c.transform, nullptr, kOne, p, chain);
             if (chain != c.chain) {
                 c.chain = chain;
                 c.resolve = true;  // re-parented: it may move with another body now
@@ -884,12 +885,17 @@ struct PhysicsWorld::Impl {
 
     // Whether any behaviour hears about this collider: one on its entity, or
     // on its body's entity when that is another one.
-    static bool Heard(ColliderRec& c) {
+    // Asked once per contact pass: a collider touches several others.
+    bool Heard(ColliderRec& c) const {
+        if (c.heardPass == contactPass) return c.heard;
+        c.heardPass = contactPass;
         const Entity& own = c.collider->entity();
-        if (!c.receivers.For(own).empty()) return true;
-        if (!c.body) return false;
-        const Entity& body = c.body->rb->entity();
-        return &body != &own && !c.body->receivers.For(body).empty();
+        c.heard = !c.receivers.For(own).empty();
+        if (!c.heard && c.body) {
+            const Entity& body = c.body->rb->entity();
+            c.heard = &body != &own && !c.body->receivers.For(body).empty();
+        }
+        return c.heard;
     }
 
     // A pair nobody hears about is left out: it has no samples, no state and
@@ -898,6 +904,7 @@ struct PhysicsWorld::Impl {
     void Collect() {
         samples.clear();
         segments.clear();
+        if (++contactPass == 0) contactPass = 1;  // 0 marks a collider never asked
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1336,6 +1343,7 @@ void PhysicsWorld::Add(Collider& collider) {
     }
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = &collider;
+    rec->transform = &collider.transform();
     rec->serial = collider.serial_;
     rec->slot = impl_->colliders.size();
     collider.rec_ = rec.get();

@@ -14,28 +14,12 @@
 // allocations per record ("allocs/record"), which is 0 for the reused forms.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "combat/net/NetworkCodecs.h"
 #include "combat/net/Xtension.h"
-
-// Counts heap allocations, so a benchmark can show its steady state makes none.
-namespace {
-std::atomic<size_t> gAllocations{0};
-}  // namespace
-
-// Kept out of line, so the compiler never pairs an inlined free with a new.
-[[gnu::noinline]] void* operator new(size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -85,24 +69,24 @@ void BM_Encode(benchmark::State& state) {
     if (!CodecsPresent(state)) return;
     const T record = Sample<T>();
     const size_t size = Xtension::GetMsgBytes(record).size();
-    const size_t before = gAllocations.load();
+    const size_t before = bench::gAllocations.load();
     for (auto _ : state) {
         std::vector<uint8_t> bytes = Xtension::GetMsgBytes(record);
         benchmark::DoNotOptimize(bytes.data());
     }
-    Report(state, size, 1, gAllocations.load() - before);
+    Report(state, size, 1, bench::gAllocations.load() - before);
 }
 
 template <typename T>
 void BM_Decode(benchmark::State& state) {
     if (!CodecsPresent(state)) return;
     const std::vector<uint8_t> bytes = Xtension::GetMsgBytes(Sample<T>());
-    const size_t before = gAllocations.load();
+    const size_t before = bench::gAllocations.load();
     for (auto _ : state) {
         T record = Xtension::Read<T>(bytes);
         benchmark::DoNotOptimize(record);
     }
-    Report(state, bytes.size(), 1, gAllocations.load() - before);
+    Report(state, bytes.size(), 1, bench::gAllocations.load() - before);
 }
 
 template <typename T>
@@ -113,14 +97,14 @@ void BM_RoundTrip(benchmark::State& state) {
     T decoded{};
     Xtension::GetMsgBytes(record, bytes);
     Xtension::Read(bytes, decoded);  // warms both buffers
-    const size_t before = gAllocations.load();
+    const size_t before = bench::gAllocations.load();
     for (auto _ : state) {
         Xtension::GetMsgBytes(record, bytes);
         Xtension::Read(bytes, decoded);
         benchmark::DoNotOptimize(bytes.data());
         benchmark::DoNotOptimize(decoded);
     }
-    Report(state, bytes.size(), 1, gAllocations.load() - before);
+    Report(state, bytes.size(), 1, bench::gAllocations.load() - before);
 }
 
 template <typename T>
@@ -128,13 +112,13 @@ void BM_Memcpy(benchmark::State& state) {
     if (!CodecsPresent(state)) return;
     const std::vector<uint8_t> bytes = Xtension::GetMsgBytes(Sample<T>());
     std::vector<uint8_t> copy(bytes.size());
-    const size_t before = gAllocations.load();
+    const size_t before = bench::gAllocations.load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(bytes.data());
         std::memcpy(copy.data(), bytes.data(), bytes.size());
         benchmark::ClobberMemory();
     }
-    Report(state, bytes.size(), 1, gAllocations.load() - before);
+    Report(state, bytes.size(), 1, bench::gAllocations.load() - before);
 }
 
 #define BATTLE_COMMAND_BENCH(T)                          \
@@ -265,13 +249,13 @@ void BM_MixedStream(benchmark::State& state) {
     MixedStream stream;
     size_t streamBytes = 0;
     for (size_t i = 0; i < kStreamRecords; ++i) streamBytes += stream.RoundTrip(i);  // warms every buffer
-    const size_t before = gAllocations.load();
+    const size_t before = bench::gAllocations.load();
     for (auto _ : state) {
         for (size_t i = 0; i < kStreamRecords; ++i) stream.RoundTrip(i);
         benchmark::DoNotOptimize(stream.movementOut);
         benchmark::DoNotOptimize(stream.shellOut);
     }
-    Report(state, streamBytes, kStreamRecords, gAllocations.load() - before);
+    Report(state, streamBytes, kStreamRecords, bench::gAllocations.load() - before);
 }
 BENCHMARK(BM_MixedStream)->Name("Stream/Mixed");
 
@@ -280,13 +264,13 @@ void BM_MixedStreamNewArrays(benchmark::State& state) {
     MixedStream stream;
     size_t streamBytes = 0;
     for (size_t i = 0; i < kStreamRecords; ++i) streamBytes += stream.RoundTripNewArrays(i);
-    const size_t before = gAllocations.load();
+    const size_t before = bench::gAllocations.load();
     for (auto _ : state) {
         for (size_t i = 0; i < kStreamRecords; ++i) stream.RoundTripNewArrays(i);
         benchmark::DoNotOptimize(stream.movementOut);
         benchmark::DoNotOptimize(stream.shellOut);
     }
-    Report(state, streamBytes, kStreamRecords, gAllocations.load() - before);
+    Report(state, streamBytes, kStreamRecords, bench::gAllocations.load() - before);
 }
 BENCHMARK(BM_MixedStreamNewArrays)->Name("Stream/MixedNewArrays");
 
@@ -301,7 +285,7 @@ void BM_MixedStreamMemcpy(benchmark::State& state) {
         records.push_back(stream.bytes);
     }
     std::vector<uint8_t> copy(128);
-    const size_t before = gAllocations.load();
+    const size_t before = bench::gAllocations.load();
     for (auto _ : state) {
         for (const auto& record : records) {
             benchmark::DoNotOptimize(record.data());
@@ -309,7 +293,7 @@ void BM_MixedStreamMemcpy(benchmark::State& state) {
             benchmark::ClobberMemory();
         }
     }
-    Report(state, streamBytes, kStreamRecords, gAllocations.load() - before);
+    Report(state, streamBytes, kStreamRecords, bench::gAllocations.load() - before);
 }
 BENCHMARK(BM_MixedStreamMemcpy)->Name("Stream/MixedMemcpy");
 

@@ -183,13 +183,16 @@ void BM_LayerStep(benchmark::State& state) {
     LayerScene scene;
     for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond);
+// A fixed count of steps from a fresh scene, so both sides time the same
+// drive: the tanks' circles meet more or less ground as they go.
+constexpr int kTimedSteps = 3000;
+BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond)->Iterations(kTimedSteps);
 
 void BM_RawBulletStep(benchmark::State& state) {
     RawScene scene;
     for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->Iterations(kTimedSteps);
 
 void BM_LayerRaycasts(benchmark::State& state) {
     LayerScene scene;

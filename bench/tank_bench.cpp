@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCount.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/net/NetworkCodecs.h"
@@ -135,12 +136,16 @@ void BM_TankFixedStep(benchmark::State& state) {
 
     int step = 0;
     const size_t recordsBefore = records;
+    const size_t allocationsBefore = bench::gAllocations.load();
     for (auto _ : state) {
         const float a = static_cast<float>(step++) * 0.05f;
         for (NetTankBody* t : holders) t->ApplyMoveTowards({std::sin(a), std::cos(a)});
         world->AdvanceFrames(1, kStep);
     }
     state.SetItemsProcessed(state.iterations());
+    const size_t allocations = bench::gAllocations.load() - allocationsBefore;
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.counters["records/step"] = benchmark::Counter(
         static_cast<double>(records - recordsBefore) / static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(replayed.front()->transform().position());

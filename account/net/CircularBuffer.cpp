@@ -88,4 +88,11 @@ void CircularBuffer::Reset() {
     AddLast();
 }
 
+void CircularBuffer::Release() {
+    FirstIndex = 0;
+    LastIndex = 0;
+    bufferQueue_.clear();
+    bufferCache_.clear();
+}
+
 }  // namespace game

@@ -33,6 +33,8 @@ public:
     int Read(std::span<uint8_t> dest);
     void Write(std::span<const uint8_t> src);
     void Reset();
+    // Frees every chunk, the cache too; the next write or Reset takes one.
+    void Release();
 
     int chunkCount() const { return static_cast<int>(bufferQueue_.size()); }
     int cachedChunkCount() const { return static_cast<int>(bufferCache_.size()); }

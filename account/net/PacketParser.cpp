@@ -38,4 +38,9 @@ void PacketParser::Reset() {
     isOK = false;
 }
 
+void PacketParser::Release() {
+    Reset();
+    memoryStream_.shrink_to_fit();
+}
+
 }  // namespace game

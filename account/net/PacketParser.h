@@ -33,6 +33,8 @@ public:
     // The waiting body, still scrambled; valid until the next Parse or Reset.
     std::span<uint8_t> GetPacket();
     void Reset();
+    // Reset, and the memory of the largest frame read so far given back.
+    void Release();
 
     int packetSize = 0;
     ParserState state = ParserState::PacketSize;

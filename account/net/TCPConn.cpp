@@ -1,6 +1,7 @@
 #include "account/net/TCPConn.h"
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include <sys/socket.h>
@@ -13,20 +14,29 @@
 
 namespace game {
 
-// The socket machinery, kept out of the header: one completion thread per
-// connection, started with the first attempt.
+// The socket machinery, kept out of the header. A connection this side
+// opens has its own context and completion thread, started with the first
+// attempt; an accepted one uses its server's context and starts nothing.
 struct TCPConn::Io {
-    asio::io_context context;
-    asio::executor_work_guard<asio::io_context::executor_type> work = asio::make_work_guard(context);
+    std::unique_ptr<asio::io_context> own;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
+    asio::io_context* context = nullptr;
     std::unique_ptr<asio::ip::tcp::socket> socket;
     std::thread thread;
 
+    explicit Io(asio::io_context* shared) {
+        if (!shared) {
+            own = std::make_unique<asio::io_context>();
+            work.emplace(asio::make_work_guard(*own));
+        }
+        context = shared ? shared : own.get();
+    }
     void Start() {
-        if (thread.joinable()) return;
+        if (!own || thread.joinable()) return;
         thread = std::thread([this] {
             for (;;) {
                 try {
-                    context.run();
+                    own->run();
                     return;
                 } catch (...) {
                     // A completion only posts; nothing it does is fatal here.
@@ -35,8 +45,9 @@ struct TCPConn::Io {
         });
     }
     void Stop() {
+        if (!own) return;
         work.reset();
-        context.stop();
+        own->stop();
         if (thread.joinable()) thread.join();
     }
 };
@@ -45,9 +56,17 @@ namespace {
 std::string ErrorText(const std::error_code& ec) { return ec.message() + " (" + std::to_string(ec.value()) + ")"; }
 }  // namespace
 
-TCPConn::TCPConn() : io_(std::make_unique<Io>()) { connType = ConnType::Connect; }
+TCPConn::TCPConn() : TCPConn(nullptr) {}
+
+TCPConn::TCPConn(asio::io_context* serverContext) : io_(std::make_unique<Io>(serverContext)) {
+    connType = ConnType::Connect;
+}
 
 TCPConn::TCPConn(int acceptedSocket, BaseServer* server) : TCPConn() { Reset(acceptedSocket, server); }
+
+TCPConn::TCPConn(int acceptedSocket, BaseServer* server, asio::io_context& serverContext) : TCPConn(&serverContext) {
+    Reset(acceptedSocket, server);
+}
 
 TCPConn::~TCPConn() { Dispose(); }
 
@@ -72,7 +91,7 @@ void TCPConn::Reset(int acceptedSocket, BaseServer* server) {
                            ? local.ss_family
                            : AF_UNSPEC;
     const bool v6 = family == AF_INET6;
-    io_->socket = std::make_unique<asio::ip::tcp::socket>(io_->context);
+    io_->socket = std::make_unique<asio::ip::tcp::socket>(*io_->context);
     std::error_code ec;
     io_->socket->assign(v6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(), acceptedSocket, ec);
     if (ec) {
@@ -189,7 +208,7 @@ void TCPConn::Connect(std::string_view ip, int port) {
     asio::ip::address addr = asio::ip::make_address(host, ec);
     if (ec) {
         if (const auto& log = DLogWarning()) log->L("ip：" + host + "无法转化为IPAddress对象，开始DNS解析");
-        asio::ip::tcp::resolver resolver(io_->context);
+        asio::ip::tcp::resolver resolver(*io_->context);
         auto results = resolver.resolve(host, std::to_string(port), ec);
         // No fallback address: an unresolved gate fails this attempt and the
         // owner moves on to the next one.
@@ -203,7 +222,7 @@ void TCPConn::Connect(std::string_view ip, int port) {
     const asio::ip::tcp::endpoint endpoint(addr, static_cast<uint16_t>(port));
 
     io_->Start();
-    io_->socket = std::make_unique<asio::ip::tcp::socket>(io_->context);
+    io_->socket = std::make_unique<asio::ip::tcp::socket>(*io_->context);
     auto& socket = *io_->socket;
     socket.open(endpoint.protocol(), ec);
     if (!ec) socket.set_option(asio::ip::tcp::no_delay(true), ec);
@@ -252,7 +271,8 @@ void TCPConn::OnReceiveCompleted(std::error_code ec, size_t bytes) {
         try {
             ready = parser.Parse();
         } catch (const PacketError& e) {
-            DLoger::LError(e.what());
+            // The peer in the line: a prober is told apart from a client.
+            DLoger::LError(address.empty() ? std::string(e.what()) : std::string(e.what()) + "，来自" + address);
             Disconnect();
             return;
         }
@@ -349,6 +369,13 @@ void TCPConn::CloseSocket() {
         io_->socket->close(ignored);
     }
     io_->socket.reset();
+}
+
+void TCPConn::ReleaseBuffers() {
+    if (IsWorking()) return;
+    recvBuffer.Release();
+    sendBuffer.Release();
+    parser.Release();
 }
 
 void TCPConn::DoDispose() {

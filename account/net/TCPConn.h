@@ -10,6 +10,10 @@
 #include "account/net/CircularBuffer.h"
 #include "account/net/PacketParser.h"
 
+namespace asio {
+class io_context;
+}
+
 namespace game {
 
 class BaseServer;
@@ -19,9 +23,10 @@ class BaseServer;
 // delay off, keeps one receive and one send in flight, cuts frames out of the
 // received bytes and writes framed bodies from its send queue.
 //
-// The socket completes on a thread of its own; every completion is posted to
-// the main-thread context and handled there, so all state below is touched on
-// the main thread only. Each connect attempt has a number: a completion of an
+// A connection this side opens completes on a thread of its own; an accepted
+// one completes on its server's one I/O context, so a server holds no thread
+// per client. Every completion is posted to the main-thread context and
+// handled there, so all state below is touched on the main thread only. Each connect attempt has a number: a completion of an
 // older attempt (or of a disposed connection) finds nothing to do.
 class TCPConn final : public BaseConn {
 public:
@@ -29,6 +34,9 @@ public:
     // server side: a socket a listener accepted (its native handle, owned by
     // the connection from here on)
     TCPConn(int acceptedSocket, BaseServer* server);
+    // server side, completing on the server's I/O context, which must
+    // outlive the connection and be run by the server
+    TCPConn(int acceptedSocket, BaseServer* server, asio::io_context& serverContext);
     ~TCPConn() override;
 
     // Makes a pooled connection that has ended serve a newly accepted socket.
@@ -48,6 +56,9 @@ public:
     // ends a connect attempt still under way.
     void Disconnect() override;
     bool IsConnected() const { return connected_; }
+    // Gives back the memory of both buffers and of the frame being read, for
+    // a pooled connection that has ended; Reset takes what it needs again.
+    void ReleaseBuffers();
     // Bytes taken off the socket since the current attempt began.
     uint64_t bytesReceived() const { return bytesReceived_; }
 
@@ -63,6 +74,7 @@ protected:
 
 private:
     struct Io;
+    explicit TCPConn(asio::io_context* serverContext);
     enum class Op { Connect, Receive, Send };
 
     void Fail(std::string_view warning);

@@ -1,5 +1,6 @@
 #include "account/server/TcpServer.h"
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -9,6 +10,7 @@
 #include <asio.hpp>
 
 #include "engine/core/Entity.h"
+#include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
@@ -18,15 +20,25 @@ const auto kRegistered = engine::ComponentRegistry::Register<TcpServer>("TcpServ
                              .Field("port", &TcpServer::port)
                              .Field("AutoStartServer", &TcpServer::AutoStartServer)
                              .Field("bindAddress", &TcpServer::bindAddress)
-                             .Field("maxConnCount", &TcpServer::maxConnCount);
+                             .Field("maxConnCount", &TcpServer::maxConnCount)
+                             .Field("heartbeatTimeout", &TcpServer::heartbeatTimeout)
+                             .Field("acceptBackoff", &TcpServer::acceptBackoff);
 
 constexpr int kBacklog = 100000;  // the kernel caps it at its own limit
+
+// Errors that retrying at once cannot mend: the process or the system is out
+// of handles or memory until something is closed.
+bool OutOfResources(const std::error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == std::errc::too_many_files_open_in_system ||
+           ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
 }  // namespace
 
-// The listening socket and the one thread its accepts complete on.
+// The listening socket, every connection's socket, and the one thread they
+// all complete on.
 struct TcpServer::Io {
     asio::io_context context;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work{asio::make_work_guard(context)};
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     std::unique_ptr<asio::ip::tcp::acceptor> acceptSocket;
     std::thread thread;
 
@@ -34,6 +46,8 @@ struct TcpServer::Io {
 
     void Start() {
         if (thread.joinable()) return;
+        context.restart();
+        work.emplace(asio::make_work_guard(context));
         thread = std::thread([this] {
             for (;;) {
                 try {
@@ -45,18 +59,15 @@ struct TcpServer::Io {
             }
         });
     }
-    // The acceptor is closed on its own thread, which then runs out of work.
+    // Stops the thread with whatever is pending; the sockets are closed on
+    // the main thread after that, their completions never run.
     void Stop() {
         if (thread.joinable()) {
-            if (acceptSocket) {
-                asio::post(context, [acc = acceptSocket.get()] {
-                    std::error_code ignored;
-                    acc->close(ignored);
-                });
-            }
             work.reset();
+            context.stop();
             thread.join();
-        } else if (acceptSocket) {
+        }
+        if (acceptSocket) {
             std::error_code ignored;
             acceptSocket->close(ignored);
         }
@@ -158,9 +169,22 @@ void TcpServer::OnAccepted(std::error_code ec, std::shared_ptr<OwnedSocket> sock
     if (!io_->acceptSocket) return;
     if (ec) {
         if (ec == asio::error::operation_aborted) return;
+        if (OutOfResources(ec)) {
+            // The pending connection stays in the backlog and would fail
+            // again at once: one line per streak, and a pause between tries.
+            if (acceptFailures_++ == 0)
+                DLoger::LError("accept error " + ec.message() + "，" + std::to_string(acceptBackoff) + "秒后重试");
+            Invoke([this] { StartAccept(); }, std::max(0.001f, acceptBackoff));
+            return;
+        }
         DLoger::LError("accept error " + ec.message());
         StartAccept();
         return;
+    }
+    if (acceptFailures_ > 0) {
+        if (const auto& log = DLogWarning())
+            log->L("恢复接入，此前连续失败" + std::to_string(acceptFailures_) + "次");
+        acceptFailures_ = 0;
     }
     Serve(*socket);
     StartAccept();
@@ -176,6 +200,7 @@ void TcpServer::Serve(OwnedSocket& socket) {
     try {
         TCPConn& conn = GetOne(socket);
         conn.Init(actor.get(), msgHandler);
+        io_->Start();
         conn.StartReceiveForHost();
         if (conn.IsWorking()) dicPool.emplace(conn.Address(), &conn);
     } catch (const std::exception& e) {
@@ -190,17 +215,19 @@ TCPConn& TcpServer::GetOne(OwnedSocket& socket) {
         TCPConn& conn = *pool[i];
         if (!conn.CanReuse()) continue;
         conn.Reset(socket.Release(), this);
+        lastBeat_[i] = clock_;
         if (const auto& log = DLogDetail())
             log->L(entity().name() + "，" + conn.Address() + "，连接池中重复利用，index：" + std::to_string(i));
         return conn;
     }
     if (std::cmp_greater_equal(pool.size(), maxConnCount))
         throw std::runtime_error("Tcp池已满，最大连接数量为" + std::to_string(maxConnCount) + "，可能受到攻击");
-    auto conn = std::make_unique<TCPConn>(socket.Release(), this);
+    auto conn = std::make_unique<TCPConn>(socket.Release(), this, io_->context);
     poolSubs_.push_back(conn->onDisconnect.Subscribe([this](BaseConn& c) { OnConnDisconnect(static_cast<TCPConn&>(c)); }));
     if (const auto& log = DLogDetail())
         log->L(entity().name() + "，" + conn->Address() + "，在连接池中新建，index：" + std::to_string(pool.size()));
     pool.push_back(std::move(conn));
+    lastBeat_.push_back(clock_);
     return *pool.back();
 }
 
@@ -212,7 +239,38 @@ void TcpServer::OnConnDisconnect(TCPConn& conn) {
             break;
         }
     }
+    endedUnreleased_.push_back(&conn);
     if (onConnDisconnect.listenerCount() > 0) onConnDisconnect.Invoke(address);
+}
+
+void TcpServer::Update() {
+    clock_ += engine::Time::unscaledDeltaTime();
+    // Not at the end itself: the handler that ended the connection may still
+    // be reading the frame it was given.
+    for (TCPConn* conn : endedUnreleased_) conn->ReleaseBuffers();
+    endedUnreleased_.clear();
+    if (heartbeatTimeout > 0 && clock_ - lastSweep_ >= std::min(1.0, heartbeatTimeout / 8.0)) {
+        lastSweep_ = clock_;
+        SweepIdle();
+    }
+}
+
+void TcpServer::SweepIdle() {
+    std::vector<TCPConn*> idle;
+    for (size_t i = 0; i < pool.size(); ++i) {
+        TCPConn& conn = *pool[i];
+        if (!conn.IsWorking()) continue;
+        if (conn.heartBeated) {
+            conn.heartBeated = false;
+            lastBeat_[i] = clock_;
+        } else if (clock_ - lastBeat_[i] > heartbeatTimeout) {
+            idle.push_back(&conn);
+        }
+    }
+    for (TCPConn* conn : idle) {
+        if (const auto& log = DLogWarning()) log->L("心跳超时，关闭连接：" + conn->Address());
+        conn->Disconnect();
+    }
 }
 
 void TcpServer::DoActionToAllConn(const std::function<void(TCPConn&)>& action) {
@@ -245,6 +303,8 @@ void TcpServer::OnDestroy() {
         (*it)->Dispose();
     }
     pool.clear();
+    lastBeat_.clear();
+    endedUnreleased_.clear();
 }
 
 }  // namespace game

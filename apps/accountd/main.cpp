@@ -4,6 +4,7 @@
 // feature modules register. Prints the bound port once it listens.
 #include <atomic>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,6 +33,7 @@ struct Options {
     bool scriptable = false;
     bool quiet = false;
     int webPort = -1;  // the gate-list and basic-info companion; off unless given
+    double heartbeatTimeout = -1;  // below 0: the listener's own default
 };
 
 void PrintHelp() {
@@ -41,6 +43,8 @@ void PrintHelp() {
         "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
         "  --data-dir PATH   folder for the server's files\n"
         "  --scriptable      accept script commands in TEST (99) messages, for tests\n"
+        "  --heartbeat-timeout S  close a client silent for S seconds (default 180;\n"
+        "                    0 never)\n"
         "  --quiet           log errors only\n"
         "  --web-port N      also answer the gate-list and basic-info look-ups on\n"
         "                    this port (0 takes a free one)\n"
@@ -52,6 +56,12 @@ void PrintHelp() {
 bool ParseInt(std::string_view text, int& out) {
     const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
     return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool ParseSeconds(std::string_view text, double& out) {
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out) && out >= 0 &&
+           out <= 86400.0 * 365;
 }
 
 // Returns 0 to run, otherwise the exit code.
@@ -74,6 +84,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.quiet = true;
         } else if (a == "--port" && value(v) && ParseInt(v, o.port) && o.port >= 0 && o.port <= 65535) {
         } else if (a == "--web-port" && value(v) && ParseInt(v, o.webPort) && o.webPort >= 0 && o.webPort <= 65535) {
+        } else if (a == "--heartbeat-timeout" && value(v) && ParseSeconds(v, o.heartbeatTimeout)) {
         } else if (a == "--bind" && value(o.bind)) {
         } else if (a == "--data-dir" && value(o.dataDir)) {
         } else {
@@ -107,7 +118,8 @@ int main(int argc, char** argv) {
     engine::World world;
     game::LocalAccountServer& server =
         game::CreateLocalAccountServer(world, options.port, options.bind, options.scriptable);
-    const game::TcpServer* listener = server.Server();
+    game::TcpServer* listener = server.Server();
+    if (listener && options.heartbeatTimeout >= 0) listener->heartbeatTimeout = static_cast<float>(options.heartbeatTimeout);
     if (!listener || !listener->IsListening()) {
         std::fprintf(stderr, "accountd: cannot listen on %s:%d\n", options.bind.c_str(), options.port);
         return 1;

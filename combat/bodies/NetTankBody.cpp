@@ -444,6 +444,15 @@ void NetTankBody::MFixedUpdate() {
         ReplayStep();
 }
 
+template <typename T>
+const FrameMovementElement& NetTankBody::Outgoing(char16_t movetype, const T& payload) {
+    outgoing_.frame = localFrame();
+    outgoing_.movetype = movetype;
+    if (!outgoing_.bytes) outgoing_.bytes.emplace();
+    Xtension::GetMsgBytes(payload, *outgoing_.bytes);
+    return outgoing_;
+}
+
 void NetTankBody::HolderStep() {
     if (updateCalled)
         updateCalled = false;
@@ -463,15 +472,13 @@ void NetTankBody::HolderStep() {
         }
         const PhysicMovement state(t.position(), t.eulerAngles(), rb ? rb->velocity() : Vector3::zero,
                                    rb ? rb->angularVelocity() : Vector3::zero);
-        CmdAddMovementWrapperReliable(
-            FrameMovementElement(localFrame(), FrameMovementElement::kPhysic, Xtension::GetMsgBytes(state)));
+        CmdAddMovementWrapperReliable(Outgoing(FrameMovementElement::kPhysic, state));
         lastFrameMoved = false;
         IsMoving = false;
         moved = false;
     } else if (moved) {
         const Vector3 p = MoveTowards(cacheDir, 1);
-        CmdAddMovementWrapper(FrameMovementElement(localFrame(), FrameMovementElement::kSnapShoot,
-                                                   Xtension::GetMsgBytes(SnapShootMovement(p, t.rotation()))));
+        CmdAddMovementWrapper(Outgoing(FrameMovementElement::kSnapShoot, SnapShootMovement(p, t.rotation())));
         lastFrameMoved = true;
         IsMoving = true;
         moved = false;

@@ -170,6 +170,12 @@ private:
     // Where the server sends a push for a tank it does not hold.
     netcode::NetworkConnection* PushTarget() const;
 
+    // The record the holder sends, packed in place every step: its payload
+    // array keeps its capacity, so recording allocates nothing once warm.
+    template <typename T>
+    const FrameMovementElement& Outgoing(char16_t movetype, const T& payload);
+    FrameMovementElement outgoing_;
+
     bool cacheFullLogged_ = false;
     engine::Handle<DamperBody> dumperBody_;
     bool dumperBodyLooked_ = false;

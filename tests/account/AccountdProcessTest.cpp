@@ -21,6 +21,7 @@
 #include "engine/core/World.h"
 #include "framework/core/Actor.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/account/LoopbackClient.h"
 #include "tests/account/ProbeModule.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -73,6 +74,7 @@ TEST(AccountdProcess, RefusesToStartWithoutAKeyOrWithBadOptions) {
         {{"--port", "0"}, false, "no scramble key"},
         {{"--port", "70000"}, true, "bad option '--port 70000'"},
         {{"--frobnicate"}, true, "bad option '--frobnicate'"},
+        {{"--heartbeat-timeout", "inf"}, true, "bad option '--heartbeat-timeout inf'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -154,6 +156,60 @@ TEST(AccountdProcess, ExchangesRequestsPushesAndAwaitedRepliesUntilKilledMidStre
     for (int i = 0; i < 10; ++i) world.Tick(1.0 / 60.0);
     EXPECT_EQ(disconnects, 1);
     EXPECT_EQ(got.size(), 2u);
+    TEncryption::ClearKey();
+}
+
+TEST(AccountdProcess, SurvivesDeeplyNestedScriptCommandsAndClosesASilentClient) {
+    testsupport::TempDir dir;
+    Accountd d(dir.path(), {"--port", "0", "--scriptable", "--heartbeat-timeout", "0.3"}, test::kTestKeyHex);
+    const int port = d.WaitForPort();
+    ASSERT_GT(port, 0) << d.Errors();
+    TEncryption::SetKey(test::kTestKey);
+
+    auto nested = [](size_t depth, std::string_view inner = "") {
+        return std::string(depth, '[') + std::string(inner) + std::string(depth, ']');
+    };
+    struct Case {
+        const char* name;
+        std::string body;  // the TEST message's text
+    };
+    const Case cases[] = {
+        {"unclosed command", BaseConn::BuildArgText(std::string(100000, '['))},
+        {"command deeper than the limit", BaseConn::BuildArgText(nested(600))},
+        {"deep text field", BaseConn::BuildArgText(R"({"op":"push","id":610,"text":)" + nested(500) + "}")},
+        {"deep message text", nested(400000)},
+    };
+    test::LoopbackClient client(static_cast<uint16_t>(port));
+    ASSERT_TRUE(client.connected());
+    auto heartbeatAnswered = [&] {
+        const size_t want = test::DecodeFrames(client.received).size() + 1;
+        client.Send(test::Frame(BuildBody(Msg::HEARTBEAT, "")));
+        for (int i = 0; i < 4000 && !client.closed(); ++i) {
+            client.Poll();
+            if (test::DecodeFrames(client.received).size() == want) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.Send(test::Frame(BuildBody(Msg::TEST, c.body)));
+        ASSERT_TRUE(heartbeatAnswered());
+        EXPECT_TRUE(d.running());
+    }
+
+    // Silent past the timeout: closed by the server, while the beating client stays.
+    test::LoopbackClient silent(static_cast<uint16_t>(port));
+    ASSERT_TRUE(silent.connected());
+    for (int i = 0; i < 4000 && !silent.closed(); ++i) {
+        silent.Poll();
+        if (i % 50 == 0) client.Send(test::Frame(BuildBody(Msg::HEARTBEAT, "")));
+        client.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(silent.closed());
+    EXPECT_FALSE(client.closed());
+    EXPECT_TRUE(d.running());
     TEncryption::ClearKey();
 }
 

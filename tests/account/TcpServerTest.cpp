@@ -4,9 +4,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +25,16 @@
 
 namespace game {
 namespace {
+
+// Entries of a /proc/self folder: the process's threads or open handles.
+int CountEntries(const char* folder) {
+    DIR* dir = ::opendir(folder);
+    if (!dir) return -1;
+    int n = 0;
+    while (const dirent* e = ::readdir(dir)) n += e->d_name[0] != '.';
+    ::closedir(dir);
+    return n - (std::string_view(folder) == "/proc/self/fd");  // the folder's own handle
+}
 
 struct Got {
     std::string address;
@@ -44,7 +58,10 @@ protected:
         server->msgHandler = [this](BaseConn& conn, std::span<const uint8_t> body) {
             const auto msg = ReadBody(body);
             got.push_back({conn.Address(), conn.connType, msg ? msg->id : uint16_t{0}, std::this_thread::get_id()});
-            if (msg && msg->id == Msg::HEARTBEAT) conn.Send(Msg::HEARTBEAT);
+            if (msg && msg->id == Msg::HEARTBEAT) {
+                conn.heartBeated = true;
+                conn.Send(Msg::HEARTBEAT);
+            }
         };
         subs.push_back(server->onConnDisconnect.Subscribe([this](const std::string& a) { ended.push_back(a); }));
         root->AddComponent<Actor>();
@@ -165,6 +182,130 @@ TEST_F(TcpServerTest, DestroyingTheServerClosesEveryConnectionSilently) {
     world.DestroyImmediate(root);
     ASSERT_TRUE(PumpUntil([&] { return a.closed() && b.closed(); }));
     EXPECT_TRUE(ended.empty());
+}
+
+TEST_F(TcpServerTest, ClientsThatComeAndGoLeaveNoThreadHandleOrBufferBehind) {
+    StartServer();
+    // The first client starts the server's one completion thread.
+    Connect().Close();
+    ASSERT_TRUE(PumpUntil([&] { return ended.size() == 1; }));
+    clients.clear();
+    world.Tick(1.0 / 60.0);
+    const int threads = CountEntries("/proc/self/task");
+    const int handles = CountEntries("/proc/self/fd");
+    ASSERT_GT(threads, 0);
+
+    constexpr int kRounds = 10, kClients = 100;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < kClients; ++i) Connect().Send(test::Frame(BuildBody(Msg::HEARTBEAT, "")));
+        ASSERT_TRUE(PumpUntil([&] {
+            for (auto& c : clients)
+                if (c->received.size() < 6) return false;
+            return true;
+        }));
+        EXPECT_EQ(server->LiveCount(), static_cast<size_t>(kClients));
+        EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+        for (auto& c : clients) c->Close();
+        ASSERT_TRUE(PumpUntil([&] { return server->LiveCount() == 0; }));
+        clients.clear();
+        world.Tick(1.0 / 60.0);
+    }
+    EXPECT_EQ(ended.size(), 1u + kRounds * kClients);
+    EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+    EXPECT_EQ(CountEntries("/proc/self/fd"), handles);
+    EXPECT_LE(server->Pool().size(), static_cast<size_t>(kClients));
+    for (const auto& conn : server->Pool()) {
+        EXPECT_EQ(conn->recvBuffer.chunkCount() + conn->recvBuffer.cachedChunkCount(), 0);
+        EXPECT_EQ(conn->sendBuffer.chunkCount() + conn->sendBuffer.cachedChunkCount(), 0);
+    }
+}
+
+TEST_F(TcpServerTest, ConnectionWithoutHeartbeatIsClosedAfterTheTimeout) {
+    StartServer();
+    server->heartbeatTimeout = 0.5f;
+    test::LoopbackClient& silent = Connect();
+    test::LoopbackClient& beating = Connect();
+    ASSERT_TRUE(PumpUntil([&] { return server->LiveCount() == 2; }));
+    const std::string silentAddress = "127.0.0.1:" + std::to_string(silent.localPort());
+
+    constexpr double kStep = 1.0 / 60.0;
+    int endedAtFrame = -1;
+    for (int frame = 0; frame < 120; ++frame) {  // two seconds of game time
+        if (frame % 6 == 0) beating.Send(test::Frame(BuildBody(Msg::HEARTBEAT, "")));
+        for (auto& c : clients) c->Poll();
+        world.Tick(kStep);
+        if (endedAtFrame < 0 && !ended.empty()) endedAtFrame = frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(ended, std::vector<std::string>{silentAddress});
+    // Past the timeout, within one sweep and a frame of it.
+    EXPECT_GE(endedAtFrame * kStep, 0.5 - kStep);
+    EXPECT_LE(endedAtFrame * kStep, 0.5 + 0.5 / 8 + 2 * kStep);
+    EXPECT_EQ(logs.Count("心跳超时，关闭连接：" + silentAddress), 1);
+    ASSERT_TRUE(PumpUntil([&] { return silent.closed(); }));
+    EXPECT_FALSE(beating.closed());
+    EXPECT_EQ(server->LiveCount(), 1u);
+}
+
+TEST_F(TcpServerTest, OutOfHandlesItPausesAcceptingAndRecoversWhenOneIsFree) {
+    StartServer();
+    server->acceptBackoff = 0.1f;
+    test::LoopbackClient& first = Connect();
+    ASSERT_TRUE(PumpUntil([&] { return server->LiveCount() == 1; }));
+    const int late = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(late, 0);
+
+    // Every handle the limit allows taken, so the server's next accept fails.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(late + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::dup(late)) >= 0;) fillers.push_back(fd);
+    auto restore = [&] {
+        for (int fd : fillers) ::close(fd);
+        fillers.clear();
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+    };
+
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(server->BoundPort()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(late, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        restore();
+        ::close(late);
+        FAIL() << "the late client could not connect";
+    }
+    for (int frame = 0; frame < 60; ++frame) {  // one second of game time
+        world.Tick(1.0 / 60.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const int errorLines = logs.Count("accept error");
+    const size_t liveWhileFull = server->LiveCount();
+    restore();
+
+    const bool served = PumpUntil([&] { return server->LiveCount() == 2; });
+    ::close(late);
+    EXPECT_EQ(liveWhileFull, 1u);
+    EXPECT_EQ(errorLines, 1);
+    EXPECT_TRUE(logs.AllAt("accept error", LogLevel::Error));
+    EXPECT_TRUE(served);
+    EXPECT_TRUE(logs.Contains("恢复接入，此前连续失败"));
+    EXPECT_FALSE(first.closed());
+}
+
+TEST_F(TcpServerTest, SizeErrorLineNamesThePeer) {
+    StartServer();
+    test::LoopbackClient& c = Connect();
+    const uint8_t huge[4] = {0xFF, 0xFF, 0xFF, 0x7F};
+    c.Send(huge);
+    ASSERT_TRUE(PumpUntil([&] { return c.closed(); }));
+    EXPECT_EQ(logs.Count("recv packet size error, 可能是外网探测端口: 2147483647，来自127.0.0.1:" +
+                         std::to_string(c.localPort())),
+              1);
 }
 
 }  // namespace

@@ -104,12 +104,35 @@ Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& up) {
     const Vector3 f = forward.normalized();
     if (f == Vector3::zero) return identity;
     Vector3 r = Vector3::Cross(up.normalized(), f);
-    if (r.magnitude() < Vector3::kEpsilon) return FromToRotation(Vector3::forward, f);
-    r.Normalize();
+    const float rLength = r.magnitude();
+    if (rLength < Vector3::kEpsilon) return FromToRotation(Vector3::forward, f);
+    r = rLength > Vector3::kEpsilon ? Vector3(r.x / rLength, r.y / rLength, r.z / rLength) : Vector3::zero;
     const Vector3 u = Vector3::Cross(f, r);
-    // Columns are the rotated right, up and forward axes.
-    const glm::mat3 m(detail::ToGlm(r), detail::ToGlm(u), detail::ToGlm(f));
-    return detail::FromGlm(glm::normalize(glm::quat_cast(m)));
+    // The rotation whose columns are r, u and f, from the largest of the
+    // four candidate components, with no matrix type, since it is on every
+    // battle step's path. The component is chosen, and the result
+    // normalised, as glm's quat_cast and normalize do it, so every bit of
+    // the result is what it was: a dot of two axes at right angles stays 0.
+    const float m00 = r.x, m11 = u.y, m22 = f.z;
+    const float fourW = m00 + m11 + m22, fourX = m00 - m11 - m22, fourY = m11 - m00 - m22, fourZ = m22 - m00 - m11;
+    int biggest = 0;
+    float fourBiggest = fourW;
+    if (fourX > fourBiggest) fourBiggest = fourX, biggest = 1;
+    if (fourY > fourBiggest) fourBiggest = fourY, biggest = 2;
+    if (fourZ > fourBiggest) fourBiggest = fourZ, biggest = 3;
+    const float big = std::sqrt(fourBiggest + 1.0f) * 0.5f;
+    const float s = 0.25f / big;
+    Quaternion q;
+    switch (biggest) {
+        case 0: q = Quaternion((u.z - f.y) * s, (f.x - r.z) * s, (r.y - u.x) * s, big); break;
+        case 1: q = Quaternion(big, (r.y + u.x) * s, (f.x + r.z) * s, (u.z - f.y) * s); break;
+        case 2: q = Quaternion((r.y + u.x) * s, big, (u.z + f.y) * s, (f.x - r.z) * s); break;
+        default: q = Quaternion((f.x + r.z) * s, (u.z + f.y) * s, big, (r.y - u.x) * s); break;
+    }
+    const float length = std::sqrt((q.w * q.w + q.x * q.x) + (q.y * q.y + q.z * q.z));
+    if (length <= 0.0f) return identity;
+    const float inverse = 1.0f / length;
+    return Quaternion(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
 }
 
 Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {

@@ -71,6 +71,7 @@ struct Rec {
 struct ColliderRec : Rec {
     ColliderRec() : Rec(RecKind::Collider) {}
     Collider* collider = nullptr;
+    Transform* transform = nullptr;  // the collider's, fixed for its life
     uint32_t serial = 0;
     size_t slot = 0;  // in the world's collider list
     BodyRec* body = nullptr;   // the body it moves with
@@ -94,6 +95,8 @@ struct ColliderRec : Rec {
     bool resolve = true;  // look up its body again
     bool rebuild = true;  // build its shape (and object) again
     ReceiverCache receivers;
+    uint32_t heardPass = 0;  // the contact pass that last asked whether it is heard
+    bool heard = false;
 };
 
 struct BodyRec : Rec {

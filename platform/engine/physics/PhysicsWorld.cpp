@@ -256,6 +256,7 @@ struct PhysicsWorld::Impl {
     uint32_t ignore[LayerMask::kLayerCount] = {};
     float step = 0.02f;
     bool delivering = false;
+    uint32_t contactPass = 0;
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;
     std::vector<std::unique_ptr<BodyRec>> bodies;
@@ -806,7 +807,7 @@ struct PhysicsWorld::Impl {
             if (c.part || !c.inWorld) continue;
             Pose p;
             uint64_t chain = 0;
-            PoseIn(c.collider->transform(), nullptr, kOne, p, chain);
+            PoseIn(*c.transform, nullptr, kOne, p, chain);
             if (chain != c.chain) {
                 c.chain = chain;
                 c.resolve = true;  // re-parented: it may move with another body now
@@ -882,9 +883,28 @@ struct PhysicsWorld::Impl {
 
     // ---- contacts
 
+    // Whether any behaviour hears about this collider: one on its entity, or
+    // on its body's entity when that is another one.
+    // Asked once per contact pass: a collider touches several others.
+    bool Heard(ColliderRec& c) const {
+        if (c.heardPass == contactPass) return c.heard;
+        c.heardPass = contactPass;
+        const Entity& own = c.collider->entity();
+        c.heard = !c.receivers.For(own).empty();
+        if (!c.heard && c.body) {
+            const Entity& body = c.body->rb->entity();
+            c.heard = &body != &own && !c.body->receivers.For(body).empty();
+        }
+        return c.heard;
+    }
+
+    // A pair nobody hears about is left out: it has no samples, no state and
+    // no reports, so scenery resting on scenery costs nothing past Bullet.
+    // A listener added while it touches hears an enter on the next step.
     void Collect() {
         samples.clear();
         segments.clear();
+        if (++contactPass == 0) contactPass = 1;  // 0 marks a collider never asked
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -893,6 +913,8 @@ struct PhysicsWorld::Impl {
             Rec* r0 = RecOf(m->getBody0());
             Rec* r1 = RecOf(m->getBody1());
             if (!r0 || !r1) continue;
+            uint64_t lastKey = 0;
+            bool lastHeard = false, started = false;
             for (int j = 0; j < points; ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 ColliderRec* c0 = ColliderAt(r0, pt.m_index0);
@@ -901,11 +923,17 @@ struct PhysicsWorld::Impl {
                 const bool trigger = c0->trigger || c1->trigger;
                 if (pt.getDistance() > (trigger ? 0.0f : kContactSlop)) continue;
                 const uint64_t key = PairKey(c0->serial, c1->serial);
-                if (segments.empty() || segments.back().key != key || segments.back().manifold != i) {
-                    const bool loIsA = c0->serial < c1->serial;
-                    segments.push_back({key, static_cast<uint32_t>(samples.size()), 0, loIsA ? c0 : c1,
-                                        loIsA ? c1 : c0, loIsA, trigger, i});
+                if (!started || key != lastKey) {
+                    started = true;
+                    lastKey = key;
+                    lastHeard = Heard(*c0) || Heard(*c1);
+                    if (lastHeard) {
+                        const bool loIsA = c0->serial < c1->serial;
+                        segments.push_back({key, static_cast<uint32_t>(samples.size()), 0, loIsA ? c0 : c1,
+                                            loIsA ? c1 : c0, loIsA, trigger, i});
+                    }
                 }
+                if (!lastHeard) continue;
                 ++segments.back().count;
                 samples.push_back({pt.getPositionWorldOnA(), pt.getPositionWorldOnB(), pt.m_normalWorldOnB,
                                    pt.getDistance(), pt.getAppliedImpulse()});
@@ -1056,6 +1084,14 @@ struct PhysicsWorld::Impl {
     }
 
     // ---- queries
+
+    // A ray up to this long is cast as asked; only a longer (or unbounded)
+    // one is cut at the edge of the world's box, which costs a walk of the
+    // broadphase for every ray.
+    static constexpr float kExactRayLength = 1000.0f;
+    float RayLength(const btVector3& origin, float maxDistance) const {
+        return maxDistance <= kExactRayLength ? maxDistance : std::min(maxDistance, Reach(origin));
+    }
 
     float Reach(const btVector3& origin) const {
         btVector3 mn, mx;
@@ -1307,6 +1343,7 @@ void PhysicsWorld::Add(Collider& collider) {
     }
     auto rec = std::make_unique<ColliderRec>();
     rec->collider = &collider;
+    rec->transform = &collider.transform();
     rec->serial = collider.serial_;
     rec->slot = impl_->colliders.size();
     collider.rec_ = rec.get();
@@ -1417,7 +1454,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     if (!(maxDistance > 0.0f) || !Direction(direction, dir) || !Finite(origin)) return false;
     if (impl_->dynamics.getNumCollisionObjects() == 0) return false;
     const btVector3 from = ToBt(origin);
-    const float length = std::min(maxDistance, impl_->Reach(from));
+    const float length = impl_->RayLength(from, maxDistance);
     const btVector3 to = ToBt(origin + dir * length);
     Impl::RayFilter cb(layerMask, Resolve(triggers));
     impl_->dynamics.rayTest(from, to, cb);
@@ -1437,7 +1474,7 @@ void PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, f
     if (!(maxDistance > 0.0f) || !Direction(direction, dir) || !Finite(origin)) return;
     if (impl_->dynamics.getNumCollisionObjects() == 0) return;
     const btVector3 from = ToBt(origin);
-    const float length = std::min(maxDistance, impl_->Reach(from));
+    const float length = impl_->RayLength(from, maxDistance);
     const btVector3 to = ToBt(origin + dir * length);
     Impl::AllRayFilter cb(layerMask, Resolve(triggers));
     impl_->dynamics.rayTest(from, to, cb);

@@ -61,12 +61,17 @@ bool SendPacket(ENetPeer* peer, std::span<const uint8_t> data, int channel, size
 
 // ---------------------------------------------------------------- server
 
+namespace {
+constexpr uint32_t kRefusingPollInterval = 30;  // polls: half a second at 60 frames a second
+}  // namespace
+
 struct ServerTransport::Impl {
     ENetHost* host = nullptr;
     TransportSettings settings;
     bool accept = true;
     uint16_t port = 0;
     uint32_t nextPeerId = 1;
+    uint32_t pollsSkipped = 0;
     std::unordered_map<uint32_t, ENetPeer*> peers;
 
     static uint32_t IdOf(const ENetPeer* peer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data)); }
@@ -105,6 +110,13 @@ ServerTransport::~ServerTransport() {
 uint16_t ServerTransport::port() const { return impl_->port; }
 
 void ServerTransport::Poll(TransportEvents& events) {
+    // A server that accepts no one has nothing to read but a stranger's
+    // connect, which only needs refusing: now and then is soon enough, and
+    // the battle's frames skip the socket.
+    if (!impl_->accept) {
+        if (++impl_->pollsSkipped < kRefusingPollInterval) return;
+        impl_->pollsSkipped = 0;
+    }
     ENetEvent event;
     while (!events.StopPolling() && enet_host_service(impl_->host, &event, 0) > 0) {
         switch (event.type) {
@@ -152,7 +164,11 @@ void ServerTransport::Disconnect(uint32_t peer) {
     if (ENetPeer* p = impl_->Find(peer)) enet_peer_disconnect_later(p, 0);
 }
 
-void ServerTransport::Flush() { enet_host_flush(impl_->host); }
+void ServerTransport::Flush() {
+    // Nobody to send to: a flush would still walk every peer slot.
+    if (!impl_->accept && impl_->peers.empty()) return;
+    enet_host_flush(impl_->host);
+}
 
 float ServerTransport::RoundTripTime(uint32_t peer) const {
     const ENetPeer* p = impl_->Find(peer);

@@ -59,6 +59,8 @@ public:
     ServerTransport& operator=(const ServerTransport&) = delete;
 
     uint16_t port() const;
+    // A server that accepts no connection services its socket on every 30th
+    // poll only, to refuse strangers; nothing else arrives there.
     void Poll(TransportEvents& events);
     // False (with an error log) when the payload is too large or the peer is gone.
     bool Send(uint32_t peer, std::span<const uint8_t> data, int channel);

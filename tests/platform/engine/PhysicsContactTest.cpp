@@ -206,3 +206,34 @@ TEST_F(PhysicsContactTest, ReportsComeExitsFirstThenInCreationOrder) {
 }
 
 }  // namespace
+
+// Pairs nobody hears about are not tracked; a listener that arrives while
+// its collider touches hears an enter first, then stays, and its exit.
+TEST_F(PhysicsContactTest, ListenerAddedWhileTouchingHearsEnterThenStaysThenExit) {
+    struct Case {
+        const char* name;
+        bool onGround;  // the listener goes on the ground rather than on the box
+    };
+    for (const Case c : {Case{"on the box", false}, Case{"on the ground", true}}) {
+        SCOPED_TRACE(c.name);
+        World local;
+        WorldScope scope(local);
+        Entity* ground = Static("Ground", {0, -0.5f, 0});
+        ground->GetComponent<BoxCollider>()->SetSize({20, 1, 20});
+        Entity* box = Static("Box", {0, 0.5f, 0});
+        box->AddComponent<Rigidbody>();
+        local.AdvanceFrames(50, 0.02);  // resting, unheard
+
+        auto* log = (c.onGround ? ground : box)->AddComponent<ContactLog>();
+        const std::string other = c.onGround ? "Box" : "Ground";
+        local.AdvanceFrames(3, 0.02);
+        ASSERT_EQ(log->events.size(), 3u);
+        EXPECT_EQ(log->events[0], "enter " + other);
+        EXPECT_EQ(log->events[1], "stay " + other);
+        EXPECT_EQ(log->events[2], "stay " + other);
+
+        box->transform().SetPosition({0, 10, 0});
+        local.AdvanceFrames(1, 0.02);
+        EXPECT_EQ(log->events.back(), "exit " + other);
+    }
+}

@@ -1,0 +1,60 @@
+#include "roster/armadatank/GuillotineShell.h"
+
+#include "combat/life/BaseLifeObject.h"
+#include "engine/core/Entity.h"
+#include "engine/physics/Collider.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "netcode/roles/NetworkServer.h"
+#include "roster/armadatank/GuillotineKnockOff.h"
+
+namespace game {
+namespace {
+const auto kRegistered = GuillotineShell::Fields(engine::ComponentRegistry::Register<GuillotineShell>("GuillotineShell"));
+}  // namespace
+
+const netcode::RemoteCallId GuillotineShell::kRpcControlTurret = netcode::RemoteCalls::RegisterRpc(
+    "GuillotineShell", "RpcControlTurret", &GuillotineShell::UserCode_RpcControlTurret);
+
+void GuillotineShell::ApplyTriggerExplosion() {
+    if (exploded) return;
+    exploded = true;
+    if (!damageSource) damageSource = &entity();
+    const Damage flight = FlightDamage();
+    if (flight.isAreaDamage) {
+        for (const auto& killed : GuillotineKnockOff::Blast(*this, flight, false))
+            if (killed && ServerActive()) SerControlTurret(&killed->entity());
+    } else if (cacheCollision && cacheCollision->collider) {
+        if (auto* hit = cacheCollision->collider->GetComponentInParent<BaseLifeObject>()) {
+            const bool wasAlive = hit->CurrentHealth() > 0;
+            hit->ImplementDamage(flight, damageSource.get());
+            if (wasAlive && hit->CurrentHealth() <= 0 && ServerActive()) SerControlTurret(&hit->entity());
+        }
+    }
+    EndFlightOfShot();
+    PlayExplosionFX();
+    DisableAfterExplosion();
+    onTriggerExplosion.Invoke();
+}
+
+void GuillotineShell::SerControlTurret(engine::Entity* go) {
+    if (!netcode::CheckServerActive("System.Void GuillotineShell::SerControlTurret(UnityEngine.GameObject)")) return;
+    const auto flight = GuillotineKnockOff::PlanFlight(go, transform().position(), GuillotineKnockOff::kShellSideSpeed);
+    if (!flight) return;
+    ControlTurret(go, flight->landing, flight->duration);
+    RpcControlTurret(go, flight->landing, flight->duration);
+}
+
+void GuillotineShell::ControlTurret(engine::Entity* go, const engine::Vector3& pos, float duration) {
+    GuillotineKnockOff::ControlTurret(go, pos, duration);
+}
+
+void GuillotineShell::RpcControlTurret(engine::Entity* go, const engine::Vector3& pos, float duration) {
+    SendRpc(kRpcControlTurret, netcode::Channels::Reliable, go, pos, duration);
+}
+
+void GuillotineShell::UserCode_RpcControlTurret(engine::Entity* go, engine::Vector3 pos, float duration) {
+    if (ServerActive()) return;  // the server threw it when it sent this
+    ControlTurret(go, pos, duration);
+}
+
+}  // namespace game

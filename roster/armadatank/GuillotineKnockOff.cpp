@@ -10,10 +10,12 @@
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "framework/tools/TTool.h"
 #include "netcode/objects/NetworkIdentity.h"
+#include "netcode/roles/NetworkServer.h"
 
 namespace game::GuillotineKnockOff {
 
@@ -36,6 +38,29 @@ std::vector<engine::Handle<BaseLifeObject>> Blast(ExplosionObject& projectile, c
     }
     if (const auto& shake = CombatHooks::Registry().shakeCamera) shake(engine::World::Current());
     return killed;
+}
+
+void Resolve(ExplosionObject& projectile, const Damage& flight, bool push, bool knockOnDirectHit,
+             const std::function<void(engine::Entity*)>& knockOff) {
+    const auto* role = projectile.entity().world().FindService<netcode::NetworkServer>();
+    const bool server = role && role->active();
+    if (flight.isAreaDamage) {
+        for (const auto& killed : Blast(projectile, flight, push))
+            if (killed && server) knockOff(&killed->entity());
+        return;
+    }
+    const auto& hit = projectile.cacheCollision;
+    BaseLifeObject* lo = hit && hit->collider ? hit->collider->GetComponentInParent<BaseLifeObject>() : nullptr;
+    if (!lo) return;
+    const bool wasAlive = lo->CurrentHealth() > 0;
+    lo->ImplementDamage(flight, projectile.damageSource.get());
+    if (knockOnDirectHit && server && wasAlive && lo->CurrentHealth() <= 0) knockOff(&lo->entity());
+}
+
+void SerThrow(ExplosionObject& projectile, engine::Entity* go, float sideSpeed,
+              const std::function<void(engine::Entity*, const engine::Vector3&, float)>& throwTurret) {
+    const auto flight = PlanFlight(go, projectile.transform().position(), sideSpeed);
+    if (flight) throwTurret(go, flight->landing, flight->duration);
 }
 
 engine::Vector3 LaunchVelocity(const engine::Vector3& from, const engine::Vector3& turretPos, float sideSpeed) {

@@ -7,6 +7,7 @@
 // turret joins each peer's list of flying turrets under the id of the tank
 // it came off, so collectors on every peer find the same one.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -43,6 +44,19 @@ struct Flight {
 // server copy takes flight from the projectile's shooter; those it killed
 // come back for the knock-off. With push, bodies that take pushes get one.
 std::vector<engine::Handle<BaseLifeObject>> Blast(ExplosionObject& projectile, const Damage& flight, bool push);
+
+// The damage of an exploding guillotine projectile: the blast over the area
+// for area damage (with push for the missile), else the life object the
+// cached contact struck (and with knockOnDirectHit a kill there knocks its
+// turret off too). knockOff gets every killed entity, on the server only.
+void Resolve(ExplosionObject& projectile, const Damage& flight, bool push, bool knockOnDirectHit,
+             const std::function<void(engine::Entity*)>& knockOff);
+
+// Server: plans the flight of the turret under go thrown from projectile and
+// hands it to throwTurret (which moves it here and tells the clients);
+// nothing without a turret that may be knocked off.
+void SerThrow(ExplosionObject& projectile, engine::Entity* go, float sideSpeed,
+              const std::function<void(engine::Entity*, const engine::Vector3&, float)>& throwTurret);
 
 // The launch velocity of a turret at turretPos thrown from a blast at from.
 engine::Vector3 LaunchVelocity(const engine::Vector3& from, const engine::Vector3& turretPos, float sideSpeed);

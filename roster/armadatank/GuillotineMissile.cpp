@@ -36,14 +36,8 @@ void GuillotineMissile::ApplyTriggerExplosion() {
     if (exploded) return;
     exploded = true;
     if (!damageSource) damageSource = &entity();
-    const Damage flight = FlightDamage();
-    if (flight.isAreaDamage) {
-        for (const auto& killed : GuillotineKnockOff::Blast(*this, flight, true))
-            if (killed && ServerActive()) SerControlTurret(&killed->entity());
-    } else if (cacheCollision && cacheCollision->collider) {
-        if (auto* hit = cacheCollision->collider->GetComponentInParent<BaseLifeObject>())
-            hit->ImplementDamage(flight, damageSource.get());
-    }
+    // A direct hit of the missile knocks nothing off.
+    GuillotineKnockOff::Resolve(*this, FlightDamage(), true, false, [this](engine::Entity* go) { SerControlTurret(go); });
     EndFlightOfShot();
     PlayExplosionFX();
     DisableAfterExplosion();
@@ -58,11 +52,11 @@ void GuillotineMissile::DisableAfterExplosion() {
 
 void GuillotineMissile::SerControlTurret(engine::Entity* go) {
     if (!netcode::CheckServerActive("System.Void GuillotineMissile::SerControlTurret(UnityEngine.GameObject)")) return;
-    const auto flight =
-        GuillotineKnockOff::PlanFlight(go, transform().position(), GuillotineKnockOff::kMissileSideSpeed);
-    if (!flight) return;
-    ControlTurret(go, flight->landing, flight->duration);
-    RpcControlTurret(go, flight->landing, flight->duration);
+    GuillotineKnockOff::SerThrow(*this, go, GuillotineKnockOff::kMissileSideSpeed,
+                                 [this](engine::Entity* turretOf, const engine::Vector3& pos, float duration) {
+                                     ControlTurret(turretOf, pos, duration);
+                                     RpcControlTurret(turretOf, pos, duration);
+                                 });
 }
 
 void GuillotineMissile::ControlTurret(engine::Entity* go, const engine::Vector3& pos, float duration) {

@@ -19,17 +19,8 @@ void GuillotineShell::ApplyTriggerExplosion() {
     if (exploded) return;
     exploded = true;
     if (!damageSource) damageSource = &entity();
-    const Damage flight = FlightDamage();
-    if (flight.isAreaDamage) {
-        for (const auto& killed : GuillotineKnockOff::Blast(*this, flight, false))
-            if (killed && ServerActive()) SerControlTurret(&killed->entity());
-    } else if (cacheCollision && cacheCollision->collider) {
-        if (auto* hit = cacheCollision->collider->GetComponentInParent<BaseLifeObject>()) {
-            const bool wasAlive = hit->CurrentHealth() > 0;
-            hit->ImplementDamage(flight, damageSource.get());
-            if (wasAlive && hit->CurrentHealth() <= 0 && ServerActive()) SerControlTurret(&hit->entity());
-        }
-    }
+    // No push; a direct hit that kills knocks the turret off too.
+    GuillotineKnockOff::Resolve(*this, FlightDamage(), false, true, [this](engine::Entity* go) { SerControlTurret(go); });
     EndFlightOfShot();
     PlayExplosionFX();
     DisableAfterExplosion();
@@ -38,10 +29,11 @@ void GuillotineShell::ApplyTriggerExplosion() {
 
 void GuillotineShell::SerControlTurret(engine::Entity* go) {
     if (!netcode::CheckServerActive("System.Void GuillotineShell::SerControlTurret(UnityEngine.GameObject)")) return;
-    const auto flight = GuillotineKnockOff::PlanFlight(go, transform().position(), GuillotineKnockOff::kShellSideSpeed);
-    if (!flight) return;
-    ControlTurret(go, flight->landing, flight->duration);
-    RpcControlTurret(go, flight->landing, flight->duration);
+    GuillotineKnockOff::SerThrow(*this, go, GuillotineKnockOff::kShellSideSpeed,
+                                 [this](engine::Entity* turretOf, const engine::Vector3& pos, float duration) {
+                                     ControlTurret(turretOf, pos, duration);
+                                     RpcControlTurret(turretOf, pos, duration);
+                                 });
 }
 
 void GuillotineShell::ControlTurret(engine::Entity* go, const engine::Vector3& pos, float duration) {

@@ -1,6 +1,5 @@
 #include "roster/t50/T50Turret.h"
 
-#include "combat/bodies/NetTankBody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/Config.h"
 #include "roster/armadatank/SideGuns.h"
@@ -10,26 +9,9 @@ namespace {
 const auto kRegistered = T50Turret::Fields(engine::ComponentRegistry::Register<T50Turret>("T50Turret"));
 }  // namespace
 
-void T50Turret::OpenArmadaGuns() {
-    for (float t : SideGuns::kSoundCues) DelayAction(t, [this] { OpenGunSound(); });
-    DelayAction(SideGuns::kGun1At, [this] { Gun1Fire(); });
-    DelayAction(SideGuns::kGun2At, [this] { Gun2Fire(); });
-    DelayAction(SideGuns::kGun3At, [this] { Gun3Fire(); });
-}
-
 void T50Turret::OpenRailGun() {
     for (float t : kRailSoundCues) DelayAction(t, [this] { OpenGunSound(); });
     DelayAction(kRailGunAt, [this] { RailGunFire(); });
-}
-
-engine::Vector3 T50Turret::HullRight() {
-    NetTankBody* hull = TankBody();
-    return hull ? hull->transform().right() : transform().right();
-}
-
-engine::Vector3 T50Turret::HullUp() {
-    NetTankBody* hull = TankBody();
-    return hull ? hull->transform().up() : transform().up();
 }
 
 void T50Turret::Gun1Fire() {
@@ -50,11 +32,5 @@ void T50Turret::RailGunFire() {
     SideGuns::Fire(*this, dBody, railGunOrigion.get(), ExplosionObjectType::ArmadaGuillotineShell,
                    HullRight() * kRailSpeed, railGunFX.get());
 }
-
-void T50Turret::OpenGunSound() {
-    if (engine::AudioSource* s = openGunSound.get()) s->Play();
-}
-
-engine::Vector3 T50Turret::GetOriginPos(engine::Transform& point) { return SideGuns::OriginPos(*this, dBody, point); }
 
 }  // namespace game

@@ -5,18 +5,12 @@
 // a gun of the selected shell; on the right a rail gun firing a guillotine
 // shell.
 #include <cstddef>
-#include <vector>
 
-#include "combat/fx/BaseFX.h"
-#include "combat/weapons/BaseTurret.h"
-#include "engine/audio/AudioSource.h"
-#include "roster/armadatank/CollectedTurrets.h"
+#include "roster/armadatank/CollectorTurret.h"
 
 namespace game {
 
-class FlyOffedTurret;
-
-class T50Turret : public BaseTurret {
+class T50Turret : public CollectorTurret {
 public:
     static constexpr size_t MAX_TURRET_COUNT = 2;
     static constexpr float kRailGunAt = 4.0f / 3;  // seconds
@@ -26,51 +20,25 @@ public:
 
     template <typename T>
     static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {
-        return BaseTurret::Fields(std::move(b))
-            .Field("gun1Origin", &T50Turret::gun1Origin)
-            .Field("gun2Origin", &T50Turret::gun2Origin)
-            .Field("gun3Origin", &T50Turret::gun3Origin)
-            .Field("gun1FX", &T50Turret::gun1FX)
-            .Field("gun2FX", &T50Turret::gun2FX)
-            .Field("gun3FX", &T50Turret::gun3FX)
-            .Field("openGunSound", &T50Turret::openGunSound)
+        return CollectorTurret::Fields(std::move(b))
             .Field("railGunOrigion", &T50Turret::railGunOrigion)
             .Field("railGunFX", &T50Turret::railGunFX);
     }
 
-    // traits
-    bool Separable() const override { return false; }
-    float TurretHeight() const override { return 0.5f; }
-    void RotateTurretTowards(const engine::Vector3&) override {}
-    void RotateGunTowards(const engine::Vector3&) override {}
+    T50Turret() : CollectorTurret(MAX_TURRET_COUNT) {}
 
-    // the collected turrets
-    bool CanFireAndFinishedCD() override { return collected.CanFire(*this); }
-    void FireAt(const engine::Vector3& targetPos) override { collected.FireAt(*this, targetPos); }
-    void TurretFX(const engine::Vector3& targetPos) override { collected.TurretFX(*this, targetPos); }
-    bool AddTurret(FlyOffedTurret& flying) { return collected.Add(*this, flying, false); }
-    const std::vector<engine::Handle<BaseTurret>>& turrets() const { return collected.turrets(); }
+    bool AddTurret(FlyOffedTurret& flying) override { return collected.Add(*this, flying, false); }
 
-    // the side guns (every peer; the shells are made on the server only)
-    void OpenArmadaGuns();
+    // the skill's two sequences
+    void OpenArmadaGuns() { ScheduleSideGuns(); }
     void OpenRailGun();
-    void Gun1Fire();
-    void Gun2Fire();
-    void Gun3Fire();
+    void Gun1Fire() override;
+    void Gun2Fire() override;
+    void Gun3Fire() override;
     void RailGunFire();
-    void OpenGunSound();
-    engine::Vector3 GetOriginPos(engine::Transform& point);
 
-    engine::Handle<engine::Transform> gun1Origin, gun2Origin, gun3Origin, railGunOrigion;
-    engine::Handle<BaseFX> gun1FX, gun2FX, gun3FX, railGunFX;
-    engine::Handle<engine::AudioSource> openGunSound;
-    engine::Handle<engine::Transform> dBody;  // the rendered hull, found on first use
-    CollectedTurrets collected{MAX_TURRET_COUNT};
-
-private:
-    // The hull's axes, or the turret's without a hull.
-    engine::Vector3 HullRight();
-    engine::Vector3 HullUp();
+    engine::Handle<engine::Transform> railGunOrigion;
+    engine::Handle<BaseFX> railGunFX;
 };
 
 }  // namespace game

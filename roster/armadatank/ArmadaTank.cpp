@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "combat/bodies/NetFrame.h"
-#include "combat/life/FlyOffedTurret.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/TTool.h"
 #include "netcode/codec/NetworkWriterPool.h"
@@ -30,11 +29,8 @@ void ArmadaTank::MUpdate() {
 
 void ArmadaTank::CheckAndAddTurret() {
     if (!netcode::CheckServerActive("System.Void ArmadaTank::CheckAndAddTurret()")) return;
-    ArmadaTurret* t = armadaTurret.get();
-    if (!t) return;
-    t->collected.CollectNear(
-        transform().position(), [t](FlyOffedTurret& f) { return t->AddTurret(f); },
-        [this](uint32_t id) { RpcCheckAndAddTurret(id); });
+    if (auto* t = armadaTurret.get())
+        t->CollectNear(transform().position(), [this](uint32_t id) { RpcCheckAndAddTurret(id); });
 }
 
 void ArmadaTank::RpcCheckAndAddTurret(uint32_t flyOffId) {
@@ -43,8 +39,7 @@ void ArmadaTank::RpcCheckAndAddTurret(uint32_t flyOffId) {
 
 void ArmadaTank::UserCode_RpcCheckAndAddTurret(uint32_t flyOffId) {
     if (isServer()) return;  // the server took it up when it sent this
-    ArmadaTurret* t = armadaTurret.get();
-    if (FlyOffedTurret* f = FlyOffedTurret::FindById(flyOffId); f && t) t->AddTurret(*f);
+    if (auto* t = armadaTurret.get()) t->AddAnnounced(flyOffId);
 }
 
 // ---- first skill

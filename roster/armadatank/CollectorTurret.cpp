@@ -1,9 +1,18 @@
 #include "roster/armadatank/CollectorTurret.h"
 
 #include "combat/bodies/NetTankBody.h"
+#include "combat/life/FlyOffedTurret.h"
 #include "roster/armadatank/SideGuns.h"
 
 namespace game {
+
+void CollectorTurret::CollectNear(const engine::Vector3& hullPos, const std::function<void(uint32_t id)>& announce) {
+    collected.CollectNear(hullPos, [this](FlyOffedTurret& f) { return AddTurret(f); }, announce);
+}
+
+void CollectorTurret::AddAnnounced(uint32_t flyOffId) {
+    if (FlyOffedTurret* f = FlyOffedTurret::FindById(flyOffId)) AddTurret(*f);
+}
 
 void CollectorTurret::OpenGunSound() {
     if (engine::AudioSource* s = openGunSound.get()) s->Play();

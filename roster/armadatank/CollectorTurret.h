@@ -4,6 +4,8 @@
 // knocked-off turrets it carries (CollectedTurrets), and it holds the three
 // left side guns of the hull with their muzzle effects and sound.
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "combat/fx/BaseFX.h"
@@ -43,6 +45,11 @@ public:
     void TurretFX(const engine::Vector3& targetPos) override { collected.TurretFX(*this, targetPos); }
     virtual bool AddTurret(FlyOffedTurret& flying) = 0;
     const std::vector<engine::Handle<BaseTurret>>& turrets() const { return collected.turrets(); }
+    // Server, each frame: takes up what lies near the hull and announces it.
+    void CollectNear(const engine::Vector3& hullPos, const std::function<void(uint32_t id)>& announce);
+    // A client, on the server's announcement: the flying turret with that id,
+    // when this peer still has it.
+    void AddAnnounced(uint32_t flyOffId);
 
     // the side guns (every peer; the shells are made on the server only)
     void OpenGunSound();

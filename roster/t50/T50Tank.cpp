@@ -1,7 +1,6 @@
 #include "roster/t50/T50Tank.h"
 
 #include "combat/bodies/NetFrame.h"
-#include "combat/life/FlyOffedTurret.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "netcode/codec/NetworkWriterPool.h"
 #include "netcode/roles/NetworkServer.h"
@@ -24,11 +23,8 @@ void T50Tank::MUpdate() {
 
 void T50Tank::CheckAndAddTurret() {
     if (!netcode::CheckServerActive("System.Void T50Tank::CheckAndAddTurret()")) return;
-    T50Turret* t = t50Turret.get();
-    if (!t) return;
-    t->collected.CollectNear(
-        transform().position(), [t](FlyOffedTurret& f) { return t->AddTurret(f); },
-        [this](uint32_t id) { RpcCheckAndAddTurret(id); });
+    if (auto* t = t50Turret.get())
+        t->CollectNear(transform().position(), [this](uint32_t id) { RpcCheckAndAddTurret(id); });
 }
 
 void T50Tank::RpcCheckAndAddTurret(uint32_t flyOffId) {
@@ -37,8 +33,7 @@ void T50Tank::RpcCheckAndAddTurret(uint32_t flyOffId) {
 
 void T50Tank::UserCode_RpcCheckAndAddTurret(uint32_t flyOffId) {
     if (isServer()) return;  // the server took it up when it sent this
-    T50Turret* t = t50Turret.get();
-    if (FlyOffedTurret* f = FlyOffedTurret::FindById(flyOffId); f && t) t->AddTurret(*f);
+    if (auto* t = t50Turret.get()) t->AddAnnounced(flyOffId);
 }
 
 // ---- skill

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "RosterTestSupport.h"
+#include "combat/net/ShellCommand.h"
 #include "engine/core/Entity.h"
 #include "roster/armadatank/ArmadaRotateAxis.h"
 #include "roster/armadatank/ArmadaTank.h"
@@ -34,6 +36,32 @@ TEST(CollectorTankLevels, SetTheCooldownFromTheTableAndTheMissilesRealDamage) {
     t50->SetSkill1Property(25);
     EXPECT_NEAR(t50->firstSkillCD.totalCDTime, 10.0f, 1e-3f);
     EXPECT_EQ(t50->Skill1PropertyLevel, 25);
+}
+
+TEST(ArmadaGuillotineCommand, IsThreeLittleEndianFloatsOfTheTargetAndLaunchesAfterTheLauncherOpens) {
+    RosterBattle battle;
+    auto* armada = dynamic_cast<ArmadaTank*>(battle.SpawnTank(TankType::ArmadaTank));
+    ASSERT_NE(armada, nullptr);
+    const std::vector<uint8_t> golden = {
+        0x00, 0x00, 0xC0, 0x40,  // x 6.0
+        0x00, 0x00, 0x00, 0x00,  // y 0.0
+        0x00, 0x00, 0x10, 0x41,  // z 9.0
+    };
+    const double start = battle.world->time().time;
+    armada->ExcuteFirstSkillCommand(golden);
+    EXPECT_FALSE(armada->canMove);
+    const float launch = armada->guillotineMissileSystem->guillotineAniCtrl.Length();
+    ASSERT_GT(launch, 0);
+    battle.Seconds(launch + 0.7);
+    ASSERT_EQ(battle.requests.size(), 1u);
+    EXPECT_EQ(battle.requests[0].type, ExplosionObjectType::GuillotineMissile);
+    EXPECT_NEAR(battle.requests[0].time - start, launch, testing::kStep + 1e-6);
+    const auto cmd = battle.requests[0].Command<MissileCommand>();
+    EXPECT_EQ(cmd.targetPos, engine::Vector3(6, 0, 9));
+    // the launch direction: the raised launcher's up, a unit vector
+    EXPECT_NEAR(cmd.velocity.magnitude(), 1, 1e-4f);
+    EXPECT_GT(cmd.velocity.y, 0);
+    EXPECT_TRUE(armada->canMove);
 }
 
 TEST(CollectorTankShow, PlaysTheSkillsWithoutAProjectileAndIgnoresASecondPressWhilePlaying) {

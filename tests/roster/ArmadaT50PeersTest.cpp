@@ -196,18 +196,45 @@ TEST_F(ArmadaT50Peers, AKnockedOffTurretFliesOnBothPeersAndThePickupStacksTheSam
     EXPECT_TRUE(FlyingIds(client).empty());
 }
 
+TEST_F(ArmadaT50Peers, TheClientsShotFiresTheCollectedTurretsOwnShellAndEffectOnBothPeers) {
+    auto armada = SpawnClientTank<ArmadaTank>(TankType::ArmadaTank, {0, 0, 0});
+    auto donor = SpawnServerTank({30, 0, 30});
+    auto missile = SpawnMissile();
+    ASSERT_TRUE(armada.host && armada.client && donor.host && donor.client && missile.host && missile.client);
+    engine::Handle<BaseTurret> onHost = donor.host->turret;
+    On(host, [&] {
+        missile.host->ControlTurret(&donor.host->entity(), {1, 0, 0}, 0);
+        missile.host->RpcControlTurret(&donor.host->entity(), {1, 0, 0}, 0);
+    });
+    Settle();
+    Step(2);
+    ASSERT_EQ(armada.client->armadaTurret->turrets().size(), 1u);
+    bool asked = false;
+    On(client, [&] { asked = armada.client->turret->RequestFireAt({0, 0, 15}); });
+    EXPECT_TRUE(asked);
+    Settle();
+    Seconds(0.4);
+    // the held turret's own weapon: an E2 turret's twin shot
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.type, onHost->ShellType());
+        EXPECT_EQ(r.damage.damage, onHost->shellDamage.damage);
+    }
+    // each peer ran the platform's effect command, which plays the held turret's own shot
+    EXPECT_FALSE(armada.host->turret->waitToExcuteCommand);
+    EXPECT_FALSE(armada.client->turret->waitToExcuteCommand);
+}
+
 TEST_F(ArmadaT50Peers, BothPeersListTheSameFlyingTurretsInTheSameOrder) {
     auto a = SpawnServerTank({30, 0, 30});
     auto b = SpawnServerTank({-30, 0, 30});
     auto missile = SpawnMissile();
     ASSERT_TRUE(a.host && a.client && b.host && b.client && missile.host && missile.client);
     On(host, [&] {
+        // the blast beside each tank, as when it killed them
         for (NetTankBody* t : {b.host, a.host}) {
-            const auto plan = GuillotineKnockOff::PlanFlight(&t->entity(), t->transform().position() - Vector3(1, 0, 0),
-                                                             GuillotineKnockOff::kMissileSideSpeed);
-            ASSERT_TRUE(plan.has_value());
-            missile.host->ControlTurret(&t->entity(), plan->landing, plan->duration);
-            missile.host->RpcControlTurret(&t->entity(), plan->landing, plan->duration);
+            missile.host->transform().SetPosition(t->transform().position() - Vector3(1, 0, 0));
+            missile.host->SerControlTurret(&t->entity());
         }
     });
     Settle();

@@ -34,6 +34,10 @@ public:
     std::function<bool(const engine::Entity& tank)> hasLocalPlayerInput;
     // Points the follower of the camera's rig at the tank.
     std::function<void(BaseCampObject& tank, engine::Camera& camera)> followWithCamera;
+    // A collecting tank took up a knocked-off turret: the turret's own
+    // tap-to-fire input goes and its muzzle effects re-check whether they
+    // belong to the local player.
+    std::function<void(engine::Entity& turret)> turretTakenUp;
 
     // the battle view
     // Shakes the world's battle camera (an area explosion went off).

@@ -27,6 +27,13 @@ std::vector<engine::Handle<FlyOffedTurret>>& FlyOffedTurret::flyOffedTurretList(
     return TurretsOfWorld::Current();
 }
 
+FlyOffedTurret* FlyOffedTurret::FindById(uint32_t id) {
+    if (id == 0) return nullptr;
+    for (const auto& h : TurretsOfWorld::Current())
+        if (h && h->flyOffId == id) return h.get();
+    return nullptr;
+}
+
 void FlyOffedTurret::Init(const engine::Vector3& targetPosition, float t) {
     auto& list = TurretsOfWorld::In(entity().world());
     if (std::find(list.begin(), list.end(), this) == list.end()) list.emplace_back(this);

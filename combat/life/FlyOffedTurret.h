@@ -4,6 +4,7 @@
 // flight longer than LIMIT_DURATION ends in the air: the turret is gone
 // before it would land far away. Not networked: every peer runs it from the
 // skill projectile that knocks the turret off.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -21,6 +22,10 @@ public:
     // Every flying or landed knocked-off turret of the running battle, in
     // launch order; collectors walk it from the end.
     static std::vector<engine::Handle<FlyOffedTurret>>& flyOffedTurretList();
+    // The entry of the current world's list with the given id; none when it
+    // has gone or was never there. Collectors announce pickups by this id,
+    // since each peer drops entries from its list on its own timers.
+    static FlyOffedTurret* FindById(uint32_t id);
 
     // After the turret has been detached: fly from here to targetPosition in
     // t seconds. A flight time of 0 or less lands it there at once.
@@ -30,6 +35,10 @@ public:
 
     void Update() override;
     void OnDestroy() override;
+
+    // The same on every peer for the same turret: the network id of the tank
+    // it was knocked off (0 when not set).
+    uint32_t flyOffId = 0;
 
     // flight
     engine::Vector3 startVelo;

@@ -125,6 +125,12 @@ protected:
     bool ServerActive() const;
     // The layer by name; unknown names leave it.
     void SetLayerByName(const char* layerName);
+    // For explosions of their own: what ApplyTriggerExplosion resets when it
+    // goes off (the shot's real-damage flag, a waiting client explosion).
+    void EndFlightOfShot() {
+        fireRealDamage_ = false;
+        pendingRpcSteps_ = -1;
+    }
 
 private:
     void LookUpParts();

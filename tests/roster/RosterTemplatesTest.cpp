@@ -101,6 +101,12 @@ TEST(RosterTemplates, EveryTankLoadsDrivesAndFiresInAStandAloneBattle) {
         EXPECT_GT(tank->transform().position().z - before.z, 0.5f) << "drives";
 
         const size_t requested = battle.requests.size();
+        // The collecting tanks have no gun of their own until they take up a
+        // knocked-off turret (their own tests fire them).
+        if (m.value == TankType::T50 || m.value == TankType::ArmadaTank) {
+            EXPECT_FALSE(turret->RequestFireAt(tank->transform().position() + Vector3(0, 0, 15)));
+            continue;
+        }
         ASSERT_TRUE(turret->RequestFireAt(tank->transform().position() + Vector3(0, 0, 15))) << "fires";
         battle.Seconds(1.0);
         const bool laser = turret->MyWeaponType() == WeaponType::LaserType;

@@ -1,0 +1,15 @@
+#include "roster/armadatank/ArmadaTurret.h"
+
+#include "engine/scene/ComponentRegistry.h"
+#include "roster/armadatank/SideGuns.h"
+
+namespace game {
+namespace {
+const auto kRegistered = ArmadaTurret::Fields(engine::ComponentRegistry::Register<ArmadaTurret>("ArmadaTurret"));
+}  // namespace
+
+void ArmadaTurret::FireGun(engine::Transform* muzzle, BaseFX* fx) {
+    SideGuns::Fire(*this, dBody, muzzle, ShellType(), HullRight() * -SideGuns::kSideSpeed, fx);
+}
+
+}  // namespace game

@@ -9,6 +9,7 @@
 #include "presentation/camera/CameraController.h"
 #include "presentation/camera/CameraFollowProxy.h"
 #include "presentation/camera/SmoothFollow.h"
+#include "presentation/fx/FireFX.h"
 #include "presentation/hud/GameInfoText.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
@@ -48,6 +49,10 @@ void RegisterPresentationHooks() {
         return tank.GetComponent<JoyStickController>() != nullptr;
     };
     hooks.followWithCamera = FollowWithCamera;
+    hooks.turretTakenUp = [](engine::Entity& turret) {
+        if (auto* tap = turret.GetComponent<TapTurretController>()) engine::Object::Destroy(tap);
+        for (FireFX* fx : turret.GetComponentsInChildren<FireFX>(true)) fx->CheckIfSelfFX();
+    };
     hooks.shakeCamera = [](engine::World& world) {
         if (CameraController* camera = CameraController::instance(world)) camera->ShakeCamera();
     };

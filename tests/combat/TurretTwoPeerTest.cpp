@@ -113,6 +113,9 @@ TEST_F(TwoPeerTurret, AClientsShotIsAcceptedByTheServerAndBothPeersPlayItsEffect
     EXPECT_EQ(spawns.requests[0].source, &owned->entity());
     const int32_t stamp = serverTurret->turretCmd.frame;
     EXPECT_EQ(spawns.requests[0].cmd.frame, stamp);
+    // Traffic only until the client holds the command, so a busy machine
+    // cannot let its frame run past the stamp before the packet lands.
+    ASSERT_TRUE(PumpUntil(peers, [&] { return clientTurret->turretCmd.frame == stamp; }, 0));
 
     ASSERT_TRUE(Pump([&] { return !serverTurret->ranAtFrames.empty() && !clientTurret->ranAtFrames.empty(); }));
     EXPECT_EQ(serverTurret->ranAtFrames, std::vector<int32_t>{stamp});

@@ -4,7 +4,9 @@
 // only that world's local tank.
 #include <gtest/gtest.h>
 
+#include "combat/bodies/BaseTankBody.h"
 #include "combat/bodies/NetClientModule.h"
+#include "combat/hooks/CombatHooks.h"
 #include "combat/life/BaseCampObject.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/life/Damage.h"
@@ -13,7 +15,10 @@
 #include "engine/resources/Resources.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "presentation/camera/CameraController.h"
+#include "presentation/fx/FireFX.h"
 #include "presentation/hud/GameInfoText.h"
+#include "presentation/input/JoyStickController.h"
+#include "presentation/input/TapTurretController.h"
 
 namespace game {
 namespace {
@@ -83,6 +88,34 @@ TEST(PresentationHooks, AReviveNoticeCountsDownOnItsOwnWorldsHudAndKillsItsLocal
         EXPECT_FALSE(other.hud->popUpShowing);
         EXPECT_FALSE(other.localTank->deadEventSend());
     }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+class HookTestTankBody : public BaseTankBody {};
+
+TEST(PresentationHooks, ATurretTakenUpLosesItsTapInputAndItsMuzzleLooksAgainForItsNewTank) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    engine::Entity* tank = world.CreateEntity("Collector");
+    tank->AddComponent<netcode::NetworkIdentity>();
+    tank->AddComponent<HookTestTankBody>();
+    tank->AddComponent<JoyStickController>();  // the local player's collector
+    engine::Entity* turret = world.CreateEntity("TakenTurret", &tank->transform());
+    turret->AddComponent<TapTurretController>();
+    auto* muzzle = world.CreateEntity("Muzzle", &turret->transform())->AddComponent<FireFX>();
+    world.Tick(0);
+    muzzle->isLocalPlayer = false;  // as it was on the tank it was knocked off
+
+    ASSERT_TRUE(CombatHooks::Registry().turretTakenUp);
+    CombatHooks::Registry().turretTakenUp(*turret);
+    world.Tick(0);
+    EXPECT_EQ(turret->GetComponent<TapTurretController>(), nullptr);
+    EXPECT_TRUE(muzzle->isLocalPlayer);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Empty scenes under a temporary resource root and a fresh device store, so
+// A fresh device store, and optionally empty scenes under a temporary resource root and a fresh device store, so
 // that code asking for the scene type or the stored switches sees a clean
 // device in the scene it needs. Everything is put back when it goes.
 #include <initializer_list>
@@ -15,9 +15,12 @@ namespace game::testsupport {
 
 class NamedScenes {
 public:
-    explicit NamedScenes(std::initializer_list<const char*> names) {
+    // A fresh device alone, with the game's own resources.
+    NamedScenes() {
         engine::Application::SetPersistentDataPath(data_.path().string());
         engine::PlayerPrefs::Reload();
+    }
+    explicit NamedScenes(std::initializer_list<const char*> names) : NamedScenes() {
         for (const char* n : names) root_.Write(std::string("Scenes/") + n + ".scene", R"({ "entities": [] })");
         engine::Resources::SetRoot(root_.path());
     }

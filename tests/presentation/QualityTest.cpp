@@ -20,6 +20,10 @@
 #include "presentation/quality/FPSText.h"
 #include "presentation/quality/QualitySetButton.h"
 #include "presentation/quality/QualitySetters.h"
+#include "presentation/quality/SimpleProjectorShadow.h"
+#include "combat/physics/DamperBody.h"
+#include "engine/math/Quaternion.h"
+#include "engine/render/Light.h"
 
 namespace game {
 namespace {
@@ -155,6 +159,45 @@ TEST(Quality, SettersAdaptObjectsAndASwitchUpRestoresOnlyTheWater) {
     water->GetComponent<WaterQualitySetter>()->SetEnabled(false);
     QualityController::SetBaseSystemQuality(0);
     EXPECT_EQ(waterRenderer->sharedMaterial()->shader()->name(), "Tank/Water");
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// A tank hull with a rendered body (its suspension model) and a blob shadow.
+TEST(BlobShadow, ShowsOnlyAtTheLowestLevelFollowsTheHullsYawAndGoesWithTheHull) {
+    QualityRun run;
+    run.StartController();
+    engine::Entity* tank = run.world.CreateEntity("Tank");
+    engine::Entity* body = run.world.CreateEntity("Body", &tank->transform());
+    body->AddComponent<DamperBody>();
+    engine::Entity* shadowEntity = run.world.CreateEntity("Shadow", &tank->transform());
+    auto* projector = shadowEntity->AddComponent<engine::Projector>();
+    auto* shadow = shadowEntity->AddComponent<SimpleProjectorShadow>();
+    run.world.AdvanceFrames(2);
+    EXPECT_EQ(shadowEntity->transform().parent(), nullptr) << "it leaves the hull";
+    EXPECT_FALSE(projector->enabled()) << "hidden at the high level";
+
+    QualityController::SetBaseSystemQuality(0);
+    run.world.AdvanceFrames(2);
+    EXPECT_TRUE(projector->enabled());
+    body->transform().SetRotation(engine::Quaternion::Euler(20, 90, 0));  // tilted and turned east
+    tank->transform().SetPosition({3, 1, 4});
+    run.world.AdvanceFrames(1);
+    const engine::Vector3 up = shadowEntity->transform().rotation() * engine::Vector3::up;
+    EXPECT_NEAR(up.x, 1, 1e-3f) << "the hull's heading, flattened";
+    EXPECT_NEAR(up.y, 0, 1e-3f);
+    const engine::Vector3 at = shadowEntity->transform().position();
+    EXPECT_NEAR(at.y, 1.4f, 1e-3f);
+    EXPECT_NEAR(projector->farClipPlane, SimpleProjectorShadow::kMaxDepth, 1e-3f) << "no ground below";
+    EXPECT_TRUE(shadow->notInBush);
+
+    engine::Object::DestroyImmediate(tank);
+    run.world.AdvanceFrames(2);
+    EXPECT_EQ(engine::Entity::Find("Shadow"), nullptr);
 }
 
 }  // namespace

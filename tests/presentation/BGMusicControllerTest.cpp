@@ -61,9 +61,9 @@ TEST(BGMusic, TheScenesMusicPlaysFromPreloadedOrArrivingClipsWhileMusicIsOn) {
             for (auto* clip : clips) SourcesLoader::onAudioClipLoaded().Invoke(clip);
         world.AdvanceFrames(1);
 
-        EXPECT_EQ(music->homeMusic.get(), clips[0]);
-        ASSERT_EQ(music->battleMusic.size(), 3u);
-        EXPECT_EQ(music->battleMusic[0].get(), clips[1]);
+        EXPECT_EQ(music->homeSceneClip.get(), clips[0]);
+        ASSERT_EQ(music->gameSceneClips.size(), 3u);
+        EXPECT_EQ(music->gameSceneClips[0].get(), clips[1]);
         const std::string playing = music->playing() ? music->playing()->name() : "";
         EXPECT_EQ(playing.substr(0, std::string(c.playing).size()), c.playing);
     }

@@ -9,6 +9,7 @@
 #include "presentation/camera/CameraController.h"
 #include "presentation/camera/CameraFollowProxy.h"
 #include "presentation/camera/SmoothFollow.h"
+#include "presentation/fx/PunchFX.h"
 #include "presentation/hud/GameInfoText.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
@@ -48,6 +49,13 @@ void RegisterPresentationHooks() {
         return tank.GetComponent<JoyStickController>() != nullptr;
     };
     hooks.followWithCamera = FollowWithCamera;
+    hooks.startPunchFX = [](BaseFX& fx, int color) {
+        if (auto* punch = dynamic_cast<PunchFX*>(&fx)) {
+            punch->StartPunchFX(static_cast<PunchColor>(color));
+        } else {
+            fx.StartFX();
+        }
+    };
     hooks.shakeCamera = [](engine::World& world) {
         if (CameraController* camera = CameraController::instance(world)) camera->ShakeCamera();
     };

@@ -21,6 +21,9 @@ const auto kRegistered = KongFuTank::Fields(engine::ComponentRegistry::Register<
 const engine::Vector3 kFrontOpen{0, 0.3f, 0.9f};
 const engine::Vector3 kFrontClosed{0, 0.3f, 0};
 
+// A point from another peer is used only when it is a real one.
+bool Finite(const engine::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
 }  // namespace
 
 const netcode::RemoteCallId KongFuTank::kCmdSendCombo =
@@ -85,7 +88,7 @@ void KongFuTank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {
     if (bytes.size() != 12) return;
     auto reader = ReadBytes(bytes);
     const engine::Vector3 point = reader.ReadVector3();
-    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return;
+    if (!Finite(point)) return;
     if (BaseKongFu* core = Core()) core->ComboStartingPunch(point);
 }
 
@@ -223,7 +226,7 @@ void KongFuTank::UserCode_CmdSendCombo(std::string comboKeys, engine::Vector3 co
     // The server runs the holder's check before anything: a combo it would
     // refuse is neither relayed nor applied.
     BaseKongFu* core = Core();
-    if (!core || (comboKeys.size() == BaseKongFu::SUPER_COMBO_COUNT && !energyMode) ||
+    if (!core || !Finite(comboPos) || (comboKeys.size() == BaseKongFu::SUPER_COMBO_COUNT && !energyMode) ||
         !core->AcceptsCombo(comboKeys, true))
         return;
     RpcSendCombo(comboKeys, comboPos);
@@ -231,7 +234,7 @@ void KongFuTank::UserCode_CmdSendCombo(std::string comboKeys, engine::Vector3 co
 }
 
 void KongFuTank::UserCode_RpcSendCombo(std::string comboKeys, engine::Vector3 comboPos) {
-    if (isLocalPlayer() || isServer()) return;
+    if (isLocalPlayer() || isServer() || !Finite(comboPos)) return;
     SetRemoteCombo(comboKeys, comboPos);
 }
 

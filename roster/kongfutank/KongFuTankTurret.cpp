@@ -2,6 +2,7 @@
 
 #include "combat/bodies/NetTankBody.h"
 #include "combat/fx/BaseFX.h"
+#include "combat/life/ShellPropertySetter.h"
 #include "combat/weapons/INetTurret.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TableReader.h"
@@ -31,29 +32,7 @@ void KongFuTankTurret::FillShellDamage() {
     const int type = kongfu ? kongfu->kongFuExplosionObjectType() : 7300;
     const ShellPropertiesTableData* row = TableReader::ShellPropertiesRow(type);
     if (!row) return;
-    const auto at = [this](const std::vector<int32_t>& arr) -> int32_t {
-        if (arr.empty()) return 0;
-        const size_t i = level < 0 ? 0 : static_cast<size_t>(level);
-        return i < arr.size() ? arr[i] : arr.back();
-    };
-    Damage& d = shellDamage;
-    d.extraDamage = at(row->extra_damage_arr);
-    d.extraPerDamage = at(row->extra_per_damage_arr);
-    d.critRate = at(row->crit_rate_arr);
-    d.extraAP = at(row->ap_arr);
-    d.maxAP = at(row->max_ap_arr);
-    d.suckRate = at(row->suck_rate_arr);
-    d.isAreaDamage = row->is_area_damage;
-    d.range = row->range;
-    d.range_force = row->range_force;
-    d.isRealDamage = row->is_real_damage;
-    d.isHitCrit = row->is_hit_crit;
-    d.isCapped = row->is_capped;
-    d.isHEAT = row->is_heat;
-    d.isHESH = row->is_hesh;
-    d.isRocketAssisted = row->is_rocket_assisted;
-    d.isFinStabilized = row->is_fin_stabilized;
-    d.addAllyHpPer = row->add_ally_hp_per;
+    ShellPropertySetter::ApplyShellRow(shellDamage, *row, level);
 }
 
 bool KongFuTankTurret::RequestFireAt(const engine::Vector3& targetPos) {

@@ -145,46 +145,30 @@ engine::Routine KongFu_YongChun::Combo_23(engine::Vector3 target) {
     CheckContinueCombo();
 }
 
-engine::Routine KongFu_YongChun::Combo_013(engine::Vector3 target) {
+engine::Routine KongFu_YongChun::DebuffCombo(engine::Vector3 target, float opening, float between, KongFuBuff buff) {
     Aim(target);
     SetPunchTriggerBound(S::Wide);
-    co_await Wait(0.2f);
+    co_await Wait(opening);
     DoComboDamage(S::Wide, C::Yellow, 0.5f);
-    AddBuff(KongFuBuff::SpeedDown);
+    AddBuff(buff);
     SetPunchTriggerBound(S::LongWide);
-    co_await Wait(0.5333f);
+    co_await Wait(between);
     DoComboDamage(S::LongWide, C::Yellow, 1);
-    AddBuff(KongFuBuff::SpeedDown);
+    AddBuff(buff);
     co_await Wait(0.4f);
     CheckContinueCombo();
+}
+
+engine::Routine KongFu_YongChun::Combo_013(engine::Vector3 target) {
+    return DebuffCombo(target, 0.2f, 0.5333f, KongFuBuff::SpeedDown);
 }
 
 engine::Routine KongFu_YongChun::Combo_213(engine::Vector3 target) {
-    Aim(target);
-    SetPunchTriggerBound(S::Wide);
-    co_await Wait(0.2f);
-    DoComboDamage(S::Wide, C::Yellow, 0.5f);
-    AddBuff(KongFuBuff::ApplyRotateLimit);
-    SetPunchTriggerBound(S::LongWide);
-    co_await Wait(0.9f);
-    DoComboDamage(S::LongWide, C::Yellow, 1);
-    AddBuff(KongFuBuff::ApplyRotateLimit);
-    co_await Wait(0.4f);
-    CheckContinueCombo();
+    return DebuffCombo(target, 0.2f, 0.9f, KongFuBuff::ApplyRotateLimit);
 }
 
 engine::Routine KongFu_YongChun::Combo_123(engine::Vector3 target) {
-    Aim(target);
-    SetPunchTriggerBound(S::Wide);
-    co_await Wait(0.3f);
-    DoComboDamage(S::Wide, C::Yellow, 0.5f);
-    AddBuff(KongFuBuff::ApplyFireLimit);
-    SetPunchTriggerBound(S::LongWide);
-    co_await Wait(0.9f);
-    DoComboDamage(S::LongWide, C::Yellow, 1);
-    AddBuff(KongFuBuff::ApplyFireLimit);
-    co_await Wait(0.4f);
-    CheckContinueCombo();
+    return DebuffCombo(target, 0.3f, 0.9f, KongFuBuff::ApplyFireLimit);
 }
 
 engine::Vector3 KongFu_YongChun::JumpVelocity(const engine::Vector3& target) const {

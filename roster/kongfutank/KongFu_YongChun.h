@@ -47,6 +47,8 @@ public:
     static float GuardFactor(float healthFraction) { return healthFraction > 0.6f ? 0.2f : -0.6f; }
 
 private:
+    // Two yellow punches, each with the debuff, the second wider and longer.
+    engine::Routine DebuffCombo(engine::Vector3 target, float opening, float between, KongFuBuff buff);
     void Aim(const engine::Vector3& target);
     // An awaitable of t seconds of game time.
     static engine::WaitForSeconds Wait(float t) { return engine::WaitForSeconds{t}; }

@@ -23,6 +23,7 @@ class World;
 namespace game {
 
 class BaseCampObject;
+class BaseFX;
 
 class CombatHooks {
 public:
@@ -55,6 +56,11 @@ public:
     // The height of the root of the world's loaded construct map; none while
     // no construct map is loaded.
     std::function<std::optional<float>(const engine::World& world)> constructMapBase;
+
+    // effects
+    // Starts a kung-fu punch effect in the punch's colour (0 white, 1 red,
+    // 2 yellow, 3 blue, 4 green); without it the effect plays uncoloured.
+    std::function<void(BaseFX& fx, int color)> startPunchFX;
 
     // The hooks of this process.
     static CombatHooks& Registry();

@@ -65,10 +65,19 @@ void ShellPropertySetter::SetShellProperty() {
         if (const auto& log = DLogError()) log->L("弹药属性表中没有弹药 " + std::to_string(type) + "，伤害记录保持原样");
         return;
     }
+    Damage& d = weapon->MyDamage();
+    const bool beyond = ApplyShellRow(d, *row, level);
+    if (beyond) {
+        if (const auto& log = DLogWarning())
+            log->L("弹药 " + std::to_string(type) + " 的等级 " + std::to_string(level) + " 超出属性表，按最高一级计");
+    }
+}
+
+bool ShellPropertySetter::ApplyShellRow(Damage& d, const ShellPropertiesTableData& row, int32_t level) {
     // A level past a non-empty array's end takes the array's last entry:
     // the highest level the table knows.
     bool beyond = false;
-    auto at = [this, &beyond](const std::vector<int32_t>& arr) -> int32_t {
+    auto at = [level, &beyond](const std::vector<int32_t>& arr) -> int32_t {
         if (arr.empty()) return 0;
         if (level < 0) return arr.front();
         if (static_cast<size_t>(level) >= arr.size()) {
@@ -77,28 +86,24 @@ void ShellPropertySetter::SetShellProperty() {
         }
         return arr[static_cast<size_t>(level)];
     };
-    Damage& d = weapon->MyDamage();
-    d.extraDamage = at(row->extra_damage_arr);
-    d.extraPerDamage = at(row->extra_per_damage_arr);
-    d.critRate = at(row->crit_rate_arr);
-    d.extraAP = at(row->ap_arr);
-    d.maxAP = at(row->max_ap_arr);
-    d.suckRate = at(row->suck_rate_arr);
-    d.isAreaDamage = row->is_area_damage;
-    d.range = row->range;
-    d.range_force = row->range_force;
-    d.isRealDamage = row->is_real_damage;
-    d.isHitCrit = row->is_hit_crit;
-    d.isCapped = row->is_capped;
-    d.isHEAT = row->is_heat;
-    d.isHESH = row->is_hesh;
-    d.isRocketAssisted = row->is_rocket_assisted;
-    d.isFinStabilized = row->is_fin_stabilized;
-    d.addAllyHpPer = row->add_ally_hp_per;
-    if (beyond) {
-        if (const auto& log = DLogWarning())
-            log->L("弹药 " + std::to_string(type) + " 的等级 " + std::to_string(level) + " 超出属性表，按最高一级计");
-    }
+    d.extraDamage = at(row.extra_damage_arr);
+    d.extraPerDamage = at(row.extra_per_damage_arr);
+    d.critRate = at(row.crit_rate_arr);
+    d.extraAP = at(row.ap_arr);
+    d.maxAP = at(row.max_ap_arr);
+    d.suckRate = at(row.suck_rate_arr);
+    d.isAreaDamage = row.is_area_damage;
+    d.range = row.range;
+    d.range_force = row.range_force;
+    d.isRealDamage = row.is_real_damage;
+    d.isHitCrit = row.is_hit_crit;
+    d.isCapped = row.is_capped;
+    d.isHEAT = row.is_heat;
+    d.isHESH = row.is_hesh;
+    d.isRocketAssisted = row.is_rocket_assisted;
+    d.isFinStabilized = row.is_fin_stabilized;
+    d.addAllyHpPer = row.add_ally_hp_per;
+    return beyond;
 }
 
 }  // namespace game

@@ -18,7 +18,9 @@ class Component;
 
 namespace game {
 
+class Damage;
 class IWeaponObject;
+struct ShellPropertiesTableData;
 class NetTankBody;
 
 class ShellPropertySetter : public TEngineBehaviour {
@@ -29,6 +31,10 @@ public:
     void InitClient(NetTankBody* b);
     // The record from the ShellProperties row of the projectile's type at `level`.
     void SetShellProperty();
+
+    // Fills d from a ShellProperties row at level (a level past an array's
+    // end takes its last entry); true when some array was that short.
+    static bool ApplyShellRow(Damage& d, const ShellPropertiesTableData& row, int32_t level);
 
     // The projectile on the same entity; none when the template lacks one.
     IWeaponObject* weaponObject() const;

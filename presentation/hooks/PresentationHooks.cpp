@@ -10,6 +10,7 @@
 #include "presentation/camera/CameraFollowProxy.h"
 #include "presentation/camera/SmoothFollow.h"
 #include "presentation/fx/FireFX.h"
+#include "presentation/fx/PunchFX.h"
 #include "presentation/hud/GameInfoText.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
@@ -52,6 +53,13 @@ void RegisterPresentationHooks() {
     hooks.turretTakenUp = [](engine::Entity& turret) {
         if (auto* tap = turret.GetComponent<TapTurretController>()) engine::Object::Destroy(tap);
         for (FireFX* fx : turret.GetComponentsInChildren<FireFX>(true)) fx->CheckIfSelfFX();
+    };
+    hooks.startPunchFX = [](BaseFX& fx, int color) {
+        if (auto* punch = dynamic_cast<PunchFX*>(&fx)) {
+            punch->StartPunchFX(static_cast<PunchColor>(color));
+        } else {
+            fx.StartFX();
+        }
     };
     hooks.shakeCamera = [](engine::World& world) {
         if (CameraController* camera = CameraController::instance(world)) camera->ShakeCamera();

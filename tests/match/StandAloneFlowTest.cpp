@@ -169,7 +169,8 @@ TEST(StandAloneFlow, TheReviveOfferComesAfterRealTimeAndTheNewTankHalfASecondAft
             engine::WorldScope scope(level.world);
             sub = NetGameController::onStandAloneRevived().Subscribe([&](NetTankBody&) { ++revived; });
         }
-        BaseLifeObject* old = level.Find("PlayerTank");
+        // By id: the new tank may take the dead one's memory.
+        const auto old = level.Find("PlayerTank")->objectId();
         level.Kill("PlayerTank");
         EXPECT_EQ(level.State(), StandAloneState::DelayingTryRevive);
         level.Seconds(1.1);
@@ -194,7 +195,7 @@ TEST(StandAloneFlow, TheReviveOfferComesAfterRealTimeAndTheNewTankHalfASecondAft
         engine::WorldScope scope(level.world);
         auto* tank = dynamic_cast<NetTankBody*>(BaseCampObject::localCampObject());
         ASSERT_NE(tank, nullptr);
-        EXPECT_NE(tank, old);
+        EXPECT_NE(tank->objectId(), old);
         EXPECT_TRUE(tank->controledByPlayer());
         EXPECT_EQ(tank->entity().parent(), &PlayerTankSetter::instance()->entity());
         EXPECT_NEAR(tank->transform().position().x, c.expected.x, 0.01f);

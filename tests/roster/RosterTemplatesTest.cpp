@@ -112,6 +112,9 @@ TEST(RosterTemplates, EveryTankLoadsDrivesAndFiresInAStandAloneBattle) {
         const bool laser = turret->MyWeaponType() == WeaponType::LaserType;
         if (laser) {
             EXPECT_FALSE(turret->waitToExcuteCommand) << "the beam opened at the effect's frame";
+        } else if (turret->MyWeaponType() == WeaponType::KongFuType) {
+            EXPECT_EQ(battle.requests.size(), requested) << "punches fire nothing";
+            EXPECT_FALSE(turret->waitToExcuteCommand) << "the base attack ran at the effect's frame";
         } else {
             EXPECT_GT(battle.requests.size(), requested) << "a projectile was asked for";
         }

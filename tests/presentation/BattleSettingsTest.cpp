@@ -25,6 +25,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 struct SettingsRun {
+    SettingsRun() { engine::Resources::SetRoot(GAME_RESOURCE_ROOT); }  // the shipped alert view and texts
     testsupport::NamedScenes device;
     engine::World world;
     engine::WorldScope scope{world};

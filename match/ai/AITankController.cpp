@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "match/ai/AIWalk.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "framework/tools/TTool.h"
 
@@ -200,10 +201,7 @@ void AITankController::RectPatrol() {
     }
     const engine::Vector3 p = tank->transform().position();
     if (keepInRegion) {
-        if (p.x > origionPos.x + inRegion.x) currentMoveVec.x = -std::abs(currentMoveVec.x);
-        else if (p.x < origionPos.x - inRegion.x) currentMoveVec.x = std::abs(currentMoveVec.x);
-        if (p.z > origionPos.z + inRegion.y) currentMoveVec.y = -std::abs(currentMoveVec.y);
-        else if (p.z < origionPos.z - inRegion.y) currentMoveVec.y = std::abs(currentMoveVec.y);
+        ai::KeepInRegion(currentMoveVec, p, origionPos, inRegion);
     }
     if (currentMoveVec.x != 0 || currentMoveVec.y != 0) tank->ApplyMoveTowards(currentMoveVec);
 }

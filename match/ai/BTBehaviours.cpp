@@ -6,6 +6,7 @@
 #include "combat/weapons/BaseTurret.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "match/ai/AIWalk.h"
 #include "framework/tools/TTool.h"
 #include "match/ai/BTTankController.h"
 
@@ -53,10 +54,7 @@ bool BTRectPatrol_Simple::UpdateBehaviour() {
     }
     if (keepInRegion) {
         const engine::Vector3 p = btTankController->Position();
-        if (p.x > origionPos.x + inRegion.x) currentMoveVec.x = -std::abs(currentMoveVec.x);
-        else if (p.x < origionPos.x - inRegion.x) currentMoveVec.x = std::abs(currentMoveVec.x);
-        if (p.z > origionPos.z + inRegion.y) currentMoveVec.y = -std::abs(currentMoveVec.y);
-        else if (p.z < origionPos.z - inRegion.y) currentMoveVec.y = std::abs(currentMoveVec.y);
+        ai::KeepInRegion(currentMoveVec, p, origionPos, inRegion);
     }
     if (currentMoveVec.x != 0 || currentMoveVec.y != 0) btTankController->AIMoveTowards(currentMoveVec);
     return true;

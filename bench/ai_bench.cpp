@@ -1,20 +1,24 @@
 // The behaviour-tree AI's cost per fixed step for 6 tanks: the third level
-// (three enemies and the AI-driven player) with two more enemies on the
-// hardest tree, navigation paths on the level's own ground. Each iteration
+// (its enemies and the AI-driven player) topped up to six with enemies on
+// the hardest tree, navigation paths on the level's own ground. Each iteration
 // plays one frame untimed and then times one more tick of every tank's
 // controller, so the figure is the AI alone (µs per step for all 6).
 // Fails when the trees or the navigation mesh are missing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "combat/life/BaseLifeObject.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/NavMesh.h"
 #include "engine/resources/Resources.h"
 #include "framework/tools/ResLoader.h"
+#include "match/ai/BTNode.h"
 #include "match/ai/BTTankController.h"
 #include "match/game/StandAloneLevelRun.h"
 
@@ -23,7 +27,7 @@ namespace {
 using namespace game;
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kTanks = 6;
+constexpr size_t kTanks = 6;
 
 void BM_AIStep(benchmark::State& state) {
     engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
@@ -35,7 +39,10 @@ void BM_AIStep(benchmark::State& state) {
         return;
     }
     for (int frame = 0; frame < 60 && !run.Ended(); ++frame) run.Tick(kFrame);
-    for (const engine::Vector3 at : {engine::Vector3{135, 0.05f, 170}, engine::Vector3{165, 0.05f, 170}}) {
+    const size_t present = engine::Entity::FindObjectsOfType<BTTankController>().size();
+    const engine::Vector3 spots[] = {{135, 0.05f, 170}, {165, 0.05f, 170}, {150, 0.05f, 185}, {135, 0.05f, 185}};
+    for (size_t i = 0; present + i < kTanks && i < std::size(spots); ++i) {
+        const engine::Vector3 at = spots[i];
         engine::Entity* extra = ResLoader::LoadAndInstantiate("0Tanks/E1");
         if (!extra) {
             state.SkipWithError("no tank template 0Tanks/E1");
@@ -51,8 +58,8 @@ void BM_AIStep(benchmark::State& state) {
     for (int frame = 0; frame < 30; ++frame) run.Tick(kFrame);
     std::vector<engine::Handle<BTTankController>> ais;
     for (BTTankController* ai : engine::Entity::FindObjectsOfType<BTTankController>()) ais.emplace_back(ai);
-    if (ais.size() != kTanks) {
-        state.SkipWithError("expected 6 AI tanks");
+    if (ais.size() < kTanks) {
+        state.SkipWithError(("expected 6 AI tanks, found " + std::to_string(ais.size())).c_str());
         return;
     }
     for (const auto& ai : ais)

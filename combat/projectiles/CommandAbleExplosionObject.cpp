@@ -179,7 +179,7 @@ void CommandAbleExplosionObject::Awake() {
 void CommandAbleExplosionObject::Start() {
     auto& pool = PoolOf(entity().world());
     if (std::find(pool.begin(), pool.end(), this) == pool.end()) pool.emplace_back(this);
-    DisableAfterExplosion();
+    if (!Launched()) DisableAfterExplosion();
 }
 
 void CommandAbleExplosionObject::OnDestroy() {

@@ -72,6 +72,7 @@ void ExplosionObject::Init() {
     exploded = false;
     cacheCollision.reset();
     cachedCollider = nullptr;
+    armedBeforeStart_ = true;
     Parts().Arm(false);
 }
 

@@ -51,6 +51,7 @@ public:
     // flight
     // Armed for a new flight: renderers, collider and contacts on, no gravity or drag.
     virtual void Init();
+    bool Launched() const { return armedBeforeStart_; }
 
     // explosion
     // Explodes here and, on the server, tells the clients.
@@ -137,6 +138,9 @@ private:
     FlightParts Parts() const;
     bool fireRealDamage_ = false;
     int pendingRpcSteps_ = -1;  // physics steps left before a delayed client explosion
+    // Set by the first launch: a shell launched before its start (from
+    // inside the physics step it was made in) must not be put away by it.
+    bool armedBeforeStart_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
-// The state-machine AI of a tank. Only its presence matters so far: a level
-// enemy that carries it keeps it and gets no behaviour-tree controller.
+// The base of the AI controllers of a tank (the state machine and the
+// behaviour tree). It adds nothing: its presence marks a tank as driven by
+// an AI, so the enemy setter adds no behaviour-tree controller to it.
 #include "combat/controllers/BaseTankController.h"
 
 namespace game {

@@ -22,6 +22,8 @@
 namespace game {
 namespace {
 
+constexpr const char* kPlayerTree = "11AI/BTRoot_SmartTankAI";
+
 std::string Seconds(double t) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", t);
@@ -182,10 +184,10 @@ void StandAloneLevelRun::DriveThePlayer() {
     engine::WorldScope scope(world_);
     BaseCampObject* player = BaseCampObject::localCampObject(world_);
     if (!player || player->GetComponent<BTTankController>()) return;
-    // The player goes looking for the enemies wherever they are, and for the
-    // groups still asleep when none is left awake.
+    // The player's tree keeps its post on the nearest living enemy, or on
+    // the nearest group still asleep when none is awake, so it goes looking.
     auto* input = player->entity().AddComponent<BTTankController>();
-    input->sightRange = std::numeric_limits<float>::infinity();
+    input->treePath = kPlayerTree;
     engine::World* world = &world_;
     const engine::Handle<BaseCampObject> self(player);
     input->lookFor = [world, self]() -> std::optional<engine::Vector3> {
@@ -193,14 +195,19 @@ void StandAloneLevelRun::DriveThePlayer() {
         engine::WorldScope scope(*world);
         std::optional<engine::Vector3> best;
         float bestDistance = std::numeric_limits<float>::infinity();
-        for (const TankGroupRoot* group : engine::Entity::FindObjectsOfType<TankGroupRoot>(true)) {
-            if (group->activated) continue;
-            const float d = (group->transform().position() - self->transform().position()).magnitude();
+        const auto consider = [&](const engine::Vector3& p) {
+            const float d = (p - self->transform().position()).magnitude();
             if (d < bestDistance) {
                 bestDistance = d;
-                best = group->transform().position();
+                best = p;
             }
-        }
+        };
+        if (auto* body = self->GetComponent<BaseTankBody>())
+            for (const engine::Handle<BaseTankBody>& enemy : body->GetEnemyTanks(true, false))
+                if (enemy && enemy->CurrentHealth() > 0) consider(enemy->transform().position());
+        if (best) return best;
+        for (const TankGroupRoot* group : engine::Entity::FindObjectsOfType<TankGroupRoot>(true))
+            if (!group->activated) consider(group->transform().position());
         return best;
     };
 }

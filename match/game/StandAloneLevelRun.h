@@ -2,7 +2,7 @@
 // One stand-alone level played headless from start to its end, as the main
 // job of the client and its benchmark play it: the battle network manager's
 // server role plays the level scene, the enemies run their AI controller and
-// the player's tank is driven by the same seek-and-fire controller (the
+// the player's tank is driven by a behaviour-tree AI controller too (the
 // scripted input, kept across revives). Without a revive view the level's
 // default choice decides the revive offer.
 //

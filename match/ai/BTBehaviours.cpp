@@ -1,0 +1,119 @@
+#include "match/ai/BTBehaviours.h"
+
+#include <cmath>
+
+#include "combat/bodies/NetTankBody.h"
+#include "combat/weapons/BaseTurret.h"
+#include "engine/core/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "match/ai/AIWalk.h"
+#include "framework/tools/TTool.h"
+#include "match/ai/BTTankController.h"
+
+namespace game {
+namespace {
+const auto kAttack = engine::ComponentRegistry::Register<BTAttack>("BTAttack").Field("lockTime", &BTAttack::lockTime);
+const auto kRectSimple = engine::ComponentRegistry::Register<BTRectPatrol_Simple>("BTRectPatrol_Simple");
+const auto kRotate = engine::ComponentRegistry::Register<BTRotateTurret>("BTRotateTurret")
+                         .Field("rotateType", &BTRotateTurret::type)  // "type" names the component
+                         .Field("interval", &BTRotateTurret::interval);
+const auto kLostHear = engine::ComponentRegistry::Register<BTSetLostHearFire>("BTSetLostHearFire");
+const auto kLostLast = engine::ComponentRegistry::Register<BTSetLostLastTarget>("BTSetLostLastTarget");
+const auto kNoContinue = engine::ComponentRegistry::Register<BTSetNoContinueNode>("BTSetNoContinueNode");
+const auto kSpeed = engine::ComponentRegistry::Register<BTSetSpeed>("BTSetSpeed").Field("speed", &BTSetSpeed::speed);
+const auto kLock = engine::ComponentRegistry::Register<BTTurretLockTarget>("BTTurretLockTarget");
+const auto kWait =
+    engine::ComponentRegistry::Register<BTWaitSeconds>("BTWaitSeconds").Field("keepSeconds", &BTWaitSeconds::keepSeconds);
+
+float StepTime(const engine::Component& c) { return static_cast<float>(c.entity().world().time().fixedDeltaTime); }
+
+engine::Vector3 Flat(engine::Vector2 v) { return {v.x, 0, v.y}; }
+}  // namespace
+
+bool BTAttack::UpdateBehaviour() {
+    if (lTime > 0) {
+        lTime -= StepTime(*this);
+    } else {
+        lTime = lockTime;
+        btTankController->RequestFireAtTarget();
+    }
+    return true;
+}
+
+bool BTRectPatrol_Simple::UpdateBehaviour() {
+    const double now = entity().world().time().time;
+    if (!inited) {
+        inited = true;
+        origionPos = btTankController->Position();
+        lastRandomMoveTime = now;
+        currentMoveVec = TTool::GetRandomVector2();
+    }
+    if (now - lastRandomMoveTime > randomMoveTimeInterval) {
+        currentMoveVec = TTool::GetRandomVector2();
+        lastRandomMoveTime = now;
+    }
+    if (keepInRegion) {
+        const engine::Vector3 p = btTankController->Position();
+        ai::KeepInRegion(currentMoveVec, p, origionPos, inRegion);
+    }
+    if (currentMoveVec.x != 0 || currentMoveVec.y != 0) btTankController->AIMoveTowards(currentMoveVec);
+    return true;
+}
+
+void BTRotateTurret::OnStartBehaviour() {
+    BaseTurret* turret = btTankController->turret.get();
+    switch (type) {
+        case RotateTurretType::RotateToHearFirePos:
+            if (turret) turret->SerRotateTowards(btTankController->hearFirePos - btTankController->Position());
+            break;
+        case RotateTurretType::RotateToDamageSourcePos:
+            if (turret) turret->SerRotateTowards(btTankController->damageSourcePos - btTankController->Position());
+            break;
+        case RotateTurretType::RandomRotate: intervalTime = TTool::GetRandomFloat(interval, 1); break;
+    }
+}
+
+bool BTRotateTurret::UpdateBehaviour() {
+    if (type != RotateTurretType::RandomRotate) return true;
+    intervalTime -= StepTime(*this);
+    if (intervalTime < 0) {
+        intervalTime = TTool::GetRandomFloat(interval, 1);
+        if (BaseTurret* turret = btTankController->turret.get()) turret->SerRotateTowards(Flat(TTool::GetRandomVector2()));
+    }
+    return true;
+}
+
+void BTSetLostHearFire::OnStartBehaviour() { btTankController->hearFire = false; }
+
+bool BTSetLostHearFire::UpdateBehaviour() {
+    btTankController->hearFire = false;
+    return true;
+}
+
+void BTSetLostLastTarget::OnStartBehaviour() { btTankController->lastTarget = nullptr; }
+
+bool BTSetNoContinueNode::UpdateBehaviour() {
+    btTankController->continueNode = nullptr;
+    return true;
+}
+
+void BTSetSpeed::OnStartBehaviour() {
+    if (NetTankBody* tank = btTankController->TankBody()) tank->BuffSpeed().SetBaseV(speed);
+}
+
+void BTTurretLockTarget::OnStartBehaviour() {
+    if (btTankController->target && btTankController->turret)
+        btTankController->turret->SerLockTarget(btTankController->target.get());
+}
+
+void BTTurretLockTarget::OnEndBehaviour() {
+    if (btTankController->turret) btTankController->turret->SerLockTarget(nullptr);
+}
+
+bool BTWaitSeconds::UpdateBehaviour() {
+    if (recorder > keepSeconds) return true;
+    recorder += StepTime(*this);
+    return false;
+}
+
+}  // namespace game

@@ -1,0 +1,152 @@
+#include "match/ai/BTPatrolBehaviours.h"
+
+#include <cmath>
+
+#include "combat/bodies/NetTankBody.h"
+#include "combat/life/BaseLifeObject.h"
+#include "engine/core/Entity.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Random.h"
+#include "engine/physics/NavMesh.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "match/ai/BTTankController.h"
+#include "match/game/EnemyTankReviveController.h"
+
+namespace game {
+namespace {
+const auto kMoveTo = engine::ComponentRegistry::Register<BTMoveTo>("BTMoveTo")
+                         .Field("targetType", &BTMoveTo::targetType)
+                         .Field("target", &BTMoveTo::target);
+const auto kRect = engine::ComponentRegistry::Register<BTRectPatrol>("BTRectPatrol").Field("halfSize", &BTRectPatrol::halfSize);
+const auto kDodge = engine::ComponentRegistry::Register<BTDodgeRectPatrol>("BTDodgeRectPatrol")
+                        .Inherits<BTRectPatrol>()
+                        .Field("rightSide", &BTDodgeRectPatrol::rightSide);
+const auto kRandom = engine::ComponentRegistry::Register<BTRandomPatrol>("BTRandomPatrol").Inherits<BTRectPatrol>();
+const auto kWayPoints =
+    engine::ComponentRegistry::Register<BTWayPointPatrol>("BTWayPointPatrol").Field("wayPoints", &BTWayPointPatrol::wayPoints);
+
+constexpr float kFieldCentre = 150;
+
+engine::Vector2 FlatTo(const engine::Vector3& from, const engine::Vector3& to) { return {to.x - from.x, to.z - from.z}; }
+}  // namespace
+
+void BTPatrolBase::GetNewPath(const engine::Vector3& p) {
+    engine::NavMeshPath path;
+    if (!engine::NavMesh::CalculatePath(btTankController->Position(), p, engine::NavMesh::kAllAreas, path) ||
+        path.status == engine::NavMeshPathStatus::PathInvalid)
+        return;
+    pathPoints = path.corners;
+    if (pathPoints.size() >= 2) {
+        pointIndex = 1;
+        btTankController->AIRotateTowrads(FlatTo(btTankController->Position(), pathPoints[1]));
+    }
+}
+
+bool BTPatrolBase::Patrol() {
+    if (pointIndex < 0 || pointIndex >= static_cast<int>(pathPoints.size())) {
+        pointIndex = -1;
+        return true;
+    }
+    const engine::Vector3 self = btTankController->Position();
+    const engine::Vector2 to = FlatTo(self, pathPoints[pointIndex]);
+    if (!btTankController->AIMoveTowards(to)) {
+        if (++failedMoveTime > kMaxFailedMoves) {
+            failedMoveTime = 0;
+            pointIndex = -1;
+        }
+        return false;
+    }
+    if (to.x * to.x + to.y * to.y < SQR_RANGE) {
+        if (++pointIndex >= static_cast<int>(pathPoints.size())) {
+            pointIndex = -1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void BTMoveTo::OnStartBehaviour() {
+    BTTankController& c = *btTankController;
+    switch (targetType) {
+        case Destination::LastTargetPos: destinationPos = c.lastTargetPosition; break;
+        case Destination::StartPlace: destinationPos = c.StartPosition(); break;
+        case Destination::HearFirePlace: destinationPos = c.hearFirePos; break;
+        case Destination::Target:
+            if (!target) return;
+            destinationPos = target->position();
+            break;
+    }
+    GetNewPath(destinationPos);
+}
+
+bool BTRectPatrol::UpdateBehaviour() {
+    NewRectPatrol();
+    return true;
+}
+
+void BTRectPatrol::NewRectPatrol() {
+    if (pointIndex < 0) GetNewPath(GetNewPos());
+    Patrol();
+}
+
+engine::Vector3 BTRectPatrol::GetNewPos() {
+    return btTankController->StartPosition() +
+           engine::Vector3{engine::Random::Range(-halfSize, halfSize), 0, engine::Random::Range(-halfSize, halfSize)};
+}
+
+void BTDodgeRectPatrol::NewRectPatrol() {
+    BTTankController& c = *btTankController;
+    if (!c.target) return;
+    if (pointIndex < 0) {
+        const engine::Vector3 found = c.selfPosWhenFoundTarget;
+        const engine::Vector3 t = c.target->transform().position();
+        const engine::Vector3 f = engine::Vector3{t.x - found.x, 0, t.z - found.z}.normalized();
+        const engine::Vector3 side = rightSide ? engine::Vector3{f.z, 0, -f.x} : engine::Vector3{-f.z, 0, f.x};
+        const engine::Vector3 dodge =
+            found + side * (halfSize + engine::Random::Range(-0.3f, 0.3f)) + f * engine::Random::Range(-0.5f, 0.5f);
+        rightSide = !rightSide;
+        GetNewPath(dodge);
+    }
+    Patrol();
+}
+
+engine::Vector3 BTRandomPatrol::GetNewPos() {
+    // The field is laid out around its centre and closed by walls on the
+    // "Bound" layer: go a random way out from the centre, short of the wall.
+    const engine::Vector3 o{kFieldCentre, 50, kFieldCentre};
+    const float a = engine::Random::Range(0.0f, 6.2831855f);
+    const engine::Vector3 dir{std::cos(a), 0, std::sin(a)};
+    const uint32_t bound = engine::LayerMask::GetMask({"Bound"});
+    const uint32_t ground = engine::LayerMask::GetMask({"Default"});
+    engine::RaycastHit hit;
+    if (bound == 0 || !engine::Physics::Raycast(o, dir, hit, 1000, bound))
+        return {kFieldCentre + engine::Random::Range(-20.0f, 20.0f), 10, kFieldCentre + engine::Random::Range(-9.0f, 9.0f)};
+    const engine::Vector3 q = o + dir * engine::Random::Range(0.0f, hit.distance);
+    if (ground != 0 && engine::Physics::Raycast(q, engine::Vector3{0, -1, 0}, hit, 1000, ground)) return hit.point;
+    return {q.x, 6, q.z};
+}
+
+void BTWayPointPatrol::OnStartBehaviour() {
+    if (NetTankBody* tank = btTankController->TankBody()) tank->BuffSpeed().SetBaseV(2);
+}
+
+bool BTWayPointPatrol::UpdateBehaviour() {
+    if (wayPoints.empty())
+        if (auto* revive = btTankController->GetComponentInParent<EnemyTankReviveController>(true);
+            revive && !revive->patrolPoints.empty())
+            wayPoints = revive->patrolPoints;
+    if (wayPoints.empty()) return true;
+    wayIndex %= static_cast<int>(wayPoints.size());
+    const engine::Transform* point = wayPoints[wayIndex].get();
+    if (!point) return true;
+    const engine::Vector2 to = FlatTo(btTankController->Position(), point->position());
+    btTankController->AIMoveTowards(to);
+    if (to.x * to.x + to.y * to.y < REACH_POINT_RANGE * REACH_POINT_RANGE)
+        wayIndex = (wayIndex + 1) % static_cast<int>(wayPoints.size());
+    return true;
+}
+
+}  // namespace game

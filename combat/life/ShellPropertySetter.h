@@ -20,7 +20,7 @@ namespace game {
 
 class Damage;
 class IWeaponObject;
-struct ShellPropertiesTableData;
+class ShellPropertiesTableData;
 class NetTankBody;
 
 class ShellPropertySetter : public TEngineBehaviour {

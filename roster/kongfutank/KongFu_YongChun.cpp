@@ -34,8 +34,10 @@ void KongFu_YongChun::AddKongFuComboFn() {
         {"031", &KongFu_YongChun::Combo_031},   {"1212", &KongFu_YongChun::Combo_1212},
         {"213213", &KongFu_YongChun::Combo_213213},
     };
-    for (const auto& [keys, fn] : table)
-        comboDic[ComboName(keys)] = [this, fn](const engine::Vector3& t) { Run((this->*fn)(t)); };
+    for (const auto& entry : table) {
+        const auto fn = entry.second;  // a structured binding cannot be captured by every compiler we build with
+        comboDic[ComboName(entry.first)] = [this, fn](const engine::Vector3& t) { Run((this->*fn)(t)); };
+    }
 }
 
 void KongFu_YongChun::Aim(const engine::Vector3& target) {

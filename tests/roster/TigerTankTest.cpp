@@ -80,6 +80,7 @@ protected:
             engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/0CommonType/QuantumHighExplosive");
         if (!tmpl) return nullptr;
         auto* shell = engine::Instantiate(*tmpl)->GetComponent<QuantumHEShell>();
+        battle.world->Tick(0);  // started and put away, as a pooled shell is before its launch
         if (shell) shell->InitTankShell(pos, velocity);
         return shell;
     }

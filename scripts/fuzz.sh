@@ -16,7 +16,9 @@ CXX_BIN=${FUZZ_CXX:-$(command -v clang++-14 || command -v clang++)}
 JOBS=${FUZZ_JOBS:-6}
 
 build() {
+    # Line tables are all a crash report needs, and -O1 keeps the build short.
     cmake -S . -B "$BUILD_DIR" -DCMAKE_CXX_COMPILER="$CXX_BIN" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
         -DGAME_FUZZ=ON -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCH=OFF >/dev/null
     local targets
     targets=$(ls fuzz/*.cpp | sed 's|fuzz/\(.*\)\.cpp|fuzz_\1|')

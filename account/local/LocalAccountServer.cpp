@@ -6,6 +6,8 @@
 
 #include "account/dispatch/MsgDespatcherBinder.h"
 #include "account/local/LocalLoginService.h"
+#include "account/local/LocalTableService.h"
+#include "account/local/LocalTaskService.h"
 #include "account/local/LocalServerDespatcher.h"
 #include "account/net/Msg.h"
 #include "account/net/MsgBody.h"
@@ -220,6 +222,8 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     auto* local = root->AddComponent<LocalAccountServer>();
     local->scriptable = scriptable;
     root->AddComponent<LocalLoginService>();
+    root->AddComponent<LocalTableService>();
+    root->AddComponent<LocalTaskService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "account/dispatch/MsgDespatcherBinder.h"
+#include "account/local/LocalExceptionService.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalTableService.h"
 #include "account/local/LocalTaskService.h"
@@ -224,6 +225,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     root->AddComponent<LocalLoginService>();
     root->AddComponent<LocalTableService>();
     root->AddComponent<LocalTaskService>();
+    root->AddComponent<LocalExceptionService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

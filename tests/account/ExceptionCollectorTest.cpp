@@ -17,9 +17,17 @@
 #include "framework/tools/DevelopmentSettings.h"
 #include "framework/ui/DebugLogger.h"
 #include "tests/account/ClientNetworkFixture.h"
+#include "tests/account/ServerAndDeviceFixture.h"
+#include "account/local/LocalExceptionService.h"
+#include "account/net/BaseConn.h"
 
 namespace game {
 namespace {
+
+// Development settings go back to the defaults however the test ends.
+struct SettingsReset {
+    ~SettingsReset() { DevelopmentSettings::Reset(); }
+};
 
 // The exception module on a client network object that records its sends,
 // and the collector beside it on the manual clock.
@@ -132,6 +140,7 @@ TEST_F(ExceptionCollectorTest, TheServerSwitchesTheDebugPanel) {
 
     testsupport::TempDir settings;
     DevelopmentSettings::LoadFromFile(settings.Write("dev.json", R"({"development": true})"));
+    const SettingsReset reset;
     auto* panelEntity = world.CreateEntity("Panel");
     panelEntity->SetActive(false);
     auto* text = world.CreateEntity("Text", &panelEntity->transform())->AddComponent<engine::Text>();
@@ -147,7 +156,50 @@ TEST_F(ExceptionCollectorTest, TheServerSwitchesTheDebugPanel) {
     engine::PlayerPrefs::Reload();
     EXPECT_TRUE(LocalDBCtrl::HasKey(DebugLogger::ActivateDebugLogger));
     EXPECT_FALSE(LocalDBCtrl::GetBool(DebugLogger::ActivateDebugLogger)) << "the choice is kept on the device";
-    DevelopmentSettings::Reset();
+}
+
+using ExceptionsAgainstServerTest = test::ServerAndDeviceTest;
+
+TEST_F(ExceptionsAgainstServerTest, ReportsReachTheServerOnceItAllowsThemAndItSwitchesThePanel) {
+    testsupport::TempDir settings;
+    DevelopmentSettings::LoadFromFile(settings.Write("dev.json", R"({"development": true})"));
+    const SettingsReset reset;
+    StartServer();
+    engine::Text* text = nullptr;
+    StartDevice(phoneA, [&] {
+        auto* panelEntity = device->CreateEntity("Panel");
+        panelEntity->SetActive(false);
+        text = device->CreateEntity("Text", &panelEntity->transform())->AddComponent<engine::Text>();
+        panelEntity->AddComponent<DebugLogger>()->text = text;
+        panelEntity->SetActive(true);
+    });
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    OnDevice([] {
+        engine::Debug::LogException(std::runtime_error("not yet allowed"));
+        return 0;
+    });
+    Pump(20);
+    EXPECT_EQ(server->Count(Msg::EXCEP_SEND), 0);
+
+    EditServerPlayer([](LocalPlayerStore::Player& p) { p.record["allow_excep_collect"] = true; });
+    server->CloseLinks();
+    ASSERT_TRUE(PumpUntil([&] {
+        return LoggedIn() && OnDevice([] { return PlayerData::Singleton().MainData()->allow_excep_collect(); });
+    }));
+    OnDevice([] {
+        engine::Debug::LogException(std::runtime_error("allowed now"));
+        return 0;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return server->Count(Msg::EXCEP_SEND) == 1; }));
+    const auto& reports = server->entity().GetComponent<LocalExceptionService>()->Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].text.rfind("连续异常错误：", 0), 0u);
+    EXPECT_NE(reports[0].text.find("allowed now"), std::string::npos);
+
+    server->Push(Msg::EXCEP_OPEN_DEBUG_VIEW, BaseConn::BuildArgText(true));
+    ASSERT_TRUE(PumpUntil([&] { return OnDevice([&] { return text->entity().activeSelf(); }); }));
+    server->Push(Msg::EXCEP_OPEN_DEBUG_VIEW, BaseConn::BuildArgText(false));
+    ASSERT_TRUE(PumpUntil([&] { return OnDevice([&] { return !text->entity().activeSelf(); }); }));
 }
 
 }  // namespace

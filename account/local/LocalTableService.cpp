@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "account/local/LocalAccountServer.h"
+#include "account/net/BaseConn.h"
 #include "account/net/Msg.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/Application.h"
@@ -87,17 +88,25 @@ void LocalTableService::OnSync(BaseConn& conn, const JsonValue& md5s) {
     for (const auto& [name, md5] : md5s.items())
         if (!md5.is_string()) return refuse("校验值不是文本");
 
+    // Only tables the client named: one it does not sync would come again
+    // at every connection.
     JsonValue reply = JsonValue::object();
     size_t bytes = 0;
     for (const Table& t : tables_) {
         const auto it = md5s.find(t.name);
-        if (it != md5s.end() && it->get_ref<const std::string&>() == t.md5) continue;
+        if (it == md5s.end() || it->get_ref<const std::string&>() == t.md5) continue;
         if (bytes + t.text.size() > REPLY_BUDGET) {
             if (const auto& log = DLogModule()) log->L("表同步回复已满，表" + t.name + "留待下次连接");
             continue;
         }
         bytes += t.text.size();
         reply[t.name] = t.text;
+    }
+    // The texts travel escaped twice (in the map, the map in the argument):
+    // what still does not fit in one frame waits for the next connection.
+    while (!reply.empty() && BaseConn::BuildArgText(reply).size() > MAX_REPLY_FRAME_TEXT) {
+        if (const auto& log = DLogModule()) log->L("表同步回复过长，表" + reply.items().begin().key() + "留待下次连接");
+        reply.erase(reply.begin());
     }
     if (LocalAccountServer* server = server_.get())
         server->ReplyArgs(conn, Msg::TABLE_SYNC, reply);

@@ -3,8 +3,8 @@
 // table sync (80). The server holds, for every name of the shipped table
 // list, the shipped text, unless its data folder has a newer copy under
 // "tables/<name>.json"; a client that sends its checksums gets the full
-// text of every table whose checksum differs from the server's (or that it
-// did not name). The copies are read once, when the server starts.
+// text of every table it named whose checksum differs from the server's.
+// The copies are read once, when the server starts.
 //
 // A client's checksum map is outside input: a document that is not an
 // object of texts, or one with more entries than the list could hold, is
@@ -28,6 +28,8 @@ public:
     static constexpr size_t MAX_TABLE_BYTES = size_t{256} << 10;
     static constexpr size_t REPLY_BUDGET = size_t{768} << 10;
     static constexpr size_t MAX_CLIENT_ENTRIES = 256;
+    // The argument text of one reply stays below the frame limit.
+    static constexpr size_t MAX_REPLY_FRAME_TEXT = 1000000;
 
     struct Table {
         std::string name;

@@ -11,6 +11,7 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/tools/STool.h"
 #include "tests/account/ClientNetworkFixture.h"
+#include "tests/account/ProbeModule.h"
 #include "tests/account/ServerAndDeviceFixture.h"
 
 namespace game {
@@ -119,6 +120,54 @@ TEST_F(TableSyncAgainstServerTest, ATableTheLoaderRefusesIsNeitherStoredNorUsed)
     OnDevice([&] {
         EXPECT_FALSE(LocalDBCtrl::HasKey("TABLE_Config"));
         EXPECT_EQ(LocalDBCtrl::GetString("TABLE_MD5_Config"), STool::GetMD5(*TableReader::LoadTxtFile("Config")));
+        return 0;
+    });
+}
+
+TEST_F(TableSyncAgainstServerTest, TheServerAnswersOnlyForNamedTablesAndRefusesMalformedMaps) {
+    StartServer();
+    test::ProbeModule* probe = nullptr;
+    StartDevice(phoneA, [&] {
+        probe = engine::Entity::Create("Probe", &net.root->transform())->AddComponent<test::ProbeModule>();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    Pump(5);
+
+    // A stale checksum for one table: that table alone comes back.
+    OnDevice([&] {
+        Module()->RequestSyncTables({{"TankUpgradeCost", "stale"}});
+        return 0;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return OnDevice([] { return LocalDBCtrl::HasKey("TABLE_TankUpgradeCost"); }); }));
+    OnDevice([] {
+        EXPECT_EQ(LocalDBCtrl::GetString("TABLE_TankUpgradeCost"), *TableReader::LoadTxtFile("TankUpgradeCost"));
+        EXPECT_FALSE(LocalDBCtrl::HasKey("TABLE_Config")) << "a table the client did not name is not sent";
+        return 0;
+    });
+
+    struct Case {
+        const char* name;
+        JsonValue map;
+    };
+    JsonValue crowded = JsonValue::object();
+    for (int i = 0; i < 300; ++i) crowded["T" + std::to_string(i)] = "x";
+    const Case cases[] = {
+        {"not an object", JsonValue::array({"Config"})},
+        {"a checksum that is no text", JsonValue{{"Config", 5}}},
+        {"more entries than any list", crowded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = logs.Count("表同步请求已拒绝");
+        OnDevice([&] {
+            probe->Send(Msg::TABLE_SYNC, c.map);
+            return 0;
+        });
+        ASSERT_TRUE(PumpUntil([&] { return logs.Count("表同步请求已拒绝") == before + 1; }));
+    }
+    Pump(10);
+    OnDevice([] {
+        EXPECT_FALSE(LocalDBCtrl::HasKey("TABLE_Config"));
         return 0;
     });
 }

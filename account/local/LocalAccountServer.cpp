@@ -5,7 +5,10 @@
 #include <stdexcept>
 
 #include "account/dispatch/MsgDespatcherBinder.h"
+#include "account/local/LocalExceptionService.h"
 #include "account/local/LocalLoginService.h"
+#include "account/local/LocalTableService.h"
+#include "account/local/LocalTaskService.h"
 #include "account/local/LocalServerDespatcher.h"
 #include "account/net/Msg.h"
 #include "account/net/MsgBody.h"
@@ -220,6 +223,9 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     auto* local = root->AddComponent<LocalAccountServer>();
     local->scriptable = scriptable;
     root->AddComponent<LocalLoginService>();
+    root->AddComponent<LocalTableService>();
+    root->AddComponent<LocalTaskService>();
+    root->AddComponent<LocalExceptionService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

@@ -4,8 +4,13 @@
 #include "account/dispatch/ClientMsgDespatcher.h"
 #include "account/dispatch/MsgDespatcherBinder.h"
 #include "account/modules/DailyRefreshController.h"
+#include "account/modules/ExceptionCollectorController.h"
+#include "account/modules/NetExceptionCollectorModule.h"
 #include "account/modules/NetHeartBeatModule.h"
 #include "account/modules/NetPlayerLoginModule.h"
+#include "account/modules/NetTableSyncModule.h"
+#include "account/modules/NetTaskModule.h"
+#include "account/modules/TaskController.h"
 #include "account/net/TcpClient.h"
 #include "engine/core/Transform.h"
 #include "framework/core/Actor.h"
@@ -25,9 +30,14 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int 
     a.manager->client = a.client;
     a.manager->autoLoginAfterConnect = true;
     a.root->AddComponent<DailyRefreshController>();
+    a.root->AddComponent<TaskController>();
+    a.root->AddComponent<ExceptionCollectorController>();
     engine::Entity* modules = engine::Entity::Create("Modules", &a.root->transform());
     a.login = modules->AddComponent<NetPlayerLoginModule>();
     modules->AddComponent<NetHeartBeatModule>();
+    modules->AddComponent<NetTableSyncModule>();
+    modules->AddComponent<NetTaskModule>();
+    modules->AddComponent<NetExceptionCollectorModule>();
     a.manager->loginModule = a.login;
     // Last: waking, it initialises everything above in three passes.
     a.root->AddComponent<Actor>();

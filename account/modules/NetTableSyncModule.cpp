@@ -2,6 +2,7 @@
 
 #include "account/net/Msg.h"
 #include "data/tables/TableReader.h"
+#include "engine/app/OutsideJson.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/tools/STool.h"
@@ -57,8 +58,17 @@ std::map<std::string, std::string> NetTableSyncModule::BuildMD5Map() {
 }
 
 bool NetTableSyncModule::ReceiveTable(const std::string& name, const std::string& text) {
-    // A known table is reloaded first so that a text it refuses is never kept.
-    if (TableReader::IsTableName(name) && !TableReader::ReloadTable(name, text)) return false;
+    // A known table is reloaded first so that a text it refuses is never
+    // kept; one the loader does not know must at least be JSON.
+    if (TableReader::IsTableName(name)) {
+        if (!TableReader::ReloadTable(name, text)) return false;
+    } else {
+        engine::JsonFault fault;
+        if (!engine::ParseOutsideJson<JsonValue>(text, &fault)) {
+            DLoger::LError("表同步回复中的表" + name + "不是合法的JSON文本：" + fault.Describe() + "，不保存");
+            return false;
+        }
+    }
     LocalDBCtrl::SetString(Key(TABLE_MD5, name), STool::GetMD5(text));
     LocalDBCtrl::SetString(Key(TABLE, name), text);
     return true;
@@ -74,7 +84,12 @@ void NetTableSyncModule::OnSyncTablesCallBack(const JsonValue& dic) {
             DLoger::LError("表同步回复中表" + name + "的内容不是文本，忽略");
             continue;
         }
-        ReceiveTable(name, text.get<std::string>());
+        const std::string& body = text.get_ref<const std::string&>();
+        if (!ReceiveTable(name, body)) continue;
+        // The next connection of this run then offers what the device now
+        // holds, so the server does not send the same table again. A name
+        // outside the list stays out of the map.
+        if (const auto it = dicMD5_.find(name); it != dicMD5_.end()) it->second = STool::GetMD5(body);
     }
 }
 

@@ -5,7 +5,8 @@
 // else that of the shipped text (which it then stores). After every
 // connection it sends that map (message 80); the server answers with the full
 // text of every table whose checksum differs, and each is stored and reloaded
-// at once. The map sent is built once per run.
+// at once, and its new checksum replaces the old one in the map, so a later
+// connection of the same run does not fetch it again.
 //
 // A received text that the table loader cannot read is not stored: the
 // device keeps its previous copy and checksum, so the next start does not

@@ -7,6 +7,7 @@
 #include "account/dispatch/MsgDespatcherBinder.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalServerDespatcher.h"
+#include "account/local/LocalSocialService.h"
 #include "account/net/Msg.h"
 #include "account/net/MsgBody.h"
 #include "account/net/TEncryption.h"
@@ -220,6 +221,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     auto* local = root->AddComponent<LocalAccountServer>();
     local->scriptable = scriptable;
     root->AddComponent<LocalLoginService>();
+    root->AddComponent<LocalSocialService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

@@ -4,8 +4,13 @@
 #include "account/dispatch/ClientMsgDespatcher.h"
 #include "account/dispatch/MsgDespatcherBinder.h"
 #include "account/modules/DailyRefreshController.h"
+#include "account/modules/NetBarragesModule.h"
+#include "account/modules/NetFriendsModule.h"
 #include "account/modules/NetHeartBeatModule.h"
+#include "account/modules/NetNoticeModule.h"
 #include "account/modules/NetPlayerLoginModule.h"
+#include "account/modules/NetRankModule.h"
+#include "account/modules/NetReportHangUpModule.h"
 #include "account/net/TcpClient.h"
 #include "engine/core/Transform.h"
 #include "framework/core/Actor.h"
@@ -28,6 +33,11 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int 
     engine::Entity* modules = engine::Entity::Create("Modules", &a.root->transform());
     a.login = modules->AddComponent<NetPlayerLoginModule>();
     modules->AddComponent<NetHeartBeatModule>();
+    modules->AddComponent<NetFriendsModule>();
+    modules->AddComponent<NetBarragesModule>();
+    modules->AddComponent<NetRankModule>();
+    modules->AddComponent<NetNoticeModule>();
+    modules->AddComponent<NetReportHangUpModule>();
     a.manager->loginModule = a.login;
     // Last: waking, it initialises everything above in three passes.
     a.root->AddComponent<Actor>();

@@ -60,6 +60,7 @@ void NetNoticeModule::OnNotice(const std::string& text) {
     if (const auto& log = DLogAccessors::DLogDetail()) log->L("公告刷新:" + text);
     NoticeContent() = text;
     LocalDBCtrl::SetString(NoticeContentKey, text);
+    LocalDBCtrl::Save();  // kept even when the app is killed before its next save
     NoticeChanged() = true;
     onNoticeChanged().Invoke(text);
 }

@@ -172,6 +172,13 @@ TEST_F(SocialAgainstServerTest, AFriendRequestIsRelayedAcceptedAndFollowedByPres
     EXPECT_TRUE(store->Find(a.id)->groups["friend"].contains(std::to_string(b.id))) << "kept by the server";
     EXPECT_EQ(social->PendingRequestCount(), 0u);
 
+    // B's app goes to the background and comes back.
+    const int background = static_cast<int>(ClientState::BackGround);
+    On(b, [&] { b.net.client->Send(Msg::CLIENTSTATE_BG); });
+    ASSERT_TRUE(PumpUntil([&] { return Friends(a) == std::vector<std::pair<int, int>>{{b.id, background}}; }));
+    On(b, [&] { b.net.client->Send(Msg::CLIENTSTATE_FG); });
+    ASSERT_TRUE(PumpUntil([&] { return Friends(a) == std::vector<std::pair<int, int>>{{b.id, onLine}}; }));
+
     // B leaves: A sees B off line; B comes back and finds A in its list.
     Stop(b);
     ASSERT_TRUE(PumpUntil([&] { return Friends(a) == std::vector<std::pair<int, int>>{{b.id, offLine}}; }));
@@ -329,6 +336,35 @@ TEST_F(SocialAgainstServerTest, TheServerEnforcesTheReportLimitsTheDeviceOnlyMir
     report(ReportType::HangUp);
     ASSERT_TRUE(PumpUntil([&] { return AlertText(b) == "举报成功" && AlertText(a) == warning; }));
     EXPECT_EQ(store->Find(a.id)->record.value("report_hang_up", 0), 2);
+}
+
+TEST_F(SocialAgainstServerTest, MalformedRequestsAreRefusedAndLogged) {
+    Start(a, phoneA.path());
+    TcpClient* client = a.net.client;
+    struct Case {
+        const char* what;
+        uint16_t id;
+        std::function<void()> send;
+    };
+    const Case cases[] = {
+        {"ranks as a list", Msg::RANKING_UPDATE, [&] { client->Send(Msg::RANKING_UPDATE, std::string("[1,2]")); }},
+        {"an unknown rank type", Msg::RANKING_UPDATE, [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"9":""})")); }},
+        {"a checksum number", Msg::RANKING_UPDATE, [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"0":5})")); }},
+        {"a padded rank type", Msg::RANKING_UPDATE, [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"00":""})")); }},
+        {"a long notice checksum", Msg::NOTICE, [&] { client->Send(Msg::NOTICE, std::string(100, 'f')); }},
+        {"reporting oneself", Msg::REPORT_USER_HANGE_UP, [&] { client->Send(Msg::REPORT_USER_HANGE_UP, a.id, 1); }},
+        {"reporting nobody", Msg::REPORT_USER_HANGE_UP, [&] { client->Send(Msg::REPORT_USER_HANGE_UP, 999999, 1); }},
+        {"an unknown report type", Msg::REPORT_USER_HANGE_UP, [&] { client->Send(Msg::REPORT_USER_HANGE_UP, 1, 9); }},
+        {"accepting no request", Msg::FRIENDS_CONFIRM_ADD, [&] { client->Send(Msg::FRIENDS_CONFIRM_ADD, 12345, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string refused = "Refused msg " + std::to_string(c.id);
+        const int before = logs.Count(refused);
+        On(a, c.send);
+        ASSERT_TRUE(PumpUntil([&] { return logs.Count(refused) == before + 1; }));
+    }
+    EXPECT_EQ(social->OnlineCount(), 1u) << "the connection lives on";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "account/local/LocalTableService.h"
 #include "account/local/LocalTaskService.h"
 #include "account/local/LocalServerDespatcher.h"
+#include "account/local/LocalSocialService.h"
 #include "account/net/Msg.h"
 #include "account/net/MsgBody.h"
 #include "account/net/TEncryption.h"
@@ -226,6 +227,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     root->AddComponent<LocalTableService>();
     root->AddComponent<LocalTaskService>();
     root->AddComponent<LocalExceptionService>();
+    root->AddComponent<LocalSocialService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

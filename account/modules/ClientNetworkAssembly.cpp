@@ -6,11 +6,16 @@
 #include "account/modules/DailyRefreshController.h"
 #include "account/modules/ExceptionCollectorController.h"
 #include "account/modules/NetExceptionCollectorModule.h"
+#include "account/modules/NetBarragesModule.h"
+#include "account/modules/NetFriendsModule.h"
 #include "account/modules/NetHeartBeatModule.h"
+#include "account/modules/NetNoticeModule.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "account/modules/NetTableSyncModule.h"
 #include "account/modules/NetTaskModule.h"
 #include "account/modules/TaskController.h"
+#include "account/modules/NetRankModule.h"
+#include "account/modules/NetReportHangUpModule.h"
 #include "account/net/TcpClient.h"
 #include "engine/core/Transform.h"
 #include "framework/core/Actor.h"
@@ -38,6 +43,11 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int 
     modules->AddComponent<NetTableSyncModule>();
     modules->AddComponent<NetTaskModule>();
     modules->AddComponent<NetExceptionCollectorModule>();
+    modules->AddComponent<NetFriendsModule>();
+    modules->AddComponent<NetBarragesModule>();
+    modules->AddComponent<NetRankModule>();
+    modules->AddComponent<NetNoticeModule>();
+    modules->AddComponent<NetReportHangUpModule>();
     a.manager->loginModule = a.login;
     // Last: waking, it initialises everything above in three passes.
     a.root->AddComponent<Actor>();

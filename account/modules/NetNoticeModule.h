@@ -1,15 +1,45 @@
 #pragma once
-// The notice module of the account-server client. So far it carries the
-// server's push of a text to show at once (Msg::PUSH), which goes to the
-// scene's push toast.
+// The notice module: keeps the game notice cached on the device and
+// refreshed by checksum after every login, shows texts that the server
+// pushes at any time (the push toast), and asks the server for the current
+// version of the user agreement so that the agreement view can ask for
+// consent again when the version has moved on.
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "account/dispatch/ClientMsgHandler.h"
+#include "account/dispatch/IInitAfterLogin.h"
+#include "engine/core/Event.h"
 
 namespace game {
 
-class NetNoticeModule {
+class NetNoticeModule : public ClientMsgHandler, public IInitAfterLogin {
 public:
-    // The handler of a pushed text.
+    // local keys
+    static constexpr std::string_view NoticeContentKey = "NoticeContent";
+    static constexpr std::string_view UserAgreementVersionKey = "strUserAgreementVersion";
+    // the notice of a device that never received one
+    static constexpr std::string_view EmptyNotice = "当前公告为空";
+    // Longer notices are refused rather than stored.
+    static constexpr size_t MAX_NOTICE_BYTES = 64 * 1024;
+
+    static NetNoticeModule* Singleton();
+    static std::string& NoticeContent();  // the notice in hand
+    static bool& NoticeChanged();         // the home scene clears it once shown
+    static engine::Event<const std::string&>& onNoticeChanged();
+    static engine::Event<int32_t>& onGetAgreementVersion();
+
+    void Init() override;
+    void InitAfterLogin() override;
+
+    void RequestNotice();
+    void RequestAgreementVersionCode();
+
+    // the handlers
+    static void OnNotice(const std::string& text);
     static void OnPush(const std::string& text);
+    static void OnAgreementVersion(int32_t version);
 };
 
 }  // namespace game

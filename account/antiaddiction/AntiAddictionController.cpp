@@ -131,7 +131,7 @@ void AntiAddictionController::AfterLogin(std::function<void()> canEnterGameCallB
     userType() = UserTypeOfLevel(level);
     if (userType() != static_cast<UserType>(level)) {
         if (const auto& l = DLogWarning())
-            l->L("未知的防沉迷等级" + std::to_string(level) + "，按未成年处理");
+            l->L("Unknown anti-addiction level " + std::to_string(level) + ": taken as the youngest band");
     }
     playedTime() = static_cast<float>(data.GetInt("antiadi_today_game_time"));
     if (userType() == UserType::Adult) {
@@ -171,7 +171,7 @@ void AntiAddictionController::OnChooseVerifyView_EnterGameButtonClick() {
 void AntiAddictionController::OnVerifyView_ConfirmButtonClick() {
     NetAntiAddictionModule* module = NetAntiAddictionModule::singleton();
     if (!module) {
-        DLoger::LError("没有防沉迷模块，实名认证未发送");
+        DLoger::LError("No anti-addiction module: the identity verification was not sent");
         return;
     }
     const std::string name = nameInputField ? nameInputField->text() : std::string();
@@ -191,6 +191,9 @@ void AntiAddictionController::OnVerifyCallBack(const JsonValue& cb) {
         return;
     }
     Show(verifyView, false);
+    // What was typed has done its work; the form keeps no copy of it.
+    if (nameInputField) nameInputField->SetText("");
+    if (cidInputField) cidInputField->SetText("");
     if (!alertVerifySucceedView) {
         AfterVerifySucceeded();
         return;

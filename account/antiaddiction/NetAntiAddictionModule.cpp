@@ -23,7 +23,7 @@ void NetAntiAddictionModule::Init() {
 }
 
 void NetAntiAddictionModule::RequestVerify(const std::string& name, const std::string& cid, VerifyCallBack callBack) {
-    if (const auto& log = DLogDetail()) log->L("请求实名认证");
+    if (const auto& log = DLogDetail()) log->L("Requesting identity verification");
     JsonValue rq = JsonValue::object();
     rq["name"] = name;
     rq["content"] = cid;

@@ -83,7 +83,7 @@ void LocalIdentityService::Init() {
 }
 
 void LocalIdentityService::Refuse(BaseConn& conn, int errorCode) {
-    if (const auto& log = DLogModule()) log->L("实名认证被拒绝，错误码：" + std::to_string(errorCode));
+    if (const auto& log = DLogModule()) log->L("Identity verification refused, error code " + std::to_string(errorCode));
     if (LocalAccountServer* server = server_.get())
         server->ReplyArgs(conn, Msg::ANTIADI_VERIFY, JsonValue{{"state", "failed"}, {"error_code", errorCode}});
 }
@@ -107,7 +107,7 @@ void LocalIdentityService::OnVerify(BaseConn& conn, const JsonValue& rq) {
     // Only the band is kept; the name and the number end with this request.
     player->record["antiadi_level"] = level;
     if (!store->Save(*player)) return Refuse(conn, kServerError);
-    if (const auto& log = DLogModule()) log->L("玩家实名认证成功：" + std::to_string(player->id()));
+    if (const auto& log = DLogModule()) log->L("Identity verified for player " + std::to_string(player->id()));
     if (LocalAccountServer* server = server_.get()) {
         // The band arrives before the answer, so the client reads it when the answer closes.
         server->ReplyArgs(conn, Msg::CHANGE_PROPERTY, JsonValue{{"antiadi_level", level}});

@@ -76,7 +76,7 @@ TEST_F(AntiAddictionRulesTest, AMinorGetsTheTipInsideTheHourAndAllowanceElseTheL
         world.DestroyImmediate(root);
         root = nullptr;
     }
-    EXPECT_TRUE(logs.Contains("未知的防沉迷等级9"));
+    EXPECT_TRUE(logs.Contains("Unknown anti-addiction level 9"));
 }
 
 TEST_F(AntiAddictionRulesTest, AListedHolidayGivesTheLongerAllowanceOnAWeekday) {
@@ -220,8 +220,12 @@ TEST_F(AntiAddictionRulesTest, AfterAVerificationTheVerifiedBandDecides) {
         LogIn();
         ASSERT_TRUE(Shown(verify));
         PushLevel(c.pushedLevel);
+        nameField->SetText("王小明");
+        cidField->SetText("110101199003071233");
         controller->OnVerifyCallBack(JsonValue{{"state", "success"}});
         EXPECT_FALSE(Shown(verify));
+        EXPECT_EQ(nameField->text(), "");
+        EXPECT_EQ(cidField->text(), "") << "the form forgets what was typed";
         EXPECT_TRUE(Shown(succeeded));
         EXPECT_EQ(entered, 0) << "nothing before the message closes";
         world.AdvanceSeconds(1.2, 1.0 / 60.0);
@@ -244,10 +248,12 @@ TEST_F(AntiAddictionRulesTest, AFailedOrMalformedVerificationReplyKeepsTheFormOp
     LogIn();
     const JsonValue replies[] = {JsonValue{{"state", "failed"}, {"error_code", 3}}, JsonValue{{"state", 1}},
                                  JsonValue::object(), JsonValue("success")};
+    nameField->SetText("王小明");
     for (const JsonValue& reply : replies) {
         SCOPED_TRACE(reply.dump());
         failed->PresentView(false);
         controller->OnVerifyCallBack(reply);
+        EXPECT_EQ(nameField->text(), "王小明") << "kept for another try";
         EXPECT_TRUE(Shown(failed));
         EXPECT_TRUE(Shown(verify));
         EXPECT_FALSE(Shown(succeeded));

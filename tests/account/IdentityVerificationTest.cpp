@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "account/antiaddiction/AntiAddictionController.h"
 #include "account/antiaddiction/NetAntiAddictionModule.h"
 #include "account/connection/TNetworkManager.h"
 #include "account/local/LocalAccountServer.h"
@@ -187,6 +188,41 @@ TEST_F(IdentityVerificationTest, AVerifiedPlayerHasItsBandPushedBeforeTheAwaited
     EXPECT_EQ(keys, (std::vector<std::string>{"name", "content"}));
     EXPECT_EQ(sent[0]["name"], kName);
     EXPECT_EQ(sent[0]["content"], kTeen);
+}
+
+TEST_F(IdentityVerificationTest, TheFormsConfirmButtonSendsWhatWasTypedAndTheAnswerClosesTheForm) {
+    AntiAddictionController* rules = nullptr;
+    engine::InputField* nameField = nullptr;
+    engine::InputField* cidField = nullptr;
+    OnDevice([&] {
+        engine::Entity* root = device->CreateEntity("AntiAddiction");
+        root->SetActive(false);
+        rules = root->AddComponent<AntiAddictionController>();
+        rules->verifyView = device->CreateEntity("VerifyView", &root->transform())->AddComponent<BaseView>();
+        rules->alertVerifySucceedView = device->CreateEntity("Succeeded", &root->transform())->AddComponent<AutoCloseView>();
+        rules->alertVerifyFailedView = device->CreateEntity("Failed", &root->transform())->AddComponent<BaseView>();
+        rules->alertVerifySucceedView->entity().SetActive(false);
+        rules->alertVerifyFailedView->entity().SetActive(false);
+        nameField = device->CreateEntity("Name", &rules->verifyView->entity().transform())->AddComponent<engine::InputField>();
+        cidField = device->CreateEntity("Cid", &rules->verifyView->entity().transform())->AddComponent<engine::InputField>();
+        rules->nameInputField = nameField;
+        rules->cidInputField = cidField;
+        root->SetActive(true);
+        nameField->SetText(kName);
+        cidField->SetText("11010119900307123x");
+        rules->OnVerifyView_ConfirmButtonClick();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return rules->alertVerifyFailedView->entity().activeSelf(); }));
+    EXPECT_TRUE(rules->verifyView->entity().activeSelf()) << "open for another try";
+    OnDevice([&] {
+        cidField->SetText(kYoung);
+        rules->OnVerifyView_ConfirmButtonClick();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return rules->alertVerifySucceedView->entity().activeSelf(); }));
+    EXPECT_FALSE(rules->verifyView->entity().activeSelf());
+    EXPECT_EQ(DeviceLevel(), 3);
+    EXPECT_EQ(server->Count(Msg::ANTIADI_VERIFY), 2);
+    EXPECT_EQ(nameField->text(), "");
 }
 
 TEST_F(IdentityVerificationTest, TheNameAndTheNumberAreNeverLoggedNorStored) {

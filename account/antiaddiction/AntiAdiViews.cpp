@@ -14,8 +14,9 @@ const auto kRemainingRegistered = BaseView::RegisterType<AntiAdi_RemainingTimeVi
                                       .Field("contentText", &AntiAdi_RemainingTimeView::contentText)
                                       .Field("geToVerifyViewButton", &AntiAdi_RemainingTimeView::geToVerifyViewButton);
 const auto kAlertRegistered = BaseView::RegisterType<AntiAdi_AlertView>("AntiAdi_AlertView")
-                                  .Field("text", &AntiAdi_AlertView::text)
-                                  .Field("delayTime", &AntiAdi_AlertView::delayTime);
+                                  .Field("text", &AntiAdi_AlertView::contentText)
+                                  .Field("delayTime", &AntiAdi_AlertView::delayTime)
+                                  .Field("clickArea", &AntiAdi_AlertView::clickArea);
 
 void SetText(const engine::Handle<engine::Text>& text, const std::string& content) {
     if (text) text->SetText(content);
@@ -97,29 +98,9 @@ void AntiAdi_RemainingTimeView::PresentView(bool present) {
 }
 
 void AntiAdi_AlertView::ShowAntiAlert(const std::string& content) {
-    if (text) {
-        text->SetText(content);
-        // The last close hid the text; a new message shows it again.
-        text->entity().SetActive(true);
-    }
-    const engine::Handle<AntiAdi_AlertView> self(this);
-    PresentView(true);
-    if (!self) return;
-    if (closing_) StopCoroutine(closing_);
-    closing_ = StartCoroutine(CloseLater());
-}
-
-engine::Routine AntiAdi_AlertView::CloseLater() {
-    co_await engine::WaitForSecondsRealtime{delayTime};
-    closing_ = {};
-    if (text) text->entity().SetActive(false);
-    PresentView(false);
-}
-
-void AntiAdi_AlertView::OnClick() {
-    if (closing_) StopCoroutine(closing_);
-    closing_ = {};
-    PresentView(false);
+    // The framework's message keeps its last text for an empty one; this one does not.
+    if (content.empty() && contentText) contentText->SetText("");
+    PresentViewWithContent(content, nullptr);
 }
 
 }  // namespace game

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "account/antiaddiction/AntiAddictionController.h"
-#include "engine/core/Routine.h"
 #include "engine/ui/Text.h"
+#include "framework/ui/AutoCloseView.h"
 #include "framework/ui/BaseView.h"
 
 namespace game {
@@ -50,19 +50,13 @@ public:
     using BaseView::PresentView;
 };
 
-class AntiAdi_AlertView : public BaseView {
+// The short message of the anti-addiction views: the framework's message
+// that closes itself, shown with whatever text it is given.
+class AntiAdi_AlertView : public AutoCloseView {
 public:
-    engine::Handle<engine::Text> text;
-    float delayTime = 1.0f;  // seconds of real time
-
-    // Shows the content; a second call within the delay starts it again.
+    // Shows the content, even an empty one; a second call within the delay
+    // starts the delay again.
     void ShowAntiAlert(const std::string& content);
-    void OnClick();
-
-private:
-    engine::Routine CloseLater();
-
-    engine::RoutineHandle closing_;
 };
 
 // Logs the error of a view that its user type should never open.

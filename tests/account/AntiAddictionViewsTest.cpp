@@ -113,7 +113,7 @@ TEST_F(AntiAddictionViewsTest, TheShortMessageClosesOnceTheDelayAfterItsLastShow
     Build();
     auto* alert = View<AntiAdi_AlertView>("AntiAlert");
     engine::Text* text = NewText(alert);
-    alert->text = text;
+    alert->contentText = text;
     int closes = 0;
     const auto sub = BaseView::onViewPresentedCallBack().Subscribe([&](BaseView& v, bool presented) {
         if (&v == alert && !presented) ++closes;
@@ -132,6 +132,8 @@ TEST_F(AntiAddictionViewsTest, TheShortMessageClosesOnceTheDelayAfterItsLastShow
 
     alert->ShowAntiAlert("再次");
     EXPECT_TRUE(text->entity().activeSelf());
+    alert->ShowAntiAlert("");
+    EXPECT_EQ(text->text(), "") << "an empty message shows empty";
     alert->OnClick();
     EXPECT_FALSE(Shown(alert));
     world.AdvanceSeconds(2.0, 1.0 / 60.0);

@@ -1,5 +1,6 @@
 #include "account/antiaddiction/NetAntiAddictionModule.h"
 
+#include <optional>
 #include <utility>
 
 #include "account/net/Msg.h"
@@ -34,8 +35,15 @@ FireAndForget NetAntiAddictionModule::Verify(JsonValue rq, VerifyCallBack callBa
     Task<JsonValue> reply = SendAndWaitMsgCallBack(Msg::ANTIADI_VERIFY, rq);
     // The request is on its way; its personal data is not kept while waiting.
     rq = JsonValue();
-    const JsonValue doc = co_await std::move(reply);
-    if (callBack) callBack(doc);
+    std::optional<JsonValue> doc;
+    try {
+        doc = co_await std::move(reply);
+    } catch (const TaskCanceledError&) {
+        // A newer wait took its place (the player asked again); that one answers.
+        if (const auto& log = DLogDetail()) log->L("An earlier identity verification gave way to a newer one");
+        co_return;
+    }
+    if (callBack) callBack(*doc);
 }
 
 void NetAntiAddictionModule::RequestReportGameTime(int gameTime) {

@@ -225,6 +225,21 @@ TEST_F(IdentityVerificationTest, TheFormsConfirmButtonSendsWhatWasTypedAndTheAns
     EXPECT_EQ(nameField->text(), "");
 }
 
+TEST_F(IdentityVerificationTest, AskingAgainBeforeTheAnswerLeavesOnlyTheNewerWaitingQuietly) {
+    std::vector<std::string> answered;
+    OnDevice([&] {
+        NetAntiAddictionModule* module = NetAntiAddictionModule::singleton();
+        module->RequestVerify(kName, "110101199003071234", [&](const JsonValue&) { answered.push_back("first"); });
+        module->RequestVerify(kName, kAdult, [&](const JsonValue& r) { answered.push_back(r.value("state", "")); });
+    });
+    ASSERT_TRUE(PumpUntil([&] { return !answered.empty() && server->Count(Msg::ANTIADI_VERIFY) == 2; }));
+    for (int i = 0; i < 30; ++i) Frame();
+    // Answers carry no request of their own: the first one is taken by the
+    // newer wait, and the earlier callback never runs.
+    EXPECT_EQ(answered, std::vector<std::string>{"failed"});
+    for (const auto& line : logs.lines) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+}
+
 TEST_F(IdentityVerificationTest, TheNameAndTheNumberAreNeverLoggedNorStored) {
     ASSERT_TRUE(Verify(kName, kAdult));
     ASSERT_EQ(DeviceLevel(), 4);

@@ -1,8 +1,14 @@
 #include "account/antiaddiction/AntiAddictionController.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "account/antiaddiction/AntiAdiViews.h"
+#include "account/antiaddiction/NetAntiAddictionModule.h"
+#include "account/channel/ChannelController.h"
+#include "account/connection/TNetworkManager.h"
 #include "data/store/PlayerData.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/BaseAppController.h"
 #include "framework/core/BaseSceneController.h"
@@ -10,38 +16,238 @@
 namespace game {
 namespace {
 const auto kRegistered = engine::ComponentRegistry::Register<AntiAddictionController>("AntiAddictionController")
-                             .Field("channelNeedsCheck", &AntiAddictionController::channelNeedsCheck);
+                             .Field("chooseVerifyView", &AntiAddictionController::chooseVerifyView)
+                             .Field("verifyView", &AntiAddictionController::verifyView)
+                             .Field("nameInputField", &AntiAddictionController::nameInputField)
+                             .Field("cidInputField", &AntiAddictionController::cidInputField)
+                             .Field("healthyTipView", &AntiAddictionController::healthyTipView)
+                             .Field("arriveTimeLimitView", &AntiAddictionController::arriveTimeLimitView)
+                             .Field("remainingTimeView", &AntiAddictionController::remainingTimeView)
+                             .Field("alertVerifySucceedView", &AntiAddictionController::alertVerifySucceedView)
+                             .Field("alertVerifyFailedView", &AntiAddictionController::alertVerifyFailedView)
+                             .Field("log", &AntiAddictionController::log);
+
+struct RulesState {
+    engine::Handle<AntiAddictionController> instance;
+    UserType userType = UserType::Unknown;
+    float playedTime = 0;
+    AntiAdiSceneState sceneState = AntiAdiSceneState::LoginScene;
+    bool isHoliday = false;
+    const AntiAddictionClock* clock = nullptr;
+};
+
+RulesState& State() { return engine::WorldLocal<RulesState>::Current(); }
+
+template <typename V>
+void Show(const engine::Handle<V>& view, bool present) {
+    if (view) view->PresentView(present);
+}
 }  // namespace
 
+const char* UserTypeName(UserType type) {
+    switch (type) {
+        case UserType::Unknown: return "Unknown";
+        case UserType::Child: return "Child";
+        case UserType::Teen: return "Teen";
+        case UserType::Young: return "Young";
+        case UserType::Adult: return "Adult";
+    }
+    return "Invalid";
+}
+
+bool IsMinor(UserType type) { return type == UserType::Child || type == UserType::Teen || type == UserType::Young; }
+
+AntiAddictionController* AntiAddictionController::instance() { return State().instance.get(); }
+UserType& AntiAddictionController::userType() { return State().userType; }
+float& AntiAddictionController::playedTime() { return State().playedTime; }
+AntiAdiSceneState& AntiAddictionController::sceneState() { return State().sceneState; }
+bool AntiAddictionController::IsHoliday() { return State().isHoliday; }
+
+void AntiAddictionController::SetClock(const AntiAddictionClock* clock) { State().clock = clock; }
+
+const AntiAddictionClock& AntiAddictionController::Clock() {
+    const AntiAddictionClock* clock = State().clock;
+    return clock ? *clock : AntiAddictionClock::Device();
+}
+
+UserType AntiAddictionController::UserTypeOfLevel(int level) {
+    if (level >= static_cast<int>(UserType::Unknown) && level <= static_cast<int>(UserType::Adult))
+        return static_cast<UserType>(level);
+    return UserType::Child;
+}
+
+bool AntiAddictionController::NeedAntiCheck() { return ChannelController::NeedAntiCheckOrDefault(); }
+
+float AntiAddictionController::leftTime() {
+    float allowance = CHILD_PLAYER_TIME;
+    if (userType() == UserType::Unknown)
+        allowance = VISITOR_PLAYER_TIME;
+    else if (IsHoliday())
+        allowance = CHILD_PLAYER_TIME_HOLIDAY;
+    return std::max(0.0f, allowance - playedTime());
+}
+
+bool AntiAddictionController::InTimeRangeLimit() {
+    const int hour = Clock().Now().hour;
+    return hour >= afterLimit || hour < beforeLimit;
+}
+
+bool AntiAddictionController::IfTodayCanPlay() const {
+    const LocalDateTime today = Clock().Now();
+    if (today.weekday == 5 || today.weekday == 6 || today.weekday == 0) return true;
+    return std::any_of(holidays.begin(), holidays.end(),
+                       [&](const HolidayDate& h) { return h.month == today.month && h.day == today.day; });
+}
+
 void AntiAddictionController::Awake() {
-    if (!channelNeedsCheck) return;
+    State().instance = this;
+    State().isHoliday = IfTodayCanPlay();
+    if (!NeedAntiCheck()) return;
     const engine::Handle<AntiAddictionController> self(this);
     BaseAppController::AddAdditionalLoginProcessing([self](std::function<void()> next) {
-        // A controller gone with its scene no longer holds the login back.
+        // A controller gone with its world's objects no longer holds the login back.
         if (!self) {
             next();
             return;
         }
-        self->Check(std::move(next));
+        self->AfterLogin(std::move(next));
+    });
+    disconnected_ = TNetworkManager::onDisconnected().Subscribe([self] {
+        if (self) self->CloseOpenedViews();
     });
 }
 
-void AntiAddictionController::Check(std::function<void()> next) {
-    if (BaseSceneController::GetCurrentSceneName() != "0Start") {
-        next();
+void AntiAddictionController::OnDestroy() { disconnected_ = {}; }
+
+void AntiAddictionController::AfterLogin(std::function<void()> canEnterGameCallBack) {
+    // Logins after a reconnection in the lobby or in battle pass freely.
+    if (BaseSceneController::GetCurrentSceneName() != START_SCENE_NAME) {
+        if (canEnterGameCallBack) canEnterGameCallBack();
         return;
     }
-    const int level = PlayerData::Singleton().GetInt("antiadi_level");
-    if (level == 4) {
-        next();
+    enterGameCallBack_ = std::move(canEnterGameCallBack);
+    const PlayerData& data = PlayerData::Singleton();
+    const int level = data.GetInt("antiadi_level");
+    userType() = UserTypeOfLevel(level);
+    if (userType() != static_cast<UserType>(level)) {
+        if (const auto& l = DLogWarning())
+            l->L("Unknown anti-addiction level " + std::to_string(level) + ": taken as the youngest band");
+    }
+    playedTime() = static_cast<float>(data.GetInt("antiadi_today_game_time"));
+    if (userType() == UserType::Adult) {
+        if (auto next = std::exchange(enterGameCallBack_, nullptr)) next();
         return;
     }
-    // The views come with the lobby; until one lets the player in, the login waits.
-    if (level >= 0 && level <= 3) pending_ = std::move(next);
+    if (IsMinor(userType())) {
+        if (InTimeRangeLimit() || leftTime() <= 0)
+            ShowArriveTimeLimit();
+        else
+            ShowHealthyTip();
+        return;
+    }
+    Show(verifyView, true);
 }
 
-void AntiAddictionController::LetPlayerEnter() {
-    if (auto next = std::exchange(pending_, nullptr)) next();
+void AntiAddictionController::EnterGame() {
+    sceneState() = AntiAdiSceneState::EnterGame;
+    if (auto next = std::exchange(enterGameCallBack_, nullptr)) next();
+}
+
+void AntiAddictionController::ShowHealthyTip() {
+    if (!healthyTipView) return;
+    healthyTipView->PresentView(true, nullptr, ViewCallback<>(this, [this] { EnterGame(); }));
+}
+
+void AntiAddictionController::ShowArriveTimeLimit() { Show(arriveTimeLimitView, true); }
+
+void AntiAddictionController::OnChooseVerifyView_EnterGameButtonClick() {
+    if (PlayerData::Singleton().GetInt("antiadi_today_game_time") >= static_cast<int>(VISITOR_PLAYER_TIME))
+        ShowArriveTimeLimit();
+    else
+        ShowHealthyTip();
+    Show(chooseVerifyView, false);
+}
+
+void AntiAddictionController::OnVerifyView_ConfirmButtonClick() {
+    NetAntiAddictionModule* module = NetAntiAddictionModule::singleton();
+    if (!module) {
+        DLoger::LError("No anti-addiction module: the identity verification was not sent");
+        return;
+    }
+    const std::string name = nameInputField ? nameInputField->text() : std::string();
+    const std::string cid = cidInputField ? cidInputField->text() : std::string();
+    const engine::Handle<AntiAddictionController> self(this);
+    module->RequestVerify(name, cid, [self](const JsonValue& reply) {
+        if (self) self->OnVerifyCallBack(reply);
+    });
+}
+
+void AntiAddictionController::OnVerifyCallBack(const JsonValue& cb) {
+    const auto state = cb.is_object() ? cb.find("state") : cb.end();
+    const bool succeeded = cb.is_object() && state != cb.end() && state->is_string() && *state == "success";
+    if (!succeeded) {
+        if (const auto& l = DLog()) l->L("实名失败");
+        Show(alertVerifyFailedView, true);
+        return;
+    }
+    Show(verifyView, false);
+    // What was typed has done its work; the form keeps no copy of it.
+    if (nameInputField) nameInputField->SetText("");
+    if (cidInputField) cidInputField->SetText("");
+    if (!alertVerifySucceedView) {
+        AfterVerifySucceeded();
+        return;
+    }
+    alertVerifySucceedView->PresentViewWithContent("", ViewCallback<>(this, [this] { AfterVerifySucceeded(); }));
+}
+
+void AntiAddictionController::AfterVerifySucceeded() {
+    // The server has pushed the verified band by now.
+    userType() = UserTypeOfLevel(PlayerData::Singleton().GetInt("antiadi_level"));
+    if (userType() == UserType::Adult) {
+        EnterGame();
+        return;
+    }
+    if (InTimeRangeLimit())
+        ShowArriveTimeLimit();
+    else
+        ShowHealthyTip();
+}
+
+void AntiAddictionController::OnArriveTimeView_SwitchAccountButtonClick() {
+    if (BaseAppController* app = BaseAppController::Instance()) app->LogOut();
+    sceneState() = AntiAdiSceneState::LoginScene;
+}
+
+void AntiAddictionController::OnArriveTimeView_QuitGameButtonClick() { BaseAppController::Quit(); }
+
+void AntiAddictionController::CloseOpenedViews() {
+    Show(remainingTimeView, false);
+    // Closed from here the tip lets no one in: the login that waits stays
+    // waiting until the next login replaces it.
+    if (healthyTipView) healthyTipView->onCloseCallBack.Reset();
+    Show(healthyTipView, false);
+    Show(verifyView, false);
+}
+
+void AntiAddictionController::TestChildrenLimit() {
+    if (const auto& l = DLog()) l->L("打开未成年防沉迷提示");
+    if (arriveTimeLimitView) arriveTimeLimitView->PresentViewForTestChildrenLimit();
+}
+
+void AntiAddictionController::Update() {
+    const UserType type = userType();
+    if (sceneState() != AntiAdiSceneState::EnterGame || !(type == UserType::Unknown || IsMinor(type))) return;
+    if (log) {
+        logUserLevel = static_cast<int>(type);
+        logPlayedTime = static_cast<int>(playedTime());
+        logReamingTime = static_cast<int>(leftTime());
+    }
+    if (InTimeRangeLimit() && tipState != TipState::hadTipArriveTimeLimit) {
+        CloseOpenedViews();
+        tipState = TipState::hadTipArriveTimeLimit;
+        ShowArriveTimeLimit();
+    }
 }
 
 }  // namespace game

@@ -1,30 +1,136 @@
 #pragma once
-// The anti-addiction check of channels that need it, run as an extra login
-// step registered each time the controller wakes. Outside the start scene it
-// lets the login through at once; in "0Start" it reads the player's level:
-// 4 passes at once, 0 to 3 wait until the verification, time-limit or
-// healthy-play view lets the player enter (LetPlayerEnter), and any other
-// level never passes.
+// The national play-time rules for minors, applied on the client. The server
+// keeps the player's age band (antiadi_level) and today's played seconds
+// (antiadi_today_game_time); the controller adds one step to the login that,
+// in the start scene, lets an adult in, asks an unverified player to verify
+// or to play as a visitor, shows a minor the healthy-play tip, or stops a
+// minor or visitor outside the allowed hour or out of time today. While in
+// the game it stops an unverified player or a minor once the allowed hour has
+// passed, once in its life.
+//
+// It runs only where the channel wants the rules (always without a channel
+// controller). It sits on an object kept across scenes and must wake once:
+// each wake adds its login step again. Its class-wide state is kept per
+// world. The hours and days are read from an AntiAddictionClock, the device's
+// unless a test sets another.
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "account/antiaddiction/AntiAddictionClock.h"
+#include "account/dispatch/JsonValue.h"
+#include "engine/core/Event.h"
+#include "engine/ui/Text.h"  // before the input field, which needs it whole
+#include "engine/ui/InputField.h"
 #include "framework/core/TEngineBehaviour.h"
+#include "framework/ui/AutoCloseView.h"
+#include "framework/ui/BaseView.h"
 
 namespace game {
 
+class AntiAdi_ArriveTimeLimitView;
+class AntiAdi_HealthyGameTipView;
+class AntiAdi_RemainingTimeView;
+
+// The player's age band, from antiadi_level; Child, Teen and Young are the minors.
+enum class UserType : int { Unknown = 0, Child = 1, Teen = 2, Young = 3, Adult = 4 };
+const char* UserTypeName(UserType type);
+bool IsMinor(UserType type);
+
+enum class AntiAdiSceneState : int { LoginScene = 0, EnterGame = 1 };
+enum class TipState : int { notTipYet = 0, hadTipRemainTime = 1, hatTipGameOver = 2, hadTipArriveTimeLimit = 3 };
+
+struct HolidayDate {
+    int month = 0;
+    int day = 0;
+};
+
 class AntiAddictionController : public TEngineBehaviour {
 public:
-    bool channelNeedsCheck = true;  // template data
+    static constexpr float VISITOR_PLAYER_TIME = 3600.0f;
+    static constexpr float CHILD_PLAYER_TIME = 5400.0f;
+    static constexpr float CHILD_PLAYER_TIME_HOLIDAY = 10800.0f;
+    static constexpr const char* START_SCENE_NAME = "0Start";
+    static constexpr int afterLimit = 21;
+    static constexpr int beforeLimit = 20;
 
-    // Called by the views once the player may enter.
-    void LetPlayerEnter();
-    bool waitingForViews() const { return static_cast<bool>(pending_); }
+    // class-wide state of the current world
+    static AntiAddictionController* instance();
+    static UserType& userType();
+    static float& playedTime();
+    static AntiAdiSceneState& sceneState();
+    static bool IsHoliday();
+
+    // The clock the rules read; null puts the device's back. The clock must
+    // outlive its use.
+    static void SetClock(const AntiAddictionClock* clock);
+    static const AntiAddictionClock& Clock();
+
+    // The band of a level as the server sends it. A level this build does
+    // not know is taken as the strictest band, a young child's, so that the
+    // login neither stalls nor lets an unknown player through unchecked.
+    static UserType UserTypeOfLevel(int level);
+
+    static bool NeedAntiCheck();
+    static float leftTime();
+    static bool InTimeRangeLimit();
+    bool IfTodayCanPlay() const;
+
+    // template data
+    std::vector<HolidayDate> holidays;
+    engine::Handle<BaseView> chooseVerifyView;
+    engine::Handle<BaseView> verifyView;
+    engine::Handle<engine::InputField> nameInputField;
+    engine::Handle<engine::InputField> cidInputField;
+    engine::Handle<AntiAdi_HealthyGameTipView> healthyTipView;
+    engine::Handle<AntiAdi_ArriveTimeLimitView> arriveTimeLimitView;
+    engine::Handle<AntiAdi_RemainingTimeView> remainingTimeView;
+    engine::Handle<AutoCloseView> alertVerifySucceedView;
+    engine::Handle<BaseView> alertVerifyFailedView;
+    // inspector mirrors, filled at each in-game check when log is set
+    bool log = false;
+    int logUserLevel = 0;
+    int logPlayedTime = 0;
+    int logReamingTime = 0;
+
+    TipState tipState = TipState::notTipYet;
+
+    // the login step
+    void AfterLogin(std::function<void()> canEnterGameCallBack);
+    void EnterGame();
+    // Whether a login waits for the player to pass a view.
+    bool waitingForViews() const { return static_cast<bool>(enterGameCallBack_); }
+    // The views' way in: the same as entering the game.
+    void LetPlayerEnter() { EnterGame(); }
+
+    // buttons
+    void OnChooseVerifyView_EnterGameButtonClick();
+    void OnVerifyView_ConfirmButtonClick();
+    void OnArriveTimeView_SwitchAccountButtonClick();
+    void OnArriveTimeView_QuitGameButtonClick();
+
+    void OnVerifyCallBack(const JsonValue& cb);
+    void CloseOpenedViews();
+
+    // debug operations of a test panel
+    void TestSetAntiLevel1() { userType() = UserType::Unknown; }
+    void TestSetAntiLevel2() { userType() = UserType::Child; }
+    void TestSetAntiLevel3() { userType() = UserType::Teen; }
+    void TestSetAntiLevel4() { userType() = UserType::Young; }
+    void TestSetAntiLevel5() { userType() = UserType::Adult; }
+    void TestChildrenLimit();
 
     void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
 
 private:
-    void Check(std::function<void()> next);
+    void ShowHealthyTip();
+    void ShowArriveTimeLimit();
+    void AfterVerifySucceeded();
 
-    std::function<void()> pending_;
+    std::function<void()> enterGameCallBack_;
+    engine::Subscription disconnected_;
 };
 
 }  // namespace game

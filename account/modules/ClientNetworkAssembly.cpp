@@ -1,5 +1,6 @@
 #include "account/modules/ClientNetworkAssembly.h"
 
+#include "account/antiaddiction/NetAntiAddictionModule.h"
 #include "account/connection/TNetworkManager.h"
 #include "account/dispatch/ClientMsgDespatcher.h"
 #include "account/dispatch/MsgDespatcherBinder.h"
@@ -48,6 +49,7 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int 
     modules->AddComponent<NetRankModule>();
     modules->AddComponent<NetNoticeModule>();
     modules->AddComponent<NetReportHangUpModule>();
+    modules->AddComponent<NetAntiAddictionModule>();
     a.manager->loginModule = a.login;
     // Last: waking, it initialises everything above in three passes.
     a.root->AddComponent<Actor>();

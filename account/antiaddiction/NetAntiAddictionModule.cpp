@@ -1,0 +1,53 @@
+#include "account/antiaddiction/NetAntiAddictionModule.h"
+
+#include <optional>
+#include <utility>
+
+#include "account/net/Msg.h"
+#include "engine/core/WorldLocal.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace game {
+namespace {
+const auto kRegistered = engine::ComponentRegistry::Register<NetAntiAddictionModule>("NetAntiAddictionModule");
+
+engine::Handle<NetAntiAddictionModule>& InstanceHandle() {
+    return engine::WorldLocal<engine::Handle<NetAntiAddictionModule>>::Current();
+}
+}  // namespace
+
+NetAntiAddictionModule* NetAntiAddictionModule::singleton() { return InstanceHandle().get(); }
+
+void NetAntiAddictionModule::Init() {
+    ClientMsgHandler::Init();
+    InstanceHandle() = this;
+}
+
+void NetAntiAddictionModule::RequestVerify(const std::string& name, const std::string& cid, VerifyCallBack callBack) {
+    if (const auto& log = DLogDetail()) log->L("Requesting identity verification");
+    JsonValue rq = JsonValue::object();
+    rq["name"] = name;
+    rq["content"] = cid;
+    Verify(std::move(rq), std::move(callBack));
+}
+
+FireAndForget NetAntiAddictionModule::Verify(JsonValue rq, VerifyCallBack callBack) {
+    Task<JsonValue> reply = SendAndWaitMsgCallBack(Msg::ANTIADI_VERIFY, rq);
+    // The request is on its way; its personal data is not kept while waiting.
+    rq = JsonValue();
+    std::optional<JsonValue> doc;
+    try {
+        doc = co_await std::move(reply);
+    } catch (const TaskCanceledError&) {
+        // A newer wait took its place (the player asked again); that one answers.
+        if (const auto& log = DLogDetail()) log->L("An earlier identity verification gave way to a newer one");
+        co_return;
+    }
+    if (callBack) callBack(*doc);
+}
+
+void NetAntiAddictionModule::RequestReportGameTime(int gameTime) {
+    Send(Msg::ANTIADI_REPORT_GAMETIME, gameTime);
+}
+
+}  // namespace game

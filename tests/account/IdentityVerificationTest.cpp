@@ -82,6 +82,9 @@ class IdentityVerificationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TEncryption::SetKey(test::kTestKey);
+        // Both sides read the shipped table list (the server to offer the
+        // tables, the device to sync them).
+        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         savedLevel = DLoger::logLevel();
         DLoger::SetCurrentLevel(LogLevel::Test);
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);

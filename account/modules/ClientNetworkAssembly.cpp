@@ -1,5 +1,6 @@
 #include "account/modules/ClientNetworkAssembly.h"
 
+#include "account/channel/ChannelCheckModules.h"
 #include "account/connection/TNetworkManager.h"
 #include "account/dispatch/ClientMsgDespatcher.h"
 #include "account/dispatch/MsgDespatcherBinder.h"
@@ -28,6 +29,10 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int 
     engine::Entity* modules = engine::Entity::Create("Modules", &a.root->transform());
     a.login = modules->AddComponent<NetPlayerLoginModule>();
     modules->AddComponent<NetHeartBeatModule>();
+    modules->AddComponent<NetGarden233Module>();
+    modules->AddComponent<NetOppoModule>();
+    modules->AddComponent<NetVivoModule>();
+    modules->AddComponent<NetXiaoMiModule>();
     a.manager->loginModule = a.login;
     // Last: waking, it initialises everything above in three passes.
     a.root->AddComponent<Actor>();

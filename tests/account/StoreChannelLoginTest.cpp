@@ -5,6 +5,7 @@
 
 #include "account/channel/ChannelCheckModules.h"
 #include "account/channel/ChannelControllerCreator.h"
+#include "account/channel/ChannelVisibility.h"
 #include "account/channel/StoreChannelControllers.h"
 #include "account/channel/StoreLoginButtons.h"
 #include "account/net/Msg.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "framework/core/LocalDBCtrl.h"
+#include "framework/ui/Localization.h"
 #include "host/Analytics.h"
 #include "tests/account/ChannelLoginFixture.h"
 
@@ -296,6 +298,48 @@ TEST_F(StoreChannelLoginTest, EveryStoreTemplateMakesItsController) {
         OnDevice([&] { device.DestroyImmediate(&made->entity()); });
         placed.pop_back();
     }
+}
+
+TEST_F(StoreChannelLoginTest, ChannelAndLanguageSettersHideWhatTheBuildMustNotShow) {
+    struct Case {
+        MarketChannelType channel;
+        bool disableAd;
+    };
+    for (const Case c : {Case{MarketChannelType::XiaoMi, false}, Case{MarketChannelType::HuaWei, true},
+                         Case{MarketChannelType::Oppo, true}, Case{MarketChannelType::Vivo, true},
+                         Case{MarketChannelType::Garden233, false}}) {
+        SCOPED_TRACE(EnumName(c.channel));
+        MarketChannel::SetCurrentChannel(c.channel);
+        EXPECT_EQ(ChannelDisableSetter::DisableAd(), c.disableAd);
+        auto* setter = Place<ChannelDisableSetter>("Setter");
+        EXPECT_EQ(OnDevice([&] { return setter->entity().activeSelf(); }), !c.disableAd);
+    }
+    MarketChannel::SetCurrentChannel(MarketChannelType::XiaoMi);
+    auto* service = Place<CustomerServiceButton>("Service", [](CustomerServiceButton& b) { b.customerServiceEmail = "help@game.test"; });
+    EXPECT_FALSE(OnDevice([&] { return service->entity().activeSelf(); }));
+    OnDevice([&] { service->OnClick(); });
+    EXPECT_EQ(AlertText(), "感谢您玩Armorfront，游戏中遇到问题请通过客服邮箱反馈：help@game.test");
+
+    const std::string language = OnDevice([] { return Localization::language(); });
+    auto* chinese = Place<DisableIfNotChinese>("Chinese");
+    EXPECT_EQ(OnDevice([&] { return chinese->entity().activeSelf(); }), language == "中文");
+}
+
+TEST_F(StoreChannelLoginTest, Garden233AdvertisementsGoThroughTheHostAndComeBackThroughTheHook) {
+    Place<Garden233ChannelController>("ChannelController");
+    int finished = 0;
+    OnDevice([&] {
+        Garden233AdFinishedHook() = [&] { ++finished; };
+        Garden233ChannelController::U2J_PlayAD(false);
+        Garden233ChannelController::U2J_PlayAD(true);
+    });
+    const auto& calls = Host().calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[calls.size() - 2].args, std::vector<host::HostArg>{false});
+    EXPECT_EQ(calls.back().args, std::vector<host::HostArg>{true});
+    Callback("J2U_OnAdPlayFinished", "");
+    EXPECT_EQ(finished, 1);
+    OnDevice([] { Garden233AdFinishedHook() = nullptr; });
 }
 
 }  // namespace

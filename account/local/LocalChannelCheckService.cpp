@@ -102,40 +102,28 @@ bool LocalChannelCheckService::TakeCheck(const std::string& address, int32_t soc
     return true;
 }
 
-void LocalChannelCheckService::OnGarden233(BaseConn& conn, const std::string& uid, const std::string& sid) {
+void LocalChannelCheckService::ReplyCheck(BaseConn& conn, uint16_t msg, int32_t socialType,
+                                          const std::optional<std::string>& id) {
     LocalAccountServer* server = server_.get();
     if (!server) return;
-    const auto id = Check(kGarden233, uid, sid);
     if (!id) {
-        server->ReplyArgs(conn, Msg::CHANNEL_GARDEN233_VERIFY_ID, kFailed, std::string());
+        server->ReplyArgs(conn, msg, kFailed, std::string());
         return;
     }
-    Remember(conn.Address(), kGarden233, *id);
-    server->ReplyArgs(conn, Msg::CHANNEL_GARDEN233_VERIFY_ID, kSuccess, *id);
+    Remember(conn.Address(), socialType, *id);
+    server->ReplyArgs(conn, msg, kSuccess, *id);
+}
+
+void LocalChannelCheckService::OnGarden233(BaseConn& conn, const std::string& uid, const std::string& sid) {
+    ReplyCheck(conn, Msg::CHANNEL_GARDEN233_VERIFY_ID, kGarden233, Check(kGarden233, uid, sid));
 }
 
 void LocalChannelCheckService::OnOppo(BaseConn& conn, const std::string& result) {
-    LocalAccountServer* server = server_.get();
-    if (!server) return;
-    const auto id = CheckLoginResult(kOppo, result, "ssoid", "token");
-    if (!id) {
-        server->ReplyArgs(conn, Msg::CHANNEL_OPPO_LOGIN_CHECK_SSOID, kFailed, std::string());
-        return;
-    }
-    Remember(conn.Address(), kOppo, *id);
-    server->ReplyArgs(conn, Msg::CHANNEL_OPPO_LOGIN_CHECK_SSOID, kSuccess, *id);
+    ReplyCheck(conn, Msg::CHANNEL_OPPO_LOGIN_CHECK_SSOID, kOppo, CheckLoginResult(kOppo, result, "ssoid", "token"));
 }
 
 void LocalChannelCheckService::OnVivo(BaseConn& conn, const std::string& result) {
-    LocalAccountServer* server = server_.get();
-    if (!server) return;
-    const auto id = CheckLoginResult(kVivo, result, "openid", "authtoken");
-    if (!id) {
-        server->ReplyArgs(conn, Msg::CHANNEL_VIVO_PRE_VERIFY_ID, kFailed, std::string());
-        return;
-    }
-    Remember(conn.Address(), kVivo, *id);
-    server->ReplyArgs(conn, Msg::CHANNEL_VIVO_PRE_VERIFY_ID, kSuccess, *id);
+    ReplyCheck(conn, Msg::CHANNEL_VIVO_PRE_VERIFY_ID, kVivo, CheckLoginResult(kVivo, result, "openid", "authtoken"));
 }
 
 void LocalChannelCheckService::OnXiaoMi(BaseConn& conn, const std::string& uid, const std::string& sid) {

@@ -69,6 +69,8 @@ private:
     std::optional<std::string> CheckLoginResult(int32_t socialType, const std::string& result, const char* idKey,
                                                 const char* tokenKey) const;
     void Remember(const std::string& address, int32_t socialType, const std::string& id);
+    // The 233, Oppo and Vivo reply: the error code and the account id.
+    void ReplyCheck(BaseConn& conn, uint16_t msg, int32_t socialType, const std::optional<std::string>& id);
 
     engine::Handle<LocalAccountServer> server_;
     engine::Subscription disconnectSub_;

@@ -95,7 +95,7 @@ TEST_F(SocialPluginLoginTest, AWeChatSdkFailureAlertsWithItsTextAndAsksNoToken) 
     Frame();
     EXPECT_EQ(AlertText(), "微信登入失败！err=user denied");
     Frames(5);
-    EXPECT_TRUE(token.Queries().empty());
+    EXPECT_EQ(token.Count(), 0);
     const auto& call = Host().calls().back();
     EXPECT_EQ(call.args, (std::vector<host::HostArg>{std::string("state:login"), std::string("WXPlugin"),
                                                      std::string("J2U_WXLoginFinishCallBack")}));
@@ -105,12 +105,12 @@ TEST_F(SocialPluginLoginTest, AWeChatCodeIsExchangedForTheOpenIdWhichLogsInOrBin
     Connect();
     Agree();
     WXPluginController* wx = PlaceWX();
-    token.AnswerCode("code-71", "wx-open-71");
+    token.Answer("code-71", "wx-open-71");
     HostAnswers("LoginWX", "code-71", 1, 2);
     OnDevice([&] { wx->LoginByWX(false); });
     ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
-    ASSERT_EQ(token.Queries().size(), 1u);
-    EXPECT_EQ(token.Queries()[0],
+    ASSERT_EQ(token.Count(), 1);
+    EXPECT_EQ(token.LastQuery(),
               std::string("appid=wx-app-1&secret=") + kSecret + "&code=code-71&grant_type=authorization_code");
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_type"), 11);
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_pw"), "wx-open-71");
@@ -133,7 +133,7 @@ TEST_F(SocialPluginLoginTest, AFailedOrUnusableTokenAnswerLogsNobodyIn) {
     WXPluginController* wx = PlaceWX();
     HostAnswers("LoginWX", "unknown-code", 1, 2);
     OnDevice([&] { wx->LoginByWX(false); });
-    ASSERT_TRUE(PumpUntil([&] { return token.Queries().size() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return token.Count() == 1; }));
     Frames(20);
     EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty()) << "WeChat's error answer has no open id";
 
@@ -159,7 +159,7 @@ TEST_F(SocialPluginLoginTest, WithoutAWellFormedAppSecretNoTokenRequestLeaves) {
         EXPECT_EQ(AlertText(), "微信登入失败：app secret not set");
     }
     Frames(5);
-    EXPECT_TRUE(token.Queries().empty());
+    EXPECT_EQ(token.Count(), 0);
 }
 
 TEST_F(SocialPluginLoginTest, TheAppSecretComesFromTheEnvironmentWhenTheSettingIsEmpty) {

@@ -294,6 +294,9 @@ TEST_F(StoreChannelLoginTest, EveryStoreTemplateMakesItsController) {
         EXPECT_EQ(OnDevice([&] { return made->ControlAndroidEscape(); }), c.backKey);
         EXPECT_FALSE(OnDevice([] { return ChannelController::IsAllowFastLogin(); }));
         EXPECT_FALSE(OnDevice([] { return ChannelController::NeedAntiCheckOrDefault(); }));
+        if (auto* g = dynamic_cast<Garden233ChannelController*>(made)) {
+            EXPECT_FALSE(g->fastLogin) << "the shipped 233 build has its logins checked by the server";
+        }
         placed.push_back(&made->entity());
         OnDevice([&] { device.DestroyImmediate(&made->entity()); });
         placed.pop_back();

@@ -129,7 +129,7 @@ void ApplePluginController::SignIn() {
 
 void ApplePluginController::SetupCallBack(const std::string& appleUserId) {
     // The id is the player's Apple account: the log says only what follows.
-    if (const auto& log = DLog()) log->L("Apple登入回调\r\nfor bind: " + Flag(waitBinding));
+    if (const auto& log = DLog()) log->L("Apple user id received\r\nfor bind: " + Flag(waitBinding));
     if (!loginButtonClicked) {
         SetState(AppleLoginState::Normal);
         return;

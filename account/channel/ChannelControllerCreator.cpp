@@ -21,7 +21,7 @@ void ChannelControllerCreator::Awake() {
     if (!original) {
         // A shipped build has the template; a missing one leaves the build
         // without a controller, which reads every switch at its default.
-        DLoger::LError("渠道控制器模板缺失：" + path);
+        DLoger::LError("channel controller template missing: " + path);
         return;
     }
     engine::Entity* controller = engine::Instantiate(*original);

@@ -78,7 +78,7 @@ void QQPluginController::Awake() { SceneInstance<QQPluginController>::Set(*this)
 void QQPluginController::InitSDKAfterAgreenment() { HostCallJava::Call(kInit, qqAppID, fileProviderAuthority); }
 
 void QQPluginController::LoginQQ(bool isBind) {
-    LogTest(isBind ? "QQ绑定请求" : "QQ登入请求");
+    LogTest(isBind ? "QQ binding requested" : "QQ login requested");
     bind = isBind;
     HostCallJava::Call(kLogin, entity().name(), kCallback);
 }
@@ -108,7 +108,7 @@ void WXPluginController::InitSDKAfterAgreenment() { HostCallJava::Call(INIT_WX, 
 
 void WXPluginController::LoginByWX(bool isBind) {
     bind = isBind;
-    LogTest(isBind ? "微信绑定请求" : "微信登入请求");
+    LogTest(isBind ? "WeChat binding requested" : "WeChat login requested");
     HostCallJava::Call(LOGIN_WX, "state:login", entity().name(), kCallback);
 }
 
@@ -132,7 +132,7 @@ void WXPluginController::J2U_WXLoginFinishCallBack(const std::string& cb) {
     }
     const std::string url = TokenUrl(cb);
     if (url.empty()) {
-        DLoger::LError("微信登入未配置有效的应用密钥");
+        DLoger::LError("WeChat login has no well-formed app secret set");
         AlertView::ShowAlertView("微信登入失败：app secret not set", {});
         return;
     }
@@ -151,7 +151,7 @@ void WXPluginController::OnTokenAnswer(const std::string& answer) {
     const std::string openid = OpenIdOf(answer);
     if (openid.empty()) {
         // WeChat's error answer: no valid document for a login.
-        DLoger::LError("微信登入应答缺少openid");
+        DLoger::LError("WeChat token answer has no openid");
         return;
     }
     SocialLoginOrBind(bind, SocialType::WX, openid);

@@ -72,12 +72,12 @@ std::optional<UidAndSid> ReadUidAndSid(const std::string& json, const char* chan
     engine::JsonFault fault;
     const auto doc = engine::ParseOutsideJson<JsonValue>(json, &fault);
     if (!doc || !doc->is_object()) {
-        DLoger::LError(std::string(channel) + "登入回调不是JSON对象：" + (doc ? "not an object" : fault.Describe()));
+        DLoger::LError(std::string(channel) + " login callback is no JSON object: " + (doc ? "not an object" : fault.Describe()));
         return std::nullopt;
     }
     UidAndSid out{TextForm(*doc, "uid"), TextForm(*doc, "sid")};
     if (out.uid.empty()) {
-        DLoger::LError(std::string(channel) + "登入回调缺少uid");
+        DLoger::LError(std::string(channel) + " login callback has no uid");
         return std::nullopt;
     }
     return out;
@@ -184,7 +184,7 @@ void XiaoMiChannelController::LoginByXiaoMi() { HostCallJava::Call(kLogin); }
 void XiaoMiChannelController::J2U_FinishInit(const std::string&) {}
 
 void XiaoMiChannelController::J2U_OnLogin(const std::string& json) {
-    const auto ids = ReadUidAndSid(json, "小米");
+    const auto ids = ReadUidAndSid(json, "XiaoMi");
     if (!ids) return;
     recordUid = ids->uid;
     // The uid is the player's store account: the log says only that one came.

@@ -93,7 +93,7 @@ void TapTapPluginController::LoginByTapTap(bool bind) {
             AvoidClickController::ActivateAvoid(false);
         } else {
             // The access token stays out of the log.
-            LogTest("TapTap登入成功");
+            LogTest("TapTap login succeeded");
         }
         if (TapTapPluginController* p = self.get()) p->OnProfile(bind);
         else AvoidClickController::ActivateAvoid(false);
@@ -108,7 +108,7 @@ void TapTapPluginController::OnProfile(bool bind) {
             LogTest("Tap获得profile出错：no openid");
         } else {
             // The open id is the account: the log names only the profile's name.
-            LogTest("Tap获得profile：" + r.profile.name);
+            LogTest("TapTap profile of " + r.profile.name);
             if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) {
                 if (bind) login->BindSocial(SocialType::TapTap, r.profile.openid);
                 else login->SocialLogin(SocialType::TapTap, r.profile.openid);

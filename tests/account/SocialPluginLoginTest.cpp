@@ -133,8 +133,7 @@ TEST_F(SocialPluginLoginTest, AFailedOrUnusableTokenAnswerLogsNobodyIn) {
     WXPluginController* wx = PlaceWX();
     HostAnswers("LoginWX", "unknown-code", 1, 2);
     OnDevice([&] { wx->LoginByWX(false); });
-    ASSERT_TRUE(PumpUntil([&] { return token.Count() == 1; }));
-    Frames(20);
+    ASSERT_TRUE(PumpUntil([&] { return logs.Contains("WeChat token answer has no openid"); }));
     EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty()) << "WeChat's error answer has no open id";
 
     token.FailWith(500);

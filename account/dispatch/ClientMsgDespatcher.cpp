@@ -36,7 +36,7 @@ void ClientMsgDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> da
     }
     if (const auto& log = DLogWarning())
         log->L("客户端收到：" + conn.Address() + " msg:" + std::to_string(body->id) +
-               " cb:" + BodyForLog(body->text));
+               " cb:" + BodyForLog(body->id, body->text));
     if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(body->id);
     if (currentWaitMsg != 0 && body->id == currentWaitMsg) {
         CompleteWait(body->text);

@@ -32,7 +32,7 @@ void MsgDespatcher::HandlerMsg(BaseConn& conn, uint16_t msg, std::string_view cb
             // Said once more with the id and the (masked) text, for the
             // receive loop's error line.
             throw MsgArgumentError("消息" + std::to_string(msg) + "的参数读取失败，未执行Handler：" + e.what() +
-                                   " 消息内容：" + BodyForLog(cb));
+                                   " 消息内容：" + BodyForLog(msg, cb));
         }
         return;
     }

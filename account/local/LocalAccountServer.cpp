@@ -7,6 +7,7 @@
 #include "account/dispatch/MsgDespatcherBinder.h"
 #include "account/local/LocalExceptionService.h"
 #include "account/local/LocalIdentityService.h"
+#include "account/local/LocalChannelCheckService.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalTableService.h"
 #include "account/local/LocalTaskService.h"
@@ -230,6 +231,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     root->AddComponent<LocalExceptionService>();
     root->AddComponent<LocalSocialService>();
     root->AddComponent<LocalIdentityService>();
+    root->AddComponent<LocalChannelCheckService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/local/LocalAccountServer.h"
+#include "account/local/LocalChannelCheckService.h"
 #include "account/net/BaseConn.h"
 #include "account/net/Msg.h"
 #include "engine/app/Application.h"
@@ -186,6 +187,15 @@ void LocalLoginService::OnSocialLogin(BaseConn& conn, const JsonValue& rq) {
         return;
     }
     const auto socialType = static_cast<int32_t>(type->get<int64_t>());
+    // A store account logs in only right after its check passed on this
+    // link, for the same id: the id alone proves nothing.
+    if (LocalChannelCheckService::NeedsCheck(socialType)) {
+        LocalChannelCheckService* checks = entity().GetComponent<LocalChannelCheckService>();
+        if (!checks || !checks->TakeCheck(conn.Address(), socialType, socialId)) {
+            ReplyLoginFailure(conn, kUnknownPlayer);
+            return;
+        }
+    }
     auto player = store_->FindSocial(socialType, socialId);
     std::string ppw;
     if (!player) {

@@ -19,12 +19,8 @@ void LocalServerDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> 
     }
     const std::string text(body->text);
     if (!Msg::IsDontLog(body->id)) {
-        // An identity verification carries a legal name and an identity-card
-        // number: its size only.
-        const std::string logged = body->id == Msg::ANTIADI_VERIFY ? "(" + std::to_string(text.size()) + " bytes)"
-                                                                   : BodyForLog(text);
         if (const auto& log = DLogModule())
-            log->L("服务器收到：" + conn.Address() + " msg:" + std::to_string(body->id) + " cb:" + logged);
+            log->L("服务器收到：" + conn.Address() + " msg:" + std::to_string(body->id) + " cb:" + BodyForLog(body->id, text));
     }
     if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(conn, body->id, text);
     if (!conn.IsWorking()) return;

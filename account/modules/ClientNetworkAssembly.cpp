@@ -1,6 +1,7 @@
 #include "account/modules/ClientNetworkAssembly.h"
 
 #include "account/antiaddiction/NetAntiAddictionModule.h"
+#include "account/channel/ChannelCheckModules.h"
 #include "account/connection/TNetworkManager.h"
 #include "account/dispatch/ClientMsgDespatcher.h"
 #include "account/dispatch/MsgDespatcherBinder.h"
@@ -50,6 +51,10 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int 
     modules->AddComponent<NetNoticeModule>();
     modules->AddComponent<NetReportHangUpModule>();
     modules->AddComponent<NetAntiAddictionModule>();
+    modules->AddComponent<NetGarden233Module>();
+    modules->AddComponent<NetOppoModule>();
+    modules->AddComponent<NetVivoModule>();
+    modules->AddComponent<NetXiaoMiModule>();
     a.manager->loginModule = a.login;
     // Last: waking, it initialises everything above in three passes.
     a.root->AddComponent<Actor>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "account/net/Msg.h"
 #include "account/net/S.h"
 
 namespace game {
@@ -159,6 +160,17 @@ std::string BodyForLog(std::string_view text) {
     }
     if (cut < masked.size()) out += "...";
     return out;
+}
+
+bool CarriesBareCredentials(uint16_t msg) {
+    return msg == Msg::CHANNEL_OPPO_LOGIN_CHECK_SSOID || msg == Msg::CHANNEL_VIVO_PRE_VERIFY_ID ||
+           msg == Msg::CHANNEL_XIAOMI_LOGIN_CHECK || msg == Msg::CHANNEL_GARDEN233_VERIFY_ID ||
+           msg == Msg::ANTIADI_VERIFY;
+}
+
+std::string BodyForLog(uint16_t msg, std::string_view text) {
+    if (CarriesBareCredentials(msg)) return "(" + std::to_string(text.size()) + " bytes) ***";
+    return BodyForLog(text);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,5 +20,12 @@ namespace game {
 // so a peer can neither flood the log nor forge lines or colours in it.
 inline constexpr size_t MAX_LOGGED_BODY = 256;
 std::string BodyForLog(std::string_view text);
+
+// The store-login checks carry their credentials and account ids as bare
+// positional arguments, which no key names, and an identity verification
+// carries a legal name and an identity-card number: their bodies are logged
+// by length alone, both ways.
+bool CarriesBareCredentials(uint16_t msg);
+std::string BodyForLog(uint16_t msg, std::string_view text);
 
 }  // namespace game

@@ -1,7 +1,8 @@
 #pragma once
 // An HTTP service on a free loopback port for the web-request tests: the
-// gate list (POST "/GateAddresses/") and the basic info (GET
-// "/Func/Armorfront2/BasicInfo.php") answer what the test set, and every
+// gate list (POST "/GateAddresses/"), the basic info (GET
+// "/Func/Armorfront2/BasicInfo.php") and WeChat's token endpoint (GET
+// "/sns/oauth2/access_token") answer what the test set, and every
 // request is counted and recorded. Handlers run on the server's threads, so
 // everything they touch is behind one lock.
 #include <chrono>
@@ -18,6 +19,7 @@ class LoopbackWebService {
 public:
     static constexpr const char* kGatePath = "/GateAddresses/";
     static constexpr const char* kBasicInfoPath = "/Func/Armorfront2/BasicInfo.php";
+    static constexpr const char* kWeChatTokenPath = "/sns/oauth2/access_token";
 
     struct Answer {
         int status = 200;
@@ -49,6 +51,7 @@ public:
         };
         server_.Post(kGatePath, handle);
         server_.Get(kBasicInfoPath, handle);
+        server_.Get(kWeChatTokenPath, handle);
         server_.Post("/echo", handle);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });

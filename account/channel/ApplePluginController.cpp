@@ -1,0 +1,214 @@
+#include "account/channel/ApplePluginController.h"
+
+#include "account/channel/MarketChannel.h"
+#include "account/modules/NetPlayerLoginModule.h"
+#include "data/store/PlayerData.h"
+#include "engine/app/PlayerPrefs.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Entity.h"
+#include "engine/core/WorldLocal.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "framework/core/BaseAppController.h"
+#include "framework/ui/SceneInstance.h"
+#include "host/AppleSignIn.h"
+#include "host/GameCenter.h"
+
+namespace game {
+namespace {
+const auto kPlugin = engine::ComponentRegistry::Register<ApplePluginController>("ApplePluginController");
+const auto kButton =
+    engine::ComponentRegistry::Register<AppleLoginButton>("AppleLoginButton").Field("bind", &BaseLoginButton::bind);
+const auto kChannel = engine::ComponentRegistry::Register<AppleChannelController>("AppleChannelController");
+const auto kSetter = engine::ComponentRegistry::Register<AppleChannelObjSetter>("AppleChannelObjSetter")
+                         .Field("exchangeCodeInputField", &AppleChannelObjSetter::exchangeCodeInputField);
+const auto kGameCenter = engine::ComponentRegistry::Register<GameCenterLogin>("GameCenterLogin");
+
+struct StateTag {};
+struct StateEventTag {};
+struct ReviewingTag {};
+
+// The state starts at Normal in every world.
+struct StateSlot {
+    AppleLoginState value = AppleLoginState::Normal;
+};
+
+std::string ErrorText(const host::AppleSignIn::Error& e) { return e.codeName + " " + e.text; }
+
+std::string Flag(bool b) { return b ? "True" : "False"; }
+}  // namespace
+
+ApplePluginController* ApplePluginController::Singleton() { return SceneInstance<ApplePluginController>::Get(); }
+
+AppleLoginState ApplePluginController::State() { return engine::WorldLocal<StateSlot, StateTag>::Current().value; }
+
+void ApplePluginController::SetState(AppleLoginState state) {
+    engine::WorldLocal<StateSlot, StateTag>::Current().value = state;
+    onStateChanged().Invoke();
+}
+
+engine::Event<>& ApplePluginController::onStateChanged() {
+    return engine::WorldLocal<engine::Event<>, StateEventTag>::Current();
+}
+
+void ApplePluginController::Awake() { SceneInstance<ApplePluginController>::Set(*this); }
+
+void ApplePluginController::Start() {
+    host::AppleSignIn& plugin = host::AppleSignIn::Current();
+    hasManager_ = plugin.IsCurrentPlatformSupported();
+    if (!hasManager_) {
+        SetState(AppleLoginState::Unsupport);
+        return;
+    }
+    plugin.SetCredentialsRevokedCallback([](const std::string& text) {
+        engine::Debug::Log("Received revoked callback " + text);
+        SetState(AppleLoginState::Normal);
+        engine::PlayerPrefs::DeleteKey(AppleUserIdKey);
+    });
+    if (!engine::PlayerPrefs::HasKey(AppleUserIdKey)) return;
+    const std::string id = engine::PlayerPrefs::GetString(AppleUserIdKey);
+    SetState(AppleLoginState::CheckingCredentials);
+    engine::Handle<ApplePluginController> self(this);
+    plugin.GetCredentialState(
+        id,
+        [self, id](host::AppleSignIn::CredentialState state) {
+            switch (state) {
+                case host::AppleSignIn::CredentialState::Authorized:
+                    if (ApplePluginController* p = self.get()) p->SetupCallBack(id);
+                    break;
+                case host::AppleSignIn::CredentialState::Revoked:
+                case host::AppleSignIn::CredentialState::NotFound:
+                    SetState(AppleLoginState::Normal);
+                    engine::PlayerPrefs::DeleteKey(AppleUserIdKey);
+                    break;
+                default:
+                    break;
+            }
+        },
+        [](const host::AppleSignIn::Error& e) {
+            engine::Debug::LogWarning("Error while trying to get credential state " + ErrorText(e));
+            SetState(AppleLoginState::Normal);
+        });
+}
+
+void ApplePluginController::Update() {
+    if (hasManager_) host::AppleSignIn::Current().Update();
+}
+
+void ApplePluginController::RequestLogin(bool forBind) {
+    loginButtonClicked = true;
+    waitBinding = forBind;
+    SetState(AppleLoginState::AreSigning);
+    SignIn();
+}
+
+void ApplePluginController::SignInWithAppleButtonPressed() {
+    if (State() != AppleLoginState::Normal) return;
+    SetState(AppleLoginState::AreSigning);
+    SignIn();
+}
+
+void ApplePluginController::SignIn() {
+    // Without the plugin's support there is nobody to ask.
+    if (!hasManager_) {
+        SetState(AppleLoginState::Unsupport);
+        return;
+    }
+    engine::Handle<ApplePluginController> self(this);
+    host::AppleSignIn::Current().LoginWithAppleId(
+        [self](const std::string& userId) {
+            engine::PlayerPrefs::SetString(AppleUserIdKey, userId);
+            if (ApplePluginController* p = self.get()) p->SetupCallBack(userId);
+        },
+        [](const host::AppleSignIn::Error& e) {
+            engine::Debug::LogWarning("Sign in with Apple failed " + ErrorText(e));
+            SetState(AppleLoginState::Normal);
+        });
+}
+
+void ApplePluginController::SetupCallBack(const std::string& appleUserId) {
+    // The id is the player's Apple account: the log says only what follows.
+    if (const auto& log = DLog()) log->L("Apple user id received\r\nfor bind: " + Flag(waitBinding));
+    if (!loginButtonClicked) {
+        SetState(AppleLoginState::Normal);
+        return;
+    }
+    NetPlayerLoginModule* login = NetPlayerLoginModule::Instance();
+    if (!login) return;
+    if (waitBinding) login->BindSocial(SocialType::Apple, appleUserId);
+    else login->SocialLogin(SocialType::Apple, appleUserId);
+}
+
+void AppleLoginButton::OnRequestLogin() {
+    if (ApplePluginController* apple = ApplePluginController::Singleton()) apple->RequestLogin(bind);
+}
+
+bool& AppleChannelController::CurrentAreReviewing() { return engine::WorldLocal<bool, ReviewingTag>::Current(); }
+
+void AppleChannelController::Start() {
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance())
+        loginSub_ = login->onLogin.Subscribe([this](const JsonValue& doc) { OnLogin(doc); });
+}
+
+void AppleChannelController::OnDestroy() { loginSub_.Reset(); }
+
+void AppleChannelController::OnLogin(const JsonValue& doc) {
+    int64_t version = 0;
+    if (doc.is_object()) {
+        const auto it = doc.find("apple_current_version");
+        if (it != doc.end() && it->is_number_integer()) version = it->get<int64_t>();
+    }
+    if (version < BaseAppController::CurrentIntVersion()) CurrentAreReviewing() = true;
+}
+
+void AppleChannelObjSetter::Start() {
+    if (MarketChannel::CurrentChannel() != MarketChannelType::Apple || !AppleChannelController::CurrentAreReviewing())
+        return;
+    const PlayerDataClass* me = PlayerData::Singleton().MainData();
+    if (me && me->id() == kReviewPlayerId) {
+        if (engine::InputField* field = exchangeCodeInputField.get())
+            if (auto* placeholder = dynamic_cast<engine::Text*>(field->placeholder())) placeholder->SetText(kReviewPlaceholder);
+        return;
+    }
+    entity().SetActive(false);
+}
+
+void GameCenterLogin::Start() {
+    host::GameCenter::Current().Authenticate([](bool success) {
+        std::string line = "*** HandleAuthenticated: success = " + Flag(success);
+        if (success) {
+            const auto& user = host::GameCenter::Current().localUser();
+            // Game Center's own ids are the player's: only the name and age
+            // flag are logged.
+            line += "\nUserName:" + user.userName + " \nIsUnderage: " + Flag(user.underage);
+        }
+        engine::Debug::Log(line);
+    });
+}
+
+void GameCenterLogin::ReportProgress(const std::string& achievementId, double progress) {
+    host::GameCenter& gc = host::GameCenter::Current();
+    if (!gc.localUser().authenticated) return;
+    gc.ReportProgress(achievementId, progress,
+                      [](bool ok) { engine::Debug::Log("*** HandleProgressReported: success = " + Flag(ok)); });
+}
+
+void GameCenterLogin::ShowAchievements() {
+    host::GameCenter& gc = host::GameCenter::Current();
+    if (gc.localUser().authenticated) gc.ShowAchievementsUI();
+}
+
+void GameCenterLogin::ReportScore(const std::string& leaderboardId, long long score) {
+    host::GameCenter& gc = host::GameCenter::Current();
+    if (!gc.localUser().authenticated) return;
+    gc.ReportScore(score, leaderboardId,
+                   [](bool ok) { engine::Debug::Log("*** HandleScoreReported: success = " + Flag(ok)); });
+}
+
+void GameCenterLogin::ShowLeaderboard() {
+    host::GameCenter& gc = host::GameCenter::Current();
+    if (gc.localUser().authenticated) gc.ShowLeaderboardUI();
+}
+
+}  // namespace game

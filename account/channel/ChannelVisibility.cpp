@@ -1,0 +1,44 @@
+#include "account/channel/ChannelVisibility.h"
+
+#include "account/channel/MarketChannel.h"
+#include "engine/core/Entity.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/ui/AlertView.h"
+#include "framework/ui/Localization.h"
+
+namespace game {
+namespace {
+const auto kDisableSetter = engine::ComponentRegistry::Register<ChannelDisableSetter>("ChannelDisableSetter");
+const auto kNotChinese = engine::ComponentRegistry::Register<DisableIfNotChinese>("DisableIfNotChinese");
+const auto kCustomerService = engine::ComponentRegistry::Register<CustomerServiceButton>("CustomerServiceButton")
+                                  .Field("customerServiceEmail", &CustomerServiceButton::customerServiceEmail);
+const auto kBanHao = engine::ComponentRegistry::Register<DisableForBANHAO>("DisableForBANHAO")
+                         .Field("include", &DisableForBANHAO::include);
+}  // namespace
+
+bool ChannelDisableSetter::DisableAd() {
+    switch (MarketChannel::CurrentChannel()) {
+        case MarketChannelType::HuaWei:
+        case MarketChannelType::Oppo:
+        case MarketChannelType::Vivo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void ChannelDisableSetter::Start() {
+    if (DisableAd()) entity().SetActive(false);
+}
+
+void DisableIfNotChinese::Start() {
+    if (Localization::language() != "中文") entity().SetActive(false);
+}
+
+void CustomerServiceButton::Awake() { entity().SetActive(false); }
+
+void CustomerServiceButton::OnClick() {
+    AlertView::ShowAlertView("感谢您玩Armorfront，游戏中遇到问题请通过客服邮箱反馈：" + customerServiceEmail, {});
+}
+
+}  // namespace game

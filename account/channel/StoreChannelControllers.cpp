@@ -1,0 +1,243 @@
+#include "account/channel/StoreChannelControllers.h"
+
+#include <optional>
+
+#include "account/channel/ChannelCheckModules.h"
+#include "account/channel/HostCallJava.h"
+#include "account/channel/UserAgreementView.h"
+#include "account/dispatch/JsonValue.h"
+#include "account/modules/NetPlayerLoginModule.h"
+#include "engine/app/Application.h"
+#include "engine/app/OutsideJson.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Messages.h"
+#include "engine/core/WorldLocal.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/core/DLoger.h"
+#include "framework/ui/AlertView.h"
+
+namespace game {
+namespace {
+const auto kGarden233 = engine::ComponentRegistry::Register<Garden233ChannelController>("Garden233ChannelController")
+                            .Field("fastLogin", &Garden233ChannelController::fastLogin);
+const auto kOppo = engine::ComponentRegistry::Register<OppoChannelController>("OppoChannelController");
+const auto kVivo = engine::ComponentRegistry::Register<VivoChannelController>("VivoChannelController");
+const auto kXiaoMi = engine::ComponentRegistry::Register<XiaoMiChannelController>("XiaoMiChannelController");
+const auto kHuaWei = engine::ComponentRegistry::Register<HuaWeiChannelController>("HuaWeiChannelController");
+
+using G = Garden233ChannelController;
+using O = OppoChannelController;
+using V = VivoChannelController;
+using X = XiaoMiChannelController;
+using H = HuaWeiChannelController;
+const bool kMessages = engine::MessageRegistry::Register("J2U_FinishInit", &G::J2U_FinishInit) &&
+                       engine::MessageRegistry::Register("J2U_OnLogin", &G::J2U_OnLogin) &&
+                       engine::MessageRegistry::Register("J2U_OnAccountChanged", &G::J2U_OnAccountChanged) &&
+                       engine::MessageRegistry::Register("J2U_OnAccountLogout", &G::J2U_OnAccountLogout) &&
+                       engine::MessageRegistry::Register("J2U_OnAdPlayFinished", &G::J2U_OnAdPlayFinished) &&
+                       engine::MessageRegistry::Register("J2U_FinishInit", &O::J2U_FinishInit) &&
+                       engine::MessageRegistry::Register("J2U_OnLogin", &O::J2U_OnLogin) &&
+                       engine::MessageRegistry::Register("J2U_FinishInit", &V::J2U_FinishInit) &&
+                       engine::MessageRegistry::Register("J2U_OnLogin", &V::J2U_OnLogin) &&
+                       engine::MessageRegistry::Register("J2U_FinishInit", &X::J2U_FinishInit) &&
+                       engine::MessageRegistry::Register("J2U_OnLogin", &X::J2U_OnLogin) &&
+                       engine::MessageRegistry::Register("J2U_FinishInit", &H::J2U_FinishInit) &&
+                       engine::MessageRegistry::Register("J2U_OnLogin", &H::J2U_OnLogin) &&
+                       engine::MessageRegistry::Register("J2U_ShowNeedAgreeAlert", &H::J2U_ShowNeedAgreeAlert) &&
+                       engine::MessageRegistry::Register("J2U_ShowNetworkError", &H::J2U_ShowNetworkError);
+
+void LogTest(const std::string& text) {
+    if (const auto& log = DLoger::S()) log->L(text);
+}
+
+void SocialLogin(SocialType type, const std::string& id) {
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->SocialLogin(type, id);
+}
+
+// "uid" and "sid" of a store's login callback, numbers in their decimal
+// text. A callback that is no JSON object ends here, before anything is
+// sent; only the fault's position is logged, since the text is a credential.
+struct UidAndSid {
+    std::string uid;
+    std::string sid;
+};
+std::string TextForm(const JsonValue& doc, const char* key) {
+    const auto it = doc.find(key);
+    if (it == doc.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    if (it->is_number_integer() || it->is_number_unsigned()) return it->dump();
+    return {};
+}
+std::optional<UidAndSid> ReadUidAndSid(const std::string& json, const char* channel) {
+    engine::JsonFault fault;
+    const auto doc = engine::ParseOutsideJson<JsonValue>(json, &fault);
+    if (!doc || !doc->is_object()) {
+        DLoger::LError(std::string(channel) + " login callback is no JSON object: " + (doc ? "not an object" : fault.Describe()));
+        return std::nullopt;
+    }
+    UidAndSid out{TextForm(*doc, "uid"), TextForm(*doc, "sid")};
+    if (out.uid.empty()) {
+        DLoger::LError(std::string(channel) + " login callback has no uid");
+        return std::nullopt;
+    }
+    return out;
+}
+
+struct HuaWeiInitedTag {};
+struct HuaWeiEventTag {};
+}  // namespace
+
+// 233
+
+void Garden233ChannelController::Start() {
+    ChannelController::Start();
+    U2J_Init();
+}
+
+void Garden233ChannelController::U2J_Init() { HostCallJava::Call(kInit); }
+
+void Garden233ChannelController::RequestLoginGarden233() { HostCallJava::Call(kLogin); }
+
+void Garden233ChannelController::U2J_PlayAD(bool rewardAd) { HostCallJava::Call(kPlayAD, rewardAd); }
+
+void Garden233ChannelController::J2U_FinishInit(const std::string&) { LogTest("233平台完成初始化，此处可显示233登入按钮"); }
+
+void Garden233ChannelController::J2U_OnLogin(const std::string& json) {
+    const auto ids = ReadUidAndSid(json, "233");
+    if (!ids) return;
+    if (fastLogin) {
+        SocialLogin(SocialType::Garden233, ids->uid);
+        return;
+    }
+    if (NetGarden233Module* check = NetGarden233Module::Singleton()) check->RequestVerifyID(ids->uid, ids->sid);
+}
+
+void Garden233ChannelController::J2U_OnAccountChanged(const std::string&) {
+    AlertView::ShowAlertView("233平台账号已切换，请后台退出游戏后重新登入",
+                             ViewCallback<bool>([](bool) { engine::Application::Quit(); }));
+}
+
+void Garden233ChannelController::J2U_OnAccountLogout(const std::string&) {
+    AlertView::ShowAlertView("账户登出，请在233上登入账号", {});
+}
+
+void Garden233ChannelController::J2U_OnAdPlayFinished(const std::string&) {
+    // The advertisement facade takes the finished advertisement through this
+    // hook once it is in place.
+    if (auto& hook = Garden233AdFinishedHook()) hook();
+}
+
+std::function<void()>& Garden233AdFinishedHook() { return engine::WorldLocal<std::function<void()>, G>::Current(); }
+
+// Oppo and Vivo
+
+void ConsentAtStartChannelController::Awake() {
+    ChannelController::Awake();
+    agreeSub_ = UserAgreementView::onUserAgreeAgreement().Subscribe([this] { U2J_AgreePrivacy(); });
+}
+
+void ConsentAtStartChannelController::Start() {
+    ChannelController::Start();
+    if (UserAgreementView::UserAlreadyAgreePrivacy()) U2J_AgreePrivacy();
+}
+
+void ConsentAtStartChannelController::OnDestroy() { agreeSub_.Reset(); }
+
+void ConsentAtStartChannelController::U2J_AgreePrivacy() { HostCallJava::Call(kAgreePrivacy); }
+
+void OppoChannelController::RequestLoginOppo() { HostCallJava::Call(kLogin); }
+
+void OppoChannelController::J2U_FinishInit(const std::string&) { LogTest("Oppo完成初始化，此处可显示Oppo登入按钮"); }
+
+void OppoChannelController::J2U_OnLogin(const std::string& result) {
+    LogTest("J2U_OnLogin，准备请求服务器验证ID：");
+    if (NetOppoModule* check = NetOppoModule::Singleton()) check->RequestVerifySSOID(result);
+}
+
+void VivoChannelController::U2J_AgreePrivacy() {
+    LogTest("用户已同意隐私协议，准备调用Java代码");
+    ConsentAtStartChannelController::U2J_AgreePrivacy();
+}
+
+void VivoChannelController::RequestLoginVivo() { HostCallJava::Call(kLogin); }
+
+void VivoChannelController::J2U_FinishInit(const std::string&) { LogTest("Vivo完成初始化，此处可显示Vivo登入按钮"); }
+
+void VivoChannelController::J2U_OnLogin(const std::string& json) {
+    LogTest("收到Java层，Vivo登入回调，请求服务端验证：");
+    if (NetVivoModule* check = NetVivoModule::Singleton()) check->RequestVIVOVerifyID(json);
+}
+
+// XiaoMi
+
+void XiaoMiChannelController::Awake() {
+    ChannelController::Awake();
+    agreeSub_ = UserAgreementView::onUserAgreeAgreement().Subscribe([this] { OnUserAgreeAgreement(); });
+}
+
+void XiaoMiChannelController::OnDestroy() { agreeSub_.Reset(); }
+
+void XiaoMiChannelController::OnUserAgreeAgreement() { HostCallJava::Call(kAgreePrivateInfo); }
+
+void XiaoMiChannelController::LoginByXiaoMi() { HostCallJava::Call(kLogin); }
+
+void XiaoMiChannelController::J2U_FinishInit(const std::string&) {}
+
+void XiaoMiChannelController::J2U_OnLogin(const std::string& json) {
+    const auto ids = ReadUidAndSid(json, "XiaoMi");
+    if (!ids) return;
+    recordUid = ids->uid;
+    // The uid is the player's store account: the log says only that one came.
+    LogTest("J2ULogin，获得uid:");
+    if (NetXiaoMiModule* check = NetXiaoMiModule::instance()) check->RequestLoginWithUidAndSid(ids->uid, ids->sid);
+}
+
+void XiaoMiChannelController::OnXiaoMiLoginCheck(int err, const std::string& content) {
+    if (err != kCheckPassed) {
+        AlertView::ShowAlertView("小米登入失败:" + content, {});
+        return;
+    }
+    SocialLogin(SocialType::XiaoMi, recordUid);
+}
+
+// HuaWei
+
+bool HuaWeiChannelController::HuaWeiSDKInited() { return engine::WorldLocal<bool, HuaWeiInitedTag>::Current(); }
+
+void HuaWeiChannelController::SetHuaWeiSDKInited(bool inited) {
+    engine::WorldLocal<bool, HuaWeiInitedTag>::Current() = inited;
+    onHuaWeiSDKInited().Invoke(inited);
+}
+
+engine::Event<bool>& HuaWeiChannelController::onHuaWeiSDKInited() {
+    return engine::WorldLocal<engine::Event<bool>, HuaWeiEventTag>::Current();
+}
+
+void HuaWeiChannelController::Start() {
+    ChannelController::Start();
+    HostCallJava::Call(kInit);
+}
+
+void HuaWeiChannelController::RequestLoginHuaWei() { HostCallJava::Call(kLoginHuaWei); }
+
+void HuaWeiChannelController::J2U_FinishInit(const std::string&) {
+    LogTest("华为完成初始化，此处可显示华为登入按钮");
+    SetHuaWeiSDKInited(true);
+}
+
+void HuaWeiChannelController::J2U_OnLogin(const std::string& playerID) {
+    LogTest("收到华为登入回调，准备登入");
+    SocialLogin(SocialType::HuaWei, playerID);
+}
+
+void HuaWeiChannelController::InitAgainAfter(const std::string& alert) {
+    AlertView::ShowAlertView(alert, ViewCallback<bool>(this, [](bool) { HostCallJava::Call(kInit); }));
+}
+
+void HuaWeiChannelController::J2U_ShowNeedAgreeAlert(const std::string&) { InitAgainAfter("您需要同意华为联运隐私协议"); }
+
+void HuaWeiChannelController::J2U_ShowNetworkError(const std::string&) {
+    InitAgainAfter("网络异常，华为初始化失败，请确保网络通畅");
+}
+
+}  // namespace game

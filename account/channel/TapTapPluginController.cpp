@@ -1,0 +1,150 @@
+#include "account/channel/TapTapPluginController.h"
+
+#include "account/channel/MarketChannel.h"
+#include "account/modules/NetPlayerLoginModule.h"
+#include "engine/app/Application.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Time.h"
+#include "engine/core/WorldLocal.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "framework/ui/AlertView.h"
+#include "framework/ui/AvoidClickController.h"
+#include "framework/ui/SceneInstance.h"
+#include "host/TapTapSdk.h"
+
+namespace game {
+namespace {
+const auto kPlugin = engine::ComponentRegistry::Register<TapTapPluginController>("TapTapPluginController")
+                         .Field("taptapClientID", &TapTapPluginController::taptapClientID)
+                         .Field("storePageUrl", &TapTapPluginController::storePageUrl)
+                         .Field("isCN", &TapTapPluginController::isCN)
+                         .Field("MOMENT_INTERVAL", &TapTapPluginController::MOMENT_INTERVAL);
+const auto kLoginButton =
+    engine::ComponentRegistry::Register<TapTapLoginButton>("TapTapLoginButton").Field("bind", &BaseLoginButton::bind);
+const auto kMomentButton = engine::ComponentRegistry::Register<TapTapMomentButton>("TapTapMomentButton")
+                               .Field("redDot", &TapTapMomentButton::redDot);
+
+struct MomentUpdatedTag {};
+struct MomentEventTag {};
+
+void LogTest(const std::string& text) {
+    if (const auto& log = DLoger::S()) log->L(text);
+}
+}  // namespace
+
+TapTapPluginController* TapTapPluginController::instance() { return SceneInstance<TapTapPluginController>::Get(); }
+
+bool& TapTapPluginController::momentUpdated() { return engine::WorldLocal<bool, MomentUpdatedTag>::Current(); }
+
+engine::Event<>& TapTapPluginController::onUpdateMoment() {
+    return engine::WorldLocal<engine::Event<>, MomentEventTag>::Current();
+}
+
+void TapTapPluginController::Awake() {
+    SceneInstance<TapTapPluginController>::Set(*this);
+    host::TapTapSdk& sdk = host::TapTapSdk::Current();
+    sdk.InitLogin(taptapClientID, isCN, true);
+    sdk.InitMoment(taptapClientID, isCN);
+    engine::Handle<TapTapPluginController> self(this);
+    sdk.SetMomentCallback([self](int code, const std::string& msg) {
+        if (TapTapPluginController* p = self.get()) p->MomentCallBack(code, msg);
+    });
+}
+
+void TapTapPluginController::Start() {
+    if (MarketChannel::CurrentChannel() != MarketChannelType::Official) return;
+    versionSub_ = NetPlayerLoginModule::onVersionTooLowAlert().Subscribe([this] { OnVersionTooLowAlert(); });
+}
+
+void TapTapPluginController::OnDestroy() { versionSub_.Reset(); }
+
+void TapTapPluginController::Update() {
+    mt += engine::Time::unscaledDeltaTime();
+    if (mt > static_cast<float>(MOMENT_INTERVAL)) {
+        mt = 0;
+        FetchMoment();
+    }
+}
+
+void TapTapPluginController::FetchMoment() { host::TapTapSdk::Current().FetchNotification(); }
+
+void TapTapPluginController::MomentCallBack(int code, const std::string& msg) {
+    LogTest("TapMoment回调：" + std::to_string(code) + "---" + msg);
+    if (code != kNewMomentCode || msg == "0") return;
+    if (onUpdateMoment().listenerCount() > 0) onUpdateMoment().Invoke();
+    else momentUpdated() = true;
+}
+
+void TapTapPluginController::OnVersionTooLowAlert() {
+    const std::string url = storePageUrl;
+    AlertView::ShowAlertView(kVersionTooLowAlert, ViewCallback<bool>([url](bool) {
+                                 if (!url.empty()) engine::Application::OpenURL(url);
+                             }));
+}
+
+void TapTapPluginController::LoginByTapTap(bool bind) {
+    LogTest("获得token和用户信息");
+    AvoidClickController::ActivateAvoid(true);
+    engine::Handle<TapTapPluginController> self(this);
+    host::TapTapSdk::Current().Login([self, bind](const host::TapTapSdk::LoginResult& r) {
+        if (r.error) {
+            LogTest("encounter exception:" + std::to_string(r.error->code) + " message:" + r.error->message);
+            if (r.error->code == host::TapTapSdk::kCancelCode) LogTest("登录取消");
+            AvoidClickController::ActivateAvoid(false);
+        } else {
+            // The access token stays out of the log.
+            LogTest("TapTap login succeeded");
+        }
+        if (TapTapPluginController* p = self.get()) p->OnProfile(bind);
+        else AvoidClickController::ActivateAvoid(false);
+    });
+}
+
+void TapTapPluginController::OnProfile(bool bind) {
+    host::TapTapSdk::Current().FetchProfile([bind](const host::TapTapSdk::ProfileResult& r) {
+        if (r.error) {
+            LogTest("Tap获得profile出错：" + r.error->message);
+        } else if (r.profile.openid.empty()) {
+            LogTest("Tap获得profile出错：no openid");
+        } else {
+            // The open id is the account: the log names only the profile's name.
+            LogTest("TapTap profile of " + r.profile.name);
+            if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) {
+                if (bind) login->BindSocial(SocialType::TapTap, r.profile.openid);
+                else login->SocialLogin(SocialType::TapTap, r.profile.openid);
+            }
+        }
+        AvoidClickController::ActivateAvoid(false);
+    });
+}
+
+void TapTapLoginButton::OnRequestLogin() {
+    if (TapTapPluginController* tap = TapTapPluginController::instance()) tap->LoginByTapTap(bind);
+}
+
+void TapTapMomentButton::Awake() {
+    const MarketChannelType channel = MarketChannel::CurrentChannel();
+    if (channel != MarketChannelType::Official && channel != MarketChannelType::Apple) entity().SetActive(false);
+}
+
+void TapTapMomentButton::Start() {
+    bool& pending = TapTapPluginController::momentUpdated();
+    ShowRedDot(pending);
+    pending = false;
+    momentSub_ = TapTapPluginController::onUpdateMoment().Subscribe([this] { OnMomentUpdate(); });
+}
+
+void TapTapMomentButton::OnDestroy() { momentSub_.Reset(); }
+
+void TapTapMomentButton::ShowRedDot(bool show) {
+    if (engine::Entity* dot = redDot.get()) dot->SetActive(show);
+}
+
+void TapTapMomentButton::OnMomentUpdate() { ShowRedDot(true); }
+
+void TapTapMomentButton::OnClick() {
+    ShowRedDot(false);
+    host::TapTapSdk::Current().OpenMoment("landscape");
+}
+
+}  // namespace game

@@ -2,16 +2,40 @@
 
 #include <memory>
 
+#include "combat/bodies/NetTankBody.h"
+#include "combat/bodies/SkillTankBody.h"
+#include "combat/weapons/BaseTurret.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/BaseCDBuffer.h"
+#include "match/map/DetectorFields.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetTankSkillControlCube>("NetTankSkillControlCube")
-                             .Field("type", &NetTankSkillControlCube::type)
-                             .Field("activate", &NetTankSkillControlCube::activate)
-                             .Field("finishCD", &NetTankSkillControlCube::finishCD);
+const auto kRegistered =
+    DetectorFields(engine::ComponentRegistry::Register<NetTankSkillControlCube>("NetTankSkillControlCube"))
+        .Field("type", &NetTankSkillControlCube::type)
+        .Field("activate", &NetTankSkillControlCube::activate)
+        .Field("finishCD", &NetTankSkillControlCube::finishCD);
 }  // namespace
+
+void NetTankSkillControlCube::OnTankEnter(NetTankBody& tank) {
+    if (tank.teamID() != 0) return;
+    if (SimpleTimeCD* cd = ChosenCD(tank)) ControlCD(*cd);
+}
+
+SimpleTimeCD* NetTankSkillControlCube::ChosenCD(NetTankBody& tank) const {
+    switch (type) {
+        case SkillType::Fire:
+            return tank.turret ? &tank.turret->fireCD : nullptr;
+        case SkillType::Skill1:
+            if (auto* skilled = dynamic_cast<SingleSkillTankBody*>(&tank)) return &skilled->firstSkillCD;
+            return nullptr;
+        case SkillType::Skill2:
+            if (auto* skilled = dynamic_cast<SkillTankBody*>(&tank)) return &skilled->secondSkillCD;
+            return nullptr;
+    }
+    return nullptr;
+}
 
 void NetTankSkillControlCube::ControlCD(SimpleTimeCD& cd) const {
     if (finishCD) {

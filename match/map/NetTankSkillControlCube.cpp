@@ -13,7 +13,7 @@ namespace game {
 namespace {
 const auto kRegistered =
     DetectorFields(engine::ComponentRegistry::Register<NetTankSkillControlCube>("NetTankSkillControlCube"))
-        .Field("type", &NetTankSkillControlCube::type)
+        .Field("skillType", &NetTankSkillControlCube::type)  // "type" names the component
         .Field("activate", &NetTankSkillControlCube::activate)
         .Field("finishCD", &NetTankSkillControlCube::finishCD);
 }  // namespace

@@ -7,6 +7,7 @@
 #include "combat/weapons/BaseTurret.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/tools/BaseCDBuffer.h"
+#include "framework/tools/TimeCD.h"
 #include "match/map/DetectorFields.h"
 
 namespace game {
@@ -40,6 +41,12 @@ SimpleTimeCD* NetTankSkillControlCube::ChosenCD(NetTankBody& tank) const {
 void NetTankSkillControlCube::ControlCD(SimpleTimeCD& cd) const {
     if (finishCD) {
         cd.FinishCDImmediately();
+        // A fire cooldown also needs a loaded shot before the tank can fire
+        // again; finishing the wait alone would leave an empty magazine.
+        if (auto* magazine = dynamic_cast<TimeCD*>(&cd); magazine && magazine->shotNumber < 1) {
+            magazine->shotNumber = 1;
+            magazine->onShotsNumberChanged(magazine->shotNumber);
+        }
     } else if (activate) {
         cd.RemoveAllBuffer();
     } else {

@@ -168,6 +168,7 @@ TEST_F(MapObjectsOnLevel, AMagicCubeWithOneSwitchOnAlwaysGivesThatEffectAndCount
         tank->SetMaxHealth(heal * 10);
         tank->SetCurrentHealth(100);
     }
+    cube->ifResetPosition = false;
     MoveTank(cube->transform().position());
     Steps(3);
     EXPECT_TRUE(cube->triggered);
@@ -219,6 +220,7 @@ TEST_F(MapObjectsOnLevel, TeachingCubesLockAndUnlockThePlayersFireButIgnoreEnemi
     ASSERT_FALSE(fire.FinishedCD());
     finish->OnTankEnter(*tank);
     EXPECT_TRUE(fire.FinishedCD());
+    EXPECT_TRUE(tank->turret->CanFireAndFinishedCD()) << "the player can fire again at once";
 
     // The E1 has no skills: a skill cube leaves it alone.
     auto* skillLock = Place<NetTankSkillControlCube>("8MapObjects/SkillControlCube_LockSkill1", {0, 0, 60});
@@ -271,8 +273,9 @@ TEST_F(MapObjectsOnLevel, NetworkedPadsLaunchBySpringSpeedsOfTheGravityAndPlayTh
     }
 }
 
-TEST_F(MapObjectsOnLevel, APadLaunchesLooseBodiesOnTheDefaultLayerOnlyAndTheLocalPadIgnoresThem) {
-    auto* pad = Place<NetStraightSpringBox>("8MapObjects/StraightSpringBox", {0, 0, 30});
+TEST_F(MapObjectsOnLevel, APadSetsTheVelocityOfLooseBodiesOnTheDefaultLayerOnly) {
+    // High in the air, where nothing but the crates comes by.
+    auto* pad = Place<NetStraightSpringBox>("8MapObjects/StraightSpringBox", {0, 30, 30});
     engine::Entity* crates[2];
     {
         engine::WorldScope scope(level.world);

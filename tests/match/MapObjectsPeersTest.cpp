@@ -158,6 +158,7 @@ TEST_F(MapObjectsPeers, AHealthPackTakenOnTheServerHealsAndHidesOnEveryPeerForFi
     ASSERT_TRUE(bag->triggered);
     OnHost([&] { tank->ChangePosition({20, 0, 0}); });  // off the pack, or it comes back taken
     Deliver();
+    EXPECT_TRUE(testing::PumpUntil(peers, [&] { return tankCopy->CurrentHealth() == 3500; }, kStep, nullptr, 20));
     EXPECT_EQ(tank->CurrentHealth(), 3500) << "500 + 3000";
     EXPECT_EQ(tankCopy->CurrentHealth(), 3500);
     EXPECT_FALSE(bag->render->enabled());

@@ -19,6 +19,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
@@ -200,6 +201,36 @@ TEST_F(MapObjectsPeers, ThePadAnimationPlaysAtOnceForTheLaunchedPlayerAndEightSt
     EXPECT_EQ(padCopy->springAniPlays, 1);
     Steps(1);
     EXPECT_EQ(padCopy->springAniPlays, 2) << "8 physics steps later";
+}
+
+TEST_F(MapObjectsPeers, TheLocalPadLaunchesOnlyTheLocalPlayersTankSixForwardAndThirtyUpWhateverTheGravity) {
+    NetTankBody* mine = nullptr;
+    NetTankBody* other = nullptr;
+    OnHost([&] {
+        mine = MakeTank({-20, 0, 0}, "ClientTank");
+        ASSERT_TRUE(host.server().AddPlayerForConnection(*toClient, mine->entity()));
+        other = MakeTank({20, 0, 0}, "AITank");
+        ASSERT_TRUE(host.server().Spawn(other->entity()));
+    });
+    ASSERT_TRUE(testing::PumpUntil(peers, [&] { return CopyOf(mine) && CopyOf(other); }));
+    NetTankBody* myCopy = CopyOf(mine);
+    NetTankBody* otherCopy = CopyOf(other);
+    engine::WorldScope scope(*client.world);
+    engine::Physics::SetGravity({0, -8, 0});  // the moon
+    const auto* t = ResLoader::Load<engine::EntityTemplate>("8MapObjects/LocalSpringBox");
+    ASSERT_NE(t, nullptr);
+    auto* pad = engine::Instantiate(*t, Vector3{0, 0, 60}, engine::Quaternion::identity)->GetComponent<SpringBox>();
+    ASSERT_NE(pad, nullptr);
+    myCopy->transform().SetRotation(engine::Quaternion::Euler({0, 90, 0}));  // facing +x
+    myCopy->RigidBody()->SetRotation(engine::Quaternion::Euler({0, 90, 0}));
+    // As the physics reports them entering the pad.
+    pad->OnTriggerEnter(*myCopy->entity().GetComponent<engine::BoxCollider>());
+    pad->OnTriggerEnter(*otherCopy->entity().GetComponent<engine::BoxCollider>());
+    const Vector3 v = myCopy->RigidBody()->velocity();
+    EXPECT_NEAR(v.x, 6, 1e-3f);
+    EXPECT_NEAR(v.y, 30, 1e-3f);
+    EXPECT_NEAR(v.z, 0, 1e-3f);
+    EXPECT_NEAR(otherCopy->RigidBody()->velocity().y, 0, 1e-3f) << "another player's tank is not launched here";
 }
 
 TEST_F(MapObjectsPeers, ACrateSendsSnapshotsOnTouchingChangesAndEveryFourthStepWhileTouchingAndTheClientFollows) {

@@ -8,7 +8,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "match/map/DetectorFields.h"
-#include "match/map/PickupCounters.h"
+#include "match/map/PickupSupport.h"
 
 namespace game {
 namespace {

@@ -6,7 +6,6 @@
 
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseBuff.h"
-#include "combat/life/BattleRandom.h"
 #include "combat/net/BuffInfo.h"
 #include "combat/weapons/BaseTurret.h"
 #include "combat/weapons/NetTankShellManager.h"
@@ -15,6 +14,7 @@
 #include "framework/ui/Localization.h"
 #include "match/map/DetectorFields.h"
 #include "match/map/MapObjectHooks.h"
+#include "match/map/PickupSupport.h"
 
 namespace game {
 namespace {
@@ -31,8 +31,7 @@ const auto kRegistered =
 }  // namespace
 
 void NetPositiveRandomCube::FillActions() {
-    randomAc = std::make_unique<RandomActionFactory<NetTankBody*>>();
-    randomAc->random.InitState(static_cast<uint32_t>(BattleRandom::value() * 4294967295.0f));
+    randomAc = NewPickupActions();
     std::vector<void (NetPositiveRandomCube::*)(NetTankBody&)> enabled;
     if (enableRandomShells) enabled.push_back(&NetPositiveRandomCube::RandomShell);
     if (enableAddBlood) enabled.push_back(&NetPositiveRandomCube::AddBlood);

@@ -1,12 +1,11 @@
 #include "match/map/NetRandomCube.h"
 
 #include "combat/bodies/NetTankBody.h"
-#include "combat/life/BattleRandom.h"
 #include "combat/life/BuffActions.h"
 #include "data/tables/TableReader.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "match/map/DetectorFields.h"
-#include "match/map/PickupCounters.h"
+#include "match/map/PickupSupport.h"
 
 namespace game {
 namespace {
@@ -37,11 +36,7 @@ void Run(NetTankBody* tank) {
 void NetRandomCube::OnTankEnter(NetTankBody& tank) { DoRandom(tank); }
 
 void NetRandomCube::FillActions() {
-    if (!randomAc) {
-        randomAc = std::make_unique<RandomActionFactory<NetTankBody*>>();
-        // The battle's seeded stream, so a replayed battle draws the same.
-        randomAc->random.InitState(static_cast<uint32_t>(BattleRandom::value() * 4294967295.0f));
-    }
+    if (!randomAc) randomAc = NewPickupActions();
     randomAc->Clear();
     const GameConfigTableData& row = TableReader::DefaultGameConfig();
     const auto add = [&](bool on, float weight, void (*action)(NetTankBody*)) {

@@ -117,19 +117,10 @@ protected:
     }
     // One physics step on each peer, the host first; `after` runs after each.
     void Steps(int n, const std::function<void()>& after = nullptr) {
-        for (int i = 0; i < n; ++i) {
-            host.world->Tick(kStep);
-            client.world->Tick(kStep);
-            if (after) after();
-        }
+        testing::PumpUntil(peers, [] { return false; }, kStep, after, n);
     }
     // Traffic only: no physics step.
-    void Deliver(int rounds = 20) {
-        for (int i = 0; i < rounds; ++i) {
-            host.world->Tick(0);
-            client.world->Tick(0);
-        }
-    }
+    void Deliver(int rounds = 20) { testing::PumpUntil(peers, [] { return false; }, 0, nullptr, rounds); }
     template <typename F>
     void OnHost(F&& f) {
         engine::WorldScope scope(*host.world);

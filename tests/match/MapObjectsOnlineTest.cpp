@@ -1,15 +1,19 @@
-// A spring pad in an online battle between a host and a remote client: the
-// server decides the launch, the client that holds the tank carries it out,
-// and the pad's animation plays at once for the launched player and eight
-// physics steps later on the other peers.
+// Map objects in an online battle between a host and a remote client: the
+// server decides a pad's launch, the client that holds the tank carries it
+// out, and the pad's animation plays at once for the launched player and
+// eight physics steps later on the other peers; health packs of another team
+// than the local player's look dark.
 #include <gtest/gtest.h>
 
 #include "combat/bodies/NetTankBody.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/EntityTemplate.h"
 #include "framework/core/Config.h"
 #include "framework/tools/ResLoader.h"
 #include "match/LoopbackBattleFixture.h"
+#include "match/map/NetBloodBag.h"
 #include "match/map/NetSpringBox.h"
 
 namespace game {
@@ -81,6 +85,30 @@ TEST_F(MapObjectsOnline, APadLaunchesTheRemotePlayerWhereItIsHeldAndItSeesTheAni
     EXPECT_EQ(pad->springAniPlays, 0);
     host.world.Tick(kStep);
     EXPECT_EQ(pad->springAniPlays, 1) << "eight physics steps later";
+}
+
+TEST_F(MapObjectsOnline, HealthPacksTheLocalPlayerCannotUseLookDarkAndFollowTheAnnouncedTeam) {
+    engine::WorldScope scope(host.world);
+    ASSERT_EQ(host.Scene(), "Game_OL_1");
+    const auto place = [](const char* path) {
+        engine::Entity* e = engine::Instantiate(*ResLoader::Load<engine::EntityTemplate>(path),
+                                                engine::Vector3{150, 60, 150}, engine::Quaternion::identity);
+        return e->GetComponent<NetBloodBag>();
+    };
+    const auto dark = [](const NetBloodBag* bag) { return bag->mesh->material()->color() == bag->dark; };
+    BaseCampObject::SetLocalTeamID(1);
+    NetBloodBag* any = place("8MapObjects/BloodBag");
+    NetBloodBag* ours = place("8MapObjects/BloodBag_Team1");
+    NetBloodBag* theirs = place("8MapObjects/BloodBag_Team2");
+    EXPECT_FALSE(dark(any));
+    EXPECT_FALSE(dark(ours));
+    EXPECT_TRUE(dark(theirs)) << "tinted at once in an online scene";
+
+    BaseCampObject::onSetLocalTeamID().Invoke(2);
+    EXPECT_FALSE(dark(any));
+    EXPECT_TRUE(dark(ours));
+    EXPECT_FALSE(dark(theirs));
+    EXPECT_EQ(theirs->mesh->material()->color(), engine::Color::white);
 }
 
 }  // namespace

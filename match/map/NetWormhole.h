@@ -19,7 +19,8 @@ public:
     engine::Handle<NetWormhole> anotherHole;
 
     // The tanks this hole sent to its partner that the partner has not yet
-    // let through.
+    // let through. It hides the detector's map of the tanks inside, which
+    // only the detector itself reads.
     std::vector<engine::Handle<NetTankBody>> tanks;
 };
 

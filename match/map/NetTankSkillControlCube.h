@@ -1,16 +1,18 @@
 #pragma once
-// The teaching cube of the training levels: driving through it finishes,
-// locks or unlocks one cooldown of the tank (its fire cooldown or one of its
-// skill cooldowns). A lock keeps the cooldown reporting itself disabled until
-// a cube with `activate` set removes the locks.
+// The teaching cube of the training levels: a tank of the player's team
+// (team 0) that drives through it gets one cooldown finished, locked or
+// unlocked (its fire cooldown or one of its skill cooldowns). A lock keeps
+// the cooldown reporting itself disabled, so the weapon or skill cannot be
+// used until a cube with `activate` set removes the locks. Enemy tanks and
+// tanks without the chosen cooldown are left alone.
 #include <cstdint>
 
-#include "framework/core/TEngineBehaviour.h"
 #include "framework/tools/SimpleTimeCD.h"
+#include "match/map/NetTankEnterDetector.h"
 
 namespace game {
 
-class NetTankSkillControlCube : public TEngineBehaviour {
+class NetTankSkillControlCube : public NetTankEnterDetector {
 public:
     enum class SkillType : int32_t {
         Fire = 0,
@@ -18,6 +20,9 @@ public:
         Skill2 = 2,
     };
 
+    void OnTankEnter(NetTankBody& tank) override;
+    // The cooldown that `type` picks on the tank; none when it has none.
+    SimpleTimeCD* ChosenCD(NetTankBody& tank) const;
     // What the cube does to the cooldown that `type` picks on the tank.
     void ControlCD(SimpleTimeCD& cd) const;
 

@@ -1,0 +1,10 @@
+#include "match/map/MapObjectHooks.h"
+
+namespace game {
+
+MapObjectHooks& MapObjectHooks::Registry() {
+    static MapObjectHooks hooks;
+    return hooks;
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+#pragma once
+// What the map objects ask of the battle view, which they may not name: the
+// positive cube shows the shell type it gave as a tip on the server's screen.
+// The view fills these when its library starts; a hook nobody filled does
+// nothing, so the map objects also run on a server without a view.
+#include <functional>
+#include <string_view>
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+class MapObjectHooks {
+public:
+    // Shows `text` as a game tip in the world's battle view (positive: the
+    // good-news style).
+    std::function<void(engine::World& world, std::string_view text, bool positive)> showGameTip;
+
+    // The hooks of this process.
+    static MapObjectHooks& Registry();
+};
+
+}  // namespace game

@@ -71,7 +71,11 @@ TEST_F(TableSync, ReplyStoresEachTableAndReloadsItAtOnce) {
     EXPECT_EQ(LocalDBCtrl::GetString("TABLE_MD5_StoreItems"), STool::GetMD5(store));
     // A table the loader does not know is kept for the next start, never sent.
     EXPECT_EQ(LocalDBCtrl::GetString("TABLE_ServerOnlyTable"), extra);
-    EXPECT_EQ(module->dicMD5(), sent);  // the map sent is built once per run
+    // The map follows what was stored, so a reconnect does not fetch the
+    // same table again; a table the loader does not know never enters it.
+    auto expected = sent;
+    expected["StoreItems"] = STool::GetMD5(store);
+    EXPECT_EQ(module->dicMD5(), expected);
 }
 
 TEST_F(TableSync, TableTheLoaderRefusesIsNotKept) {

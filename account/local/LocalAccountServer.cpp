@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "account/dispatch/MsgDespatcherBinder.h"
+#include "account/local/LocalEconomyService.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalServerDespatcher.h"
 #include "account/net/Msg.h"
@@ -220,6 +221,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     auto* local = root->AddComponent<LocalAccountServer>();
     local->scriptable = scriptable;
     root->AddComponent<LocalLoginService>();
+    root->AddComponent<LocalEconomyService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

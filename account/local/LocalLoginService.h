@@ -30,6 +30,8 @@ public:
     void Init() override;
 
     LocalPlayerStore* Store() const { return store_.get(); }
+    // The player a connection logged in as, for the services beside this one.
+    std::optional<int32_t> LinkedPlayer(const std::string& address) const;
 
 private:
     void OnRegister(BaseConn& conn, const JsonValue& info);
@@ -46,7 +48,6 @@ private:
     // What each connection logged in as, for requests that name no player;
     // at most a few thousand, the oldest forgotten first.
     void RememberLink(const std::string& address, int32_t id);
-    std::optional<int32_t> LinkedPlayer(const std::string& address) const;
 
     engine::Handle<LocalAccountServer> server_;
     std::vector<std::pair<std::string, int32_t>> links_;

@@ -403,6 +403,38 @@ TEST_F(EconomyAgainstServerTest, TankUpgradesFollowTheLevelRules) {
 
     // Only components the remaining levels will not need are spare.
     EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 1); }), "兑换失败");
+    int stillNeeded = 0;
+    for (int l = 1; l < static_cast<int>(row->upgrade_cost.size()); ++l)
+        stillNeeded += TableReader::TankUpgradeCostRow(l)->component_cost;
+    const int have = 100 - step->component_cost;
+    EditPlayer([&](auto& p) { p.record["common_components"] = stillNeeded - have + 10; });
+    EXPECT_EQ(AlertAfter([&] {
+                  NetTankInfoModule::Singleton()->RequestExchangeTargetTankComponent(TankType::E1, stillNeeded - have + 11);
+              }),
+              "兑换失败")
+        << "more than the player has";
+    EXPECT_EQ(AlertAfter([&] {
+                  NetTankInfoModule::Singleton()->RequestExchangeTargetTankComponent(TankType::E1, stillNeeded - have + 10);
+              }),
+              "兑换成功");
+    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 11); }), "兑换失败");
+    const int price = TableReader::DefaultConfig().sell_component_coin_0;
+    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 10); }),
+              "兑换成功，获得" + std::to_string(10 * price) + "金币");
+    EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetTankComponents(TankType::E1); }), stillNeeded);
+}
+
+TEST_F(EconomyAgainstServerTest, TheMonthlyCardGivesItsDiamondsOnceADay) {
+    EditPlayer([](auto& p) {
+        p.record["month_card_count"] = 2;
+        p.record["month_card_date"] = "2020-01-01 00:00:00";
+    });
+    const int diamonds = Mirror("diamond");
+    AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); });
+    AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); });
+    EXPECT_EQ(Mirror("diamond"), diamonds + service->monthCardDailyDiamond);
+    EXPECT_EQ(Mirror("month_card_count"), 1);
+    EXPECT_EQ(ServerCount(Msg::STORE_GET_MCARD_CONTENT), 2);
 }
 
 }  // namespace

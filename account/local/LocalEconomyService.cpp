@@ -354,10 +354,12 @@ void LocalEconomyService::OnPurchase(BaseConn& conn, const std::string& itemId, 
         if (!item || !IsCounter(item->cost_type) || item->cost_count < 0) return;
         const bool once = item->limit_once || item->get_type == "tank" || item->get_type == "shell";
         if (once && count != 1) return;
-        // What the player bought before, for the once-only and first-time rules.
-        JsonValue& bought = c.player.groups["store"]["bought"];
-        if (!bought.is_object()) bought = JsonValue::object();
-        const bool before = bought.contains(itemId);
+        // What the player bought before, for the once-only and first-time
+        // rules; a server-side group the client never receives.
+        JsonValue& storeGroup = c.player.groups["store"];
+        if (!storeGroup.is_object() || !storeGroup["bought"].is_object()) storeGroup = {{"bought", JsonValue::object()}};
+        const int boughtBefore = IntIn(storeGroup["bought"], itemId);
+        const bool before = boughtBefore > 0;
         if (item->limit_once && before) return;
         const int64_t price = int64_t{item->cost_count} * count;
         if (c.Int(item->cost_type) < price) return;
@@ -388,7 +390,8 @@ void LocalEconomyService::OnPurchase(BaseConn& conn, const std::string& itemId, 
                                          std::pair{"common_components", item->extra_com_component},
                                          std::pair{"cube", item->extra_cube}})
             if (extra > 0) c.Grant(key, extra * count);
-        bought[itemId] = IntIn(bought, itemId) + count;
+        // Looked up again: granting may have added a group and moved the others.
+        c.player.groups["store"]["bought"][itemId] = SaturatingAdd(boughtBefore, count);
         code = ErrorCode::Success;
     });
     if (applied) ReplyArgs(conn, Msg::STORE_PURCHASE_NEW_1_1_34, code);

@@ -18,6 +18,7 @@
 #include "account/server/TcpServer.h"
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "framework/core/DLoger.h"
 
 namespace {
@@ -30,6 +31,7 @@ struct Options {
     int port = 0;
     std::string bind = "127.0.0.1";
     std::string dataDir;
+    std::string resources = GAME_RESOURCE_ROOT;  // where the server's own tables are read
     bool scriptable = false;
     bool quiet = false;
     int webPort = -1;  // the gate-list and basic-info companion; off unless given
@@ -42,6 +44,7 @@ void PrintHelp() {
         "  --port N          port to listen on; 0 (the default) takes a free one\n"
         "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
         "  --data-dir PATH   folder for the server's files\n"
+        "  --resources PATH  resource root holding the tables (default: the shipped assets)\n"
         "  --scriptable      accept script commands in TEST (99) messages, for tests\n"
         "  --heartbeat-timeout S  close a client silent for S seconds (default 180;\n"
         "                    0 never)\n"
@@ -87,6 +90,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
         } else if (a == "--heartbeat-timeout" && value(v) && ParseSeconds(v, o.heartbeatTimeout)) {
         } else if (a == "--bind" && value(o.bind)) {
         } else if (a == "--data-dir" && value(o.dataDir)) {
+        } else if (a == "--resources" && value(o.resources)) {
         } else {
             const std::string given = i > at ? std::string(a) + " " + argv[i] : std::string(a);
             std::fprintf(stderr, "accountd: bad option '%s' (see --help)\n", given.c_str());
@@ -103,6 +107,8 @@ int main(int argc, char** argv) {
     if (const int code = ParseArgs(argc, argv, options); code != 0) return code == 1 ? 0 : code;
 
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
+    // The economy's prices, rewards and limits come from these tables.
+    engine::Resources::SetRoot(options.resources);
     if (options.quiet) game::DLoger::SetCurrentLevel(game::LogLevel::Error);
 
     std::string keyError;

@@ -227,8 +227,6 @@ void LocalEconomyService::InitComponent() {
     server_ = entity().GetComponent<LocalAccountServer>();
     login_ = entity().GetComponent<LocalLoginService>();
     if (!login_) DLoger::LError(entity().name() + "：LocalEconomyService没有找到LocalLoginService");
-    // Without its tables every price, reward and limit would read as zero.
-    if (!TableReader::ConfigRow(0)) DLoger::LError("经济服务没有读到Config表，商店与奖励都将拒绝请求");
     LoadExchangeCodes();
 }
 

@@ -28,6 +28,7 @@
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "engine/resources/Resources.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/tools/STool.h"
 #include "framework/ui/Localization.h"
@@ -53,6 +54,8 @@ protected:
         TEncryption::SetKey(test::kTestKey);
         engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
         engine::Application::SetPersistentDataPath(serverDir.path().string());
+        // The server's tables, whichever side reads them first.
+        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         engine::WorldScope scope(serverWorld);
         server = &CreateLocalAccountServer(serverWorld, 0);
         ASSERT_GT(server->BoundPort(), 0);
@@ -254,6 +257,23 @@ TEST_F(EconomyAgainstServerTest, TheServerHoldsTheGiftBoxLimitsWhateverTheDevice
     SendRaw(Msg::STORE_OPEN_NOR_GIFTBOX);
     ASSERT_TRUE(PumpUntil([&] { return logs.Count("礼盒打开错误！") == 3; })) << "the limit reached by opening";
     EXPECT_EQ(Stored().record.value("normal_gift_box", 0), 1);
+}
+
+TEST_F(EconomyAgainstServerTest, TheDailyResetStartsTheGiftBoxCountAgain) {
+    const int limit = TableReader::DefaultConfig().gift_box_daily_limit;
+    EditPlayer([&](auto& p) {
+        p.record["normal_gift_box"] = 1;
+        p.record["open_box_total_times"] = limit;
+        p.record["daily_refresh_date"] = "2020-01-01 00:00:00";
+    });
+    ASSERT_TRUE(PumpUntil([&] { return Mirror("open_box_total_times") == 0; })) << "pushed with the reset";
+    EXPECT_EQ(Stored().record.value("open_box_total_times", -1), 0);
+    std::vector<JsonValue> opened;
+    auto sub = OnDevice([&] {
+        return NetStoreModule::onReceiveNoramlGiftBoxCB().Subscribe([&](const JsonValue& d) { opened.push_back(d); });
+    });
+    OnDevice([] { NetStoreModule::Singleton()->RequestOpenANormalGiftBox(); });
+    ASSERT_TRUE(PumpUntil([&] { return opened.size() == 1; }));
 }
 
 TEST_F(EconomyAgainstServerTest, AnExchangeCodeIsRedeemedOncePerPlayer) {

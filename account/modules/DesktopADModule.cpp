@@ -6,12 +6,16 @@
 namespace game {
 namespace {
 const auto kRegistered =
-    engine::ComponentRegistry::Register<DesktopADModule>("DesktopADModule").Field("enabled", &DesktopADModule::enabled);
+    engine::ComponentRegistry::Register<DesktopADModule>("DesktopADModule")
+        .Field("enabled", &DesktopADModule::enabled)
+        .Field("finishAutomatically", &DesktopADModule::finishAutomatically);
 }  // namespace
 
 void DesktopADModule::OnAwake() {
     if (!enabled) return;
-    host::DesktopAds::Current().onFinished = [](int kind, bool watched) {
+    host::DesktopAds& ads = host::DesktopAds::Current();
+    if (finishAutomatically) ads.FinishAutomatically(true);
+    ads.onFinished = [](int kind, bool watched) {
         ADController::OnAdFnished(static_cast<ADType>(kind), watched);
     };
 }

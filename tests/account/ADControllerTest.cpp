@@ -113,7 +113,7 @@ TEST_F(ADControllerTest, ModulesArePreparedAtEveryLoginUnlessAdsAreRemoved) {
 TEST_F(ADControllerTest, TheDesktopProviderReportsEachPlaybackOnceToTheFacade) {
     host->SetActive(false);
     host->AddComponent<ADController>();
-    host->AddComponent<DesktopADModule>();
+    host->AddComponent<DesktopADModule>()->finishAutomatically = false;
     host->SetActive(true);
     host::DesktopAds& ads = host::DesktopAds::Current();
     ASSERT_TRUE(ADController::ShowAD(ADType::RewardedVedio, [&](ADType t, bool s) { finished.emplace_back(t, s); }));

@@ -334,6 +334,21 @@ TEST_F(EconomyAgainstServerTest, FreeRewardsKeepTheirDailyLimits) {
     SendRaw(Msg::SIGNREWARD_REQUESTTODAY_AD, true);
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("签到完成返回信息：10"); })) << "already signed today";
     EXPECT_EQ(Mirror("sign_month_sign_num"), 1);
+    // The next day the desktop advertisement is offered, watched and paid for.
+    EditPlayer([](auto& p) { p.record["sign_month_date"] = STool::ToMysqlTimeStr(STool::UtcNow() - std::chrono::hours(24)); });
+    const int beforeAd = Mirror("coin");
+    EXPECT_EQ(AlertAfter([] { NetSignRewardModule::Singleton()->RequestSignTodyWithAd(); }),
+              NetSignRewardModule::kWatchQuery);
+    OnDevice([&] {
+        alert->Confirm();
+        alert->Close();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return OnDevice([&] { return alert->Text().starts_with("已获得："); }); }));
+    const auto* day1 = TableReader::SignInRewardRow(1);
+    ASSERT_TRUE(day1);
+    const int extra = config.free_supply_coin_count * config.free_supply_multi;
+    EXPECT_EQ(Mirror("coin"), beforeAd + extra + (day1->content == "coin" ? day1->count : 0));
+    EXPECT_EQ(Mirror("sign_month_sign_num"), 2);
 
     // The new-player gift: once a day, seven in all.
     SendRaw(Msg::NPGIFT_GET_GIFT);

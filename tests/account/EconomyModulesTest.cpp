@@ -49,7 +49,8 @@ protected:
         gift = modules->AddComponent<NetNewPlayerGiftModule>();
         exchange = modules->AddComponent<NetExchangeCodeModule>();
         root->AddComponent<ADController>();
-        root->AddComponent<DesktopADModule>();
+        // The test ends each advertisement itself.
+        root->AddComponent<DesktopADModule>()->finishAutomatically = false;
         Start();
         LoadPlayer({});
     }

@@ -8,6 +8,7 @@
 #include "account/local/LocalExceptionService.h"
 #include "account/local/LocalIdentityService.h"
 #include "account/local/LocalChannelCheckService.h"
+#include "account/local/LocalEconomyService.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalTableService.h"
 #include "account/local/LocalTaskService.h"
@@ -232,6 +233,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     root->AddComponent<LocalSocialService>();
     root->AddComponent<LocalIdentityService>();
     root->AddComponent<LocalChannelCheckService>();
+    root->AddComponent<LocalEconomyService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

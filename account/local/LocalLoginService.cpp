@@ -223,9 +223,12 @@ void LocalLoginService::OnDailyRefresh(BaseConn& conn) {
     const std::string now = STool::ToMysqlTimeStr(STool::UtcNow());
     player->record["daily_refresh_date"] = now;
     player->record["today_pvp_times"] = 0;
+    // The gift boxes' daily count starts again with the day.
+    player->record["open_box_total_times"] = 0;
     if (!store_->Save(*player)) return;
     if (LocalAccountServer* server = server_.get())
-        server->ReplyArgs(conn, Msg::CHANGE_PROPERTY, JsonValue{{"daily_refresh_date", now}, {"today_pvp_times", 0}});
+        server->ReplyArgs(conn, Msg::CHANGE_PROPERTY, JsonValue{{"daily_refresh_date", now}, {"today_pvp_times", 0},
+                                                                {"open_box_total_times", 0}});
 }
 
 }  // namespace game

@@ -5,19 +5,27 @@
 #include "account/connection/TNetworkManager.h"
 #include "account/dispatch/ClientMsgDespatcher.h"
 #include "account/dispatch/MsgDespatcherBinder.h"
+#include "account/modules/ADController.h"
 #include "account/modules/DailyRefreshController.h"
+#include "account/modules/DesktopADModule.h"
 #include "account/modules/ExceptionCollectorController.h"
-#include "account/modules/NetExceptionCollectorModule.h"
 #include "account/modules/NetBarragesModule.h"
+#include "account/modules/NetExceptionCollectorModule.h"
+#include "account/modules/NetExchangeCodeModule.h"
+#include "account/modules/NetFreeSupplyModule.h"
 #include "account/modules/NetFriendsModule.h"
 #include "account/modules/NetHeartBeatModule.h"
 #include "account/modules/NetNoticeModule.h"
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/modules/NetTableSyncModule.h"
-#include "account/modules/NetTaskModule.h"
-#include "account/modules/TaskController.h"
 #include "account/modules/NetRankModule.h"
 #include "account/modules/NetReportHangUpModule.h"
+#include "account/modules/NetShellsInfoModule.h"
+#include "account/modules/NetSignRewardModule.h"
+#include "account/modules/NetStoreModule.h"
+#include "account/modules/NetTableSyncModule.h"
+#include "account/modules/NetTankInfoModule.h"
+#include "account/modules/NetTaskModule.h"
+#include "account/modules/TaskController.h"
 #include "account/net/TcpClient.h"
 #include "engine/core/Transform.h"
 #include "framework/core/Actor.h"
@@ -55,6 +63,16 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int 
     modules->AddComponent<NetOppoModule>();
     modules->AddComponent<NetVivoModule>();
     modules->AddComponent<NetXiaoMiModule>();
+    modules->AddComponent<NetStoreModule>();
+    modules->AddComponent<NetTankInfoModule>();
+    modules->AddComponent<NetShellsInfoModule>();
+    modules->AddComponent<NetFreeSupplyModule>();
+    modules->AddComponent<NetSignRewardModule>();
+    modules->AddComponent<NetNewPlayerGiftModule>();
+    modules->AddComponent<NetExchangeCodeModule>();
+    // The advertising facade and the desktop provider live as long as the network object.
+    a.root->AddComponent<ADController>();
+    a.root->AddComponent<DesktopADModule>();
     a.manager->loginModule = a.login;
     // Last: waking, it initialises everything above in three passes.
     a.root->AddComponent<Actor>();

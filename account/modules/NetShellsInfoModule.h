@@ -1,0 +1,27 @@
+#pragma once
+// The garage's shell requests: upgrading a shell and selling its spare
+// fragments. A sale leaves the device only for a shell the player owns at
+// level 4 or more with at least one fragment; nothing is shown otherwise.
+#include "account/dispatch/ClientMsgHandler.h"
+#include "data/tables/ErrorCode.h"
+#include "data/vocab/ExplosionObjectType.h"
+
+namespace game {
+
+class NetShellsInfoModule : public ClientMsgHandler {
+public:
+    static constexpr int kSellFromLevel = 4;
+
+    static NetShellsInfoModule* Singleton();
+
+    void Init() override;
+
+    void RequestUpgradeShell(ExplosionObjectType shellType);                    // 810
+    void RequestSellShell(ExplosionObjectType shellType);                       // 820
+    void RequestSellShellWithAmount(ExplosionObjectType shellType, int count);  // 821
+
+    // Whether the player may sell fragments of the shell.
+    static bool CanSell(ExplosionObjectType shellType);
+};
+
+}  // namespace game

@@ -3,7 +3,9 @@
 // mode. The concrete modes (free-for-all, team, capture zone, missions)
 // override what they do; the base is a mode without rules or time limit.
 #include <limits>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "combat/life/ScoreType.h"
 #include "data/tables/GamePlayModeType.h"
@@ -14,12 +16,22 @@
 namespace game {
 
 class BaseLifeObject;
+class NetGameController;
 
 class BaseGamePlayMode : public BaseNetworkBehaviour {
 public:
-    // Set when a mode starts; of the current world (one world is one
-    // running game), kept by the combat core, which reads it.
+    // Set to the mode's score type when a mode wakes; of the current world
+    // (one world is one running game), kept by the combat core, which reads it.
     static ScoreType& CurrentScoreType() { return game::CurrentScoreType(); }
+    static NetGameController* GameCtrl();
+
+    // settings (template data)
+    bool limitTank = false;  // every tank the mode creates is of limitTankType
+    TankType limitTankType = TankType::E1;
+    std::optional<std::vector<TankType>> forbiddenTankTypes;  // replaced by E1
+
+    // How kills and held time turn into a tank's score.
+    virtual ScoreType GetScoreType() const { return ScoreType::KillCount; }
 
     virtual GamePlayModeType ModeType() const { return GamePlayModeType::ChaosFight; }
     virtual int GetTeamIDBySeatID(int) { return 0; }
@@ -41,12 +53,18 @@ public:
     static engine::Vector3 DefaultStartPos(int seatID) {
         return {150.0f + 6.0f * static_cast<float>(seatID), 1.0f, 150.0f};
     }
-    // The tank type a seat may play; the base allows every type.
-    virtual TankType CheckTankType(TankType tankType) { return tankType; }
+    // The team and start of a newly admitted tank; the team modes also seat
+    // it in its team's pool.
+    virtual void OnAddPlayerStartPosAndTeamID(BaseLifeObject& obj, int seatID, int& teamID, engine::Vector3& startPos);
+    // The tank type the mode creates for a wanted one: limitTankType when
+    // limited, else E1 for a forbidden type, else the type itself.
+    virtual TankType CheckTankType(TankType tankType);
 
     // localization keys of the info text
     virtual std::string InitModeString() { return {}; }
     virtual std::string InGameModeString() { return {}; }
+
+    void Awake() override;
 };
 
 }  // namespace game

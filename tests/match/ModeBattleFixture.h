@@ -36,7 +36,9 @@ protected:
     void JoinAll() {
         for (auto& p : remotes) {
             engine::WorldScope scope(p->world);
-            if (auto* e1 = ResLoader::Load<engine::EntityTemplate>("0Tanks/E1")) p->client().RegisterPrefab(*e1);
+            // The types the mode tests spawn.
+            for (const char* type : {"0Tanks/E1", "0Tanks/E4", "0Tanks/FireTank", "0Tanks/SpaceTank"})
+                if (auto* tmpl = ResLoader::Load<engine::EntityTemplate>(type)) p->client().RegisterPrefab(*tmpl);
             p->manager->onlineScene = scene_;
             p->manager->networkAddress = "127.0.0.1";
             p->manager->SetNetworkPort(host.server().port());

@@ -8,12 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/loading/SourcesLoader.h"
-#include "data/store/PlayerData.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -23,6 +20,7 @@
 #include "framework/core/Config.h"
 #include "framework/tools/ResLoader.h"
 #include "match/ai/BTTankController.h"
+#include "match/game/LocalBattleLogin.h"
 #include "match/game/NetGameController.h"
 #include "match/network/LocalHostAdmission.h"
 #include "match/network/TankNetWorkCreator.h"
@@ -38,15 +36,6 @@ constexpr const char* kScene = "Game_OL_3";
 constexpr int kMaxPreloadFrames = 600;
 
 std::string Nickname(int player) { return "Player " + std::to_string(player); }
-
-nlohmann::ordered_json Login(int id, const std::string& secret) {
-    nlohmann::ordered_json content;
-    content["player"] =
-        nlohmann::ordered_json{{"id", id}, {"nickname", Nickname(id)}, {"ppw", secret}}.dump();
-    for (const char* group : {"tank", "shell", "friend", "task", "task_record"})
-        content[group] = nlohmann::ordered_json::object().dump();
-    return content;
-}
 
 const char* TeamName(int team) { return team == 1 ? "A" : team == 2 ? "B" : "-"; }
 const char* ResultName(int result) { return result > 0 ? "won" : result < 0 ? "lost" : "draw"; }
@@ -135,7 +124,7 @@ public:
 private:
     bool Prepare() {
         engine::Random::InitState(o_.seed + static_cast<uint32_t>(o_.player));
-        if (!game::PlayerData::Singleton().InitByJsonString(Login(o_.player, o_.secret))) {
+        if (!game::LocalBattleLogin::SetUpPlayer(o_.player, Nickname(o_.player), o_.secret)) {
             std::fprintf(stderr, "tankgame: the battle's player could not be set up\n");
             return false;
         }

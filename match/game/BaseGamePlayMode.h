@@ -3,14 +3,15 @@
 // mode. The concrete modes (free-for-all, team, capture zone, missions)
 // override what they do; the base is a mode without rules or time limit.
 #include <limits>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "combat/life/ScoreType.h"
 #include "data/tables/GamePlayModeType.h"
 #include "data/vocab/TankType.h"
+#include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "framework/core/BaseNetworkBehaviour.h"
 
 namespace game {
@@ -28,7 +29,15 @@ public:
     // settings (template data)
     bool limitTank = false;  // every tank the mode creates is of limitTankType
     TankType limitTankType = TankType::E1;
-    std::optional<std::vector<TankType>> forbiddenTankTypes;  // replaced by E1
+    std::vector<TankType> forbiddenTankTypes;  // replaced by E1; none when empty
+
+    // The settings above, for the registration of a concrete mode.
+    template <typename T>
+    static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {
+        return b.Field("limitTank", &BaseGamePlayMode::limitTank)
+            .Field("limitTankType", &BaseGamePlayMode::limitTankType)
+            .Field("forbiddenTankTypes", &BaseGamePlayMode::forbiddenTankTypes);
+    }
 
     // How kills and held time turn into a tank's score.
     virtual ScoreType GetScoreType() const { return ScoreType::KillCount; }
@@ -50,6 +59,8 @@ public:
     // Where the tank of a seat starts; the base spreads the six seats over
     // the middle of the map.
     virtual engine::Vector3 GetStartPosBySeatID(int seatID) { return DefaultStartPos(seatID); }
+    // Which way the tank of a seat faces at its start; the base: the map's forward.
+    virtual engine::Quaternion GetStartRotBySeatID(int) { return engine::Quaternion::identity; }
     static engine::Vector3 DefaultStartPos(int seatID) {
         return {150.0f + 6.0f * static_cast<float>(seatID), 1.0f, 150.0f};
     }

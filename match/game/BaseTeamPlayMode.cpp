@@ -26,6 +26,15 @@ engine::Vector3 BaseTeamPlayMode::GetStartPosBySeatID(int seatID) {
     return DefaultStartPos(seatID);
 }
 
+engine::Quaternion BaseTeamPlayMode::GetStartRotBySeatID(int seatID) {
+    if (seatID >= 0) {
+        const auto& poses = GetTeamIDBySeatID(seatID) == 1 ? TeamStartPosition::teamAPoses() : TeamStartPosition::teamBPoses();
+        const size_t index = static_cast<size_t>(seatID / 2);
+        if (index < poses.size() && poses[index]) return poses[index]->rotation();
+    }
+    return GetTeamIDBySeatID(seatID) == 1 ? engine::Quaternion::identity : engine::Quaternion::Euler(0, 180, 0);
+}
+
 void BaseTeamPlayMode::OnAddPlayerStartPosAndTeamID(BaseLifeObject& obj, int seatID, int& teamID,
                                                     engine::Vector3& startPos) {
     teamID = GetTeamIDBySeatID(seatID);
@@ -58,10 +67,9 @@ void BaseTeamPlayMode::TeamModeInit() {
         if (!tank) continue;
         const int seat = tank->seatID();
         const int teamID = GetTeamIDBySeatID(seat);
-        NetTankBody* fresh = controller->ReplacePlayer(*tank, tank->tankType(), GetStartPosBySeatID(seat), teamID);
+        NetTankBody* fresh = controller->ReplacePlayer(*tank, tank->tankType(), GetStartPosBySeatID(seat), teamID,
+                                                       GetStartRotBySeatID(seat));
         if (!fresh) continue;
-        // Team B starts facing team A, across the map.
-        if (teamID != 1) fresh->transform().SetRotation(engine::Quaternion::Euler(0, 180, 0));
         (teamID == 1 ? NetGameController::teamAEntityPool() : NetGameController::teamBEntityPool()).Add(fresh);
     }
 }

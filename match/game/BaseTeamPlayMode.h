@@ -22,6 +22,8 @@ public:
     // The position of the team's start point seat / 2; the base's spread
     // when the scene has no such point.
     engine::Vector3 GetStartPosBySeatID(int seatID) override;
+    // The facing of that start point; team B faces team A without one.
+    engine::Quaternion GetStartRotBySeatID(int seatID) override;
     void OnAddPlayerStartPosAndTeamID(BaseLifeObject& obj, int seatID, int& teamID, engine::Vector3& startPos) override;
 
     // A player's score for the MVP and the result.

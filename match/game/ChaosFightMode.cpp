@@ -20,9 +20,9 @@
 namespace game {
 namespace {
 
-const auto kChaos = engine::ComponentRegistry::Register<ChaosFightMode>("ChaosFightMode")
+const auto kChaos = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<ChaosFightMode>("ChaosFightMode"))
                         .Field("chaosFightStartRegions", &ChaosFightMode::chaosFightStartRegions);
-const auto kTempChaos = engine::ComponentRegistry::Register<TempChaosFightMode>("TempChaosFightMode")
+const auto kTempChaos = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<TempChaosFightMode>("TempChaosFightMode"))
                             .Field("chaosFightStartRegions", &TempChaosFightMode::chaosFightStartRegions);
 
 constexpr int kWinners = 3;

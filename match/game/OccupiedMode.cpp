@@ -16,8 +16,8 @@
 namespace game {
 namespace {
 
-const auto kOccupied = engine::ComponentRegistry::Register<OccupiedMode>("OccupiedMode");
-const auto kOccupiedLaser = engine::ComponentRegistry::Register<OccupiedLaserMode>("OccupiedLaserMode");
+const auto kOccupied = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<OccupiedMode>("OccupiedMode"));
+const auto kOccupiedLaser = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<OccupiedLaserMode>("OccupiedLaserMode"));
 
 constexpr int kFullScore = 100;
 

@@ -7,7 +7,7 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TeamFightMode>("TeamFightMode");
+const auto kRegistered = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<TeamFightMode>("TeamFightMode"));
 }  // namespace
 
 float TeamFightMode::GameDuration() { return Config::instance().teamFightGameTime; }

@@ -14,10 +14,13 @@
 
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseCampObject.h"
+#include "combat/loading/SourcesLoader.h"
+#include "combat/projectiles/FlyerExplosionObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/scene/EntityTemplate.h"
 #include "framework/tools/ResLoader.h"
 #include "match/ai/BTTankController.h"
@@ -43,8 +46,12 @@ struct Peer {
 
     explicit Peer(int id) {
         engine::WorldScope scope(world);
-        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         LocalBattleLogin::SetUpPlayer(id, "Player " + std::to_string(id), kPassword);
+        // Booted as the app boots: the start scene's loader fills the tank
+        // and shell templates over a few frames.
+        engine::SceneManager::LoadScene(engine::SceneManager::GetSceneNameByBuildIndex(0));
+        for (int i = 0; i < 600 && !(SourcesLoader::AllTanksLoaded() && SourcesLoader::AllShellsLoaded()); ++i)
+            world.Tick(0.02);
         manager = engine::Entity::Create("TankNetworkManager")->AddComponent<TankNetWorkManager>();
         manager->onlineScene = kScene;
         // The local player's tank is driven by its AI, as in the app.
@@ -61,6 +68,8 @@ struct Peer {
 
 void BM_HostStep(benchmark::State& state) {
     const double step = 0.02;  // one fixed step per tick
+    // Once, before any peer loads: setting the root again drops what was loaded.
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
     Peer host(1);
     std::vector<std::unique_ptr<Peer>> clients;
     {
@@ -115,6 +124,16 @@ void BM_HostStep(benchmark::State& state) {
         state.SkipWithError("the match did not reach play");
         return;
     }
+    {
+        engine::WorldScope scope(host.world);
+        if (!SourcesLoader::AllShellsLoaded()) {
+            state.SkipWithError("the shell templates did not load");
+            return;
+        }
+    }
+    int shots = 0;
+    const engine::Subscription heard = FlyerExplosionObject::onFlyerObjectInit(host.world).Subscribe(
+        [&](FlyerExplosionObject&) { ++shots; });
     for (auto _ : state) {
         for (auto& c : clients) c->world.Tick(step);
         const auto t0 = std::chrono::steady_clock::now();
@@ -123,6 +142,8 @@ void BM_HostStep(benchmark::State& state) {
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     state.counters["tanks"] = seated();
+    state.counters["shells"] = shots;
+    if (shots == 0) state.SkipWithError("no shell was fired: the step measured no projectiles");
 }
 
 // 3000 steps: a minute of play, inside the 180 s match.

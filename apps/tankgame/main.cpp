@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include "account/net/TEncryption.h"
+#include "apps/tankgame/OnlineBattle.h"
 #include "apps/tankgame/ServerLogin.h"
 #include "combat/loading/SourcesLoader.h"
 #include "engine/app/Application.h"
@@ -55,6 +56,8 @@ struct Options {
     bool realtime = false;
     bool quiet = false;
     std::string server;  // HOST:PORT of an account server to log in to
+    bool online = false;  // --host or --join: the online team fight
+    tankgame::OnlineBattleOptions battle;
 };
 
 void PrintHelp() {
@@ -73,6 +76,12 @@ void PrintHelp() {
         "  --dev-settings PATH developer settings file (default: development.json in the data folder, if present)\n"
 #endif
         "  --server HOST:PORT  log in to this account server as the device's visitor, print the player and stop\n"
+        "  --host PORT         host a six-player online team fight on PORT (0: a free port), AI-driven tanks\n"
+        "  --join HOST:PORT    join that team fight as --player N (2 to 6)\n"
+        "  --player N          the joining player's number (default 2)\n"
+        "  --match-seconds S   the host's match length (default 180)\n"
+        "  --wait-seconds S    how long to wait for the other players (default 60)\n"
+        "                      the battle's password comes from the TANKGAME_BATTLE_SECRET variable\n"
         "  --quiet             log errors only\n"
         "  --help              this text");
 }
@@ -161,6 +170,38 @@ int ParseArgs(int argc, char** argv, Options& o) {
             tankgame::ServerAddress address;
             if (!value(o.server) || !tankgame::ParseServerAddress(o.server, address)) {
                 std::fprintf(stderr, "tankgame: --server needs HOST:PORT with a port from 1 to 65535\n");
+                return 2;
+            }
+        } else if (a == "--host" || a == "--player") {
+            const bool host = a == "--host";
+            int n = -1;
+            const bool read = value(v);
+            const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
+            const int low = host ? 0 : 2, high = host ? 65535 : tankgame::kOnlinePlayers;
+            if (!read || v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || n < low || n > high) {
+                std::fprintf(stderr, "tankgame: %s needs a whole number from %d to %d\n", std::string(a).c_str(), low, high);
+                return 2;
+            }
+            if (host) {
+                o.online = o.battle.host = true;
+                o.battle.port = static_cast<uint16_t>(n);
+            } else {
+                o.battle.player = n;
+            }
+        } else if (a == "--join") {
+            tankgame::ServerAddress address;
+            if (!value(v) || !tankgame::ParseServerAddress(v, address)) {
+                std::fprintf(stderr, "tankgame: --join needs HOST:PORT with a port from 1 to 65535\n");
+                return 2;
+            }
+            o.online = true;
+            o.battle.host = false;
+            o.battle.address = address.host;
+            o.battle.port = static_cast<uint16_t>(address.port);
+        } else if (a == "--match-seconds" || a == "--wait-seconds") {
+            double& out = a == "--match-seconds" ? o.battle.matchSeconds : o.battle.waitSeconds;
+            if (!value(v) || !ParseDouble(v, out, 1.0, 3600.0)) {
+                std::fprintf(stderr, "tankgame: %s needs a number from 1 to 3600\n", std::string(a).c_str());
                 return 2;
             }
         } else if (a == "--resources" && value(o.resources)) {
@@ -300,6 +341,18 @@ int main(int argc, char** argv) {
         tankgame::ParseServerAddress(options.server, address);
         return tankgame::RunServerLogin(address, options.seconds);
     }
+    if (options.online) {
+        const char* secret = std::getenv(tankgame::kBattleSecretVariable);
+        if (!secret || std::strlen(secret) < 8) {
+            std::fprintf(stderr, "tankgame: set %s to the battle's password (8 characters or more) on every player\n",
+                         tankgame::kBattleSecretVariable);
+            return 2;
+        }
+        options.battle.secret = secret;
+        if (options.battle.host) options.battle.player = 1;
+        options.battle.seed = options.seed;
+        options.battle.frameRate = options.frameRate;
+    }
     engine::World world;
 
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
@@ -319,7 +372,7 @@ int main(int argc, char** argv) {
     if (mainJob) {
         // Without an account server the player is this device's offline player.
         if (!game::OfflinePlayer::Load()) engine::Debug::LogWarning("tankgame: the offline player could not be loaded");
-        code = PlayLevel(world, options);
+        code = options.online ? tankgame::RunOnlineBattle(world, options.battle) : PlayLevel(world, options);
     } else {
         if (options.scene != first) {
             if (engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {

@@ -424,18 +424,19 @@ void NetGameController::ReviveTank() {
     if (!tank) return;
     BaseGamePlayMode* mode = CurrentPlayMode();
     const engine::Vector3 pos = mode ? mode->GetStartPosBySeatID(tank->seatID()) : BaseGamePlayMode::DefaultStartPos(tank->seatID());
-    ReplaceTankAtPos(*tank, pos);
+    ReplaceTankAtPos(*tank, pos, mode ? mode->GetStartRotBySeatID(tank->seatID()) : engine::Quaternion::identity);
 }
 
-NetTankBody* NetGameController::ReplaceTankAtPos(NetTankBody& oldTank, const engine::Vector3& pos) {
+NetTankBody* NetGameController::ReplaceTankAtPos(NetTankBody& oldTank, const engine::Vector3& pos,
+                                                  const engine::Quaternion& rotation) {
     if (!ServerActive("void NetGameController::ReplaceTankAtPos(BaseLifeObject,Vector3)")) return nullptr;
     TankType type = oldTank.tankType();
     if (auto* mode = CurrentPlayMode()) type = mode->CheckTankType(type);
-    return ReplacePlayer(oldTank, type, pos, oldTank.teamID());
+    return ReplacePlayer(oldTank, type, pos, oldTank.teamID(), rotation);
 }
 
 NetTankBody* NetGameController::ReplacePlayer(NetTankBody& oldTank, TankType type, const engine::Vector3& startPos,
-                                              int teamID) {
+                                              int teamID, const engine::Quaternion& rotation) {
     if (!ServerActive("void NetGameController::ReplacePlayer(BaseLifeObject,TankType,Vector3,Int32,BaseLifeObject&)"))
         return nullptr;
     netcode::NetworkConnection* owner = OwnerOf(oldTank);
@@ -451,7 +452,7 @@ NetTankBody* NetGameController::ReplacePlayer(NetTankBody& oldTank, TankType typ
         return nullptr;
     }
     spawned->transform().SetPosition(startPos);
-    spawned->transform().SetRotation(engine::Quaternion::identity);
+    spawned->transform().SetRotation(rotation);
     ReplacePlayer(oldTank, *fresh);
     fresh->SetTeamID(teamID);
     auto& server = entity().world().Service<netcode::NetworkServer>();

@@ -132,12 +132,14 @@ public:
     // Puts the new object where the old one was, in every pool.
     static void ReplaceEntityFromPool(const BaseLifeObject& oldObj, BaseLifeObject& newObj);
 
-    // Server only: a fresh tank of `type` at startPos for team `teamID`
-    // takes the old one's place (fields, pools, the owner's player object);
-    // the old one is destroyed. None when the type has no template.
-    NetTankBody* ReplacePlayer(NetTankBody& oldTank, TankType type, const engine::Vector3& startPos, int teamID);
+    // Server only: a fresh tank of `type` at startPos, facing `rotation`, for
+    // team `teamID` takes the old one's place (fields, pools, the owner's
+    // player object); the old one is destroyed. None when the type has no template.
+    NetTankBody* ReplacePlayer(NetTankBody& oldTank, TankType type, const engine::Vector3& startPos, int teamID,
+                               const engine::Quaternion& rotation = engine::Quaternion::identity);
     // Server only: the same tank type (as the mode allows) and team at pos.
-    NetTankBody* ReplaceTankAtPos(NetTankBody& oldTank, const engine::Vector3& pos);
+    NetTankBody* ReplaceTankAtPos(NetTankBody& oldTank, const engine::Vector3& pos,
+                                  const engine::Quaternion& rotation = engine::Quaternion::identity);
     // Server only: the oldest dead object of the queue comes back at its seat.
     void ReviveTank();
     size_t reviveQueueLength() const { return reviveQueue_.size(); }

@@ -5,15 +5,13 @@
 
 #include <vector>
 
+#include "OnlineSceneFixture.h"
 #include "TrainingGroundAI.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/resources/Resources.h"
-#include "engine/scene/SceneManager.h"
 #include "match/ai/AITankController.h"
 #include "framework/tools/ResLoader.h"
-#include "support/TempDir.h"
 
 namespace game {
 namespace {
@@ -254,21 +252,6 @@ TEST_F(TrainingGroundAI, TheStateMachineStartsTwoSecondsOfRealTimeAfterTheTank) 
     engine::WorldScope scope(level.world);
     engine::Time::SetTimeScale(1);
 }
-
-// A bare world whose active scene is an online battle map.
-class OnlineScene : public ::testing::Test {
-protected:
-    void SetUp() override {
-        resources.Write("Scenes/Game_OL_1.scene", R"({ "entities": [] })");
-        engine::Resources::SetRoot(resources.path());
-        ASSERT_TRUE(engine::SceneManager::LoadScene("Game_OL_1"));
-        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
-    }
-    void TearDown() override { engine::Resources::SetRoot(GAME_RESOURCE_ROOT); }
-    engine::World world;
-    engine::WorldScope scope{world};
-    testsupport::TempDir resources;
-};
 
 TEST_F(OnlineScene, TheStateMachinePatrolsTheNavigationPathAndKeepsTheTankSpeed) {
     engine::Entity* e = ResLoader::LoadAndInstantiate("0Tanks/E1");

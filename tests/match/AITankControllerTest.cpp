@@ -86,16 +86,20 @@ protected:
         ASSERT_NE(ai->turret, nullptr);
         ASSERT_EQ(ai->aiState, AIState::Patrol);
     }
-    // Brings the player's tank into view and steps until the shot is requested.
-    double LockAndShoot() {
-        PlayerInView(*ai->turret);
-        Steps(1);
+    // Steps while the AI locks (5 s at most); the seconds it locked.
+    double StepsWhileLocking() {
         double locked = 0;
         while (ai->aiState == AIState::Locking && locked < 5) {
             Steps(1);
             locked += Step();
         }
         return locked;
+    }
+    // Brings the player's tank into view and steps until the shot is requested.
+    void LockAndShoot() {
+        PlayerInView(*ai->turret);
+        Steps(1);
+        StepsWhileLocking();
     }
     AITankController* ai = nullptr;
 };
@@ -107,11 +111,7 @@ TEST_F(StateMachineAI, AnEnemyIsLockedInTheStepItComesIntoViewAndShotAtTheLockTi
     ASSERT_EQ(ai->aiState, AIState::Locking);
     EXPECT_EQ(ai->foundedEnemy.get(), player);
     EXPECT_EQ(ai->turret->lockLO.get(), player);
-    double locked = 0;
-    while (ai->aiState == AIState::Locking && locked < 5) {
-        Steps(1);
-        locked += Step();
-    }
+    const double locked = StepsWhileLocking();
     EXPECT_EQ(ai->aiState, AIState::CD);
     // The lock counts down from 1.5 s; the shot goes in the first step below
     // zero, since the turret has not fired yet.
@@ -156,26 +156,30 @@ TEST_F(StateMachineAI, ALostTargetIsGivenUpAfterTheLostTimeUnlessAnEnemyComesBac
 TEST_F(StateMachineAI, ATargetKilledWhileTheTurretCoolsDownSendsTheAIBackToPatrol) {
     LockAndShoot();
     ASSERT_EQ(ai->aiState, AIState::CD);
-    level.Kill(player->entity().name());
+    {
+        engine::WorldScope scope(level.world);
+        player->ImplementFatalDamage();
+    }
     Steps(1);
     EXPECT_EQ(ai->aiState, AIState::Patrol);
     EXPECT_EQ(ai->randomRotateTurretTime, 0);
 }
 
 TEST_F(StateMachineAI, DamageTurnsTheTurretOnlyWhileTheAIPatrolsOrHasLostItsTarget) {
-    // The damage source stands behind the tank: a turn points the turret at it.
-    PlayerAway();
+    struct Case {
+        AIState state;
+        bool turns;
+    } cases[] = {
+        {AIState::Patrol, true}, {AIState::LostTarget, true}, {AIState::Locking, false}, {AIState::CD, false}};
+    PlayerAway();  // the damage source stands behind the tank
     Steps(1);
-    engine::Vector3 before;
-    {
-        engine::WorldScope scope(level.world);
-        before = ai->turret->LockDir();
-        ai->aiState = AIState::Locking;
+    engine::WorldScope scope(level.world);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.state));
+        ai->turret->SerRotateTowards({0, 0, -1});
+        ai->aiState = c.state;
         ai->OnGetDamage(&player->entity());
-        EXPECT_EQ(ai->turret->LockDir(), before) << "locking: no turn";
-        ai->aiState = AIState::Patrol;
-        ai->OnGetDamage(&player->entity());
-        EXPECT_GT(ai->turret->LockDir().z, 0.9f) << "patrol: turned toward the source behind";
+        EXPECT_EQ(ai->turret->LockDir().z > 0.9f, c.turns);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "match/ai/AIGoalHooks.h"
 #include "match/ai/AIWalk.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "framework/tools/TTool.h"
@@ -40,17 +41,19 @@ void AITankController::Start() {
         if (TankBaseSceneController::GetGameSceneType() != GameSceneType::OnLine) tank->BuffSpeed().SetBaseV(aiSpeed);
     }
     if (TankBaseSceneController::GetGameSceneType() == GameSceneType::OnLine) patrolType = PatrolType::NavPathPatrol;
-    activateLeft = delayActivate;
+    SetEnabled(false);
+    StartCoroutine(ActivateThis());
+}
+
+engine::Routine AITankController::ActivateThis() {
+    // Real time: a pause or a slowed battle does not shorten the wait.
+    co_await engine::WaitForSecondsRealtime{delayActivate};
+    SetEnabled(true);
 }
 
 void AITankController::OnDestroy() { damageSub_ = {}; }
 
 void AITankController::MFixedUpdate() {
-    // The start delay runs on real time, measured in the steps' frames.
-    if (activateLeft >= 0) {
-        activateLeft -= entity().world().time().unscaledDeltaTime;
-        if (activateLeft >= 0) return;
-    }
     if (!Activated()) return;
     NetTankBody* tank = TankBody();
     if (!tank || !tank->IsHoldedObject()) return;
@@ -139,7 +142,10 @@ void AITankController::OnGetDamage(engine::Entity* source) {
 }
 
 engine::Vector3 AITankController::GetRandomPos() {
-    // Battle maps are laid out around x 150, z 150.
+    // Battle maps are laid out around x 150, z 150; the capture zone sits in
+    // the middle.
+    if (AIGoalHooks::CaptureZoneModeRunning())
+        return {150 + engine::Random::Range(-3.0f, 3.0f), 4, 150 + engine::Random::Range(-2.0f, 2.0f)};
     return {150 + engine::Random::Range(-29.0f, 29.0f), 4, 150 + engine::Random::Range(-15.0f, 15.0f)};
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "match/ai/NPCTankController.h"
@@ -73,8 +74,6 @@ public:
     engine::Vector2 currentMoveVec;
     double lastRandomMoveTime = 0;
     int wayIndex = 0;
-    // Real time left before the controller starts; negative once started.
-    double activateLeft = -1;
 
 private:
     void UpdatePatrol(float dt);
@@ -85,6 +84,8 @@ private:
     void RectPatrol();
     void WayPointsPatrol();
     void PickRandomPath();
+    // Enables the controller delayActivate seconds of real time after its start.
+    engine::Routine ActivateThis();
 
     engine::Subscription damageSub_;
 };

@@ -31,7 +31,11 @@ engine::Vector3 Flat(engine::Vector2 v) { return {v.x, 0, v.y}; }
 }  // namespace
 
 bool BTAttack::UpdateBehaviour() {
-    if (lTime > 0) {
+    // The float countdown of a whole number of steps ends a hair above zero
+    // (1.5 s of 0.02 s steps does): count that as run out, so the shots
+    // keep their spacing of lockTime and one step.
+    constexpr float kRunOut = 1e-4f;
+    if (lTime > kRunOut) {
         lTime -= StepTime(*this);
     } else {
         lTime = lockTime;

@@ -12,6 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "match/ai/AIGoalHooks.h"
 #include "match/ai/BTTankController.h"
 #include "match/game/EnemyTankReviveController.h"
 
@@ -114,14 +115,32 @@ void BTDodgeRectPatrol::NewRectPatrol() {
 }
 
 engine::Vector3 BTRandomPatrol::GetNewPos() {
+    const uint32_t ground = engine::LayerMask::GetMask({"Default"});
+    const auto centreSpot = [] {
+        return engine::Vector3{kFieldCentre + engine::Random::Range(-3.0f, 3.0f), 12,
+                               kFieldCentre + engine::Random::Range(-2.0f, 2.0f)};
+    };
+    AIGoalHooks& hooks = AIGoalHooks::Current();
+    engine::RaycastHit hit;
+    if (AIGoalHooks::CaptureZoneModeRunning()) {
+        // Stay on the ground around the capture place (the field's centre
+        // without one).
+        const std::optional<engine::Vector3> place =
+            hooks.capturePlacePosition ? hooks.capturePlacePosition() : std::nullopt;
+        const engine::Vector3 base =
+            place ? *place + engine::Vector3{engine::Random::Range(-3.0f, 3.0f), 4, engine::Random::Range(-2.0f, 2.0f)}
+                  : centreSpot();
+        if (ground != 0 && engine::Physics::Raycast(base, engine::Vector3{0, -1, 0}, hit, 1000, ground)) return hit.point;
+        return centreSpot();
+    }
+    if (hooks.customMapRandomPosition)
+        if (const std::optional<engine::Vector3> p = hooks.customMapRandomPosition()) return *p;
     // The field is laid out around its centre and closed by walls on the
     // "Bound" layer: go a random way out from the centre, short of the wall.
     const engine::Vector3 o{kFieldCentre, 50, kFieldCentre};
     const float a = engine::Random::Range(0.0f, 6.2831855f);
     const engine::Vector3 dir{std::cos(a), 0, std::sin(a)};
     const uint32_t bound = engine::LayerMask::GetMask({"Bound"});
-    const uint32_t ground = engine::LayerMask::GetMask({"Default"});
-    engine::RaycastHit hit;
     if (bound == 0 || !engine::Physics::Raycast(o, dir, hit, 1000, bound))
         return {kFieldCentre + engine::Random::Range(-20.0f, 20.0f), 10, kFieldCentre + engine::Random::Range(-9.0f, 9.0f)};
     const engine::Vector3 q = o + dir * engine::Random::Range(0.0f, hit.distance);

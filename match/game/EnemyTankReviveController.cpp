@@ -12,6 +12,7 @@
 #include "framework/core/TankBaseSceneController.h"
 #include "match/ai/BTTankController.h"
 #include "match/game/NetGameController.h"
+#include "match/game/StandAloneSpawn.h"
 
 namespace game {
 namespace {
@@ -26,6 +27,9 @@ void EnemyTankReviveController::Awake() {
 
 void EnemyTankReviveController::Start() {
     if (!TankBaseSceneController::IsSceneType({TankSceneType::Training})) return;
+    // The scene's targets are the server's to hold, as the revived ones are:
+    // unspawned they would stand and never fire.
+    StandAloneSpawn::SpawnBelow(entity());
     for (BaseLifeObject* enemy : entity().GetComponentsInChildren<BaseLifeObject>(true)) {
         enemyTanksPool.emplace_back(enemy);
         startPoses_[enemy] = {enemy->transform().position(), enemy->transform().rotation()};

@@ -46,5 +46,24 @@ TEST(StandAloneLevelRun, EveryShippedLevelPlaysToItsEndTheSameWayForTheSameSeed)
     }
 }
 
+// The training ground's enemies come back without end, so it cannot be won;
+// its detector has no enemies and offers the revive, and once the free
+// revive is used the next death of the player's tank is a defeat.
+TEST(StandAloneLevelRun, TheTrainingGroundEndsInDefeatOnceTheFreeReviveIsUsed) {
+    const Outcome first = Play("Game_SA_Training", 1);
+    ASSERT_TRUE(first.ended);
+    EXPECT_FALSE(first.won);
+    int offers = 0, revives = 0;
+    for (const std::string& line : first.lines) {
+        offers += line.find("a revive is offered") != std::string::npos;
+        revives += line.find("the player's tank revives") != std::string::npos;
+    }
+    EXPECT_EQ(offers, 2);
+    EXPECT_EQ(revives, 1);
+    const Outcome second = Play("Game_SA_Training", 1);
+    EXPECT_TRUE(second.ended);
+    EXPECT_EQ(second.lines, first.lines);
+}
+
 }  // namespace
 }  // namespace game

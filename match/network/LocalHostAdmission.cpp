@@ -93,16 +93,25 @@ NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, c
         Refuse(connection, message.id, "the tank template has no tank body");
         return nullptr;
     }
-    e->transform().SetPosition(mode ? mode->GetStartPosBySeatID(seat) : BaseGamePlayMode::DefaultStartPos(seat));
+    // The running mode places the seat and names its team, so a player who
+    // joins after the start plays for its seat's team like everyone else.
+    int team = 0;
+    engine::Vector3 start = BaseGamePlayMode::DefaultStartPos(seat);
+    if (mode) {
+        mode->OnAddPlayerStartPosAndTeamID(*tank, seat, team, start);
+        e->transform().SetRotation(mode->GetStartRotBySeatID(seat));
+    }
+    e->transform().SetPosition(start);
     tank->id = message.id;
     tank->privatePW = message.ppw;
     tank->SetNickName(message.nickName);
     tank->SetSeatID(seat);
-    tank->SetTeamID(0);
+    tank->SetTeamID(team);
     tank->SetControledByPlayer(message.playerControl);
     tank->SetSelectedShellType(static_cast<ExplosionObjectType>(message.shellID));
     auto& server = e->world().Service<netcode::NetworkServer>();
     if (!server.AddPlayerForConnection(connection, *e)) {
+        NetGameController::RemoveEntityFromPool(*tank);
         engine::Object::Destroy(e);
         Refuse(connection, message.id, "the tank could not be spawned");
         return nullptr;

@@ -73,6 +73,32 @@ TEST_F(TeamFight, EverySeatStartsAtItsOwnTeamsPointAndComesBackThere) {
     EXPECT_LT((back->transform().position() - StartPoint(2, 0)).magnitude(), 0.5f);
 }
 
+TEST_F(TeamFight, PlayersWhoJoinAfterTheStartPlayForTheirSeatsTeamFromItsPoint) {
+    {
+        engine::WorldScope scope(host.world);
+        NetGameController* c = NetGameController::instance();
+        ASSERT_NE(c->WantGamePlayMode(), nullptr);
+        c->StartGamePlayMode(c->WantGamePlayMode());
+    }
+    ASSERT_TRUE(Pump([&] { return HostController()->State() == GameState::InGame; }, 600));
+    JoinAll();
+    struct Case {
+        int seat;
+        int team;
+        int point;
+    };
+    for (const Case c : {Case{1, 2, 0}, Case{2, 1, 1}}) {
+        SCOPED_TRACE(c.seat);
+        NetTankBody* tank = HostTankOfSeat(c.seat);
+        ASSERT_NE(tank, nullptr);
+        EXPECT_EQ(tank->teamID(), c.team);
+        EXPECT_LT((tank->transform().position() - StartPoint(c.team, c.point)).magnitude(), 0.5f);
+        engine::WorldScope scope(host.world);
+        EXPECT_TRUE((c.team == 1 ? NetGameController::teamAEntityPool() : NetGameController::teamBEntityPool())
+                        .Contains(tank));
+    }
+}
+
 TEST_F(TeamFight, AnAIDeathDoesNotWidenALeadOfTwoAndPlayersDeathsAlwaysCount) {
     JoinAll();
     StartModeAndPlay();

@@ -201,32 +201,43 @@ TEST_F(SpawnerInPhysicsStep, AShellAskedForInAPhysicsStepFliesFromItsLaunch) {
 }
 
 TEST_F(SpawnerInPhysicsStep, AShellMadeAtTheOriginTouchesNothingBeforeItsLaunch) {
+    // A plain shell, and one carrying parked sub-shells.
+    const ExplosionObjectType cases[] = {ExplosionObjectType::SS, ExplosionObjectType::CLUSTER_AS};
     engine::Entity* ground = battle.world->CreateEntity("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 10});
     auto* counter = ground->AddComponent<CountingGround>();
     auto* maker = battle.world->CreateEntity("Pool")->AddComponent<FixedStepRequester>();
     battle.Frames(1);
-    // Made from its template, at the origin, the way a pool grows.
-    CommandAbleExplosionObject* shell = nullptr;
-    maker->request = [&] {
-        engine::Entity* e = engine::Instantiate(*SourcesLoader::dicShells()[ExplosionObjectType::SS]);
-        shell = e ? e->GetComponent<CommandAbleExplosionObject>() : nullptr;
-    };
-    battle.world->Tick(0.06);  // the rest of the frame's physics steps run before its start
-    ASSERT_NE(shell, nullptr);
-    battle.Frames(5);
-    EXPECT_EQ(counter->contacts, 0);
-    EXPECT_TRUE(shell->IsIdle());
+    for (const ExplosionObjectType type : cases) {
+        const std::string path = NetTankShellManager::GetShellPath(type);
+        SCOPED_TRACE(path);
+        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>(path);
+        ASSERT_NE(tmpl, nullptr);
+        // Made from its template, at the origin, the way a pool grows, and
+        // carried through the rest of the frame's physics steps before its start.
+        CommandAbleExplosionObject* shell = nullptr;
+        maker->request = [&] {
+            engine::Entity* e = engine::Instantiate(*tmpl);
+            shell = e ? e->GetComponent<CommandAbleExplosionObject>() : nullptr;
+        };
+        battle.world->Tick(0.06);
+        ASSERT_NE(shell, nullptr);
+        battle.Frames(5);
+        EXPECT_EQ(counter->contacts, 0);
+        EXPECT_TRUE(shell->IsIdle());
 
-    // Its first command still launches it, and it flies on untouched.
-    shell->InitBytesCommandAndDamSource(
-        Xtension::GetMsgBytes(ShellCommand{NetFrame::CurrentFrame() + 2, {50, 5, 0}, {0, 0, 12}}), shooter);
-    battle.Frames(15);
-    EXPECT_FALSE(shell->WaitToActivate());
-    EXPECT_FALSE(shell->Exploded());
-    EXPECT_GT(shell->transform().position().z, 0.5f);
-    EXPECT_EQ(counter->contacts, 0);
+        // Its first command still launches it, and it flies on untouched.
+        if (type != ExplosionObjectType::SS) continue;  // a missile reads another command
+        const float x = 20.0f * static_cast<float>(++shots);
+        shell->InitBytesCommandAndDamSource(
+            Xtension::GetMsgBytes(ShellCommand{NetFrame::CurrentFrame() + 2, {x, 5, 0}, {0, 0, 12}}), shooter);
+        battle.Frames(15);
+        EXPECT_FALSE(shell->WaitToActivate());
+        EXPECT_FALSE(shell->Exploded());
+        EXPECT_GT(shell->transform().position().z, 0.5f);
+        EXPECT_EQ(counter->contacts, 0);
+    }
 }
 
 }  // namespace

@@ -93,7 +93,9 @@ BuffPropertyFloat& BaseTankBody::BuffRotateThreshold() {
             base,
             [this](float v) {
                 SetRotateThreshold(v);
-                SendRotateBuffRotateThreshold(v);
+                // A client applies its own buffs locally; only the server's
+                // value is the owner's to take.
+                if (isServer()) SendRotateBuffRotateThreshold(v);
             },
             *this);
     }

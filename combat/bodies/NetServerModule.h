@@ -7,6 +7,7 @@
 
 namespace netcode {
 class NetworkConnection;
+class NetworkServer;
 }
 
 namespace game {
@@ -18,6 +19,11 @@ public:
 
     // A report that arrives while the current world has no frame clock is dropped.
     void OnSyncFrame(netcode::NetworkConnection& connection, const NetFrameInfo& info);
+
+    // Makes OnSyncFrame the server's handler of the clients' frame reports.
+    // Every server that hosts a frame clock needs it once its role starts:
+    // the clients' clocks report each frame they adopt.
+    static void RegisterHandlers(netcode::NetworkServer& server);
 };
 
 }  // namespace game

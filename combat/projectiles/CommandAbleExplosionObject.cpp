@@ -174,6 +174,11 @@ void CommandAbleExplosionObject::Awake() {
     syncInterval = 0;
     exploded = true;
     if (AvoidHitSelfDetect()) SetLayerByName("TankShellInit");
+    // Made where its template stands (the origin, for a pooled one), maybe
+    // inside a physics step that goes on before its start puts it away: it
+    // must touch nothing until a launch arms it again.
+    if (colider) colider->SetEnabled(false);
+    if (rigidBody) rigidBody->SetDetectCollisions(false);
 }
 
 void CommandAbleExplosionObject::Start() {

@@ -200,6 +200,13 @@ void SubExplosionObject::StopTrailFX() {
 
 // ---------------------------------------------------------------- hooks
 
+void SubExplosionObject::Awake() {
+    // Parked inside a carrier that may be made inside a physics step, which
+    // goes on before the start below puts it away: nothing may touch it.
+    if (colider) colider->SetEnabled(false);
+    if (rigidBody) rigidBody->SetDetectCollisions(false);
+}
+
 void SubExplosionObject::Start() {
     auto& pool = PoolOf(entity().world());
     if (std::find(pool.begin(), pool.end(), this) == pool.end()) pool.emplace_back(this);

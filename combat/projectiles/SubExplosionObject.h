@@ -82,6 +82,7 @@ public:
     void StopTrailFX();
 
     // hooks
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
     void FixedUpdate() override;

@@ -172,9 +172,7 @@ void TankNetWorkManager::OnRequestServerAddPlayer(netcode::NetworkConnection& co
 void TankNetWorkManager::OnStartServer() {
     netcode::NetworkManager::OnStartServer();
     if (const auto& log = DLoger::S()) log->L("OnStartServer：开始注册回调消息");
-    server().RegisterHandler<NetFrameInfo>([](netcode::NetworkConnection& connection, const NetFrameInfo& info) {
-        NetServerModule::Singleton().OnSyncFrame(connection, info);
-    });
+    NetServerModule::RegisterHandlers(server());
     server().RegisterHandler<AddTankMessage>([this](netcode::NetworkConnection& connection, const AddTankMessage& m) {
         OnRequestServerAddPlayer(connection, m);
     });

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/bodies/NetServerModule.h"
 #include "support/BattlePeers.h"
 #include "LifeTestSupport.h"
 #include "combat/life/Damage.h"
@@ -44,7 +45,7 @@ protected:
     void SetUp() override {
         toClient = testing::JoinHostAndClient(
             host, client,
-            nullptr,
+            [&] { NetServerModule::RegisterHandlers(host.server()); },
             [&] {
                 client.client().RegisterSpawnHandler(kLifeAsset, [](const netcode::SpawnInfo&) {
                     return &MakeLifeObject()->entity();

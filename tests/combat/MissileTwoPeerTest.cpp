@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "combat/bodies/NetServerModule.h"
 #include "support/BattlePeers.h"
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BallisticMissile.h"
@@ -41,7 +42,7 @@ protected:
         }
         netcode::NetworkConnection* toClient = testing::JoinHostAndClient(
             host, client,
-            nullptr,
+            [&] { NetServerModule::RegisterHandlers(host.server()); },
             [&] {
                 client.client().RegisterSpawnHandler(kMissileAsset,
                                                      [](const netcode::SpawnInfo&) { return &MakeMissile()->entity(); });

@@ -4,10 +4,12 @@
 // refused with a line.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <vector>
 
 #include "LifeTestSupport.h"
+#include "ProjectileTestSupport.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/life/Damage.h"
 #include "combat/loading/SourcesLoader.h"
@@ -16,6 +18,9 @@
 #include "combat/projectiles/CommandAbleExplosionObject.h"
 #include "combat/weapons/NetTankShellManager.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "netcode/transport/NetworkConnection.h"
@@ -130,6 +135,109 @@ TEST_F(Spawner, RequestsItCannotServeAreRefusedWithALine) {
     EXPECT_TRUE(log.Contains("[Server] function 'void NetTankShellManager::CreateExplosionObject("
                              "ExplosionObjectType,byte[],NetworkConnection,Entity,Damage)' called when server was not active"));
     EXPECT_FALSE(spawner->dicObjectPool.contains(ExplosionObjectType::SS));
+}
+
+// Asks the spawner for one shell from inside a physics step, as a turret
+// firing from its fixed update does.
+class FixedStepRequester : public engine::Behaviour {
+public:
+    std::function<void()> request;
+    void FixedUpdate() override {
+        if (!request) return;
+        request();
+        request = nullptr;
+    }
+};
+
+// Ground under the world origin, which counts what touches it.
+class CountingGround : public engine::Behaviour {
+public:
+    int contacts = 0;
+    void OnCollisionEnter(const engine::Collision&) override { ++contacts; }
+    void OnTriggerEnter(engine::Collider&) override { ++contacts; }
+};
+
+class SpawnerInPhysicsStep : public Spawner {
+protected:
+    void SetUp() override {
+        Spawner::SetUp();
+        ASSERT_TRUE(battle.server().Spawn(testing::MakeFrameClock()->entity()));
+    }
+    // A shell asked for from inside a physics step, `delay` frames ahead,
+    // starting at `origin` and flying along +z.
+    CommandAbleExplosionObject* RequestInStep(int delay, engine::Vector3 origin) {
+        CommandAbleExplosionObject* shell = nullptr;
+        auto* requester = battle.world->CreateEntity("Turret")->AddComponent<FixedStepRequester>();
+        battle.Frames(1);  // the requester starts
+        requester->request = [&] {
+            const auto bytes =
+                Xtension::GetMsgBytes(ShellCommand{NetFrame::CurrentFrame() + delay, origin, {0, 0, 12}});
+            shell = spawner->CreateExplosionObject(ExplosionObjectType::SS, bytes, nullptr, shooter,
+                                                   FireDamage(1000, 0, false));
+        };
+        // Three physics steps in this frame: the shell's frame comes before
+        // the frame ends, and so before the engine starts the shell.
+        battle.world->Tick(0.06);
+        return shell;
+    }
+};
+
+TEST_F(SpawnerInPhysicsStep, AShellAskedForInAPhysicsStepFliesFromItsLaunch) {
+    struct Case {
+        const char* name;
+        int delay;  // frames between the request and the command's frame
+    };
+    for (const Case c : {Case{"launched in the step it was asked for", 0}, Case{"launched a few steps later", 3}}) {
+        SCOPED_TRACE(c.name);
+        const float x = 20.0f * static_cast<float>(shots++);
+        CommandAbleExplosionObject* shell = RequestInStep(c.delay, {x, 5, 0});
+        ASSERT_NE(shell, nullptr);
+        battle.Frames(c.delay + 6);
+        EXPECT_FALSE(shell->WaitToActivate());
+        EXPECT_FALSE(shell->Exploded());
+        EXPECT_GT(shell->transform().position().z, 0.5f);
+        EXPECT_NEAR(shell->transform().position().x, x, 1e-3f);
+    }
+}
+
+TEST_F(SpawnerInPhysicsStep, AShellMadeAtTheOriginTouchesNothingBeforeItsLaunch) {
+    // A plain shell, and one carrying parked sub-shells.
+    const ExplosionObjectType cases[] = {ExplosionObjectType::SS, ExplosionObjectType::CLUSTER_AS};
+    engine::Entity* ground = battle.world->CreateEntity("Ground");
+    ground->transform().SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({10, 1, 10});
+    auto* counter = ground->AddComponent<CountingGround>();
+    auto* maker = battle.world->CreateEntity("Pool")->AddComponent<FixedStepRequester>();
+    battle.Frames(1);
+    for (const ExplosionObjectType type : cases) {
+        const std::string path = NetTankShellManager::GetShellPath(type);
+        SCOPED_TRACE(path);
+        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>(path);
+        ASSERT_NE(tmpl, nullptr);
+        // Made from its template, at the origin, the way a pool grows, and
+        // carried through the rest of the frame's physics steps before its start.
+        CommandAbleExplosionObject* shell = nullptr;
+        maker->request = [&] {
+            engine::Entity* e = engine::Instantiate(*tmpl);
+            shell = e ? e->GetComponent<CommandAbleExplosionObject>() : nullptr;
+        };
+        battle.world->Tick(0.06);
+        ASSERT_NE(shell, nullptr);
+        battle.Frames(5);
+        EXPECT_EQ(counter->contacts, 0);
+        EXPECT_TRUE(shell->IsIdle());
+
+        // Its first command still launches it, and it flies on untouched.
+        if (type != ExplosionObjectType::SS) continue;  // a missile reads another command
+        const float x = 20.0f * static_cast<float>(++shots);
+        shell->InitBytesCommandAndDamSource(
+            Xtension::GetMsgBytes(ShellCommand{NetFrame::CurrentFrame() + 2, {x, 5, 0}, {0, 0, 12}}), shooter);
+        battle.Frames(15);
+        EXPECT_FALSE(shell->WaitToActivate());
+        EXPECT_FALSE(shell->Exploded());
+        EXPECT_GT(shell->transform().position().z, 0.5f);
+        EXPECT_EQ(counter->contacts, 0);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "combat/bodies/NetServerModule.h"
 #include "support/BattlePeers.h"
 #include "ProjectileTestSupport.h"
 #include "combat/projectiles/BaseBomb.h"
@@ -49,7 +50,7 @@ protected:
         }
         netcode::NetworkConnection* toClient = testing::JoinHostAndClient(
             host, client,
-            nullptr,
+            [&] { NetServerModule::RegisterHandlers(host.server()); },
             [&] {
                 client.client().RegisterSpawnHandler(kProjectileAsset, [](const netcode::SpawnInfo&) {
                     return &MakeProjectile<BaseTankShell>()->entity();

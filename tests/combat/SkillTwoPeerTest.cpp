@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/bodies/NetServerModule.h"
 #include "support/BattlePeers.h"
 #include "LifeTestSupport.h"
 #include "SkillTestSupport.h"
@@ -29,6 +30,7 @@ protected:
         netcode::NetworkConnection* toClient = testing::JoinHostAndClient(
             host, client,
             [&] {
+                NetServerModule::RegisterHandlers(host.server());
                 testing::MakeFrameClock(&host.server());
             },
             [&] {

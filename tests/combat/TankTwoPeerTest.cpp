@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "combat/bodies/NetServerModule.h"
 #include "support/BattlePeers.h"
 #include "TankTestSupport.h"
 #include "combat/life/BuffActions.h"
@@ -38,7 +39,7 @@ protected:
     void SetUp() override {
         toClient = testing::JoinHostAndClient(
             host, client,
-            nullptr,
+            [&] { NetServerModule::RegisterHandlers(host.server()); },
             [&] {
                 client.client().RegisterSpawnHandler(kTankAsset,
                                                      [](const netcode::SpawnInfo&) { return &MakeTank()->entity(); });
@@ -88,6 +89,7 @@ protected:
         return tank->localFrame();
     }
 
+    testsupport::LogCapture joinLog;  // from before the peers join
     BattlePeer host, client;
     std::vector<BattlePeer*> peers{&host, &client};
     netcode::NetworkConnection* toClient = nullptr;
@@ -281,6 +283,21 @@ TEST_F(TankTwoPeer, TheConeAndTheFireLockReachTheOwnersClient) {
     engine::WorldScope scope(*client.world);
     EXPECT_NEAR(copy->RotateThreshold(), 4.5f, 1e-4f);
     EXPECT_TRUE(copy->BuffFireLimit().EndV());
+}
+
+TEST_F(TankTwoPeer, TheServerTakesTheRemoteClocksFrameReports) {
+    EXPECT_FALSE(joinLog.Contains("unknown message id"));
+    engine::WorldScope scope(*host.world);
+    EXPECT_EQ(NetFrame::dicDelayFrame().count(toClient->connectionId()), 1u);
+}
+
+TEST_F(TankTwoPeer, AClientsOwnTurnLimitBuffChangesTheConeWithoutSending) {
+    testsupport::LogCapture log;
+    engine::WorldScope scope(*client.world);
+    copy->BuffRotateThreshold().AddBuff(std::make_unique<RotateLimitBuff>(-0.5f, 0.0f, 1.0f, false, true));
+    EXPECT_NEAR(copy->RotateThreshold(), 45.0f, 1e-4f);
+    EXPECT_EQ(log.Count(engine::LogType::Warning), 0);
+    EXPECT_FALSE(log.Contains("SendRotateBuffRotateThreshold"));
 }
 
 TEST_F(TankTwoPeer, TanksTheHostHoldsAreReplayedByTheRemoteClient) {

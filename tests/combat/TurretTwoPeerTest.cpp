@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "combat/bodies/NetServerModule.h"
 #include "support/BattlePeers.h"
 #include "TurretTestSupport.h"
 #include "combat/net/Xtension.h"
@@ -50,6 +51,7 @@ protected:
         toClient = testing::JoinHostAndClient(
             host, client,
             [&] {
+                NetServerModule::RegisterHandlers(host.server());
                 ASSERT_TRUE(host.server().Spawn(*testing::MakeTurretTestClock()));
             },
             [&] {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "combat/bodies/NetFrame.h"
+#include "combat/bodies/NetServerModule.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/NetTurretLayer.h"
 #include "combat/life/Damage.h"
@@ -102,6 +103,7 @@ protected:
         toClient = JoinHostAndClient(
             host, client,
             [&] {
+                NetServerModule::RegisterHandlers(host.server());
                 engine::Entity* clock = engine::Entity::Create("NetFrame");
                 clock->AddComponent<netcode::NetworkIdentity>()->SetAssetId(kPeersClockAsset);
                 clock->AddComponent<NetFrame>();

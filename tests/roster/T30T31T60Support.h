@@ -12,6 +12,7 @@
 
 #include "RosterTestSupport.h"
 #include "combat/bodies/NetFrame.h"
+#include "combat/bodies/NetServerModule.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/NetTurretLayer.h"
 #include "combat/bodies/SingleSkillTankBody.h"
@@ -105,6 +106,7 @@ public:
         toClient = JoinHostAndClient(
             host, client,
             [&] {
+                NetServerModule::RegisterHandlers(host.server());
                 engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
                 MakeGround();
                 host.server().Spawn(*MakePeerClock());

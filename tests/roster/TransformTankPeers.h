@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "combat/bodies/NetFrame.h"
+#include "combat/bodies/NetServerModule.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/NetTurretLayer.h"
 #include "combat/life/Damage.h"
@@ -65,7 +66,11 @@ protected:
     void SetUp() override {
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         toClient = JoinHostAndClient(
-            host, client, [&] { ASSERT_TRUE(host.server().Spawn(*MakeClock())); },
+            host, client,
+            [&] {
+                NetServerModule::RegisterHandlers(host.server());
+                ASSERT_TRUE(host.server().Spawn(*MakeClock()));
+            },
             [&] {
                 client.client().RegisterSpawnHandler(kTransformClockAsset,
                                                      [](const netcode::SpawnInfo&) { return MakeClock(); });

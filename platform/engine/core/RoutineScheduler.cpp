@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
+#include <system_error>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
@@ -258,14 +260,30 @@ void RoutineScheduler::RunEndOfFramePhase() {
 
 // awaiters
 
+namespace {
+
+// Widens a wait given in float seconds to the double its writer meant. Plain
+// widening turns 0.2f into 0.20000000298..., which a clock of 0.02 s steps
+// passes only one step after the tenth; the float's shortest decimal form is
+// the value the wait was written as, so it ends on the step it names.
+double WaitLength(float seconds) {
+    char text[32];
+    double wide = seconds;
+    const auto written = std::to_chars(text, text + sizeof text, seconds);
+    if (written.ec == std::errc()) std::from_chars(text, written.ptr, wide);
+    return wide;
+}
+
+}  // namespace
+
 bool Routine::ChildAwaiter::await_suspend(CoHandle parent) {
     return parent.promise().scheduler->WaitChild(parent.promise().slot, child);
 }
 void WaitForSeconds::await_suspend(Routine::CoHandle h) const {
-    h.promise().scheduler->WaitScaled(h.promise().slot, seconds);
+    h.promise().scheduler->WaitScaled(h.promise().slot, WaitLength(seconds));
 }
 void WaitForSecondsRealtime::await_suspend(Routine::CoHandle h) const {
-    h.promise().scheduler->WaitReal(h.promise().slot, seconds);
+    h.promise().scheduler->WaitReal(h.promise().slot, WaitLength(seconds));
 }
 void NextFrame::await_suspend(Routine::CoHandle h) const { h.promise().scheduler->WaitNextFrame(h.promise().slot); }
 void WaitForFixedUpdate::await_suspend(Routine::CoHandle h) const { h.promise().scheduler->WaitFixed(h.promise().slot); }

@@ -126,6 +126,35 @@ TEST_F(CoreTest, GameTimeWaitFollowsTimeScale) {
     EXPECT_TRUE(done);
 }
 
+Routine WaitSeconds(float seconds, bool real, bool& done) {
+    if (real)
+        co_await WaitForSecondsRealtime{seconds};
+    else
+        co_await WaitForSeconds{seconds};
+    done = true;
+}
+
+TEST_F(CoreTest, AWaitOfWholeStepsEndsOnItsLastStep) {
+    struct Case {
+        float seconds;
+        int steps;  // of 0.02 s, one frame each
+    } cases[] = {{0.02f, 1}, {0.1f, 5}, {0.2f, 10}, {0.3f, 15}, {0.7f, 35}, {1.1f, 55}, {2.6f, 130}};
+    for (const bool real : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(real ? "real " : "game ") + std::to_string(c.seconds));
+            auto* q = Entity::Create("e")->AddComponent<Quiet>();
+            bool done = false;
+            q->StartCoroutine(WaitSeconds(c.seconds, real, done));
+            int frames = 0;
+            while (!done && frames < c.steps + 5) {
+                world.AdvanceFrames(1, 0.02);
+                ++frames;
+            }
+            EXPECT_EQ(frames, c.steps);
+        }
+    }
+}
+
 TEST_F(CoreTest, RoutineEndsWithEntityDeactivationButNotWithDisabledComponent) {
     struct Case {
         const char* name;

@@ -5,6 +5,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "match/ai/AIGoalHooks.h"
 #include "match/game/OccupiedMode.h"
 #include "netcode/roles/NetworkServer.h"
 
@@ -27,11 +28,18 @@ engine::Event<NetTankBody&, bool>& OccupiedPlace::onTankEnterOccupied() {
 void OccupiedPlace::Start() {
     NetTankEnterDetector::Start();
     teamSub_ = OccupiedMode::onOccupiedTeamChanged().Subscribe([this](int team) { OnTeamOccupied(team); });
+    // The AI patrols around the zone while the capture mode runs.
+    AIGoalHooks::Current().capturePlacePosition = [place = engine::Handle<OccupiedPlace>(this)]()
+        -> std::optional<engine::Vector3> {
+        if (!place) return std::nullopt;
+        return place->transform().position();
+    };
 }
 
 void OccupiedPlace::OnDestroy() {
     NetTankEnterDetector::OnDestroy();
     teamSub_.Reset();
+    AIGoalHooks::Current().capturePlacePosition = nullptr;
 }
 
 void OccupiedPlace::OnTankEnter(NetTankBody& tank) { onTankEnterOccupied().Invoke(tank, true); }

@@ -12,6 +12,7 @@
 #include "engine/render/Renderer.h"
 #include "framework/core/Config.h"
 #include "match/ModeBattleFixture.h"
+#include "match/ai/AIGoalHooks.h"
 #include "match/game/OccupiedMode.h"
 #include "match/game/OccupiedPlace.h"
 
@@ -78,6 +79,19 @@ TEST_F(CaptureZone, TeamAAloneInTheZoneForAMinuteWinsAtOnceAndTheClientsTintItBl
         SCOPED_TRACE(row.nickname);
         EXPECT_EQ(row.result, row.team_id == 1 ? 1 : -1);
     }
+}
+
+TEST_F(CaptureZone, TheAIsPatrolGoalsCentreOnTheZone) {
+    JoinAll();
+    StartModeAndPlay();
+    engine::WorldScope scope(host.world);
+    ASSERT_TRUE(AIGoalHooks::CaptureZoneModeRunning());
+    auto places = engine::Entity::FindObjectsOfType<OccupiedPlace>(true);
+    ASSERT_EQ(places.size(), 1u);
+    const auto goal = AIGoalHooks::Current().capturePlacePosition;
+    ASSERT_TRUE(goal) << "the zone fills the AI's capture-place hook";
+    ASSERT_TRUE(goal().has_value());
+    EXPECT_LT((*goal() - places[0]->transform().position()).magnitude(), 1e-4f);
 }
 
 TEST_F(CaptureZone, OutnumberingGainsOnlyWhileBehindAndEqualNumbersHoldNothing) {

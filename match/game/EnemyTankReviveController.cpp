@@ -55,6 +55,7 @@ void EnemyTankReviveController::OnLifeObjectDead(BaseLifeObject& lifeObject) {
     if (!tank) return;
     Snapshot snapshot;
     snapshot.type = tank->tankType();
+    snapshot.name = lifeObject.entity().name();
     // The pose the tank had when the level started: its property setter's,
     // else the one taken here then (a tank that came back keeps its first).
     if (const auto pose = startPoses_.find(&lifeObject); pose != startPoses_.end()) {
@@ -77,6 +78,7 @@ engine::Routine EnemyTankReviveController::ReviveLater(Snapshot snapshot) {
     engine::Entity* revived =
         controller->CreateTank_StandAlone(snapshot.position, snapshot.rotation, snapshot.type, &transform());
     if (!revived) co_return;
+    revived->SetName(snapshot.name);
     auto* life = revived->GetComponent<BaseLifeObject>();
     if (auto* setter = revived->GetComponent<TankPropertySetter>(); setter && snapshot.settings.is_object()) {
         engine::ComponentRegistry::FromJsonOverwrite(*setter, snapshot.settings);

@@ -45,6 +45,7 @@ private:
         engine::Vector3 position;
         engine::Quaternion rotation;
         TankType type = TankType::E1;
+        std::string name;  // the fallen tank's, which the new one takes over
     };
     engine::Routine ReviveLater(Snapshot snapshot);
 

@@ -84,10 +84,6 @@ bool StandAloneLevelRun::Start() {
         DriveThePlayer();
     }));
     subs_.push_back(BaseLifeObject::onLifeObjectDead(world_).Subscribe([this](BaseLifeObject& obj) { OnDeath(obj); }));
-    subs_.push_back(BaseLifeObject::onGotDamageInfoGlobal(world_).Subscribe(
-        [this](const FinalDamageInfo&, BaseLifeObject& target, BaseLifeObject* source) {
-            if (source) lastHitBy_[&target] = NameOf(source);
-        }));
 
     manager_->ApiStartClient_Standalone(options_.level);
     if (!manager_->isServerActive()) {
@@ -149,8 +145,11 @@ std::string StandAloneLevelRun::NameOf(const BaseLifeObject* obj) const {
 }
 
 void StandAloneLevelRun::OnDeath(BaseLifeObject& obj) {
-    const auto hit = lastHitBy_.find(&obj);
-    const std::string by = hit == lastHitBy_.end() ? std::string() : " by " + hit->second;
+    // The fatal hit's shooter, if it still stands: a shell whose shooter is
+    // gone, or the water, kills for nobody.
+    engine::Entity* killer = obj.cacheDamageSource.get();
+    const BaseLifeObject* shooter = killer ? killer->GetComponent<BaseLifeObject>() : nullptr;
+    const std::string by = shooter ? " by " + NameOf(shooter) : std::string();
     if (&obj == BaseCampObject::localCampObject(world_)) {
         ++playerDeaths_;
         Line("the player's tank is destroyed" + by);
@@ -158,7 +157,6 @@ void StandAloneLevelRun::OnDeath(BaseLifeObject& obj) {
         Line(NameOf(&obj) + " is destroyed" + by + "; " +
              Plural(EnemiesLeftBut(&obj), "enemy tank", "enemy tanks") + " left");
     }
-    lastHitBy_.erase(&obj);
 }
 
 void StandAloneLevelRun::OnState(StandAloneState state) {

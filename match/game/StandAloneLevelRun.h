@@ -74,8 +74,6 @@ private:
     bool inGame_ = false;
     double battleStart_ = 0;
     int playerDeaths_ = 0;
-    std::map<const BaseLifeObject*, std::string> lastHitBy_;
-    std::map<const BaseLifeObject*, std::string> names_;
     std::vector<std::string> pending_;
     std::vector<std::string> all_;
     std::vector<engine::Subscription> subs_;

@@ -275,34 +275,31 @@ TEST(TrainingReviver, ATrainingEnemyComesBackSixSecondsAfterEachDeathWhereItStar
         ASSERT_NE(PlayerTankSetter::instance(), nullptr);
         EXPECT_EQ(PlayerTankSetter::instance()->entity().children().size(), 1u) << "the training mode made the tank";
     }
-    const auto revivedCount = [&] {
+    // The living enemy tanks of this name; one that comes back takes over
+    // the name of the one that fell, so the match lines name it as before.
+    const auto alive = [&](const std::string& name) -> BaseLifeObject* {
         engine::WorldScope scope(level.world);
-        int n = 0;
         for (const auto& lo : BaseLifeObject::LifeObjectsPool())
-            if (lo && lo->entity().name() == "E1(Clone)" && lo->teamID() == 1 && lo->CurrentHealth() > 0) ++n;
-        return n;
+            if (lo && lo->entity().name() == name && lo->teamID() == 1 && lo->CurrentHealth() > 0) return lo.get();
+        return nullptr;
     };
-    const int before = revivedCount();
+    ASSERT_NE(alive("Target1"), nullptr);
     level.Kill("Target1");
     level.Seconds(5.9);
-    EXPECT_EQ(revivedCount(), before);
+    EXPECT_EQ(alive("Target1"), nullptr);
     level.Seconds(0.2);
-    ASSERT_EQ(revivedCount(), before + 1);
-    BaseLifeObject* back = nullptr;
+    BaseLifeObject* back = alive("Target1");
+    ASSERT_NE(back, nullptr);
     {
         engine::WorldScope scope(level.world);
-        for (const auto& lo : BaseLifeObject::LifeObjectsPool())
-            if (lo && lo->entity().name() == "E1(Clone)" && lo->teamID() == 1 && lo->CurrentHealth() > 0) back = lo.get();
-        ASSERT_NE(back, nullptr);
         EXPECT_NE(back->GetComponent<BTTankController>(), nullptr);
-        back->entity().SetName("Back");
         // Where it stood when the level started, not where it died.
         EXPECT_NEAR(back->transform().position().x, 145, 0.5f);
         EXPECT_NEAR(back->transform().position().z, 150, 0.5f);
     }
-    level.Kill("Back");
+    level.Kill("Target1");
     level.Seconds(6.1);
-    EXPECT_EQ(revivedCount(), 1) << "it comes back again";
+    EXPECT_NE(alive("Target1"), nullptr) << "it comes back again";
 }
 
 }  // namespace

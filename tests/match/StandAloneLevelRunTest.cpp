@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "combat/bodies/NetTankBody.h"
+#include "combat/life/BaseCampObject.h"
+#include "combat/life/Damage.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "match/game/StandAloneLevelRun.h"
@@ -63,6 +67,39 @@ TEST(StandAloneLevelRun, TheTrainingGroundEndsInDefeatOnceTheFreeReviveIsUsed) {
     const Outcome second = Play("Game_SA_Training", 1);
     EXPECT_TRUE(second.ended);
     EXPECT_EQ(second.lines, first.lines);
+}
+
+// A hit from no one (a shell whose shooter is gone) is the last hit too: the
+// kill that follows is nobody's, not the earlier shooter's.
+TEST(StandAloneLevelRun, AKillIsCreditedOnlyWhenTheLastHitHadAShooter) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+    StandAloneLevelRun run(world, {"Game_SA_E1_0", 1, false});
+    ASSERT_TRUE(run.Start()) << run.error();
+    for (int frame = 0; frame < 60 * 10 && run.GameTime() < 1; ++frame) run.Tick(1.0 / 60.0);
+    ASSERT_GE(run.GameTime(), 1);
+    NetTankBody* enemy = nullptr;
+    for (NetTankBody* tank : engine::Entity::FindObjectsOfType<NetTankBody>())
+        if (tank->entity().name() == "Enemy1") enemy = tank;
+    BaseCampObject* player = BaseCampObject::localCampObject(world);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(player, nullptr);
+    enemy->SerSetInvincible(false);
+    Damage hit;
+    hit.isRealDamage = true;
+    hit.damage = 10;
+    enemy->ImplementDamage(hit, &player->entity());
+    hit.damage = 1000000;
+    enemy->ImplementDamage(hit, nullptr);
+    run.Tick(1.0 / 60.0);
+    bool named = false;
+    for (const std::string& line : run.AllLines()) {
+        if (line.find("Enemy1 (E1) is destroyed") == std::string::npos) continue;
+        named = true;
+        EXPECT_EQ(line.find(" by "), std::string::npos) << line;
+    }
+    EXPECT_TRUE(named);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "account/connection/TNetworkManager.h"
@@ -34,6 +33,7 @@
 #include "framework/ui/Localization.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/AlertProbe.h"
+#include "tests/account/ServerAndDeviceFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace game {
@@ -42,23 +42,15 @@ namespace {
 // The local account server in one world and a logged-in device in another,
 // over loopback. The test edits the player on the server and logs in
 // again, so both sides start from the same document.
-class EconomyAgainstServerTest : public ::testing::Test {
+class EconomyAgainstServerTest : public test::ServerAndDeviceTest {
 protected:
-    // Runs a step inside the device's world.
-    template <typename F>
-    auto OnDevice(F&& f) {
-        engine::WorldScope scope(*device);
-        return f();
-    }
     void SetUp() override {
-        TEncryption::SetKey(test::kTestKey);
-        engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        engine::Application::SetPersistentDataPath(serverDir.path().string());
-        // The server's tables, whichever side reads them first.
-        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+        // The server's tables, whichever side reads them first: the shared
+        // setup points both at the shipped ones.
+        ServerAndDeviceTest::SetUp();
+        StartServer();
+        if (HasFatalFailure()) return;
         engine::WorldScope scope(serverWorld);
-        server = &CreateLocalAccountServer(serverWorld, 0);
-        ASSERT_GT(server->BoundPort(), 0);
         service = server->entity().GetComponent<LocalEconomyService>();
         store = server->entity().GetComponent<LocalLoginService>()->Store();
         ASSERT_TRUE(service);
@@ -69,32 +61,14 @@ protected:
         // The first login's daily reset lands before any test edits the player.
         ASSERT_TRUE(PumpUntil([&] { return Stored().record.value("daily_refresh_date", "").substr(0, 4) != "2000"; }));
     }
-    void TearDown() override {
-        StopDevice();
-        TEncryption::ClearKey();
-        engine::Application::SetPersistentDataPath("");
-        engine::PlayerPrefs::Reload();
-    }
 
+    // The device on its folder, showing its alerts in English.
     void StartDevice() {
-        StopDevice();
-        engine::Application::SetPersistentDataPath(phone.path().string());
-        engine::PlayerPrefs::Reload();
-        device = std::make_unique<engine::World>();
-        engine::WorldScope scope(*device);
-        net = ClientNetworkAssembly::Build("127.0.0.1", server->BoundPort());
-        net.Activate();
-        alert = std::make_unique<test::AlertProbe>();
-        Localization::SetLanguage("English");
-    }
-    void StopDevice() {
-        if (!device) return;
-        {
-            engine::WorldScope scope(*device);
-            LocalDBCtrl::Save();
-            alert.reset();
-        }
-        device.reset();
+        ServerAndDeviceTest::StartDevice(phone);
+        OnDevice([&] {
+            alert = std::make_unique<test::AlertProbe>();
+            Localization::SetLanguage("English");
+        });
     }
     // Changes the stored player, then logs the device in again.
     void EditPlayer(const std::function<void(LocalPlayerStore::Player&)>& edit) {
@@ -107,24 +81,6 @@ protected:
     }
     LocalPlayerStore::Player Stored() { return *store->Find(playerId); }
 
-    void Frame() {
-        {
-            engine::WorldScope scope(serverWorld);
-            serverWorld.Tick(1.0 / 60.0);
-        }
-        {
-            engine::WorldScope scope(*device);
-            device->Tick(1.0 / 60.0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
-    }
-    bool LoggedIn() {
-        return OnDevice([] { return TNetworkManager::Logined(); });
-    }
     // Runs the request on the device and waits for the alert it ends in.
     std::string AlertAfter(const std::function<void()>& request) {
         OnDevice([&] {
@@ -149,15 +105,9 @@ protected:
         return server->Count(id);
     }
 
-    test::LogCapture logs;
-    testsupport::TempDir serverDir, phone;
-    engine::World serverWorld;
-    LocalAccountServer* server = nullptr;
+    testsupport::TempDir phone;
     LocalEconomyService* service = nullptr;
     LocalPlayerStore* store = nullptr;
-    std::unique_ptr<engine::World> device;
-    ClientNetworkAssembly net;
-    std::unique_ptr<test::AlertProbe> alert;
     int32_t playerId = 0;
 };
 

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "account/antiaddiction/AntiAddictionController.h"
@@ -26,6 +25,7 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/LoopbackClient.h"
+#include "tests/account/ServerAndDeviceFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -78,64 +78,28 @@ TEST(IdentityNumberTest, TheBandComesFromTheBirthDateOfAValidNumber) {
 
 // The local account server in one world and a logged-in device in another,
 // over loopback, every log line on and captured.
-class IdentityVerificationTest : public ::testing::Test {
+class IdentityVerificationTest : public test::ServerAndDeviceTest {
 protected:
     void SetUp() override {
-        TEncryption::SetKey(test::kTestKey);
         // Both sides read the shipped table list (the server to offer the
         // tables, the device to sync them).
-        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+        ServerAndDeviceTest::SetUp();
         savedLevel = DLoger::logLevel();
         DLoger::SetCurrentLevel(LogLevel::Test);
-        engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        engine::Application::SetPersistentDataPath(serverDir.path().string());
+        StartServer();
+        if (HasFatalFailure()) return;
         {
             engine::WorldScope scope(serverWorld);
-            server = &CreateLocalAccountServer(serverWorld, 0);
-            ASSERT_GT(server->BoundPort(), 0);
             identity = server->entity().GetComponent<LocalIdentityService>();
             ASSERT_NE(identity, nullptr);
             identity->now = ServerDay;
         }
-        engine::Application::SetPersistentDataPath(phone.path().string());
-        engine::PlayerPrefs::Reload();
-        device = std::make_unique<engine::World>();
-        engine::WorldScope scope(*device);
-        ClientNetworkAssembly net = ClientNetworkAssembly::Build("127.0.0.1", server->BoundPort());
-        net.Activate();
-        ASSERT_TRUE(PumpUntil([] { return TNetworkManager::Logined(); }));
+        StartDevice(phone);
+        ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
     }
     void TearDown() override {
-        if (device) {
-            engine::WorldScope scope(*device);
-            LocalDBCtrl::Save();
-        }
-        device.reset();
+        ServerAndDeviceTest::TearDown();
         DLoger::SetCurrentLevel(savedLevel);
-        TEncryption::ClearKey();
-        engine::Application::SetPersistentDataPath("");
-        engine::PlayerPrefs::Reload();
-    }
-
-    void Frame() {
-        {
-            engine::WorldScope scope(serverWorld);
-            serverWorld.Tick(1.0 / 60.0);
-        }
-        {
-            engine::WorldScope scope(*device);
-            device->Tick(1.0 / 60.0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
-    }
-    template <typename F>
-    auto OnDevice(F&& f) {
-        engine::WorldScope scope(*device);
-        return f();
     }
 
     // Sends a verification and waits for its answer; with the band the device
@@ -167,12 +131,8 @@ protected:
         return false;
     }
 
-    test::LogCapture logs;
-    testsupport::TempDir serverDir, phone;
-    engine::World serverWorld;
-    LocalAccountServer* server = nullptr;
+    testsupport::TempDir phone;
     LocalIdentityService* identity = nullptr;
-    std::unique_ptr<engine::World> device;
     LogLevel savedLevel = LogLevel::Error;
 };
 

@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "account/connection/TNetworkManager.h"
@@ -23,6 +21,7 @@
 #include "engine/core/World.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "tests/account/AccountTestSupport.h"
+#include "tests/account/ServerAndDeviceFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -33,92 +32,13 @@ namespace fs = std::filesystem;
 
 using testsupport::ReadFileText;
 
-// The local account server in one world and a client device in another,
-// over loopback; each device keeps its own data folder, the server its own.
-class LoginAgainstServerTest : public ::testing::Test {
+// The server started with each test; the devices log in on their own.
+class LoginAgainstServerTest : public test::ServerAndDeviceTest {
 protected:
     void SetUp() override {
-        TEncryption::SetKey(test::kTestKey);
-        engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        engine::Application::SetPersistentDataPath(serverDir.path().string());
-        engine::WorldScope scope(serverWorld);
-        server = &CreateLocalAccountServer(serverWorld, 0);
-        ASSERT_GT(server->BoundPort(), 0);
+        ServerAndDeviceTest::SetUp();
+        StartServer();
     }
-    void TearDown() override {
-        StopDevice();
-        TEncryption::ClearKey();
-        engine::Application::SetPersistentDataPath("");
-        engine::PlayerPrefs::Reload();
-    }
-
-    // Starts the app on a device: its data folder, its store, a fresh world.
-    void StartDevice(const fs::path& folder) {
-        StopDevice();
-        engine::Application::SetPersistentDataPath(folder.string());
-        engine::PlayerPrefs::Reload();
-        device = std::make_unique<engine::World>();
-        engine::WorldScope scope(*device);
-        ClientNetworkAssembly net = ClientNetworkAssembly::Build("127.0.0.1", server->BoundPort());
-        login = net.login;
-        loginSub = login->onLogin.Subscribe([this](const JsonValue&) { ++logins; });
-        logins = 0;
-        net.Activate();
-    }
-    void StopDevice() {
-        if (!device) return;
-        {
-            engine::WorldScope scope(*device);
-            LocalDBCtrl::Save();
-            loginSub = {};
-        }
-        device.reset();
-    }
-
-    void Frame() {
-        {
-            engine::WorldScope scope(serverWorld);
-            serverWorld.Tick(1.0 / 60.0);
-        }
-        if (device) {
-            engine::WorldScope scope(*device);
-            device->Tick(1.0 / 60.0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
-    }
-    bool LoggedIn() {
-        engine::WorldScope scope(*device);
-        return TNetworkManager::Logined();
-    }
-    // Runs a step inside the device's world.
-    template <typename F>
-    auto OnDevice(F&& f) {
-        engine::WorldScope scope(*device);
-        return f();
-    }
-    // What the server received of this id, as documents, oldest first.
-    std::vector<JsonValue> ReceivedDocs(uint16_t id) const {
-        std::vector<JsonValue> out;
-        for (const ReceivedMsg& m : server->received)
-            if (m.id == id) out.push_back(JsonValue::parse(JsonValue::parse(m.text).at("0").get<std::string>()));
-        return out;
-    }
-    int32_t PlayerId() {
-        return OnDevice([] { return PlayerData::Singleton().MainData() ? PlayerData::Singleton().MainData()->id() : 0; });
-    }
-
-    test::LogCapture logs;
-    testsupport::TempDir serverDir, phoneA, phoneB;
-    engine::World serverWorld;
-    LocalAccountServer* server = nullptr;
-    std::unique_ptr<engine::World> device;
-    NetPlayerLoginModule* login = nullptr;
-    engine::Subscription loginSub;
-    int logins = 0;
 };
 
 TEST_F(LoginAgainstServerTest, AFreshVisitorRegistersThenLogsInWithWhatItStored) {

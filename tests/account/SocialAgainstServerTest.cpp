@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "account/connection/TNetworkManager.h"
@@ -31,6 +29,7 @@
 #include "framework/ui/Localization.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/AlertProbe.h"
+#include "tests/account/ServerAndDeviceFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace game {
@@ -42,83 +41,32 @@ namespace fs = std::filesystem;
 // over loopback. The local store is one per process, so the phone started
 // last owns it: each phone registers as a player of its own, and the checks
 // of the local store run on the phone started last.
-class SocialAgainstServerTest : public ::testing::Test {
+class SocialAgainstServerTest : public test::ServerAndDeviceTest {
 protected:
-    struct Phone {
-        std::unique_ptr<engine::World> world;
-        ClientNetworkAssembly net;
-        std::unique_ptr<test::AlertProbe> alert;
-        int32_t id = 0;
-    };
+    using Phone = Device;
 
     void SetUp() override {
-        TEncryption::SetKey(test::kTestKey);
-        engine::Application::SetInternetReachability(engine::NetworkReachability::ReachableViaLocalAreaNetwork);
-        engine::Application::SetPersistentDataPath(serverDir.path().string());
+        ServerAndDeviceTest::SetUp();
+        StartServer();
+        if (HasFatalFailure()) return;
         engine::WorldScope scope(serverWorld);
-        server = &CreateLocalAccountServer(serverWorld, 0);
-        ASSERT_GT(server->BoundPort(), 0);
         social = server->entity().GetComponent<LocalSocialService>();
         store = server->entity().GetComponent<LocalLoginService>()->Store();
         ASSERT_NE(social, nullptr);
-    }
-    void TearDown() override {
-        Stop(a);
-        Stop(b);
-        TEncryption::ClearKey();
-        engine::Application::SetPersistentDataPath("");
-        engine::PlayerPrefs::Reload();
-    }
-
-    template <typename F>
-    static auto On(Phone& p, F&& f) {
-        engine::WorldScope scope(*p.world);
-        return f();
     }
 
     // Starts the app on a phone with its own data folder and waits for its
     // login and the first friend list.
     void Start(Phone& p, const fs::path& folder) {
-        Stop(p);
-        engine::Application::SetPersistentDataPath(folder.string());
-        engine::PlayerPrefs::Reload();
-        p.world = std::make_unique<engine::World>();
-        {
-            engine::WorldScope scope(*p.world);
+        StartDevice(p, folder, [&] {
             Localization::SetLanguage("English");
             p.alert = std::make_unique<test::AlertProbe>();
-            p.net = ClientNetworkAssembly::Build("127.0.0.1", server->BoundPort());
-            p.net.Activate();
-        }
+        });
         ASSERT_TRUE(PumpUntil([&] { return On(p, [] { return NetFriendsModule::friendsEachDataPool().has_value(); }); }));
         p.id = On(p, [] { return PlayerData::Singleton().MainData()->id(); });
     }
-    void Stop(Phone& p) {
-        if (!p.world) return;
-        {
-            engine::WorldScope scope(*p.world);
-            LocalDBCtrl::Save();
-            p.alert.reset();
-        }
-        p.world.reset();
-    }
+    void Stop(Phone& p) { StopDevice(p); }
 
-    void Frame() {
-        {
-            engine::WorldScope scope(serverWorld);
-            serverWorld.Tick(1.0 / 60.0);
-        }
-        for (Phone* p : {&a, &b}) {
-            if (!p->world) continue;
-            engine::WorldScope scope(*p->world);
-            p->world->Tick(1.0 / 60.0);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    bool PumpUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames && !done(); ++i) Frame();
-        return done();
-    }
     // A few round trips, for checking that nothing came.
     void Settle() {
         for (int i = 0; i < 30; ++i) Frame();
@@ -138,13 +86,10 @@ protected:
         On(p, [&] { p.alert->Close(); });
     }
 
-    test::LogCapture logs;
-    testsupport::TempDir serverDir, phoneA, phoneB;
-    engine::World serverWorld;
-    LocalAccountServer* server = nullptr;
     LocalSocialService* social = nullptr;
     LocalPlayerStore* store = nullptr;
-    Phone a, b;
+    Phone& a = first;
+    Phone& b = second;
 };
 
 TEST_F(SocialAgainstServerTest, AFriendRequestIsRelayedAcceptedAndFollowedByPresence) {

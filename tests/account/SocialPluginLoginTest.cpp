@@ -94,7 +94,7 @@ TEST_F(SocialPluginLoginTest, AWeChatSdkFailureAlertsWithItsTextAndAsksNoToken) 
     OnDevice([&] { wx->LoginByWX(false); });
     Frame();
     EXPECT_EQ(AlertText(), "微信登入失败！err=user denied");
-    Frames(5);
+    Pump(5);
     EXPECT_EQ(token.Count(), 0);
     const auto& call = Host().calls().back();
     EXPECT_EQ(call.args, (std::vector<host::HostArg>{std::string("state:login"), std::string("WXPlugin"),
@@ -157,7 +157,7 @@ TEST_F(SocialPluginLoginTest, WithoutAWellFormedAppSecretNoTokenRequestLeaves) {
         OnDevice([&] { wx->J2U_WXLoginFinishCallBack("code-1"); });
         EXPECT_EQ(AlertText(), "微信登入失败：app secret not set");
     }
-    Frames(5);
+    Pump(5);
     EXPECT_EQ(token.Count(), 0);
 }
 

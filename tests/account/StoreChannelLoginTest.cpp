@@ -63,7 +63,7 @@ TEST_F(StoreChannelLoginTest, ARefusedXiaoMiCheckShowsTheServersTextAndLogsNothi
     Callback("J2U_OnLogin", R"({"uid":"777","sid":"stale"})");
     ASSERT_TRUE(PumpUntil([&] { return !AlertText().empty(); }));
     EXPECT_EQ(AlertText(), "小米登入失败:账号验证未通过");
-    Frames(10);
+    Pump(10);
     EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty());
     EXPECT_EQ(logins, 0);
 
@@ -81,7 +81,7 @@ TEST_F(StoreChannelLoginTest, ALoginCallbackThatIsNoJsonObjectSendsNothing) {
         Callback("J2U_OnLogin", text);
         Callback("J2U_OnLogin", text, "Garden233");
     }
-    Frames(10);
+    Pump(10);
     EXPECT_TRUE(Received(Msg::CHANNEL_XIAOMI_LOGIN_CHECK).empty());
     EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty());
 }
@@ -167,7 +167,7 @@ TEST_F(StoreChannelLoginTest, TheServerBindsACheckToItsLinkAndIdAndFreesItWhenTh
     OnDevice([] { NetXiaoMiModule::instance()->RequestLoginWithUidAndSid(std::string(200, '1'), "sid"); });
     OnDevice([] { NetXiaoMiModule::instance()->RequestLoginWithUidAndSid("1 1", "sid"); });
     ASSERT_TRUE(PumpUntil([&] { return Received(Msg::CHANNEL_XIAOMI_LOGIN_CHECK).size() == 3; }));
-    Frames(5);
+    Pump(5);
     EXPECT_EQ(checks->PendingChecks(), 1u);
     OnDevice([&] { net.client->Disconnect(); });
     ASSERT_TRUE(PumpUntil([&] { return checks->PendingChecks() == 0; }));
@@ -223,7 +223,7 @@ TEST_F(StoreChannelLoginTest, OppoAndVivoPassConsentAtStartWhenItDatesFromAnEarl
 TEST_F(StoreChannelLoginTest, HuaWeiWaitsForItsSdkRetriesInitAfterItsAlertsAndLogsInDirectly) {
     Connect();
     auto* button = Place<HuaWeiLoginButton>("HuaWeiLoginButton", [&](HuaWeiLoginButton& b) {
-        engine::Entity* label = device.CreateEntity("Label", &b.entity().transform());
+        engine::Entity* label = device->CreateEntity("Label", &b.entity().transform());
         b.text = label->AddComponent<engine::Text>();
         b.bgImage = b.entity().AddComponent<engine::Image>();
     });
@@ -298,7 +298,7 @@ TEST_F(StoreChannelLoginTest, EveryStoreTemplateMakesItsController) {
             EXPECT_FALSE(g->fastLogin) << "the shipped 233 build has its logins checked by the server";
         }
         placed.push_back(&made->entity());
-        OnDevice([&] { device.DestroyImmediate(&made->entity()); });
+        OnDevice([&] { device->DestroyImmediate(&made->entity()); });
         placed.pop_back();
     }
 }

@@ -35,8 +35,8 @@ protected:
     // The input blocker of the start scene.
     engine::Entity* PlaceBlocker() {
         return OnDevice([&] {
-            engine::Entity* e = device.CreateEntity("AvoidClick");
-            engine::Entity* blocker = device.CreateEntity("Blocker", &e->transform());
+            engine::Entity* e = device->CreateEntity("AvoidClick");
+            engine::Entity* blocker = device->CreateEntity("Blocker", &e->transform());
             blocker->SetActive(false);
             e->AddComponent<AvoidClickController>()->go = blocker;
             placed.push_back(e);
@@ -44,11 +44,11 @@ protected:
         });
     }
     host::TapTapSdk& Tap() {
-        engine::WorldScope scope(device);
+        engine::WorldScope scope(*device);
         return host::TapTapSdk::Current();
     }
     host::AppleSignIn& Apple() {
-        engine::WorldScope scope(device);
+        engine::WorldScope scope(*device);
         return host::AppleSignIn::Current();
     }
     bool EngineLogged(const std::string& part) const {
@@ -74,7 +74,7 @@ TEST_F(TapTapAndAppleLoginTest, ACancelledTapTapLoginAsksForTheProfileSendsNothi
     Tap().nextLogin = {"", host::TapTapSdk::Error{host::TapTapSdk::kCancelCode, "cancel"}};
     OnDevice([&] { tap->LoginByTapTap(false); });
     EXPECT_TRUE(OnDevice([&] { return blocker->activeSelf(); })) << "input is blocked while the SDK works";
-    Frames(5);
+    Pump(5);
     EXPECT_TRUE(logs.Contains("encounter exception:80002 message:cancel"));
     EXPECT_TRUE(logs.Contains("登录取消"));
     EXPECT_TRUE(logs.Contains("Tap获得profile出错：no profile"));
@@ -109,7 +109,7 @@ TEST_F(TapTapAndAppleLoginTest, MomentNotificationsLightTheRedDotNowOrForTheNext
     EXPECT_TRUE(OnDevice([] { return TapTapPluginController::momentUpdated(); })) << "no button listens yet";
     auto makeButton = [&](const std::string& name) {
         return Place<TapTapMomentButton>(name, [&](TapTapMomentButton& b) {
-            engine::Entity* dot = device.CreateEntity(name + "Dot", &b.entity().transform());
+            engine::Entity* dot = device->CreateEntity(name + "Dot", &b.entity().transform());
             b.redDot = dot;
         });
     };
@@ -131,11 +131,11 @@ TEST_F(TapTapAndAppleLoginTest, MomentNotificationsLightTheRedDotNowOrForTheNext
 
 TEST_F(TapTapAndAppleLoginTest, MomentsArePolledOnceTheIntervalHasPassed) {
     Place<TapTapPluginController>("TapTap", [](TapTapPluginController& t) { t.MOMENT_INTERVAL = 1; });
-    Frames(55);
+    Pump(55);
     EXPECT_EQ(Tap().Count("FetchNotification"), 0);
-    Frames(10);
+    Pump(10);
     EXPECT_EQ(Tap().Count("FetchNotification"), 1);
-    Frames(62);
+    Pump(62);
     EXPECT_EQ(Tap().Count("FetchNotification"), 2);
 }
 
@@ -163,7 +163,7 @@ TEST_F(TapTapAndAppleLoginTest, ARememberedAppleIdStillAuthorisedLogsNothingIn) 
         return ApplePluginController::onStateChanged().Subscribe([&] { states.push_back(ApplePluginController::State()); });
     });
     Place<ApplePluginController>("Apple");
-    Frames(3);
+    Pump(3);
     EXPECT_EQ(states, (std::vector<AppleLoginState>{AppleLoginState::CheckingCredentials, AppleLoginState::Normal}));
     EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty());
     EXPECT_TRUE(OnDevice([] { return engine::PlayerPrefs::HasKey(ApplePluginController::AppleUserIdKey); }));
@@ -175,7 +175,7 @@ TEST_F(TapTapAndAppleLoginTest, ARevokedAppleIdIsForgottenAndTheNextSignInStores
     Apple().supported = true;
     Apple().credentialStates["apple-old"] = host::AppleSignIn::CredentialState::Revoked;
     auto* apple = Place<ApplePluginController>("Apple");
-    Frames(3);
+    Pump(3);
     EXPECT_FALSE(OnDevice([] { return engine::PlayerPrefs::HasKey(ApplePluginController::AppleUserIdKey); }));
     EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::Normal);
 
@@ -198,13 +198,13 @@ TEST_F(TapTapAndAppleLoginTest, AppleErrorsAndRevocationsReturnToNormalWithAWarn
     auto* apple = Place<ApplePluginController>("Apple");
     Apple().nextSignInError = host::AppleSignIn::Error{"Canceled", "user cancelled"};
     OnDevice([&] { apple->RequestLogin(false); });
-    Frames(2);
+    Pump(2);
     EXPECT_TRUE(EngineLogged("Sign in with Apple failed Canceled user cancelled"));
     EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::Normal);
 
     OnDevice([] { engine::PlayerPrefs::SetString(ApplePluginController::AppleUserIdKey, "apple-9"); });
     Apple().RevokeCredentials("revoked");
-    Frames(2);
+    Pump(2);
     EXPECT_TRUE(EngineLogged("Received revoked callback revoked"));
     EXPECT_FALSE(OnDevice([] { return engine::PlayerPrefs::HasKey(ApplePluginController::AppleUserIdKey); }));
 }
@@ -249,7 +249,7 @@ TEST_F(TapTapAndAppleLoginTest, UnderReviewOnlyTheReviewPlayerSeesTheExchangeCod
         });
         return Place<AppleChannelObjSetter>("Exchange" + std::to_string(playerId), [&](AppleChannelObjSetter& s) {
             auto* field = s.entity().AddComponent<engine::InputField>();
-            engine::Entity* ph = device.CreateEntity("Placeholder", &s.entity().transform());
+            engine::Entity* ph = device->CreateEntity("Placeholder", &s.entity().transform());
             field->SetPlaceholder(ph->AddComponent<engine::Text>());
             s.exchangeCodeInputField = field;
         });
@@ -266,7 +266,7 @@ TEST_F(TapTapAndAppleLoginTest, UnderReviewOnlyTheReviewPlayerSeesTheExchangeCod
 
 TEST_F(TapTapAndAppleLoginTest, GameCenterLogsTheAuthenticationAndReportsOnlyWhenAuthenticated) {
     auto* gc = Place<GameCenterLogin>("GameCenter");
-    Frames(2);
+    Pump(2);
     EXPECT_TRUE(EngineLogged("*** HandleAuthenticated: success = False"));
     OnDevice([&] {
         gc->ReportScore("board", 5);
@@ -276,14 +276,14 @@ TEST_F(TapTapAndAppleLoginTest, GameCenterLogsTheAuthenticationAndReportsOnlyWhe
 
     OnDevice([] { host::GameCenter::Current().authenticationSucceeds = true; });
     auto* again = Place<GameCenterLogin>("GameCenter2");
-    Frames(2);
+    Pump(2);
     EXPECT_TRUE(EngineLogged("UserName:Player"));
     for (const auto& l : engineLines) EXPECT_EQ(l.find("G:1"), std::string::npos) << "the player's id stays out";
     OnDevice([&] {
         again->ReportProgress("ach", 50);
         again->ShowAchievements();
     });
-    Frames(2);
+    Pump(2);
     EXPECT_TRUE(EngineLogged("*** HandleProgressReported: success = True"));
 }
 

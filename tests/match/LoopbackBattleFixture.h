@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -68,7 +69,9 @@ struct Peer {
 
 class LoopbackBattle : public ::testing::Test {
 protected:
-    explicit LoopbackBattle(const std::vector<Account>& remoteAccounts) : accounts_(remoteAccounts) {
+    // Every peer loads `scene` as its online scene.
+    explicit LoopbackBattle(const std::vector<Account>& remoteAccounts, std::string scene = "Game_OL_1")
+        : accounts_(remoteAccounts), scene_(std::move(scene)) {
         for (const Account& a : accounts_) remotes.push_back(std::make_unique<Peer>(a));
     }
 
@@ -79,7 +82,7 @@ protected:
             for (const Account& a : accounts_) known.push_back({a.id, a.ppw});
             LocalHostAdmission::Install(known);
             host.manager->SetNetworkPort(0);
-            host.manager->onlineScene = "Game_OL_1";
+            host.manager->onlineScene = scene_;
             ASSERT_TRUE(host.manager->ApiStartHost());
         }
         ASSERT_TRUE(Pump([&] { return HostPlayers().size() == 1; })) << "the host's own player sits first";
@@ -98,7 +101,7 @@ protected:
         if (auto* e1 = ResLoader::Load<engine::EntityTemplate>("0Tanks/E1")) peer.client().RegisterPrefab(*e1);
         // As on the manager's template: a client with an online scene waits
         // for the server's scene before it takes spawns.
-        peer.manager->onlineScene = "Game_OL_1";
+        peer.manager->onlineScene = scene_;
         peer.manager->networkAddress = "127.0.0.1";
         peer.manager->SetNetworkPort(host.server().port());
         peer.manager->ApiStartClient_Online();
@@ -137,8 +140,11 @@ protected:
         return NetGameController::instance();
     }
 
+    const std::string& scene() const { return scene_; }
+
 private:
     std::vector<Account> accounts_;
+    std::string scene_;
 
 protected:
     Peer host{1, "Host", kHostPw};

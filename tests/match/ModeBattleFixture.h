@@ -17,32 +17,18 @@ namespace game::testbattle {
 class ModeBattle : public LoopbackBattle {
 protected:
     ModeBattle(std::string scene, const std::vector<Account>& remoteAccounts)
-        : LoopbackBattle(remoteAccounts), scene_(std::move(scene)), accounts_(remoteAccounts) {}
-
-    void SetUp() override {
-        {
-            engine::WorldScope scope(host.world);
-            std::vector<LocalHostAdmission::Account> known{{1, kHostPw}};
-            for (const Account& a : accounts_) known.push_back({a.id, a.ppw});
-            LocalHostAdmission::Install(known);
-            host.manager->SetNetworkPort(0);
-            host.manager->onlineScene = scene_;
-            ASSERT_TRUE(host.manager->ApiStartHost());
-        }
-        ASSERT_TRUE(Pump([&] { return HostPlayers().size() == 1; }));
-    }
+        : LoopbackBattle(remoteAccounts, std::move(scene)) {}
 
     // Every remote client joins and holds its seated tank.
     void JoinAll() {
         for (auto& p : remotes) {
-            engine::WorldScope scope(p->world);
-            // The types the mode tests spawn.
-            for (const char* type : {"0Tanks/E1", "0Tanks/E4", "0Tanks/FireTank", "0Tanks/SpaceTank"})
-                if (auto* tmpl = ResLoader::Load<engine::EntityTemplate>(type)) p->client().RegisterPrefab(*tmpl);
-            p->manager->onlineScene = scene_;
-            p->manager->networkAddress = "127.0.0.1";
-            p->manager->SetNetworkPort(host.server().port());
-            p->manager->ApiStartClient_Online();
+            {
+                engine::WorldScope scope(p->world);
+                // The other types the mode tests spawn; Join adds E1.
+                for (const char* type : {"0Tanks/E4", "0Tanks/FireTank", "0Tanks/SpaceTank"})
+                    if (auto* tmpl = ResLoader::Load<engine::EntityTemplate>(type)) p->client().RegisterPrefab(*tmpl);
+            }
+            Join(*p);
         }
         ASSERT_TRUE(Pump([&] {
             if (HostPlayers().size() != remotes.size() + 1) return false;
@@ -59,7 +45,7 @@ protected:
         {
             engine::WorldScope scope(host.world);
             NetGameController* c = NetGameController::instance();
-            ASSERT_NE(c->WantGamePlayMode(), nullptr) << scene_ << " has a mode";
+            ASSERT_NE(c->WantGamePlayMode(), nullptr) << scene() << " has a mode";
             c->StartGamePlayMode(c->WantGamePlayMode());
         }
         ASSERT_TRUE(Pump([&] {
@@ -95,10 +81,6 @@ protected:
         d.damage = 1000000;
         tank.ImplementDamage(d, source);
     }
-
-private:
-    std::string scene_;
-    std::vector<Account> accounts_;
 };
 
 }  // namespace game::testbattle

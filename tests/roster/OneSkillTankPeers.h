@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "HostAndClientPeers.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetServerModule.h"
 #include "combat/bodies/NetTankBody.h"
@@ -32,11 +33,9 @@
 #include "engine/scene/EntityTemplate.h"
 #include "framework/tools/TimeCDController.h"
 #include "netcode/objects/NetworkIdentity.h"
-#include "support/BattlePeers.h"
 
 namespace game::testing {
 
-inline constexpr const char* kPeersClockAsset = "test/NetFrame";
 inline const TankType kOneSkillTanks[] = {TankType::T1, TankType::T2, TankType::T3,
                                           TankType::T4, TankType::T40, TankType::T1500};
 
@@ -49,12 +48,6 @@ inline engine::Vector3 Vector3At(const std::vector<uint8_t>& bytes, size_t offse
         f[i] = std::bit_cast<float>(u);
     }
     return {f[0], f[1], f[2]};
-}
-
-// The pixel under which camera shows a world point.
-inline engine::Vector2 ScreenPoint(const engine::Camera& camera, const engine::Vector3& world) {
-    const engine::Vector3 s = camera.WorldToScreenPoint(world);
-    return {s.x, s.y};
 }
 
 // The 12 bytes of a point command, as a holder sends them.
@@ -77,21 +70,8 @@ inline engine::Camera* MakeLookDownScene(bool withGround = true) {
     return camera;
 }
 
-inline void HoldInPlace(engine::Entity& tank) {
-    if (auto* body = tank.GetComponent<engine::Rigidbody>()) {
-        body->SetIsKinematic(true);
-        body->SetUseGravity(false);
-    }
-}
-
-class OneSkillTankPeers : public ::testing::Test {
+class OneSkillTankPeers : public ::testing::Test, public HostAndClientPeers {
 protected:
-    struct Request {
-        ExplosionObjectType type;
-        std::vector<uint8_t> bytes;
-        Damage damage;
-        int32_t frame;
-    };
     template <typename T>
     struct Pair {
         T* host = nullptr;    // the server's copy
@@ -99,31 +79,21 @@ protected:
     };
 
     void SetUp() override {
+        settleRoundsPerStep = 20;
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         toClient = JoinHostAndClient(
             host, client,
             [&] {
                 NetServerModule::RegisterHandlers(host.server());
-                engine::Entity* clock = engine::Entity::Create("NetFrame");
-                clock->AddComponent<netcode::NetworkIdentity>()->SetAssetId(kPeersClockAsset);
-                clock->AddComponent<NetFrame>();
-                host.server().Spawn(*clock);
+                host.server().Spawn(*MakePeerClock());
                 engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
                 hostCamera = MakeLookDownScene();
                 RegisterTanks(host);
-                NetTurretLayer::exploObjectSpawner(*host.world) =
-                    [this](ExplosionObjectType type, const std::vector<uint8_t>& bytes, netcode::NetworkConnection*,
-                           engine::Entity*, const Damage& damage) {
-                        requests.push_back({type, bytes, damage, NetFrame::CurrentFrame()});
-                    };
+                RecordProjectiles();
             },
             [&] {
-                client.client().RegisterSpawnHandler(kPeersClockAsset, [](const netcode::SpawnInfo&) {
-                    engine::Entity* e = engine::Entity::Create("NetFrame");
-                    e->AddComponent<netcode::NetworkIdentity>()->SetAssetId(kPeersClockAsset);
-                    e->AddComponent<NetFrame>();
-                    return e;
-                });
+                client.client().RegisterSpawnHandler(kPeerClockAsset,
+                                                     [](const netcode::SpawnInfo&) { return MakePeerClock(); });
                 engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
                 clientCamera = MakeLookDownScene();
                 RegisterTanks(client);
@@ -131,9 +101,7 @@ protected:
         ASSERT_NE(toClient, nullptr);
         ASSERT_EQ(FrameOf(host), FrameOf(client));
     }
-    void TearDown() override {
-        NetTurretLayer::exploObjectSpawner(*host.world) = nullptr;
-    }
+    void TearDown() override { StopRecording(); }
 
     // The shipped tank of type t at pos, owned by the remote client, with
     // both copies started and past their spawn invincibility.
@@ -143,11 +111,9 @@ protected:
         engine::Entity* e = nullptr;
         {
             engine::WorldScope scope(*host.world);
-            const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>(TemplatePath(t));
-            if (!tmpl) return pair;
-            e = engine::Instantiate(*tmpl);
+            e = InstantiateHeld(TankAssetOf(t));
+            if (!e) return pair;
             e->transform().SetPosition(pos);
-            HoldInPlace(*e);
             if (!host.server().AddPlayerForConnection(*toClient, *e)) return pair;
             pair.host = e->GetComponent<T>();
         }
@@ -169,46 +135,18 @@ protected:
         return pair;
     }
 
-    // Network traffic only: no physics step runs, so no clock moves.
-    bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }
-    // Lets whatever is on its way arrive.
-    void Settle() { PumpUntil(peers, [] { return false; }, 0, nullptr, 200); }
-    // n physics steps on each peer, the traffic settled after each.
-    void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            for (BattlePeer* p : peers) p->world->Tick(kPeerStep);
-            PumpUntil(peers, [] { return false; }, 0, nullptr, 20);
-        }
-    }
-    void Seconds(double s) { Step(static_cast<int>(s / kPeerStep + 0.5)); }
-    int32_t FrameOf(BattlePeer& peer) {
-        engine::WorldScope scope(*peer.world);
-        return NetFrame::CurrentFrame();
-    }
     // The pixel under which the peer's camera shows a world point.
     engine::Vector2 ScreenPointOf(BattlePeer& peer, const engine::Vector3& world) {
         return ScreenPoint(&peer == &host ? *hostCamera : *clientCamera, world);
     }
-    // Runs f in the world of the peer.
-    void On(BattlePeer& peer, const std::function<void()>& f) {
-        engine::WorldScope scope(*peer.world);
-        f();
-    }
 
-    static constexpr double kPeerStep = 0.02;
-
-    BattlePeer host, client;
-    std::vector<BattlePeer*> peers{&host, &client};
-    netcode::NetworkConnection* toClient = nullptr;
     engine::Camera* hostCamera = nullptr;
     engine::Camera* clientCamera = nullptr;
-    std::vector<Request> requests;
 
 private:
-    static std::string TemplatePath(TankType t) { return "0Tanks/" + std::string(TankTypeName(t)); }
     void RegisterTanks(BattlePeer& peer) {
         for (TankType t : kOneSkillTanks)
-            if (const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>(TemplatePath(t)))
+            if (const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>(TankAssetOf(t)))
                 peer.client().RegisterPrefab(*tmpl);
     }
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "HostAndClientPeers.h"
 #include "RosterTestSupport.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetServerModule.h"
@@ -27,7 +28,6 @@
 #include "engine/scene/EntityTemplate.h"
 #include "framework/tools/TimeCDController.h"
 #include "netcode/objects/NetworkIdentity.h"
-#include "support/BattlePeers.h"
 
 namespace game::testing {
 
@@ -57,31 +57,11 @@ inline engine::Camera* MakeTopCamera() {
     return e->AddComponent<engine::Camera>();
 }
 
-inline engine::Vector2 ScreenPointOf(const engine::Camera& cam, const engine::Vector3& world) {
-    const engine::Vector3 s = cam.WorldToScreenPoint(world);
-    return {s.x, s.y};
-}
-
-inline constexpr const char* kPeerClockAsset = "test/NetFrame";
-
-inline engine::Entity* MakePeerClock() {
-    engine::Entity* e = engine::Entity::Create("NetFrame");
-    e->AddComponent<netcode::NetworkIdentity>()->SetAssetId(kPeerClockAsset);
-    e->AddComponent<NetFrame>();
-    return e;
-}
-
 // The shipped template of a tank, not yet spawned; held in place.
 inline NetTankBody* InstantiateTank(TankType t, const engine::Vector3& pos) {
-    const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("0Tanks/" + std::string(TankTypeName(t)));
-    if (!tmpl) return nullptr;
-    engine::Entity* e = engine::Instantiate(*tmpl);
+    engine::Entity* e = InstantiateHeld(TankAssetOf(t));
     if (!e) return nullptr;
     e->transform().SetPosition(pos);
-    if (auto* body = e->GetComponent<engine::Rigidbody>()) {
-        body->SetIsKinematic(true);
-        body->SetUseGravity(false);
-    }
     return e->GetComponent<NetTankBody>();
 }
 
@@ -89,18 +69,8 @@ inline NetTankBody* InstantiateTank(TankType t, const engine::Vector3& pos) {
 // and ground; the host's projectile requests are recorded, not spawned.
 // Tanks are spawned from their shipped templates: Own() gives one to the
 // remote client.
-class SkillTankPeers {
+class SkillTankPeers : public HostAndClientPeers {
 public:
-    struct Request {
-        ExplosionObjectType type;
-        std::vector<uint8_t> bytes;
-        int32_t frame;  // the host's clock when it was asked for
-        template <typename T>
-        T Command() const {
-            return Xtension::Read<T>(bytes);
-        }
-    };
-
     explicit SkillTankPeers(std::vector<TankType> types) : types_(std::move(types)) {
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         toClient = JoinHostAndClient(
@@ -110,11 +80,7 @@ public:
                 engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
                 MakeGround();
                 host.server().Spawn(*MakePeerClock());
-                NetTurretLayer::exploObjectSpawner(*host.world) =
-                    [this](ExplosionObjectType type, const std::vector<uint8_t>& bytes, netcode::NetworkConnection*,
-                           engine::Entity*, const Damage&) {
-                        requests.push_back({type, bytes, NetFrame::CurrentFrame()});
-                    };
+                RecordProjectiles();
             },
             [&] {
                 engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
@@ -122,7 +88,7 @@ public:
                 client.client().RegisterSpawnHandler(kPeerClockAsset,
                                                      [](const netcode::SpawnInfo&) { return MakePeerClock(); });
                 for (TankType t : types_) {
-                    const std::string asset = "0Tanks/" + std::string(TankTypeName(t));
+                    const std::string asset = TankAssetOf(t);
                     client.client().RegisterSpawnHandler(asset, [t](const netcode::SpawnInfo&) -> engine::Entity* {
                         NetTankBody* tank = InstantiateTank(t, {});
                         return tank ? &tank->entity() : nullptr;
@@ -131,9 +97,6 @@ public:
             },
             0);
     }
-    ~SkillTankPeers() { NetTurretLayer::exploObjectSpawner(*host.world) = nullptr; }
-    SkillTankPeers(const SkillTankPeers&) = delete;
-    SkillTankPeers& operator=(const SkillTankPeers&) = delete;
 
     bool Ready() const { return toClient != nullptr; }
 
@@ -153,46 +116,21 @@ public:
     template <typename T>
     bool OwnBoth(TankType type, T*& onHost, T*& own) {
         onHost = dynamic_cast<T*>(Own(type, {0, 0, 0}));
-        own = onHost ? dynamic_cast<T*>(CopyOf(onHost)) : nullptr;
+        own = onHost ? dynamic_cast<T*>(CopyOf<NetTankBody>(onHost)) : nullptr;
         if (!own) return false;
         Step(2);
         return true;
     }
-    // The remote client's copy of a host tank.
-    NetTankBody* CopyOf(const NetTankBody* original) {
-        netcode::NetworkIdentity* id = client.client().FindSpawned(original->netId());
-        return id ? id->entity().GetComponent<NetTankBody>() : nullptr;
-    }
-
     // The client's first skill on its tank own for a touch at world point
     // touch, until the command waits on both peers (onHost is the host's copy).
     bool ClientSwipe(SingleSkillTankBody& own, SingleSkillTankBody& onHost, const engine::Vector3& touch) {
         {
             engine::WorldScope scope(*client.world);
             if (!camera_) camera_ = MakeTopCamera();
-            own.ActivateFirstSkill(ScreenPointOf(*camera_, touch));
+            own.ActivateFirstSkill(ScreenPoint(*camera_, touch));
         }
         return Traffic([&] { return onHost.waitToExcuteFirstSkillCmd && own.waitToExcuteFirstSkillCmd; });
     }
-
-    // Network traffic only: no physics step runs, so no clock moves.
-    bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }
-    // Lets whatever is on its way arrive.
-    void Settle() { PumpUntil(peers, [] { return false; }, 0, nullptr, 200); }
-    // One physics step on each peer.
-    void Step(int n = 1) {
-        for (int i = 0; i < n; ++i)
-            for (BattlePeer* p : peers) p->world->Tick(kStep);
-    }
-    int32_t FrameOf(BattlePeer& peer) {
-        engine::WorldScope scope(*peer.world);
-        return NetFrame::CurrentFrame();
-    }
-
-    BattlePeer host, client;
-    std::vector<BattlePeer*> peers{&host, &client};
-    netcode::NetworkConnection* toClient = nullptr;
-    std::vector<Request> requests;
 
 private:
     std::vector<TankType> types_;

@@ -47,7 +47,7 @@ protected:
     }
     void TouchAt(const Vector3& world) {
         tank->firstSkillCD.FinishCDImmediately();
-        tank->ActivateFirstSkill(testing::ScreenPointOf(*camera, world));
+        tank->ActivateFirstSkill(testing::ScreenPoint(*camera, world));
     }
     void Hit() { collider->OnCollisionEnter(engine::Collision{}); }
 
@@ -165,7 +165,7 @@ TEST_F(T30Shield, ATankThatDiesTakesAStandingShieldWithItAndKeepsASeatedOne) {
     auto* second = dynamic_cast<T30Tank*>(other.SpawnTank(TankType::T30, {0, 1, 0}));
     ASSERT_NE(second, nullptr);
     engine::Handle<TacticalShield> out = second->Shield();
-    second->ActivateFirstSkill(testing::ScreenPointOf(*cam, {0, 0, 10}));
+    second->ActivateFirstSkill(testing::ScreenPoint(*cam, {0, 0, 10}));
     other.Seconds(flight + 0.5);
     ASSERT_TRUE(out && out->opened);
     second->ImplementFatalDamage();

@@ -49,7 +49,7 @@ protected:
     }
     void TouchAt(const Vector3& world) {
         tank->firstSkillCD.FinishCDImmediately();
-        tank->ActivateFirstSkill(testing::ScreenPointOf(*camera, world));
+        tank->ActivateFirstSkill(testing::ScreenPoint(*camera, world));
         battle.Frames(1);  // the command runs in the next step
     }
     void OpenAt(const Vector3& world) {

@@ -232,7 +232,7 @@ TEST_F(T60, TheSkillsTwoMissilesLeaveHalfASecondApartAtTheTouchShiftedByTheirLau
     const float raise = turret->missileAniCtrl.Length();
     ASSERT_GT(raise, 0.1f);
     const int32_t stampAt = NetFrame::TurretDelayedFrame();
-    tank->ActivateFirstSkill(testing::ScreenPointOf(*cam, {0, 0, 20}));
+    tank->ActivateFirstSkill(testing::ScreenPoint(*cam, {0, 0, 20}));
     ASSERT_TRUE(tank->waitToExcuteFirstSkillCmd);
     EXPECT_EQ(tank->waitFirstSkillFrame, stampAt) << "the turret-delayed frame";
     ASSERT_EQ(tank->firstCmdBytes.size(), 12u);

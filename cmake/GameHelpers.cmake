@@ -12,6 +12,12 @@ function(game_add_test_program name label)
     return()
   endif()
   add_executable(${name} ${found})
+  # Every test runs in a process of its own, and a position-independent
+  # program of this size spends most of its start resolving its relocations:
+  # linked at a fixed address it starts in a fraction of the time.
+  if(GAME_HAS_NO_PIE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   game_link_whole(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE GAME_RESOURCE_ROOT="${GAME_RESOURCE_ROOT}")

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "roster/HostAndClientPeers.h"
+#include "HostAndClientPeers.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetServerModule.h"
 #include "combat/bodies/NetTankBody.h"

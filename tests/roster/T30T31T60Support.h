@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "roster/HostAndClientPeers.h"
+#include "HostAndClientPeers.h"
 #include "RosterTestSupport.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetServerModule.h"

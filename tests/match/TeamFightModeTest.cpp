@@ -30,6 +30,23 @@ protected:
         HostController()->SetTeamAScore(a);
         HostController()->SetTeamBScore(b);
     }
+    struct SeatCase {
+        int seat;
+        int team;
+        int point;  // index among the team's start points
+    };
+    // The seat's tank is of its team, in that team's pool, at its point.
+    NetTankBody* ExpectAtItsTeamsPoint(const SeatCase& c) {
+        NetTankBody* tank = HostTankOfSeat(c.seat);
+        EXPECT_NE(tank, nullptr);
+        if (!tank) return nullptr;
+        EXPECT_EQ(tank->teamID(), c.team);
+        EXPECT_LT((tank->transform().position() - StartPoint(c.team, c.point)).magnitude(), 0.5f);
+        engine::WorldScope scope(host.world);
+        EXPECT_TRUE((c.team == 1 ? NetGameController::teamAEntityPool() : NetGameController::teamBEntityPool())
+                        .Contains(tank));
+        return tank;
+    }
     std::pair<int, int> Scores() { return {HostController()->teamAScore(), HostController()->teamBScore()}; }
 };
 
@@ -37,20 +54,10 @@ TEST_F(TeamFight, EverySeatStartsAtItsOwnTeamsPointAndComesBackThere) {
     JoinAll();
     StartModeAndPlay();
     // Seats alternate between the teams; seat n starts at its team's point n / 2.
-    struct Case {
-        int seat;
-        int team;
-        int point;
-    };
-    for (const Case c : {Case{0, 1, 0}, Case{1, 2, 0}, Case{2, 1, 1}}) {
+    for (const SeatCase c : {SeatCase{0, 1, 0}, SeatCase{1, 2, 0}, SeatCase{2, 1, 1}}) {
         SCOPED_TRACE(c.seat);
-        NetTankBody* tank = HostTankOfSeat(c.seat);
+        NetTankBody* tank = ExpectAtItsTeamsPoint(c);
         ASSERT_NE(tank, nullptr);
-        EXPECT_EQ(tank->teamID(), c.team);
-        EXPECT_LT((tank->transform().position() - StartPoint(c.team, c.point)).magnitude(), 0.5f);
-        engine::WorldScope scope(host.world);
-        EXPECT_TRUE((c.team == 1 ? NetGameController::teamAEntityPool() : NetGameController::teamBEntityPool())
-                        .Contains(tank));
         ASSERT_NE(tank->identity()->connectionToClient(), nullptr) << "the fresh tank is the seat's player";
     }
     // The clients hold their fresh tanks.
@@ -82,20 +89,9 @@ TEST_F(TeamFight, PlayersWhoJoinAfterTheStartPlayForTheirSeatsTeamFromItsPoint) 
     }
     ASSERT_TRUE(Pump([&] { return HostController()->State() == GameState::InGame; }, 600));
     JoinAll();
-    struct Case {
-        int seat;
-        int team;
-        int point;
-    };
-    for (const Case c : {Case{1, 2, 0}, Case{2, 1, 1}}) {
+    for (const SeatCase c : {SeatCase{1, 2, 0}, SeatCase{2, 1, 1}}) {
         SCOPED_TRACE(c.seat);
-        NetTankBody* tank = HostTankOfSeat(c.seat);
-        ASSERT_NE(tank, nullptr);
-        EXPECT_EQ(tank->teamID(), c.team);
-        EXPECT_LT((tank->transform().position() - StartPoint(c.team, c.point)).magnitude(), 0.5f);
-        engine::WorldScope scope(host.world);
-        EXPECT_TRUE((c.team == 1 ? NetGameController::teamAEntityPool() : NetGameController::teamBEntityPool())
-                        .Contains(tank));
+        ExpectAtItsTeamsPoint(c);
     }
 }
 

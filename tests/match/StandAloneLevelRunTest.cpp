@@ -2,6 +2,7 @@
 // victory or defeat, and one seed gives the same result and lines twice.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ struct Outcome {
     std::vector<std::string> lines;
 };
 
-Outcome Play(const std::string& level, uint32_t seed) {
+// Plays the level to its end or ten minutes of game time; atBattleStart runs
+// once, in the first frame of the battle.
+Outcome Play(const std::string& level, uint32_t seed, const std::function<void()>& atBattleStart = {}) {
     engine::World world;
     engine::WorldScope scope(world);
     engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
@@ -32,7 +35,15 @@ Outcome Play(const std::string& level, uint32_t seed) {
         ADD_FAILURE() << run.error();
         return out;
     }
-    for (int frame = 0; frame < 60 * 600 && !run.Ended(); ++frame) run.Tick(1.0 / 60.0);
+    bool began = false;
+    for (int frame = 0; run.GameTime() < 600 && !run.Ended(); ++frame) {
+        if (frame > 60 * 700) break;  // the countdown never ended: reported below
+        run.Tick(1.0 / 60.0);
+        if (!began && run.GameTime() > 0) {
+            began = true;
+            if (atBattleStart) atBattleStart();
+        }
+    }
     out.ended = run.Ended();
     out.won = run.Won();
     out.lines = run.AllLines();
@@ -48,6 +59,25 @@ TEST(StandAloneLevelRun, EveryShippedLevelPlaysToItsEndTheSameWayForTheSameSeed)
         EXPECT_EQ(second.won, first.won);
         EXPECT_EQ(second.lines, first.lines);
     }
+}
+
+// Two AI enemies against the AI-driven player tank: the second level with
+// its third enemy destroyed as the battle begins.
+TEST(StandAloneLevelRun, TwoAIEnemiesAgainstTheAIDrivenPlayerEndWithinTenMinutesTheSameWayForASeed) {
+    const auto dropThirdEnemy = [] {
+        for (NetTankBody* tank : engine::Entity::FindObjectsOfType<NetTankBody>(true))
+            if (tank->entity().name() == "Enemy3") tank->ImplementFatalDamage();
+    };
+    const Outcome first = Play("Game_SA_E1_1", 3, dropThirdEnemy);
+    ASSERT_TRUE(first.ended) << "within ten minutes of game time";
+    ASSERT_FALSE(first.lines.empty());
+    int enemiesDown = 0;
+    for (const std::string& line : first.lines)
+        enemiesDown += line.find("Enemy") != std::string::npos && line.find("is destroyed") != std::string::npos;
+    EXPECT_GE(enemiesDown, 1) << "the third enemy at least";
+    const Outcome second = Play("Game_SA_E1_1", 3, dropThirdEnemy);
+    EXPECT_EQ(second.won, first.won);
+    EXPECT_EQ(second.lines, first.lines);
 }
 
 // The training ground's enemies come back without end, so it cannot be won;

@@ -6,6 +6,7 @@
 #include "account/local/LocalChannelCheckService.h"
 #include "account/net/BaseConn.h"
 #include "account/net/Msg.h"
+#include "account/server/TcpServer.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -62,6 +63,12 @@ void LocalLoginService::InitComponent() {
     BaseMsgHandler::InitComponent();
     server_ = entity().GetComponent<LocalAccountServer>();
     store_ = std::make_unique<LocalPlayerStore>(engine::Application::persistentDataPath());
+    // A link that closes is forgotten, so a later link from the same address
+    // and port is nobody until it logs in itself.
+    if (TcpServer* tcp = entity().GetComponent<TcpServer>())
+        disconnectSub_ = tcp->onConnDisconnect.Subscribe([this](const std::string& address) {
+            std::erase_if(links_, [&](const auto& e) { return e.first == address; });
+        });
 }
 
 void LocalLoginService::Init() {

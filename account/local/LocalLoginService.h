@@ -16,6 +16,7 @@
 
 #include "account/dispatch/BaseMsgHandler.h"
 #include "account/local/LocalPlayerStore.h"
+#include "engine/core/Event.h"
 
 namespace game {
 
@@ -49,6 +50,7 @@ private:
     void RememberLink(const std::string& address, int32_t id);
 
     engine::Handle<LocalAccountServer> server_;
+    engine::Subscription disconnectSub_;
     std::vector<std::pair<std::string, int32_t>> links_;
     std::unique_ptr<LocalPlayerStore> store_;
 };

@@ -78,6 +78,17 @@ TEST_F(LoginAgainstServerTest, AFreshVisitorRegistersThenLogsInWithWhatItStored)
     for (const auto& line : logs.lines) EXPECT_EQ(line.text.find(ppw), std::string::npos) << line.text;
 }
 
+TEST_F(LoginAgainstServerTest, TheServerForgetsWhoALinkWasWhenItCloses) {
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    ASSERT_FALSE(server->received.empty());
+    const std::string address = server->received.back().address;
+    const LocalLoginService* login = server->entity().GetComponent<LocalLoginService>();
+    EXPECT_EQ(login->LinkedPlayer(address), PlayerId());
+    StopDevice();
+    ASSERT_TRUE(PumpUntil([&] { return !login->LinkedPlayer(address).has_value(); }));
+}
+
 TEST_F(LoginAgainstServerTest, AWrongStoredPasswordIsRefusedAndChangesNothing) {
     StartDevice(phoneA.path());
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));

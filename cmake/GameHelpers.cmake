@@ -1,3 +1,13 @@
+# The heavy headers nearly every file of the game includes, parsed once per
+# target instead of once per file: the JSON library alone took a large share
+# of each file's compile time.
+function(game_precompile target)
+  if(GAME_PCH)
+    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <functional> <map> <memory> <string> <vector>
+                              ${ARGN})
+  endif()
+endfunction()
+
 # Sources of a folder are globbed so parallel work on different files never
 # touches the same CMakeLists.txt.
 function(game_glob_sources out dir)
@@ -19,6 +29,7 @@ function(game_add_test_program name label)
     target_link_options(${name} PRIVATE -no-pie)
   endif()
   game_link_whole(${name} ${ARGN})
+  game_precompile(${name} <gtest/gtest.h>)
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE GAME_RESOURCE_ROOT="${GAME_RESOURCE_ROOT}")
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
@@ -33,6 +44,7 @@ function(game_platform_library name)
     set(srcs ${anchor})
   endif()
   add_library(${name} STATIC ${srcs})
+  game_precompile(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/platform)
 endfunction()
 
@@ -70,6 +82,7 @@ function(game_layer_library name)
   game_layer_ref(deps ${arg_DEPENDS})
   if(cpps)
     add_library(${name} STATIC ${srcs})
+    game_precompile(${name})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${deps})
     set(GAME_STATIC_LAYERS ${GAME_STATIC_LAYERS} ${name} PARENT_SCOPE)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the fuzz configuration (clang, every library instrumented for
+# Builds the fuzz configuration (clang; the layers each target links, instrumented for
 # coverage and AddressSanitizer) and runs fuzz targets on their seed corpora.
 #
 #   bash scripts/fuzz.sh TARGET SECONDS   one target, e.g. prefs_file_fuzz 300

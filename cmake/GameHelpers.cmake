@@ -1,8 +1,17 @@
 # The heavy headers nearly every file of the game includes, parsed once per
 # target instead of once per file: the JSON library alone took a large share
 # of each file's compile time.
+#
+# g++ 12 misreports array bounds in inlined string code when an optimised
+# build takes the JSON header precompiled, so its optimised builds parse the
+# headers in each file as before.
 function(game_precompile target)
-  if(GAME_PCH)
+  set(misreports FALSE)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+     AND CMAKE_BUILD_TYPE MATCHES "Rel")
+    set(misreports TRUE)
+  endif()
+  if(GAME_PCH AND NOT misreports)
     target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <functional> <map> <memory> <string> <vector>
                               ${ARGN})
   endif()

@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/net/BaseConn.h"
-#include "account/net/CircularBuffer.h"
-#include "account/net/Msg.h"
-#include "account/net/MsgBody.h"
-#include "account/net/PacketParser.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/CircularBuffer.h"
+#include "wire/net/Msg.h"
+#include "wire/net/MsgBody.h"
+#include "wire/net/PacketParser.h"
+#include "wire/net/TEncryption.h"
 
 namespace {
 

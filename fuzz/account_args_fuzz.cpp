@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "account/dispatch/ArgReading.h"
-#include "account/dispatch/JsonTokenReader.h"
-#include "account/net/CredentialMask.h"
+#include "wire/dispatch/ArgReading.h"
+#include "wire/dispatch/JsonTokenReader.h"
+#include "wire/net/CredentialMask.h"
 #include "framework/core/DLoger.h"
 
 namespace {

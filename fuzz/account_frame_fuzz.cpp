@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <span>
 
-#include "account/net/CircularBuffer.h"
-#include "account/net/CredentialMask.h"
-#include "account/net/Msg.h"
-#include "account/net/MsgBody.h"
-#include "account/net/PacketParser.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/CircularBuffer.h"
+#include "wire/net/CredentialMask.h"
+#include "wire/net/Msg.h"
+#include "wire/net/MsgBody.h"
+#include "wire/net/PacketParser.h"
+#include "wire/net/TEncryption.h"
 #include "framework/core/DLoger.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "account/antiaddiction/AntiAdiViews.h"
 #include "account/antiaddiction/NetAntiAddictionModule.h"
 #include "account/channel/ChannelController.h"
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -15,17 +15,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<AntiAddictionController>("AntiAddictionController")
-                             .Field("chooseVerifyView", &AntiAddictionController::chooseVerifyView)
-                             .Field("verifyView", &AntiAddictionController::verifyView)
-                             .Field("nameInputField", &AntiAddictionController::nameInputField)
-                             .Field("cidInputField", &AntiAddictionController::cidInputField)
-                             .Field("healthyTipView", &AntiAddictionController::healthyTipView)
-                             .Field("arriveTimeLimitView", &AntiAddictionController::arriveTimeLimitView)
-                             .Field("remainingTimeView", &AntiAddictionController::remainingTimeView)
-                             .Field("alertVerifySucceedView", &AntiAddictionController::alertVerifySucceedView)
-                             .Field("alertVerifyFailedView", &AntiAddictionController::alertVerifyFailedView)
-                             .Field("log", &AntiAddictionController::log);
 
 struct RulesState {
     engine::Handle<AntiAddictionController> instance;
@@ -248,6 +237,20 @@ void AntiAddictionController::Update() {
         tipState = TipState::hadTipArriveTimeLimit;
         ShowArriveTimeLimit();
     }
+}
+
+void RegisterAntiAddictionControllerTypes() {
+    engine::ComponentRegistry::Register<AntiAddictionController>("AntiAddictionController")
+                             .Field("chooseVerifyView", &AntiAddictionController::chooseVerifyView)
+                             .Field("verifyView", &AntiAddictionController::verifyView)
+                             .Field("nameInputField", &AntiAddictionController::nameInputField)
+                             .Field("cidInputField", &AntiAddictionController::cidInputField)
+                             .Field("healthyTipView", &AntiAddictionController::healthyTipView)
+                             .Field("arriveTimeLimitView", &AntiAddictionController::arriveTimeLimitView)
+                             .Field("remainingTimeView", &AntiAddictionController::remainingTimeView)
+                             .Field("alertVerifySucceedView", &AntiAddictionController::alertVerifySucceedView)
+                             .Field("alertVerifyFailedView", &AntiAddictionController::alertVerifyFailedView)
+                             .Field("log", &AntiAddictionController::log);
 }
 
 }  // namespace game

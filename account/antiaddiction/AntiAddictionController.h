@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "account/antiaddiction/AntiAddictionClock.h"
-#include "account/dispatch/JsonValue.h"
+#include "wire/dispatch/JsonValue.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Text.h"  // before the input field, which needs it whole
 #include "engine/ui/InputField.h"

@@ -4,15 +4,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kButtonRegistered =
-    GoToViewButton::RegisterType<AntiAdi_GoToViewAndSetViewButton>("AntiAdi_GoToViewAndSetViewButton")
-        .Field("myView", &AntiAdi_GoToViewAndSetViewButton::myView)
-        .Field("targetGoToViewButton", &AntiAdi_GoToViewAndSetViewButton::targetGoToViewButton);
-const auto kFieldRegistered = engine::ComponentRegistry::Register<AntiAdi_ResetInputField>("AntiAdi_ResetInputField")
-                                  .Field("inputField", &AntiAdi_ResetInputField::inputField);
-}  // namespace
-
 void AntiAdi_GoToViewAndSetViewButton::GoToView() {
     const engine::Handle<AntiAdi_GoToViewAndSetViewButton> self(this);
     GoToViewButton::GoToView();
@@ -23,6 +14,14 @@ void AntiAdi_GoToViewAndSetViewButton::GoToView() {
 void AntiAdi_ResetInputField::OnEnable() {
     if (!inputField) inputField = GetComponent<engine::InputField>();
     if (inputField) inputField->SetText("");
+}
+
+void RegisterAntiAdiButtonsTypes() {
+    GoToViewButton::RegisterType<AntiAdi_GoToViewAndSetViewButton>("AntiAdi_GoToViewAndSetViewButton")
+        .Field("myView", &AntiAdi_GoToViewAndSetViewButton::myView)
+        .Field("targetGoToViewButton", &AntiAdi_GoToViewAndSetViewButton::targetGoToViewButton);
+    engine::ComponentRegistry::Register<AntiAdi_ResetInputField>("AntiAdi_ResetInputField")
+                                  .Field("inputField", &AntiAdi_ResetInputField::inputField);
 }
 
 }  // namespace game

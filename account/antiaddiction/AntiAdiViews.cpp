@@ -4,19 +4,6 @@
 
 namespace game {
 namespace {
-const auto kArriveRegistered = BaseView::RegisterType<AntiAdi_ArriveTimeLimitView>("AntiAdi_ArriveTimeLimitView")
-                                   .Field("contentText", &AntiAdi_ArriveTimeLimitView::contentText)
-                                   .Field("switchAccountButton", &AntiAdi_ArriveTimeLimitView::switchAccountButton)
-                                   .Field("gotoVerifyAccountButton", &AntiAdi_ArriveTimeLimitView::gotoVerifyAccountButton);
-const auto kTipRegistered = BaseView::RegisterType<AntiAdi_HealthyGameTipView>("AntiAdi_HealthyGameTipView")
-                                .Field("contentText", &AntiAdi_HealthyGameTipView::contentText);
-const auto kRemainingRegistered = BaseView::RegisterType<AntiAdi_RemainingTimeView>("AntiAdi_RemainingTimeView")
-                                      .Field("contentText", &AntiAdi_RemainingTimeView::contentText)
-                                      .Field("geToVerifyViewButton", &AntiAdi_RemainingTimeView::geToVerifyViewButton);
-const auto kAlertRegistered = BaseView::RegisterType<AntiAdi_AlertView>("AntiAdi_AlertView")
-                                  .Field("text", &AntiAdi_AlertView::contentText)
-                                  .Field("delayTime", &AntiAdi_AlertView::delayTime)
-                                  .Field("clickArea", &AntiAdi_AlertView::clickArea);
 
 void SetText(const engine::Handle<engine::Text>& text, const std::string& content) {
     if (text) text->SetText(content);
@@ -101,6 +88,22 @@ void AntiAdi_AlertView::ShowAntiAlert(const std::string& content) {
     // The framework's message keeps its last text for an empty one; this one does not.
     if (content.empty() && contentText) contentText->SetText("");
     PresentViewWithContent(content, nullptr);
+}
+
+void RegisterAntiAdiViewsTypes() {
+    BaseView::RegisterType<AntiAdi_ArriveTimeLimitView>("AntiAdi_ArriveTimeLimitView")
+                                   .Field("contentText", &AntiAdi_ArriveTimeLimitView::contentText)
+                                   .Field("switchAccountButton", &AntiAdi_ArriveTimeLimitView::switchAccountButton)
+                                   .Field("gotoVerifyAccountButton", &AntiAdi_ArriveTimeLimitView::gotoVerifyAccountButton);
+    BaseView::RegisterType<AntiAdi_HealthyGameTipView>("AntiAdi_HealthyGameTipView")
+                                .Field("contentText", &AntiAdi_HealthyGameTipView::contentText);
+    BaseView::RegisterType<AntiAdi_RemainingTimeView>("AntiAdi_RemainingTimeView")
+                                      .Field("contentText", &AntiAdi_RemainingTimeView::contentText)
+                                      .Field("geToVerifyViewButton", &AntiAdi_RemainingTimeView::geToVerifyViewButton);
+    BaseView::RegisterType<AntiAdi_AlertView>("AntiAdi_AlertView")
+                                  .Field("text", &AntiAdi_AlertView::contentText)
+                                  .Field("delayTime", &AntiAdi_AlertView::delayTime)
+                                  .Field("clickArea", &AntiAdi_AlertView::clickArea);
 }
 
 }  // namespace game

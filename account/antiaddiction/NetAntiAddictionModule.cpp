@@ -3,13 +3,12 @@
 #include <optional>
 #include <utility>
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetAntiAddictionModule>("NetAntiAddictionModule");
 
 engine::Handle<NetAntiAddictionModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetAntiAddictionModule>>::Current();
@@ -48,6 +47,10 @@ FireAndForget NetAntiAddictionModule::Verify(JsonValue rq, VerifyCallBack callBa
 
 void NetAntiAddictionModule::RequestReportGameTime(int gameTime) {
     Send(Msg::ANTIADI_REPORT_GAMETIME, gameTime);
+}
+
+void RegisterNetAntiAddictionModuleTypes() {
+    engine::ComponentRegistry::Register<NetAntiAddictionModule>("NetAntiAddictionModule");
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 
 namespace game {
 

@@ -17,13 +17,6 @@
 
 namespace game {
 namespace {
-const auto kPlugin = engine::ComponentRegistry::Register<ApplePluginController>("ApplePluginController");
-const auto kButton =
-    engine::ComponentRegistry::Register<AppleLoginButton>("AppleLoginButton").Field("bind", &BaseLoginButton::bind);
-const auto kChannel = engine::ComponentRegistry::Register<AppleChannelController>("AppleChannelController");
-const auto kSetter = engine::ComponentRegistry::Register<AppleChannelObjSetter>("AppleChannelObjSetter")
-                         .Field("exchangeCodeInputField", &AppleChannelObjSetter::exchangeCodeInputField);
-const auto kGameCenter = engine::ComponentRegistry::Register<GameCenterLogin>("GameCenterLogin");
 
 struct StateTag {};
 struct StateEventTag {};
@@ -209,6 +202,15 @@ void GameCenterLogin::ReportScore(const std::string& leaderboardId, long long sc
 void GameCenterLogin::ShowLeaderboard() {
     host::GameCenter& gc = host::GameCenter::Current();
     if (gc.localUser().authenticated) gc.ShowLeaderboardUI();
+}
+
+void RegisterApplePluginControllerTypes() {
+    engine::ComponentRegistry::Register<ApplePluginController>("ApplePluginController");
+    engine::ComponentRegistry::Register<AppleLoginButton>("AppleLoginButton").Field("bind", &BaseLoginButton::bind);
+    engine::ComponentRegistry::Register<AppleChannelController>("AppleChannelController");
+    engine::ComponentRegistry::Register<AppleChannelObjSetter>("AppleChannelObjSetter")
+                         .Field("exchangeCodeInputField", &AppleChannelObjSetter::exchangeCodeInputField);
+    engine::ComponentRegistry::Register<GameCenterLogin>("GameCenterLogin");
 }
 
 }  // namespace game

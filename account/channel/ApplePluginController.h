@@ -7,7 +7,7 @@
 #include <string>
 
 #include "account/channel/BaseLoginButton.h"
-#include "account/dispatch/JsonValue.h"
+#include "wire/dispatch/JsonValue.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "framework/core/TEngineBehaviour.h"

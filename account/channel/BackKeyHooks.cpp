@@ -14,11 +14,4 @@ void RegisterBackKeyHooks() {
     });
 }
 
-namespace {
-// Called from a static object: every program links this layer whole-archive,
-// which is what keeps the component registrations too, so the hook is in
-// place before the first world runs.
-const bool kHooksRegistered = (RegisterBackKeyHooks(), true);
-}  // namespace
-
 }  // namespace game

@@ -2,17 +2,13 @@
 
 #include "account/channel/StoreChannelControllers.h"
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/AlertView.h"
 
 namespace game {
 namespace {
-const auto kGarden233 = engine::ComponentRegistry::Register<NetGarden233Module>("NetGarden233Module");
-const auto kOppo = engine::ComponentRegistry::Register<NetOppoModule>("NetOppoModule");
-const auto kVivo = engine::ComponentRegistry::Register<NetVivoModule>("NetVivoModule");
-const auto kXiaoMi = engine::ComponentRegistry::Register<NetXiaoMiModule>("NetXiaoMiModule");
 
 template <typename T>
 engine::Handle<T>& InstanceHandle() {
@@ -105,6 +101,13 @@ void NetXiaoMiModule::OnLoginCheck(int32_t result, const std::string& text) {
     // A reply on another channel's build is dropped.
     if (auto* xiaomi = dynamic_cast<XiaoMiChannelController*>(ChannelController::instance()))
         xiaomi->OnXiaoMiLoginCheck(result, text);
+}
+
+void RegisterChannelCheckModulesTypes() {
+    engine::ComponentRegistry::Register<NetGarden233Module>("NetGarden233Module");
+    engine::ComponentRegistry::Register<NetOppoModule>("NetOppoModule");
+    engine::ComponentRegistry::Register<NetVivoModule>("NetVivoModule");
+    engine::ComponentRegistry::Register<NetXiaoMiModule>("NetXiaoMiModule");
 }
 
 }  // namespace game

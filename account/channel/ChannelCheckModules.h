@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 
 namespace game {
 

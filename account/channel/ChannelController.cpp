@@ -10,12 +10,6 @@
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
-namespace {
-const bool kMessages = engine::MessageRegistry::Register("J2U_ExitGame", &ChannelController::J2U_ExitGame) &&
-                       engine::MessageRegistry::Register("J2U_Log", &ChannelController::J2U_Log) &&
-                       engine::MessageRegistry::Register("J2U_Alert", &ChannelController::J2U_Alert);
-}  // namespace
-
 ChannelController* ChannelController::instance() { return SceneInstance<ChannelController>::Get(); }
 
 bool ChannelController::IsAllowFastLogin() {
@@ -55,5 +49,11 @@ void ChannelController::J2U_Log(const std::string& text) {
 }
 
 void ChannelController::J2U_Alert(const std::string& text) { AlertView::ShowAlertView(text); }
+
+void RegisterChannelControllerTypes() {
+    engine::MessageRegistry::Register("J2U_ExitGame", &ChannelController::J2U_ExitGame);
+    engine::MessageRegistry::Register("J2U_Log", &ChannelController::J2U_Log);
+    engine::MessageRegistry::Register("J2U_Alert", &ChannelController::J2U_Alert);
+}
 
 }  // namespace game

@@ -11,10 +11,6 @@
 #include "framework/core/DLoger.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<ChannelControllerCreator>("ChannelControllerCreator");
-}  // namespace
-
 void ChannelControllerCreator::Awake() {
     const std::string path = kTemplatePath + std::string(EnumName(MarketChannel::CurrentChannel()));
     const auto* original = engine::Resources::Load<engine::EntityTemplate>(path);
@@ -28,6 +24,10 @@ void ChannelControllerCreator::Awake() {
     if (!controller) return;
     controller->SetName(kEntityName);
     engine::Object::DontDestroyOnLoad(controller);
+}
+
+void RegisterChannelControllerCreatorTypes() {
+    engine::ComponentRegistry::Register<ChannelControllerCreator>("ChannelControllerCreator");
 }
 
 }  // namespace game

@@ -7,15 +7,6 @@
 #include "framework/ui/Localization.h"
 
 namespace game {
-namespace {
-const auto kDisableSetter = engine::ComponentRegistry::Register<ChannelDisableSetter>("ChannelDisableSetter");
-const auto kNotChinese = engine::ComponentRegistry::Register<DisableIfNotChinese>("DisableIfNotChinese");
-const auto kCustomerService = engine::ComponentRegistry::Register<CustomerServiceButton>("CustomerServiceButton")
-                                  .Field("customerServiceEmail", &CustomerServiceButton::customerServiceEmail);
-const auto kBanHao = engine::ComponentRegistry::Register<DisableForBANHAO>("DisableForBANHAO")
-                         .Field("include", &DisableForBANHAO::include);
-}  // namespace
-
 bool ChannelDisableSetter::DisableAd() {
     switch (MarketChannel::CurrentChannel()) {
         case MarketChannelType::HuaWei:
@@ -39,6 +30,15 @@ void CustomerServiceButton::Awake() { entity().SetActive(false); }
 
 void CustomerServiceButton::OnClick() {
     AlertView::ShowAlertView("感谢您玩Armorfront，游戏中遇到问题请通过客服邮箱反馈：" + customerServiceEmail, {});
+}
+
+void RegisterChannelVisibilityTypes() {
+    engine::ComponentRegistry::Register<ChannelDisableSetter>("ChannelDisableSetter");
+    engine::ComponentRegistry::Register<DisableIfNotChinese>("DisableIfNotChinese");
+    engine::ComponentRegistry::Register<CustomerServiceButton>("CustomerServiceButton")
+                                  .Field("customerServiceEmail", &CustomerServiceButton::customerServiceEmail);
+    engine::ComponentRegistry::Register<DisableForBANHAO>("DisableForBANHAO")
+                         .Field("include", &DisableForBANHAO::include);
 }
 
 }  // namespace game

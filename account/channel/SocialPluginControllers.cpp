@@ -5,8 +5,8 @@
 
 #include "account/channel/HostCallJava.h"
 #include "account/channel/UserAgreementView.h"
-#include "account/connection/TWeb.h"
-#include "account/dispatch/JsonValue.h"
+#include "wire/connection/TWeb.h"
+#include "wire/dispatch/JsonValue.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "engine/app/OutsideJson.h"
 #include "engine/core/Entity.h"
@@ -18,20 +18,6 @@
 
 namespace game {
 namespace {
-const auto kQQ = engine::ComponentRegistry::Register<QQPluginController>("QQPluginController")
-                     .Field("qqAppID", &QQPluginController::qqAppID)
-                     .Field("fileProviderAuthority", &QQPluginController::fileProviderAuthority);
-const auto kWX = engine::ComponentRegistry::Register<WXPluginController>("WXPluginController")
-                     .Field("APP_ID", &WXPluginController::APP_ID)
-                     .Field("APP_SECRET", &WXPluginController::APP_SECRET)
-                     .Field("tokenHost", &WXPluginController::tokenHost);
-const auto kQQButton =
-    engine::ComponentRegistry::Register<QQLoginButton>("QQLoginButton").Field("bind", &BaseLoginButton::bind);
-const auto kWXButton =
-    engine::ComponentRegistry::Register<WXLoginButton>("WXLoginButton").Field("bind", &BaseLoginButton::bind);
-const bool kMessages =
-    engine::MessageRegistry::Register("OnLoginQQCallBack", &QQPluginController::OnLoginQQCallBack) &&
-    engine::MessageRegistry::Register("J2U_WXLoginFinishCallBack", &WXPluginController::J2U_WXLoginFinishCallBack);
 
 void LogTest(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
@@ -163,6 +149,20 @@ void QQLoginButton::OnRequestLogin() {
 
 void WXLoginButton::OnRequestLogin() {
     if (WXPluginController* wx = WXPluginController::instance()) wx->LoginByWX(bind);
+}
+
+void RegisterSocialPluginControllersTypes() {
+    engine::ComponentRegistry::Register<QQPluginController>("QQPluginController")
+                     .Field("qqAppID", &QQPluginController::qqAppID)
+                     .Field("fileProviderAuthority", &QQPluginController::fileProviderAuthority);
+    engine::ComponentRegistry::Register<WXPluginController>("WXPluginController")
+                     .Field("APP_ID", &WXPluginController::APP_ID)
+                     .Field("APP_SECRET", &WXPluginController::APP_SECRET)
+                     .Field("tokenHost", &WXPluginController::tokenHost);
+    engine::ComponentRegistry::Register<QQLoginButton>("QQLoginButton").Field("bind", &BaseLoginButton::bind);
+    engine::ComponentRegistry::Register<WXLoginButton>("WXLoginButton").Field("bind", &BaseLoginButton::bind);
+    engine::MessageRegistry::Register("OnLoginQQCallBack", &QQPluginController::OnLoginQQCallBack);
+    engine::MessageRegistry::Register("J2U_WXLoginFinishCallBack", &WXPluginController::J2U_WXLoginFinishCallBack);
 }
 
 }  // namespace game

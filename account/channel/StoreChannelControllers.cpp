@@ -5,7 +5,7 @@
 #include "account/channel/ChannelCheckModules.h"
 #include "account/channel/HostCallJava.h"
 #include "account/channel/UserAgreementView.h"
-#include "account/dispatch/JsonValue.h"
+#include "wire/dispatch/JsonValue.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "engine/app/Application.h"
 #include "engine/app/OutsideJson.h"
@@ -18,33 +18,12 @@
 
 namespace game {
 namespace {
-const auto kGarden233 = engine::ComponentRegistry::Register<Garden233ChannelController>("Garden233ChannelController")
-                            .Field("fastLogin", &Garden233ChannelController::fastLogin);
-const auto kOppo = engine::ComponentRegistry::Register<OppoChannelController>("OppoChannelController");
-const auto kVivo = engine::ComponentRegistry::Register<VivoChannelController>("VivoChannelController");
-const auto kXiaoMi = engine::ComponentRegistry::Register<XiaoMiChannelController>("XiaoMiChannelController");
-const auto kHuaWei = engine::ComponentRegistry::Register<HuaWeiChannelController>("HuaWeiChannelController");
 
 using G = Garden233ChannelController;
 using O = OppoChannelController;
 using V = VivoChannelController;
 using X = XiaoMiChannelController;
 using H = HuaWeiChannelController;
-const bool kMessages = engine::MessageRegistry::Register("J2U_FinishInit", &G::J2U_FinishInit) &&
-                       engine::MessageRegistry::Register("J2U_OnLogin", &G::J2U_OnLogin) &&
-                       engine::MessageRegistry::Register("J2U_OnAccountChanged", &G::J2U_OnAccountChanged) &&
-                       engine::MessageRegistry::Register("J2U_OnAccountLogout", &G::J2U_OnAccountLogout) &&
-                       engine::MessageRegistry::Register("J2U_OnAdPlayFinished", &G::J2U_OnAdPlayFinished) &&
-                       engine::MessageRegistry::Register("J2U_FinishInit", &O::J2U_FinishInit) &&
-                       engine::MessageRegistry::Register("J2U_OnLogin", &O::J2U_OnLogin) &&
-                       engine::MessageRegistry::Register("J2U_FinishInit", &V::J2U_FinishInit) &&
-                       engine::MessageRegistry::Register("J2U_OnLogin", &V::J2U_OnLogin) &&
-                       engine::MessageRegistry::Register("J2U_FinishInit", &X::J2U_FinishInit) &&
-                       engine::MessageRegistry::Register("J2U_OnLogin", &X::J2U_OnLogin) &&
-                       engine::MessageRegistry::Register("J2U_FinishInit", &H::J2U_FinishInit) &&
-                       engine::MessageRegistry::Register("J2U_OnLogin", &H::J2U_OnLogin) &&
-                       engine::MessageRegistry::Register("J2U_ShowNeedAgreeAlert", &H::J2U_ShowNeedAgreeAlert) &&
-                       engine::MessageRegistry::Register("J2U_ShowNetworkError", &H::J2U_ShowNetworkError);
 
 void LogTest(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
@@ -238,6 +217,30 @@ void HuaWeiChannelController::J2U_ShowNeedAgreeAlert(const std::string&) { InitA
 
 void HuaWeiChannelController::J2U_ShowNetworkError(const std::string&) {
     InitAgainAfter("网络异常，华为初始化失败，请确保网络通畅");
+}
+
+void RegisterStoreChannelControllersTypes() {
+    engine::ComponentRegistry::Register<Garden233ChannelController>("Garden233ChannelController")
+                            .Field("fastLogin", &Garden233ChannelController::fastLogin);
+    engine::ComponentRegistry::Register<OppoChannelController>("OppoChannelController");
+    engine::ComponentRegistry::Register<VivoChannelController>("VivoChannelController");
+    engine::ComponentRegistry::Register<XiaoMiChannelController>("XiaoMiChannelController");
+    engine::ComponentRegistry::Register<HuaWeiChannelController>("HuaWeiChannelController");
+    engine::MessageRegistry::Register("J2U_FinishInit", &G::J2U_FinishInit);
+    engine::MessageRegistry::Register("J2U_OnLogin", &G::J2U_OnLogin);
+    engine::MessageRegistry::Register("J2U_OnAccountChanged", &G::J2U_OnAccountChanged);
+    engine::MessageRegistry::Register("J2U_OnAccountLogout", &G::J2U_OnAccountLogout);
+    engine::MessageRegistry::Register("J2U_OnAdPlayFinished", &G::J2U_OnAdPlayFinished);
+    engine::MessageRegistry::Register("J2U_FinishInit", &O::J2U_FinishInit);
+    engine::MessageRegistry::Register("J2U_OnLogin", &O::J2U_OnLogin);
+    engine::MessageRegistry::Register("J2U_FinishInit", &V::J2U_FinishInit);
+    engine::MessageRegistry::Register("J2U_OnLogin", &V::J2U_OnLogin);
+    engine::MessageRegistry::Register("J2U_FinishInit", &X::J2U_FinishInit);
+    engine::MessageRegistry::Register("J2U_OnLogin", &X::J2U_OnLogin);
+    engine::MessageRegistry::Register("J2U_FinishInit", &H::J2U_FinishInit);
+    engine::MessageRegistry::Register("J2U_OnLogin", &H::J2U_OnLogin);
+    engine::MessageRegistry::Register("J2U_ShowNeedAgreeAlert", &H::J2U_ShowNeedAgreeAlert);
+    engine::MessageRegistry::Register("J2U_ShowNetworkError", &H::J2U_ShowNetworkError);
 }
 
 }  // namespace game

@@ -8,16 +8,6 @@
 
 namespace game {
 namespace {
-const auto kGarden233 = engine::ComponentRegistry::Register<Garden233LoginButton>("Garden233LoginButton")
-                            .Field("bind", &BaseLoginButton::bind);
-const auto kOppo = engine::ComponentRegistry::Register<OppoLoginButton>("OppoLoginButton").Field("bind", &BaseLoginButton::bind);
-const auto kVivo = engine::ComponentRegistry::Register<VivoLoginButton>("VivoLoginButton").Field("bind", &BaseLoginButton::bind);
-const auto kXiaoMi =
-    engine::ComponentRegistry::Register<XiaoMiLoginButton>("XiaoMiLoginButton").Field("bind", &BaseLoginButton::bind);
-const auto kHuaWei = engine::ComponentRegistry::Register<HuaWeiLoginButton>("HuaWeiLoginButton")
-                         .Field("bind", &BaseLoginButton::bind)
-                         .Field("bgImage", &HuaWeiLoginButton::bgImage)
-                         .Field("text", &HuaWeiLoginButton::text);
 
 // The build's controller when it is of the button's store, else null.
 template <typename Controller>
@@ -76,6 +66,18 @@ void HuaWeiLoginButton::OnRequestLogin() {
         SetLabel("正在登入...");
         c->RequestLoginHuaWei();
     }
+}
+
+void RegisterStoreLoginButtonsTypes() {
+    engine::ComponentRegistry::Register<Garden233LoginButton>("Garden233LoginButton")
+                            .Field("bind", &BaseLoginButton::bind);
+    engine::ComponentRegistry::Register<OppoLoginButton>("OppoLoginButton").Field("bind", &BaseLoginButton::bind);
+    engine::ComponentRegistry::Register<VivoLoginButton>("VivoLoginButton").Field("bind", &BaseLoginButton::bind);
+    engine::ComponentRegistry::Register<XiaoMiLoginButton>("XiaoMiLoginButton").Field("bind", &BaseLoginButton::bind);
+    engine::ComponentRegistry::Register<HuaWeiLoginButton>("HuaWeiLoginButton")
+                         .Field("bind", &BaseLoginButton::bind)
+                         .Field("bgImage", &HuaWeiLoginButton::bgImage)
+                         .Field("text", &HuaWeiLoginButton::text);
 }
 
 }  // namespace game

@@ -14,15 +14,6 @@
 
 namespace game {
 namespace {
-const auto kPlugin = engine::ComponentRegistry::Register<TapTapPluginController>("TapTapPluginController")
-                         .Field("taptapClientID", &TapTapPluginController::taptapClientID)
-                         .Field("storePageUrl", &TapTapPluginController::storePageUrl)
-                         .Field("isCN", &TapTapPluginController::isCN)
-                         .Field("MOMENT_INTERVAL", &TapTapPluginController::MOMENT_INTERVAL);
-const auto kLoginButton =
-    engine::ComponentRegistry::Register<TapTapLoginButton>("TapTapLoginButton").Field("bind", &BaseLoginButton::bind);
-const auto kMomentButton = engine::ComponentRegistry::Register<TapTapMomentButton>("TapTapMomentButton")
-                               .Field("redDot", &TapTapMomentButton::redDot);
 
 struct MomentUpdatedTag {};
 struct MomentEventTag {};
@@ -145,6 +136,17 @@ void TapTapMomentButton::OnMomentUpdate() { ShowRedDot(true); }
 void TapTapMomentButton::OnClick() {
     ShowRedDot(false);
     host::TapTapSdk::Current().OpenMoment("landscape");
+}
+
+void RegisterTapTapPluginControllerTypes() {
+    engine::ComponentRegistry::Register<TapTapPluginController>("TapTapPluginController")
+                         .Field("taptapClientID", &TapTapPluginController::taptapClientID)
+                         .Field("storePageUrl", &TapTapPluginController::storePageUrl)
+                         .Field("isCN", &TapTapPluginController::isCN)
+                         .Field("MOMENT_INTERVAL", &TapTapPluginController::MOMENT_INTERVAL);
+    engine::ComponentRegistry::Register<TapTapLoginButton>("TapTapLoginButton").Field("bind", &BaseLoginButton::bind);
+    engine::ComponentRegistry::Register<TapTapMomentButton>("TapTapMomentButton")
+                               .Field("redDot", &TapTapMomentButton::redDot);
 }
 
 }  // namespace game

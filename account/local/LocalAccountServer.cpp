@@ -4,7 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "account/dispatch/MsgDespatcherBinder.h"
+#include "wire/dispatch/MsgDespatcherBinder.h"
 #include "account/local/LocalExceptionService.h"
 #include "account/local/LocalIdentityService.h"
 #include "account/local/LocalChannelCheckService.h"
@@ -14,11 +14,11 @@
 #include "account/local/LocalTaskService.h"
 #include "account/local/LocalServerDespatcher.h"
 #include "account/local/LocalSocialService.h"
-#include "account/net/Msg.h"
-#include "account/net/MsgBody.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/Msg.h"
+#include "wire/net/MsgBody.h"
+#include "wire/net/TEncryption.h"
 #include "engine/app/OutsideJson.h"
-#include "account/server/TcpServer.h"
+#include "wire/server/TcpServer.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -27,8 +27,6 @@
 namespace game {
 
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalAccountServer>("LocalAccountServer")
-                             .Field("scriptable", &LocalAccountServer::scriptable);
 
 uint16_t IdOf(const JsonValue& command) {
     const JsonValue& id = command.at("id");
@@ -237,6 +235,11 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;
+}
+
+void RegisterLocalAccountServerTypes() {
+    engine::ComponentRegistry::Register<LocalAccountServer>("LocalAccountServer")
+                             .Field("scriptable", &LocalAccountServer::scriptable);
 }
 
 }  // namespace game

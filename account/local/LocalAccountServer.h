@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "account/dispatch/BaseMsgHandler.h"
-#include "account/net/BaseConn.h"
+#include "wire/dispatch/BaseMsgHandler.h"
+#include "wire/net/BaseConn.h"
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
 

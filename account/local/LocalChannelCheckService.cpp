@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "account/dispatch/JsonValue.h"
+#include "wire/dispatch/JsonValue.h"
 #include "account/local/LocalAccountServer.h"
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
-#include "account/server/TcpServer.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
+#include "wire/server/TcpServer.h"
 #include "data/tables/ErrorCode.h"
 #include "engine/app/OutsideJson.h"
 #include "engine/core/Entity.h"
@@ -14,7 +14,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalChannelCheckService>("LocalChannelCheckService");
 
 // The XiaoMi check answers with the store's own result code and a text.
 constexpr int32_t kXiaoMiPassed = 200;
@@ -136,6 +135,10 @@ void LocalChannelCheckService::OnXiaoMi(BaseConn& conn, const std::string& uid, 
     }
     Remember(conn.Address(), kXiaoMi, *id);
     server->ReplyArgs(conn, Msg::CHANNEL_XIAOMI_LOGIN_CHECK, kXiaoMiPassed, std::string("ok"));
+}
+
+void RegisterLocalChannelCheckServiceTypes() {
+    engine::ComponentRegistry::Register<LocalChannelCheckService>("LocalChannelCheckService");
 }
 
 }  // namespace game

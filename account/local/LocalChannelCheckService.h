@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "account/dispatch/BaseMsgHandler.h"
+#include "wire/dispatch/BaseMsgHandler.h"
 #include "engine/core/Event.h"
 
 namespace game {

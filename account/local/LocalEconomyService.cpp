@@ -6,14 +6,14 @@
 
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
 #include "data/tables/CurrencyType.h"
 #include "data/tables/ErrorCode.h"
 #include "data/tables/TableReader.h"
 #include "data/tables/TankProperty.h"
-#include "data/vocab/ExplosionObjectType.h"
-#include "data/vocab/TankType.h"
+#include "vocab/ExplosionObjectType.h"
+#include "vocab/TankType.h"
 #include "engine/app/Application.h"
 #include "engine/app/AtomicFile.h"
 #include "engine/app/OutsideJson.h"
@@ -22,8 +22,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalEconomyService>("LocalEconomyService")
-                             .Field("monthCardDailyDiamond", &LocalEconomyService::monthCardDailyDiamond);
 
 // Player-record counters a reward may raise; nothing else is granted by name.
 constexpr std::string_view kCounters[] = {"coin",           "cube",           "diamond",        "common_components",
@@ -717,6 +715,11 @@ void LocalEconomyService::OnExchangeCode(BaseConn& conn, const std::string& type
         code = ExchangeErrorCode::Success;
     });
     if (applied) ReplyArgs(conn, Msg::EXCHANGECODE, code, rewards);
+}
+
+void RegisterLocalEconomyServiceTypes() {
+    engine::ComponentRegistry::Register<LocalEconomyService>("LocalEconomyService")
+                             .Field("monthCardDailyDiamond", &LocalEconomyService::monthCardDailyDiamond);
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@
 #include <random>
 #include <string>
 
-#include "account/dispatch/BaseMsgHandler.h"
+#include "wire/dispatch/BaseMsgHandler.h"
 #include "account/local/LocalPlayerStore.h"
 #include "framework/tools/STool.h"
 

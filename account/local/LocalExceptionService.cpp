@@ -1,14 +1,13 @@
 #include "account/local/LocalExceptionService.h"
 
 #include "account/local/LocalLoginService.h"
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalExceptionService>("LocalExceptionService");
 
 // Cut at a character boundary, so the kept text stays valid UTF-8.
 std::string Cut(const std::string& text, size_t limit) {
@@ -37,6 +36,10 @@ void LocalExceptionService::OnReport(BaseConn& conn, const std::string& text) {
         log->L("玩家" + std::to_string(*player) + "报告了异常，长度" + std::to_string(text.size()));
     reports_.push_back({*player, Cut(text, MAX_REPORT_BYTES)});
     while (reports_.size() > KEPT_REPORTS) reports_.pop_front();
+}
+
+void RegisterLocalExceptionServiceTypes() {
+    engine::ComponentRegistry::Register<LocalExceptionService>("LocalExceptionService");
 }
 
 }  // namespace game

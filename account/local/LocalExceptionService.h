@@ -9,7 +9,7 @@
 #include <deque>
 #include <string>
 
-#include "account/dispatch/BaseMsgHandler.h"
+#include "wire/dispatch/BaseMsgHandler.h"
 
 namespace game {
 

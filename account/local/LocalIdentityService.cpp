@@ -4,13 +4,12 @@
 
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalIdentityService>("LocalIdentityService");
 
 constexpr size_t kIdentityNumberLength = 18;
 constexpr size_t kLongestName = 64;  // bytes of UTF-8
@@ -113,6 +112,10 @@ void LocalIdentityService::OnVerify(BaseConn& conn, const JsonValue& rq) {
         server->ReplyArgs(conn, Msg::CHANGE_PROPERTY, JsonValue{{"antiadi_level", level}});
         server->ReplyArgs(conn, Msg::ANTIADI_VERIFY, JsonValue{{"state", "success"}});
     }
+}
+
+void RegisterLocalIdentityServiceTypes() {
+    engine::ComponentRegistry::Register<LocalIdentityService>("LocalIdentityService");
 }
 
 }  // namespace game

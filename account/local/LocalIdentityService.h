@@ -10,7 +10,7 @@
 #include <functional>
 #include <string_view>
 
-#include "account/dispatch/BaseMsgHandler.h"
+#include "wire/dispatch/BaseMsgHandler.h"
 #include "framework/tools/STool.h"
 
 namespace game {

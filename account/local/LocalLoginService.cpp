@@ -4,9 +4,9 @@
 
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalChannelCheckService.h"
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
-#include "account/server/TcpServer.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
+#include "wire/server/TcpServer.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -14,8 +14,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalLoginService>("LocalLoginService")
-                             .Field("targetNewVersion", &LocalLoginService::targetNewVersion);
 
 // The client's login error codes.
 constexpr int kAccountNameLengthError = 2;
@@ -236,6 +234,11 @@ void LocalLoginService::OnDailyRefresh(BaseConn& conn) {
     if (LocalAccountServer* server = server_.get())
         server->ReplyArgs(conn, Msg::CHANGE_PROPERTY, JsonValue{{"daily_refresh_date", now}, {"today_pvp_times", 0},
                                                                 {"open_box_total_times", 0}});
+}
+
+void RegisterLocalLoginServiceTypes() {
+    engine::ComponentRegistry::Register<LocalLoginService>("LocalLoginService")
+                             .Field("targetNewVersion", &LocalLoginService::targetNewVersion);
 }
 
 }  // namespace game

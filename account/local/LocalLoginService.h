@@ -14,7 +14,7 @@
 #include <vector>
 #include <string>
 
-#include "account/dispatch/BaseMsgHandler.h"
+#include "wire/dispatch/BaseMsgHandler.h"
 #include "account/local/LocalPlayerStore.h"
 #include "engine/core/Event.h"
 

@@ -1,15 +1,11 @@
 #include "account/local/LocalServerDespatcher.h"
 
-#include "account/net/CredentialMask.h"
-#include "account/net/Msg.h"
-#include "account/net/MsgBody.h"
+#include "wire/net/CredentialMask.h"
+#include "wire/net/Msg.h"
+#include "wire/net/MsgBody.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalServerDespatcher>("LocalServerDespatcher");
-}  // namespace
 
 void LocalServerDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> data) {
     const auto body = ReadBody(data);
@@ -25,6 +21,10 @@ void LocalServerDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> 
     if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(conn, body->id, text);
     if (!conn.IsWorking()) return;
     MsgDespatcher::HandlerMsg(conn, body->id, text);
+}
+
+void RegisterLocalServerDespatcherTypes() {
+    engine::ComponentRegistry::Register<LocalServerDespatcher>("LocalServerDespatcher");
 }
 
 }  // namespace game

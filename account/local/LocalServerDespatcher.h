@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "account/dispatch/MsgDespatcher.h"
+#include "wire/dispatch/MsgDespatcher.h"
 #include "engine/core/Event.h"
 
 namespace game {

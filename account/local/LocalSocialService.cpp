@@ -7,9 +7,9 @@
 #include "account/local/LocalServerDespatcher.h"
 #include "account/modules/NetFriendsModule.h"
 #include "account/modules/NetReportHangUpModule.h"
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
-#include "account/server/TcpServer.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
+#include "wire/server/TcpServer.h"
 #include "data/store/Config_Common.h"
 #include "data/tables/ClientState.h"
 #include "data/tables/ErrorCode.h"
@@ -19,9 +19,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalSocialService>("LocalSocialService")
-                             .Field("notice", &LocalSocialService::notice)
-                             .Field("agreementVersion", &LocalSocialService::agreementVersion);
 
 bool IsLoginMsg(uint16_t id) {
     return id == Msg::LOGIN || id == Msg::REGISTER || id == Msg::ACCOUNT_LOGIN || id == Msg::ACCOUNT_REGIST ||
@@ -463,6 +460,12 @@ void LocalSocialService::OnReport(BaseConn& conn, int32_t target, int32_t type) 
     store->Save(*reported);
     server->ReplyArgs(conn, Msg::REPORT_USER_HANGE_UP, ErrorCode::Success);
     PushTo(target, Msg::REPORT_BE_REPORT_ALERT, BaseConn::BuildArgText(type));
+}
+
+void RegisterLocalSocialServiceTypes() {
+    engine::ComponentRegistry::Register<LocalSocialService>("LocalSocialService")
+                             .Field("notice", &LocalSocialService::notice)
+                             .Field("agreementVersion", &LocalSocialService::agreementVersion);
 }
 
 }  // namespace game

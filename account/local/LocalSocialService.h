@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/dispatch/BaseMsgHandler.h"
+#include "wire/dispatch/BaseMsgHandler.h"
 #include "account/local/LocalPlayerStore.h"
 #include "account/modules/NetBarragesModule.h"
 #include "account/modules/NetRankModule.h"

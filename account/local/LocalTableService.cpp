@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "account/local/LocalAccountServer.h"
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/Application.h"
 #include "engine/app/OutsideJson.h"
@@ -17,7 +17,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalTableService>("LocalTableService");
 
 // The operator's copy in the data folder, when there is one of a sane size.
 std::optional<std::string> ReadOverride(const std::string& name) {
@@ -112,6 +111,10 @@ void LocalTableService::OnSync(BaseConn& conn, const JsonValue& md5s) {
         server->ReplyArgs(conn, Msg::TABLE_SYNC, reply);
     else
         conn.Send(Msg::TABLE_SYNC, reply);
+}
+
+void RegisterLocalTableServiceTypes() {
+    engine::ComponentRegistry::Register<LocalTableService>("LocalTableService");
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/dispatch/BaseMsgHandler.h"
+#include "wire/dispatch/BaseMsgHandler.h"
 
 namespace game {
 

@@ -8,14 +8,13 @@
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalTableService.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/tables/ErrorCode.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LocalTaskService>("LocalTaskService");
 
 constexpr int kMonday = 1;
 
@@ -290,6 +289,10 @@ void LocalTaskService::OnFinishExtra(BaseConn& conn, TaskType period) {
     if (!login_->Store()->Save(*player)) return reply(TaskErrorCode::TaskNotFinished);
     Push(conn, Msg::CHANGE_PROPERTY, changed);
     reply(TaskErrorCode::Success);
+}
+
+void RegisterLocalTaskServiceTypes() {
+    engine::ComponentRegistry::Register<LocalTaskService>("LocalTaskService");
 }
 
 }  // namespace game

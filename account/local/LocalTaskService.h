@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-#include "account/dispatch/BaseMsgHandler.h"
+#include "wire/dispatch/BaseMsgHandler.h"
 #include "account/local/LocalPlayerStore.h"
 #include "data/tables/TaskType.h"
 #include "framework/tools/STool.h"

@@ -7,7 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<ADController>("ADController");
 
 struct State {
     engine::Handle<ADController> instance;
@@ -83,6 +82,10 @@ void ADController::Awake() {
 void ADController::OnDestroy() {
     if (S().instance.get() == this) S().instance = nullptr;
     BaseBehaviour::OnDestroy();
+}
+
+void RegisterADControllerTypes() {
+    engine::ComponentRegistry::Register<ADController>("ADController");
 }
 
 }  // namespace game

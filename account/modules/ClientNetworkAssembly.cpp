@@ -2,9 +2,9 @@
 
 #include "account/antiaddiction/NetAntiAddictionModule.h"
 #include "account/channel/ChannelCheckModules.h"
-#include "account/connection/TNetworkManager.h"
-#include "account/dispatch/ClientMsgDespatcher.h"
-#include "account/dispatch/MsgDespatcherBinder.h"
+#include "wire/connection/TNetworkManager.h"
+#include "wire/dispatch/ClientMsgDespatcher.h"
+#include "wire/dispatch/MsgDespatcherBinder.h"
 #include "account/modules/ADController.h"
 #include "account/modules/DailyRefreshController.h"
 #include "account/modules/DesktopADModule.h"
@@ -26,7 +26,7 @@
 #include "account/modules/NetTankInfoModule.h"
 #include "account/modules/NetTaskModule.h"
 #include "account/modules/TaskController.h"
-#include "account/net/TcpClient.h"
+#include "wire/net/TcpClient.h"
 #include "engine/core/Transform.h"
 #include "framework/core/Actor.h"
 

@@ -1,6 +1,6 @@
 #include "account/modules/DailyRefreshController.h"
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "data/store/PlayerData.h"
 #include "data/store/PlayerDataClass.h"
@@ -9,10 +9,6 @@
 #include "framework/tools/STool.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<DailyRefreshController>("DailyRefreshController");
-}  // namespace
-
 std::function<DateTime()>& DailyRefreshController::utcNow() {
     static std::function<DateTime()> now = [] { return STool::UtcNow(); };
     return now;
@@ -39,6 +35,10 @@ void DailyRefreshController::Check() {
     if (!record) return;
     if (STool::IsNewDate(record->daily_refresh_date(), record->time_zone(), utcNow()()) == DateDifState::None) return;
     if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->RequestDailyRefresh();
+}
+
+void RegisterDailyRefreshControllerTypes() {
+    engine::ComponentRegistry::Register<DailyRefreshController>("DailyRefreshController");
 }
 
 }  // namespace game

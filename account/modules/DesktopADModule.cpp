@@ -4,13 +4,6 @@
 #include "host/DesktopAds.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<DesktopADModule>("DesktopADModule")
-        .Field("enabled", &DesktopADModule::enabled)
-        .Field("finishAutomatically", &DesktopADModule::finishAutomatically);
-}  // namespace
-
 void DesktopADModule::OnAwake() {
     if (!enabled) return;
     host::DesktopAds& ads = host::DesktopAds::Current();
@@ -25,5 +18,11 @@ void DesktopADModule::InitAD() { ++initCount; }
 bool DesktopADModule::IfAdReady(ADType adType) { return host::DesktopAds::Current().IsLoaded(static_cast<int>(adType)); }
 
 bool DesktopADModule::ShowAD(ADType adType) { return host::DesktopAds::Current().Show(static_cast<int>(adType)); }
+
+void RegisterDesktopADModuleTypes() {
+    engine::ComponentRegistry::Register<DesktopADModule>("DesktopADModule")
+        .Field("enabled", &DesktopADModule::enabled)
+        .Field("finishAutomatically", &DesktopADModule::finishAutomatically);
+}
 
 }  // namespace game

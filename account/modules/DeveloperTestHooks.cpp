@@ -25,11 +25,4 @@ void RegisterDeveloperTestHooks() {
     });
 }
 
-namespace {
-// Called from a static object: every program links this layer whole-archive,
-// which is what keeps the component registrations too, so the hooks are in
-// place before the first world runs.
-const bool kHooksRegistered = (RegisterDeveloperTestHooks(), true);
-}  // namespace
-
 }  // namespace game

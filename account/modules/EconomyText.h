@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "account/dispatch/JsonValue.h"
+#include "wire/dispatch/JsonValue.h"
 
 namespace game {
 

@@ -9,12 +9,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<ExceptionCollectorController>("ExceptionCollectorController");
-const auto kCreateException =
-    engine::ComponentRegistry::Register<CreateException>("CreateException").Field("exc", &CreateException::exc);
-}  // namespace
-
 void ExceptionCollectorController::Start() {
     logSub_ = engine::Debug::logMessageReceived().Subscribe(
         [this](const std::string& c, const std::string& s, engine::LogType t) { LogMessageReceived(c, s, t); });
@@ -40,6 +34,11 @@ void ExceptionCollectorController::LogMessageReceived(const std::string& conditi
 
 void CreateException::Update() {
     if (engine::Input::GetKeyDown(engine::KeyCode::Space)) throw std::runtime_error(exc);
+}
+
+void RegisterExceptionCollectorControllerTypes() {
+    engine::ComponentRegistry::Register<ExceptionCollectorController>("ExceptionCollectorController");
+    engine::ComponentRegistry::Register<CreateException>("CreateException").Field("exc", &CreateException::exc);
 }
 
 }  // namespace game

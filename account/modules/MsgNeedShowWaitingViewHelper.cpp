@@ -3,16 +3,11 @@
 #include <algorithm>
 
 #include "account/modules/NetRequestWaitingView.h"
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<MsgNeedShowWaitingViewHelper>("MsgNeedShowWaitingViewHelper");
-}  // namespace
-
 void MsgNeedShowWaitingViewHelper::InitComponent() {
     ClientMsgHandler::InitComponent();
     msgTypes.clear();
@@ -43,6 +38,10 @@ void MsgNeedShowWaitingViewHelper::ClientOnSendMsg(uint16_t msg) {
 
 void MsgNeedShowWaitingViewHelper::OnReceiveMsg(uint16_t msg) {
     if (msg == currentMsg) NetRequestWaitingView::FinishMsgCommand();
+}
+
+void RegisterMsgNeedShowWaitingViewHelperTypes() {
+    engine::ComponentRegistry::Register<MsgNeedShowWaitingViewHelper>("MsgNeedShowWaitingViewHelper");
 }
 
 }  // namespace game

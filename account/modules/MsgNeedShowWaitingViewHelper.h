@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "engine/core/Event.h"
 
 namespace game {

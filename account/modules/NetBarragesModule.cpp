@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -10,7 +10,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetBarragesModule>("NetBarragesModule");
 
 engine::Handle<NetBarragesModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetBarragesModule>>::Current();
@@ -109,6 +108,10 @@ void NetBarragesModule::OnBroadcast(const JsonValue& doc) {
         return;
     }
     onGetABarrage().Invoke(*b);
+}
+
+void RegisterNetBarragesModuleTypes() {
+    engine::ComponentRegistry::Register<NetBarragesModule>("NetBarragesModule");
 }
 
 }  // namespace game

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "account/dispatch/ClientMsgHandler.h"
-#include "account/dispatch/IInitAfterLogin.h"
+#include "wire/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/IInitAfterLogin.h"
 #include "data/tables/BarrageType.h"
 #include "data/tables/ErrorCode.h"
 #include "engine/core/Event.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "account/channel/MarketChannel.h"
-#include "account/connection/ActorWebRequest.h"
+#include "wire/connection/ActorWebRequest.h"
 #include "engine/app/Application.h"
 #include "engine/app/OutsideJson.h"
 #include "engine/core/WorldLocal.h"
@@ -15,7 +15,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<NetBasicInfoController>("NetBasicInfoController");
 
 struct UrlBaseSlot {
     std::string value = "http://127.0.0.1" + std::string(NetBasicInfoController::kPath) + "?";
@@ -72,6 +71,10 @@ engine::Routine NetBasicInfoController::Lookup(std::string url) {
     LocalDBCtrl::SetString("ip", ip->get<std::string>());
     LocalDBCtrl::SetInt("port", static_cast<int>(port->get<int64_t>()));
     onGetBasicInfo().Invoke();
+}
+
+void RegisterNetBasicInfoControllerTypes() {
+    engine::ComponentRegistry::Register<NetBasicInfoController>("NetBasicInfoController");
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "engine/core/Event.h"
 
 namespace game {

@@ -1,14 +1,10 @@
 #include "account/modules/NetClientStateModule.h"
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/BaseAppController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetClientStateModule>("NetClientStateModule");
-}  // namespace
-
 void NetClientStateModule::Init() {
     ClientMsgHandler::Init();
     pauseSub_ = BaseAppController::onApplicationPause().Subscribe([this] { SendClientState_BG(); });
@@ -23,5 +19,9 @@ void NetClientStateModule::OnDestroy() {
 
 void NetClientStateModule::SendClientState_BG() { Send(Msg::CLIENTSTATE_BG); }
 void NetClientStateModule::SendClientState_FG() { Send(Msg::CLIENTSTATE_FG); }
+
+void RegisterNetClientStateModuleTypes() {
+    engine::ComponentRegistry::Register<NetClientStateModule>("NetClientStateModule");
+}
 
 }  // namespace game

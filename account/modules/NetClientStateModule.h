@@ -1,7 +1,7 @@
 #pragma once
 // Tells the server when the app goes to the background (message 1210) and
 // comes back (1220). The launch itself sends neither.
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "engine/core/Event.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "account/modules/NetExceptionCollectorModule.h"
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -8,7 +8,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetExceptionCollectorModule>("NetExceptionCollectorModule");
 
 engine::Handle<NetExceptionCollectorModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetExceptionCollectorModule>>::Current();
@@ -41,6 +40,10 @@ void NetExceptionCollectorModule::SendException(const std::string& exc) {
 
 void NetExceptionCollectorModule::OnOpenDebugView(bool show) {
     if (DebugLogger* panel = DebugLogger::instance()) panel->Switch(show);
+}
+
+void RegisterNetExceptionCollectorModuleTypes() {
+    engine::ComponentRegistry::Register<NetExceptionCollectorModule>("NetExceptionCollectorModule");
 }
 
 }  // namespace game

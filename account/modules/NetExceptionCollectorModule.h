@@ -6,7 +6,7 @@
 // server's permission the text is dropped silently.
 #include <string>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "account/modules/NetExchangeCodeModule.h"
 
 #include "account/modules/EconomyText.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/AlertView.h"
@@ -9,7 +9,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetExchangeCodeModule>("NetExchangeCodeModule");
 
 engine::Handle<NetExchangeCodeModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetExchangeCodeModule>>::Current();
@@ -64,5 +63,9 @@ void NetExchangeCodeModule::OnReply(ExchangeErrorCode code, const JsonValue& rew
 NetFeedBackModule& NetFeedBackModule::Singleton() { return engine::WorldLocal<NetFeedBackModule>::Current(); }
 
 void NetFeedBackModule::SendSuggestion(const std::string&) { ++suggestionsTaken; }
+
+void RegisterNetExchangeCodeModuleTypes() {
+    engine::ComponentRegistry::Register<NetExchangeCodeModule>("NetExchangeCodeModule");
+}
 
 }  // namespace game

@@ -5,7 +5,7 @@
 // nothing: the server has no message for it.
 #include <string>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/ErrorCode.h"
 
 namespace game {

@@ -1,14 +1,13 @@
 #include "account/modules/NetFreeSupplyModule.h"
 
 #include "account/modules/EconomyText.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/AlertView.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetFreeSupplyModule>("NetFreeSupplyModule");
 
 engine::Handle<NetFreeSupplyModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetFreeSupplyModule>>::Current(); }
 }  // namespace
@@ -60,6 +59,10 @@ void NetFreeSupplyModule::OnSupplyReply(ErrorCode code, int coins) {
         return;
     }
     AlertView::ShowAlertView(LocalizedFormat("Alt_CongratulationsGot", CountWithWord(coins, "coin")));
+}
+
+void RegisterNetFreeSupplyModuleTypes() {
+    engine::ComponentRegistry::Register<NetFreeSupplyModule>("NetFreeSupplyModule");
 }
 
 }  // namespace game

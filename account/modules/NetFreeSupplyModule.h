@@ -5,7 +5,7 @@
 // revive in a stand-alone level. Showing the advertisement is not its job;
 // it is called once the advertisement has finished. The coins themselves
 // arrive by the player-data push.
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/ErrorCode.h"
 #include "engine/core/Routine.h"
 

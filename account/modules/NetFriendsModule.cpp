@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/AlertView.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetFriendsModule>("NetFriendsModule");
 
 engine::Handle<NetFriendsModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetFriendsModule>>::Current();
@@ -153,6 +152,10 @@ void NetFriendsModule::OnSyncState(int32_t fid, int32_t state) {
     if (it != pool->end()) it->clientState = state;
     Sort(*pool);
     onSyncFriendsEachData().Invoke();
+}
+
+void RegisterNetFriendsModuleTypes() {
+    engine::ComponentRegistry::Register<NetFriendsModule>("NetFriendsModule");
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/FriendEachDataClass.h"
 #include "engine/core/Event.h"
 

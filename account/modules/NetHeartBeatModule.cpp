@@ -1,14 +1,10 @@
 #include "account/modules/NetHeartBeatModule.h"
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetHeartBeatModule>("NetHeartBeatModule");
-}  // namespace
-
 void NetHeartBeatModule::Update() {
     t += engine::Time::unscaledDeltaTime();
     if (t > HEART_BEAT_INTERVAL) {
@@ -18,5 +14,9 @@ void NetHeartBeatModule::Update() {
 }
 
 void NetHeartBeatModule::SendHeartBeat() { Send(Msg::HEARTBEAT); }
+
+void RegisterNetHeartBeatModuleTypes() {
+    engine::ComponentRegistry::Register<NetHeartBeatModule>("NetHeartBeatModule");
+}
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // from the moment the module exists and whether or not the client is
 // connected (a heartbeat sent while disconnected is dropped by the
 // connection). The game's time scale never delays it.
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 
 namespace game {
 

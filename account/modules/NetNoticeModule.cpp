@@ -1,6 +1,6 @@
 #include "account/modules/NetNoticeModule.h"
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/core/DLoger.h"
@@ -10,7 +10,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetNoticeModule>("NetNoticeModule");
 
 engine::Handle<NetNoticeModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetNoticeModule>>::Current();
@@ -73,6 +72,10 @@ void NetNoticeModule::OnPush(const std::string& text) {
 void NetNoticeModule::OnAgreementVersion(int32_t version) {
     if (const auto& log = DLogAccessors::DLog()) log->L("收到用户协议版本号消息");
     onGetAgreementVersion().Invoke(version);
+}
+
+void RegisterNetNoticeModuleTypes() {
+    engine::ComponentRegistry::Register<NetNoticeModule>("NetNoticeModule");
 }
 
 }  // namespace game

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "account/dispatch/ClientMsgHandler.h"
-#include "account/dispatch/IInitAfterLogin.h"
+#include "wire/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/IInitAfterLogin.h"
 #include "engine/core/Event.h"
 
 namespace game {

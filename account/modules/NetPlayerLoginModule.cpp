@@ -6,7 +6,7 @@
 #include "account/channel/ChannelController.h"
 #include "account/channel/MarketChannel.h"
 #include "account/modules/MsgNeedShowWaitingViewHelper.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/app/Application.h"
 #include "engine/app/OutsideJson.h"
@@ -23,7 +23,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetPlayerLoginModule>("NetPlayerLoginModule");
 
 engine::Handle<NetPlayerLoginModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetPlayerLoginModule>>::Current(); }
 
@@ -455,6 +454,10 @@ void NetPlayerLoginModule::OnChangePropertyChangeSubData(const JsonValue&) {}
 
 void NetPlayerLoginModule::OnChangePropertyRemoveSubData(const JsonValue& rdata) {
     PlayerData::Singleton().ReceiveRemoveJdata(rdata);
+}
+
+void RegisterNetPlayerLoginModuleTypes() {
+    engine::ComponentRegistry::Register<NetPlayerLoginModule>("NetPlayerLoginModule");
 }
 
 }  // namespace game

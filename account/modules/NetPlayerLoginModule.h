@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "account/connection/BaseLoginModule.h"
-#include "account/dispatch/Task.h"
+#include "wire/connection/BaseLoginModule.h"
+#include "wire/dispatch/Task.h"
 #include "account/modules/SocialType.h"
 #include "engine/core/Event.h"
 

@@ -3,13 +3,12 @@
 #include <charconv>
 #include <utility>
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetRankModule>("NetRankModule");
 
 engine::Handle<NetRankModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetRankModule>>::Current(); }
 
@@ -94,6 +93,10 @@ void NetRankModule::OnReceiveUpdateRank(const JsonValue& dic) {
         onRankUpdate().Invoke(static_cast<RankType>(*type));
         if (const auto& log = DLog()) log->L(text);
     }
+}
+
+void RegisterNetRankModuleTypes() {
+    engine::ComponentRegistry::Register<NetRankModule>("NetRankModule");
 }
 
 }  // namespace game

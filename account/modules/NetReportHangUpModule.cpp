@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/ErrorCode.h"
 #include "engine/app/OutsideJson.h"
@@ -14,7 +14,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetReportHangUpModule>("NetReportHangUpModule");
 
 engine::Handle<NetReportHangUpModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetReportHangUpModule>>::Current();
@@ -138,6 +137,10 @@ void NetReportHangUpModule::OnSetAdministrator(int32_t id, bool administrator) {
     if (id == 0 || id != LoggedInId()) return;
     LocalDBCtrl::SetBool(AdministratorKey(), administrator);
     LocalDBCtrl::Save();
+}
+
+void RegisterNetReportHangUpModuleTypes() {
+    engine::ComponentRegistry::Register<NetReportHangUpModule>("NetReportHangUpModule");
 }
 
 }  // namespace game

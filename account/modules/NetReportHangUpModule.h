@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/ReportType.h"
 #include "framework/tools/STool.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "engine/core/Entity.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -11,9 +11,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = BaseView::RegisterType<NetRequestWaitingView>("NetRequestWaitingView")
-                             .Field("contentText", &NetRequestWaitingView::contentText)
-                             .Field("cancelButtonCtrl", &NetRequestWaitingView::cancelButtonCtrl);
 
 engine::Handle<NetRequestWaitingView>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetRequestWaitingView>>::Current();
@@ -124,5 +121,11 @@ void NetRequestWaitingView::OnTweenFinished(bool forward) {
 }
 
 void NetRequestWaitingView::OnCancelButtonClick() { CloseView(); }
+
+void RegisterNetRequestWaitingViewTypes() {
+    BaseView::RegisterType<NetRequestWaitingView>("NetRequestWaitingView")
+                             .Field("contentText", &NetRequestWaitingView::contentText)
+                             .Field("cancelButtonCtrl", &NetRequestWaitingView::cancelButtonCtrl);
+}
 
 }  // namespace game

@@ -1,6 +1,6 @@
 #include "account/modules/NetShellsInfoModule.h"
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -8,7 +8,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetShellsInfoModule>("NetShellsInfoModule");
 
 engine::Handle<NetShellsInfoModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetShellsInfoModule>>::Current();
@@ -52,6 +51,10 @@ void NetShellsInfoModule::RequestSellShell(ExplosionObjectType shellType) {
 
 void NetShellsInfoModule::RequestSellShellWithAmount(ExplosionObjectType shellType, int count) {
     if (CanSell(shellType)) Send(Msg::SHELLS_SELL_AMOUNT, shellType, count);
+}
+
+void RegisterNetShellsInfoModuleTypes() {
+    engine::ComponentRegistry::Register<NetShellsInfoModule>("NetShellsInfoModule");
 }
 
 }  // namespace game

@@ -2,9 +2,9 @@
 // The garage's shell requests: upgrading a shell and selling its spare
 // fragments. A sale leaves the device only for a shell the player owns at
 // level 4 or more with at least one fragment; nothing is shown otherwise.
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/ErrorCode.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "account/modules/ADController.h"
 #include "account/modules/NetExchangeCodeModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -12,8 +12,6 @@
 
 namespace game {
 namespace {
-const auto kSign = engine::ComponentRegistry::Register<NetSignRewardModule>("NetSignRewardModule");
-const auto kGift = engine::ComponentRegistry::Register<NetNewPlayerGiftModule>("NetNewPlayerGiftModule");
 
 template <typename M>
 engine::Handle<M>& InstanceHandle() {
@@ -111,6 +109,11 @@ void NetNewPlayerGiftModule::RequestGetTodayItem() {
     }
     if (const auto& log = DLog()) log->L("请求今日礼物");
     Send(Msg::NPGIFT_GET_GIFT);
+}
+
+void RegisterNetSignRewardModuleTypes() {
+    engine::ComponentRegistry::Register<NetSignRewardModule>("NetSignRewardModule");
+    engine::ComponentRegistry::Register<NetNewPlayerGiftModule>("NetNewPlayerGiftModule");
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 // without one. The rewards arrive by the player-data push.
 #include <string>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/ErrorCode.h"
 
 namespace game {

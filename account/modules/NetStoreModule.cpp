@@ -1,7 +1,7 @@
 #include "account/modules/NetStoreModule.h"
 
 #include "account/modules/EconomyText.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TableReader.h"
 #include "engine/core/WorldLocal.h"
@@ -10,7 +10,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetStoreModule>("NetStoreModule");
 
 engine::Handle<NetStoreModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetStoreModule>>::Current(); }
 
@@ -143,6 +142,10 @@ void NetStoreModule::OnReceiveOpenARoyalGiftBoxCallBack(const JsonValue& doc) {
 void NetStoreModule::OnReceiveGetMonthlyCardContent(const JsonValue& doc) {
     if (const auto& log = DLog()) log->L("收到月卡内容回调：" + std::to_string(IntOf(doc, "count")));
     AlertView::ShowAlertView(LocalizedFormat("Alt_HaveGot", CountWithWord(IntOf(doc, "count"), TextOf(doc, "bonus_type"))));
+}
+
+void RegisterNetStoreModuleTypes() {
+    engine::ComponentRegistry::Register<NetStoreModule>("NetStoreModule");
 }
 
 }  // namespace game

@@ -10,9 +10,9 @@
 // server's.
 #include <string>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/ErrorCode.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Event.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "account/modules/NetTableSyncModule.h"
 
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/OutsideJson.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<NetTableSyncModule>("NetTableSyncModule");
 
 std::string Key(std::string_view prefix, std::string_view name) { return std::string(prefix) + std::string(name); }
 
@@ -91,6 +90,10 @@ void NetTableSyncModule::OnSyncTablesCallBack(const JsonValue& dic) {
         // outside the list stays out of the map.
         if (const auto it = dicMD5_.find(name); it != dicMD5_.end()) it->second = STool::GetMD5(body);
     }
+}
+
+void RegisterNetTableSyncModuleTypes() {
+    engine::ComponentRegistry::Register<NetTableSyncModule>("NetTableSyncModule");
 }
 
 }  // namespace game

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "account/dispatch/ClientMsgHandler.h"
-#include "account/dispatch/IInitAfterConnected.h"
+#include "wire/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/IInitAfterConnected.h"
 
 namespace game {
 

@@ -1,14 +1,13 @@
 #include "account/modules/NetTankInfoModule.h"
 
 #include "account/modules/EconomyText.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/AlertView.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetTankInfoModule>("NetTankInfoModule");
 
 engine::Handle<NetTankInfoModule>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetTankInfoModule>>::Current();
@@ -67,6 +66,10 @@ void NetTankInfoModule::RequestExchangeTargetTankComponent(TankType tankType, in
 
 void NetTankInfoModule::RequestSellTankExtraComponents(TankType tankType, int count) {
     Send(Msg::TANK_SELL_EXTRA_COMMON_COMPONENT, tankType, count);
+}
+
+void RegisterNetTankInfoModuleTypes() {
+    engine::ComponentRegistry::Register<NetTankInfoModule>("NetTankInfoModule");
 }
 
 }  // namespace game

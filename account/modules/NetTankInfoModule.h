@@ -3,10 +3,10 @@
 // tank whose condition is met, and the trade and sale of tank components.
 // The server changes the player document and pushes the changes; the
 // replies carry only a code (and, for a sale, the coins gained).
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/ErrorCode.h"
 #include "data/tables/TankProperty.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace game {
 

@@ -4,14 +4,13 @@
 #include <utility>
 
 #include "account/modules/TaskController.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/AlertView.h"
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetTaskModule>("NetTaskModule");
 
 engine::Handle<NetTaskModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetTaskModule>>::Current(); }
 
@@ -75,5 +74,9 @@ void NetTaskModule::OnReceiveTaskFinishCallBack(ErrorCode err) {
 
 void NetTaskModule::OnReceiveExtraDailyTaskFinishCallBack(TaskErrorCode err) { ShowExtraBonusOutcome(err); }
 void NetTaskModule::OnReceiveExtraWeeklyTaskFinishCallBack(TaskErrorCode err) { ShowExtraBonusOutcome(err); }
+
+void RegisterNetTaskModuleTypes() {
+    engine::ComponentRegistry::Register<NetTaskModule>("NetTaskModule");
+}
 
 }  // namespace game

@@ -6,7 +6,7 @@
 // before it replies, so the action held for a refresh reply sees them.
 #include <functional>
 
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 #include "data/tables/ErrorCode.h"
 
 namespace game {

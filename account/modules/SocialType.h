@@ -4,7 +4,7 @@
 // test for it.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

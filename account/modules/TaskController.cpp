@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorldLocal.h"
@@ -12,7 +12,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<TaskController>("TaskController");
 
 engine::Handle<TaskController>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<TaskController>>::Current();
@@ -81,6 +80,10 @@ void TaskController::OnTaskRefreshCallBack() {
     } catch (const std::exception& e) {
         DLoger::LError(std::string("任务刷新回调出错：") + e.what());
     }
+}
+
+void RegisterTaskControllerTypes() {
+    engine::ComponentRegistry::Register<TaskController>("TaskController");
 }
 
 }  // namespace game

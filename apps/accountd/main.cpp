@@ -13,12 +13,14 @@
 #include <thread>
 
 #include "account/local/LocalAccountServer.h"
+#include "apps/GameLayers.h"
 #include "apps/accountd/GateInfoService.h"
-#include "account/net/TEncryption.h"
-#include "account/server/TcpServer.h"
+#include "wire/net/TEncryption.h"
+#include "wire/server/TcpServer.h"
 #include "engine/app/Application.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/LayerRegistry.h"
 #include "framework/core/DLoger.h"
 
 namespace {
@@ -106,6 +108,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options options;
     if (const int code = ParseArgs(argc, argv, options); code != 0) return code == 1 ? 0 : code;
+    try {
+        game::RegisterGameLayers();
+    } catch (const engine::LayerOrderError& e) {
+        std::fprintf(stderr, "accountd: %s\n", e.what());
+        return 1;
+    }
 
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Resources::SetRoot(options.resources);

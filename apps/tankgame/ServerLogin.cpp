@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <thread>
 
-#include "account/connection/TNetworkManager.h"
-#include "account/dispatch/ClientMsgDespatcher.h"
+#include "wire/connection/TNetworkManager.h"
+#include "wire/dispatch/ClientMsgDespatcher.h"
 #include "account/modules/ClientNetworkAssembly.h"
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/Msg.h"
+#include "wire/net/TEncryption.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/World.h"
 #include "framework/core/LocalDBCtrl.h"

@@ -22,7 +22,8 @@
 
 #include <unistd.h>
 
-#include "account/net/TEncryption.h"
+#include "wire/net/TEncryption.h"
+#include "apps/GameLayers.h"
 #include "apps/tankgame/OnlineBattle.h"
 #include "apps/tankgame/ServerLogin.h"
 #include "combat/loading/SourcesLoader.h"
@@ -33,6 +34,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/LayerRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/core/BaseAppController.h"
 #include "framework/core/BaseSceneController.h"
@@ -317,6 +319,12 @@ int PlayLevel(engine::World& world, const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (int code = ParseArgs(argc, argv, options); code != 0) return code == 1 ? 0 : code;
+    try {
+        game::RegisterGameLayers();
+    } catch (const engine::LayerOrderError& e) {
+        std::fprintf(stderr, "tankgame: %s\n", e.what());
+        return 1;
+    }
 
     if (!options.dataDir.empty() && !PrepareDataDir(options.dataDir)) return 2;
     if (!CheckKeySettings()) return 2;

@@ -41,10 +41,8 @@ constexpr float kWallNormalYTolerance = 0.05f;
 
 }  // namespace
 
-const netcode::RemoteCallId BaseTankBody::kTargetSetRotateBuffRotateThreshold = RemoteCalls::RegisterTargetRpc(
-    "BaseTankBody", "TargetSetRotateBuffRotateThreshold", &BaseTankBody::UserCode_TargetSetRotateBuffRotateThreshold);
-const netcode::RemoteCallId BaseTankBody::kTargetSendAddFireLimitBuff = RemoteCalls::RegisterTargetRpc(
-    "BaseTankBody", "TargetSendAddFireLimitBuff", &BaseTankBody::UserCode_TargetSendAddFireLimitBuff);
+const netcode::RemoteCallId BaseTankBody::kTargetSetRotateBuffRotateThreshold = netcode::RemoteCalls::IdOf("BaseTankBody", "TargetSetRotateBuffRotateThreshold");
+const netcode::RemoteCallId BaseTankBody::kTargetSendAddFireLimitBuff = netcode::RemoteCalls::IdOf("BaseTankBody", "TargetSendAddFireLimitBuff");
 
 BaseTankBody::~BaseTankBody() = default;
 
@@ -592,6 +590,13 @@ void BaseTankBody::OnDeserialize(netcode::NetworkReader& r, bool initialState) {
     if (mask & kSelectedShellTypeBit)
         ReadWithHook(selectedShellType_, r.Read<ExplosionObjectType>(),
                      [this](ExplosionObjectType o, ExplosionObjectType n) { OnSelectedShellTypeChanged(o, n); });
+}
+
+void RegisterBaseTankBodyTypes() {
+    netcode::RemoteCalls::RegisterTargetRpc(
+    "BaseTankBody", "TargetSetRotateBuffRotateThreshold", &BaseTankBody::UserCode_TargetSetRotateBuffRotateThreshold);
+    netcode::RemoteCalls::RegisterTargetRpc(
+    "BaseTankBody", "TargetSendAddFireLimitBuff", &BaseTankBody::UserCode_TargetSendAddFireLimitBuff);
 }
 
 }  // namespace game

@@ -35,12 +35,11 @@ int32_t WrapSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-const auto kRegistered = engine::ComponentRegistry::Register<NetFrame>("NetFrame");
 
 }  // namespace
 
 const netcode::RemoteCallId NetFrame::kRpcSyncFrame =
-    netcode::RemoteCalls::RegisterRpc("NetFrame", "RpcSyncFrame", &NetFrame::UserCode_RpcSyncFrame);
+    netcode::RemoteCalls::IdOf("NetFrame", "RpcSyncFrame");
 
 NetFrame* NetFrame::instance() {
     const FrameClockState* s = CurrentState();
@@ -138,6 +137,11 @@ bool NetFrame::OnSerialize(netcode::NetworkWriter& writer, bool initialState) {
 void NetFrame::OnDeserialize(netcode::NetworkReader& reader, bool initialState) {
     BeManageredNetBehaviour::OnDeserialize(reader, initialState);
     if (initialState) currentFrame() = reader.ReadInt();
+}
+
+void RegisterNetFrameTypes() {
+    engine::ComponentRegistry::Register<NetFrame>("NetFrame");
+    netcode::RemoteCalls::RegisterRpc("NetFrame", "RpcSyncFrame", &NetFrame::UserCode_RpcSyncFrame);
 }
 
 }  // namespace game

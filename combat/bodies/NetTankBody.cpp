@@ -6,7 +6,7 @@
 #include <string>
 
 #include "combat/bodies/NetFrame.h"
-#include "combat/hooks/CombatHooks.h"
+#include "combat/construct/ConstructGameSceneModule.h"
 #include "combat/net/NetworkCodecs.h"
 #include "combat/net/Xtension.h"
 #include "combat/physics/DamperBody.h"
@@ -36,7 +36,6 @@ using netcode::RemoteCalls;
 constexpr size_t kSnapShootBytes = 28;
 constexpr size_t kPhysicBytes = 48;
 
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<NetTankBody>("NetTankBody"));
 
 std::string Describe(const FrameMovementElement& r) {
     return "frame " + std::to_string(r.frame) + ", type " + std::to_string(static_cast<int>(r.movetype)) + ", " +
@@ -47,40 +46,19 @@ std::string Describe(const FrameMovementElement& r) {
 
 // ---------------------------------------------------------------- remote calls
 
-const netcode::RemoteCallId NetTankBody::kCmdAddMovement = RemoteCalls::Register<NetTankBody>(
-    RemoteCallKind::Command, "NetTankBody", "CmdAddMovement", true,
-    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
-        ReceiveMovementCommand(self, r, sender, false);
-    });
-const netcode::RemoteCallId NetTankBody::kCmdAddMovementReliable = RemoteCalls::Register<NetTankBody>(
-    RemoteCallKind::Command, "NetTankBody", "CmdAddMovementReliable", true,
-    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
-        ReceiveMovementCommand(self, r, sender, true);
-    });
-const netcode::RemoteCallId NetTankBody::kCmdSyncFrame = RemoteCalls::Register<NetTankBody>(
-    RemoteCallKind::Command, "NetTankBody", "CmdSyncFrame", true,
-    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
-        const int32_t f = r.ReadInt();
-        // Only the holding owner reports; a host's own tank reports over its local connection.
-        if (!sender || sender != self.connectionToClient() || self.lostLocalControl) {
-            if (const auto& log = self.DLogWarning())
-                log->L("坦克 " + self.entity().name() + " 的帧同步来自非持有者，已忽略");
-            return;
-        }
-        self.SerSyncFrame(f);
-    });
+const netcode::RemoteCallId NetTankBody::kCmdAddMovement = netcode::RemoteCalls::IdOf("NetTankBody", "CmdAddMovement");
+const netcode::RemoteCallId NetTankBody::kCmdAddMovementReliable = netcode::RemoteCalls::IdOf("NetTankBody", "CmdAddMovementReliable");
+const netcode::RemoteCallId NetTankBody::kCmdSyncFrame = netcode::RemoteCalls::IdOf("NetTankBody", "CmdSyncFrame");
 const netcode::RemoteCallId NetTankBody::kRpcAddMovement =
-    RemoteCalls::RegisterRpc("NetTankBody", "RpcAddMovement", &NetTankBody::UserCode_RpcAddMovement);
+    netcode::RemoteCalls::IdOf("NetTankBody", "RpcAddMovement");
 const netcode::RemoteCallId NetTankBody::kRpcSyncFrame =
-    RemoteCalls::RegisterRpc("NetTankBody", "RpcSyncFrame", &NetTankBody::UserCode_RpcSyncFrame);
+    netcode::RemoteCalls::IdOf("NetTankBody", "RpcSyncFrame");
 const netcode::RemoteCallId NetTankBody::kRpcChangePosition =
-    RemoteCalls::RegisterRpc("NetTankBody", "RpcChangePosition", &NetTankBody::UserCode_RpcChangePosition);
+    netcode::RemoteCalls::IdOf("NetTankBody", "RpcChangePosition");
 const netcode::RemoteCallId NetTankBody::kTargetAddVelocity =
-    RemoteCalls::RegisterTargetRpc("NetTankBody", "TargetAddVelocity", &NetTankBody::UserCode_TargetAddVelocity);
-const netcode::RemoteCallId NetTankBody::kTargetAddAbsoluteVelocity = RemoteCalls::RegisterTargetRpc(
-    "NetTankBody", "TargetAddAbsoluteVelocity", &NetTankBody::UserCode_TargetAddAbsoluteVelocity);
-const netcode::RemoteCallId NetTankBody::kTargetLostLocalControlFlag = RemoteCalls::RegisterTargetRpc(
-    "NetTankBody", "TargetLostLocalControlFlag", &NetTankBody::UserCode_TargetLostLocalControlFlag);
+    netcode::RemoteCalls::IdOf("NetTankBody", "TargetAddVelocity");
+const netcode::RemoteCallId NetTankBody::kTargetAddAbsoluteVelocity = netcode::RemoteCalls::IdOf("NetTankBody", "TargetAddAbsoluteVelocity");
+const netcode::RemoteCallId NetTankBody::kTargetLostLocalControlFlag = netcode::RemoteCalls::IdOf("NetTankBody", "TargetLostLocalControlFlag");
 
 void NetTankBody::CmdAddMovement(const FrameMovementElement& record) {
     onMovementSent.Invoke(record, Unreliable);
@@ -132,8 +110,7 @@ bool NetTankBody::ClientActive() const {
 }
 
 float NetTankBody::DropHeight() const {
-    const auto& constructMapBase = CombatHooks::Registry().constructMapBase;
-    const std::optional<float> base = constructMapBase ? constructMapBase(entity().world()) : std::nullopt;
+    const std::optional<float> base = ConstructGameSceneModule::MapBase(entity().world());
     return base ? *base + DEFAULT_EXPLODE_DOWN_Y : DEFAULT_EXPLODE_DOWN_Y;
 }
 
@@ -562,6 +539,40 @@ void NetTankBody::ApplyRecord(const FrameMovementElement& record) {
         }
         default: IsMoving = false;
     }
+}
+
+void RegisterNetTankBodyTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<NetTankBody>("NetTankBody"));
+    netcode::RemoteCalls::Register<NetTankBody>(
+    RemoteCallKind::Command, "NetTankBody", "CmdAddMovement", true,
+    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
+        NetTankBody::ReceiveMovementCommand(self, r, sender, false);
+    });
+    netcode::RemoteCalls::Register<NetTankBody>(
+    RemoteCallKind::Command, "NetTankBody", "CmdAddMovementReliable", true,
+    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
+        NetTankBody::ReceiveMovementCommand(self, r, sender, true);
+    });
+    netcode::RemoteCalls::Register<NetTankBody>(
+    RemoteCallKind::Command, "NetTankBody", "CmdSyncFrame", true,
+    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
+        const int32_t f = r.ReadInt();
+        // Only the holding owner reports; a host's own tank reports over its local connection.
+        if (!sender || sender != self.connectionToClient() || self.lostLocalControl) {
+            if (const auto& log = self.DLogWarning())
+                log->L("坦克 " + self.entity().name() + " 的帧同步来自非持有者，已忽略");
+            return;
+        }
+        self.SerSyncFrame(f);
+    });
+    netcode::RemoteCalls::RegisterRpc("NetTankBody", "RpcAddMovement", &NetTankBody::UserCode_RpcAddMovement);
+    netcode::RemoteCalls::RegisterRpc("NetTankBody", "RpcSyncFrame", &NetTankBody::UserCode_RpcSyncFrame);
+    netcode::RemoteCalls::RegisterRpc("NetTankBody", "RpcChangePosition", &NetTankBody::UserCode_RpcChangePosition);
+    netcode::RemoteCalls::RegisterTargetRpc("NetTankBody", "TargetAddVelocity", &NetTankBody::UserCode_TargetAddVelocity);
+    netcode::RemoteCalls::RegisterTargetRpc(
+    "NetTankBody", "TargetAddAbsoluteVelocity", &NetTankBody::UserCode_TargetAddAbsoluteVelocity);
+    netcode::RemoteCalls::RegisterTargetRpc(
+    "NetTankBody", "TargetLostLocalControlFlag", &NetTankBody::UserCode_TargetLostLocalControlFlag);
 }
 
 }  // namespace game

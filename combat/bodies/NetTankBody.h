@@ -167,6 +167,8 @@ private:
     void ReceiveMovement(const FrameMovementElement& record, netcode::NetworkConnection* sender, bool reliable);
     static void ReceiveMovementCommand(NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender,
                                        bool reliable);
+    // registers the commands that reach ReceiveMovementCommand
+    friend void RegisterNetTankBodyTypes();
     // Where the server sends a push for a tank it does not hold.
     netcode::NetworkConnection* PushTarget() const;
 

@@ -33,13 +33,12 @@ bool CheckFinite(const Vector3& v, const char* call) {
 }  // namespace
 
 const netcode::RemoteCallId NetTurretLayer::kCmdFireAt =
-    netcode::RemoteCalls::RegisterCommand("NetTurretLayer", "CmdFireAt", &NetTurretLayer::UserCode_CmdFireAt);
-const netcode::RemoteCallId NetTurretLayer::kRpcSendTurretFXCommand = netcode::RemoteCalls::RegisterRpc(
-    "NetTurretLayer", "RpcSendTurretFXCommand", &NetTurretLayer::UserCode_RpcSendTurretFXCommand);
+    netcode::RemoteCalls::IdOf("NetTurretLayer", "CmdFireAt");
+const netcode::RemoteCallId NetTurretLayer::kRpcSendTurretFXCommand = netcode::RemoteCalls::IdOf("NetTurretLayer", "RpcSendTurretFXCommand");
 const netcode::RemoteCallId NetTurretLayer::kRpcLockTarget =
-    netcode::RemoteCalls::RegisterRpc("NetTurretLayer", "RpcLockTarget", &NetTurretLayer::UserCode_RpcLockTarget);
+    netcode::RemoteCalls::IdOf("NetTurretLayer", "RpcLockTarget");
 const netcode::RemoteCallId NetTurretLayer::kRpcRotateTowards =
-    netcode::RemoteCalls::RegisterRpc("NetTurretLayer", "RpcRotateTowards", &NetTurretLayer::UserCode_RpcRotateTowards);
+    netcode::RemoteCalls::IdOf("NetTurretLayer", "RpcRotateTowards");
 
 NetTurretLayer::ExploObjectSpawner& NetTurretLayer::exploObjectSpawner(engine::World& world) {
     return engine::WorldLocal<ExploObjectSpawner, struct ExploObjectSpawnerTag>::In(world);
@@ -192,6 +191,14 @@ void NetTurretLayer::UserCode_RpcRotateTowards(Vector3 dir) {
     if (!t) return;
     t->RotateTurretTowards(dir);
     t->SetLockDir(dir);
+}
+
+void RegisterNetTurretLayerTypes() {
+    netcode::RemoteCalls::RegisterCommand("NetTurretLayer", "CmdFireAt", &NetTurretLayer::UserCode_CmdFireAt);
+    netcode::RemoteCalls::RegisterRpc(
+    "NetTurretLayer", "RpcSendTurretFXCommand", &NetTurretLayer::UserCode_RpcSendTurretFXCommand);
+    netcode::RemoteCalls::RegisterRpc("NetTurretLayer", "RpcLockTarget", &NetTurretLayer::UserCode_RpcLockTarget);
+    netcode::RemoteCalls::RegisterRpc("NetTurretLayer", "RpcRotateTowards", &NetTurretLayer::UserCode_RpcRotateTowards);
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@
 #include "combat/life/BaseBuffProperty.h"
 #include "combat/net/ShellCommand.h"
 #include "combat/weapons/INetTurret.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "engine/core/Event.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"

@@ -14,10 +14,8 @@
 
 namespace game {
 
-const netcode::RemoteCallId SingleSkillTankBody::kCmdCreateFirstSkillCmd = netcode::RemoteCalls::RegisterCommand(
-    "SingleSkillTankBody", "CmdCreateFirstSkillCmd", &SingleSkillTankBody::UserCode_CmdCreateFirstSkillCmd);
-const netcode::RemoteCallId SingleSkillTankBody::kRpcCreateFirstSkillCmd = netcode::RemoteCalls::RegisterRpc(
-    "SingleSkillTankBody", "RpcCreateFirstSkillCmd", &SingleSkillTankBody::UserCode_RpcCreateFirstSkillCmd);
+const netcode::RemoteCallId SingleSkillTankBody::kCmdCreateFirstSkillCmd = netcode::RemoteCalls::IdOf("SingleSkillTankBody", "CmdCreateFirstSkillCmd");
+const netcode::RemoteCallId SingleSkillTankBody::kRpcCreateFirstSkillCmd = netcode::RemoteCalls::IdOf("SingleSkillTankBody", "RpcCreateFirstSkillCmd");
 
 // ---- activation
 
@@ -178,6 +176,13 @@ int32_t SingleSkillTankBody::SkillDamage(float v, float d, int level) {
 
 int32_t SingleSkillTankBody::GetSkill1Damage(int level) const {
     return SkillDamage(GetSkill1Value(), GetSkill1ValueD(), level);
+}
+
+void RegisterSingleSkillTankBodyTypes() {
+    netcode::RemoteCalls::RegisterCommand(
+    "SingleSkillTankBody", "CmdCreateFirstSkillCmd", &SingleSkillTankBody::UserCode_CmdCreateFirstSkillCmd);
+    netcode::RemoteCalls::RegisterRpc(
+    "SingleSkillTankBody", "RpcCreateFirstSkillCmd", &SingleSkillTankBody::UserCode_RpcCreateFirstSkillCmd);
 }
 
 }  // namespace game

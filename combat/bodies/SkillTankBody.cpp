@@ -8,10 +8,8 @@
 
 namespace game {
 
-const netcode::RemoteCallId SkillTankBody::kCmdCreateSecondSkillCmd = netcode::RemoteCalls::RegisterCommand(
-    "SkillTankBody", "CmdCreateSecondSkillCmd", &SkillTankBody::UserCode_CmdCreateSecondSkillCmd);
-const netcode::RemoteCallId SkillTankBody::kRpcCreateSecondSkillCmd = netcode::RemoteCalls::RegisterRpc(
-    "SkillTankBody", "RpcCreateSecondSkillCmd", &SkillTankBody::UserCode_RpcCreateSecondSkillCmd);
+const netcode::RemoteCallId SkillTankBody::kCmdCreateSecondSkillCmd = netcode::RemoteCalls::IdOf("SkillTankBody", "CmdCreateSecondSkillCmd");
+const netcode::RemoteCallId SkillTankBody::kRpcCreateSecondSkillCmd = netcode::RemoteCalls::IdOf("SkillTankBody", "RpcCreateSecondSkillCmd");
 
 void SkillTankBody::ActivateSecondSkill(const engine::Vector2& touchPos) {
     if (secondSkillCD.Enable() && secondSkillCD.FinishedCD()) InterActivateSecondSkill(touchPos);
@@ -94,5 +92,12 @@ float SkillTankBody::GetSkill2ValueD() const {
 }
 
 int32_t SkillTankBody::GetSkill2Damage(int level) const { return SkillDamage(GetSkill2Value(), GetSkill2ValueD(), level); }
+
+void RegisterSkillTankBodyTypes() {
+    netcode::RemoteCalls::RegisterCommand(
+    "SkillTankBody", "CmdCreateSecondSkillCmd", &SkillTankBody::UserCode_CmdCreateSecondSkillCmd);
+    netcode::RemoteCalls::RegisterRpc(
+    "SkillTankBody", "RpcCreateSecondSkillCmd", &SkillTankBody::UserCode_RpcCreateSecondSkillCmd);
+}
 
 }  // namespace game

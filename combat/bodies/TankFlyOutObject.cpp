@@ -7,10 +7,6 @@
 #include "framework/tools/GoToRotationHorizontal.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TankFlyOutObject>("TankFlyOutObject");
-}  // namespace
-
 void TankFlyOutObject::Start() { EnsureInit(); }
 
 void TankFlyOutObject::EnsureInit() {
@@ -58,6 +54,10 @@ void TankFlyOutObject::FlyBack(std::function<void()> finishAction, float duratio
 void TankFlyOutObject::ShowMesh(bool show) {
     for (const auto& m : ctrlMeshes)
         if (engine::MeshRenderer* r = m.get()) r->SetEnabled(show);
+}
+
+void RegisterTankFlyOutObjectTypes() {
+    engine::ComponentRegistry::Register<TankFlyOutObject>("TankFlyOutObject");
 }
 
 }  // namespace game

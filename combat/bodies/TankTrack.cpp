@@ -28,11 +28,6 @@ void ReadWheelGroups(TankTrack& track, const nlohmann::json& j, engine::Referenc
     }
 }
 
-const auto kRegistered = engine::ComponentRegistry::Register<TankTrack>("TankTrack")
-                             .Field("trackTextureLength", &TankTrack::trackTextureLength)
-                             .Field("autoCalculateDis", &TankTrack::autoCalculateDis)
-                             .Custom("wheelGroups", ReadWheelGroups);
-const auto kDisableRegistered = engine::ComponentRegistry::Register<DisableChildrenMeshes>("DisableChildrenMeshes");
 }  // namespace
 
 void TankWheelsGroup::UpdateRotate(float dis) {
@@ -100,6 +95,14 @@ void TankTrack::UpdateTankTrackByMoveDis(float d) {
 
 void DisableChildrenMeshes::Awake() {
     for (engine::MeshRenderer* r : entity().GetComponentsInChildren<engine::MeshRenderer>()) r->SetEnabled(false);
+}
+
+void RegisterTankTrackTypes() {
+    engine::ComponentRegistry::Register<TankTrack>("TankTrack")
+                             .Field("trackTextureLength", &TankTrack::trackTextureLength)
+                             .Field("autoCalculateDis", &TankTrack::autoCalculateDis)
+                             .Custom("wheelGroups", ReadWheelGroups);
+    engine::ComponentRegistry::Register<DisableChildrenMeshes>("DisableChildrenMeshes");
 }
 
 }  // namespace game

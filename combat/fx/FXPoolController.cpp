@@ -15,10 +15,6 @@ namespace {
 
 using PoolsOfWorld = engine::WorldLocal<engine::Handle<FXPoolController>>;
 
-const auto kBaseFX = BaseFX::RegisterType<BaseFX>("BaseFX");
-const auto kPooledFX = BaseFX::RegisterType<PooledFX>("PooledFX");
-const auto kTrailFX = BaseFX::RegisterType<TrailFX>("TrailFX");
-const auto kFXPoolController = engine::ComponentRegistry::Register<FXPoolController>("FXPoolController");
 
 }  // namespace
 
@@ -96,6 +92,13 @@ void FXPoolController::RecycleAll() {
     for (auto& [name, pool] : dic_)
         for (const auto& fx : pool.effects)
             if (fx && fx->InUse()) fx->Recycle();
+}
+
+void RegisterFXPoolControllerTypes() {
+    BaseFX::RegisterType<BaseFX>("BaseFX");
+    BaseFX::RegisterType<PooledFX>("PooledFX");
+    BaseFX::RegisterType<TrailFX>("TrailFX");
+    engine::ComponentRegistry::Register<FXPoolController>("FXPoolController");
 }
 
 }  // namespace game

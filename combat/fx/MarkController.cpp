@@ -5,7 +5,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<MarkController>("MarkController");
 }
 
 void MarkController::Remember() {
@@ -32,6 +31,10 @@ void MarkController::GetBackMark() {
     transform().SetLocalRotation(engine::Quaternion::identity);
     transform().SetLocalPosition(engine::Vector3::zero);
     if (render) render->SetEnabled(false);
+}
+
+void RegisterMarkControllerTypes() {
+    engine::ComponentRegistry::Register<MarkController>("MarkController");
 }
 
 }  // namespace game

@@ -1,11 +1,10 @@
 #pragma once
 // What the combat core asks of the layers above it, which it may not name:
 // the battle presentation gives the local player's tank its input and the
-// camera's follow, shakes the camera and shows the revive countdown; the
-// level editor tells where the base of a loaded construct map lies.
+// camera's follow, shakes the camera and shows the revive countdown.
 //
 // The higher layers fill these when their library starts
-// (RegisterPresentationHooks, RegisterEditorHooks). They are behaviour, not
+// (RegisterPresentationHooks). They are behaviour, not
 // game state, so they are kept once per process, and every call names the
 // world or the object it is for. A hook nobody filled does nothing, so the
 // combat core also runs alone (a battle server, the combat tests).
@@ -51,11 +50,6 @@ public:
     // Whether the world point stands in one of the world's bush regions (the
     // level regions fill it); false where none is registered.
     std::function<bool(engine::World& world, const engine::Vector3& point)> checkInBush;
-
-    // construct maps
-    // The height of the root of the world's loaded construct map; none while
-    // no construct map is loaded.
-    std::function<std::optional<float>(const engine::World& world)> constructMapBase;
 
     // effects
     // Starts a kung-fu punch effect in the punch's colour (0 white, 1 red,

@@ -25,7 +25,7 @@
 #include "data/tables/PVPBattleReport.h"
 #include "data/tables/PVPRoomSeat.h"
 #include "data/tables/TankProperty.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/scene/ComponentRegistry.h"

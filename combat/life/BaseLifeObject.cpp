@@ -39,27 +39,19 @@ BattleStatics& Statics(PVPPlayerBattleReport& report) {
     return *report.battleStatics;
 }
 
-const bool kMessages = [] {
-    engine::MessageRegistry::Register("OnDead", &BaseLifeObject::OnDead);
-    engine::MessageRegistry::Register("OnGetInWater", &BaseLifeObject::OnGetInWater);
-    engine::MessageRegistry::Register("OnGetOutWater", &BaseLifeObject::OnGetOutWater);
-    engine::MessageRegistry::Register("OnTotallyInWater", &BaseLifeObject::OnTotallyInWater);
-    engine::MessageRegistry::Register("OnFloatOutWater", &BaseLifeObject::OnFloatOutWater);
-    return true;
-}();
 
 }  // namespace
 
 const netcode::RemoteCallId BaseLifeObject::kRpcOnGotDamage =
-    RemoteCalls::RegisterRpc("BaseLifeObject", "RpcOnGotDamage", &BaseLifeObject::UserCode_RpcOnGotDamage);
+    netcode::RemoteCalls::IdOf("BaseLifeObject", "RpcOnGotDamage");
 const netcode::RemoteCallId BaseLifeObject::kRpcOnGetBuff =
-    RemoteCalls::RegisterRpc("BaseLifeObject", "RpcOnGetBuff", &BaseLifeObject::UserCode_RpcOnGetBuff);
+    netcode::RemoteCalls::IdOf("BaseLifeObject", "RpcOnGetBuff");
 const netcode::RemoteCallId BaseLifeObject::kRpcDrownDead =
-    RemoteCalls::RegisterRpc("BaseLifeObject", "RpcDrownDead", &BaseLifeObject::UserCode_RpcDrownDead);
+    netcode::RemoteCalls::IdOf("BaseLifeObject", "RpcDrownDead");
 const netcode::RemoteCallId BaseLifeObject::kRpcSendAddBuff =
-    RemoteCalls::RegisterRpc("BaseLifeObject", "RpcSendAddBuff", &BaseLifeObject::UserCode_RpcSendAddBuff);
+    netcode::RemoteCalls::IdOf("BaseLifeObject", "RpcSendAddBuff");
 const netcode::RemoteCallId BaseLifeObject::kRpcSendRemoveBuff =
-    RemoteCalls::RegisterRpc("BaseLifeObject", "RpcSendRemoveBuff", &BaseLifeObject::UserCode_RpcSendRemoveBuff);
+    netcode::RemoteCalls::IdOf("BaseLifeObject", "RpcSendRemoveBuff");
 
 BaseLifeObject::~BaseLifeObject() = default;
 
@@ -493,6 +485,19 @@ void BaseLifeObject::OnDeserialize(netcode::NetworkReader& r, bool initialState)
     if (mask & kCurrentHealthBit) ReadWithHook(currentHealth_, r.ReadInt(), onHealth);
     if (mask & kArmorBit) ReadWithHook(armor_, r.ReadInt(), onArmor);
     if (mask & kInvincibleBit) ReadWithHook(invincible_, r.ReadBool(), onInvincible);
+}
+
+void RegisterBaseLifeObjectTypes() {
+    engine::MessageRegistry::Register("OnDead", &BaseLifeObject::OnDead);
+    engine::MessageRegistry::Register("OnGetInWater", &BaseLifeObject::OnGetInWater);
+    engine::MessageRegistry::Register("OnGetOutWater", &BaseLifeObject::OnGetOutWater);
+    engine::MessageRegistry::Register("OnTotallyInWater", &BaseLifeObject::OnTotallyInWater);
+    engine::MessageRegistry::Register("OnFloatOutWater", &BaseLifeObject::OnFloatOutWater);
+    netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcOnGotDamage", &BaseLifeObject::UserCode_RpcOnGotDamage);
+    netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcOnGetBuff", &BaseLifeObject::UserCode_RpcOnGetBuff);
+    netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcDrownDead", &BaseLifeObject::UserCode_RpcDrownDead);
+    netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcSendAddBuff", &BaseLifeObject::UserCode_RpcSendAddBuff);
+    netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcSendRemoveBuff", &BaseLifeObject::UserCode_RpcSendRemoveBuff);
 }
 
 }  // namespace game

@@ -16,8 +16,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<DeadController>("DeadController")
-                             .Field("MarkAsDestroyOnDead", &DeadController::MarkAsDestroyOnDead);
 constexpr const char* kDeadFXName = "DeadFX";
 }  // namespace
 
@@ -90,6 +88,11 @@ void DeadController::Update() {
         entity().SetActive(false);
         if (MarkAsDestroyOnDead) engine::Object::Destroy(&entity());
     }
+}
+
+void RegisterDeadControllerTypes() {
+    engine::ComponentRegistry::Register<DeadController>("DeadController")
+                             .Field("MarkAsDestroyOnDead", &DeadController::MarkAsDestroyOnDead);
 }
 
 }  // namespace game

@@ -4,13 +4,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<ElectricObjectController>("ElectricObjectController")
-                             .Field("constForce", &ElectricObjectController::constForce)
-                             .Field("force", &ElectricObjectController::force)
-                             .Field("torque", &ElectricObjectController::torque);
-}  // namespace
-
 void ElectricObjectController::Awake() {
     if (!constForce) constForce = GetComponent<engine::ConstantForce>();
 }
@@ -23,6 +16,13 @@ void ElectricObjectController::FixedUpdate() {
         cf->SetRelativeForce(force * m);
         cf->SetRelativeTorque(torque * m);
     }
+}
+
+void RegisterElectricObjectControllerTypes() {
+    engine::ComponentRegistry::Register<ElectricObjectController>("ElectricObjectController")
+                             .Field("constForce", &ElectricObjectController::constForce)
+                             .Field("force", &ElectricObjectController::force)
+                             .Field("torque", &ElectricObjectController::torque);
 }
 
 }  // namespace game

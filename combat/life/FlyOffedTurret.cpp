@@ -16,7 +16,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<FlyOffedTurret>("FlyOffedTurret");
 
 // One list per world: one world is one running battle.
 using TurretsOfWorld = engine::WorldLocal<std::vector<engine::Handle<FlyOffedTurret>>, struct FlyOffedTurretsTag>;
@@ -80,6 +79,10 @@ void FlyOffedTurret::Update() {
 void FlyOffedTurret::OnDestroy() {
     if (auto* list = TurretsOfWorld::Find(entity().world()))
         std::erase_if(*list, [this](const engine::Handle<FlyOffedTurret>& h) { return !h || h.get() == this; });
+}
+
+void RegisterFlyOffedTurretTypes() {
+    engine::ComponentRegistry::Register<FlyOffedTurret>("FlyOffedTurret");
 }
 
 }  // namespace game

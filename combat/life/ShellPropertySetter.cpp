@@ -13,14 +13,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered =
-    engine::ComponentRegistry::Register<ShellPropertySetter>("ShellPropertySetter").Field("level", &ShellPropertySetter::level);
-const auto kT50 = engine::ComponentRegistry::Register<T50ShellPropertySetter>("T50ShellPropertySetter");
-
-}  // namespace
-
 IWeaponObject* ShellPropertySetter::weaponObject() const { return weaponOwner_ ? weaponObject_ : nullptr; }
 
 void ShellPropertySetter::Start() {
@@ -104,6 +96,11 @@ bool ShellPropertySetter::ApplyShellRow(Damage& d, const ShellPropertiesTableDat
     d.isFinStabilized = row.is_fin_stabilized;
     d.addAllyHpPer = row.add_ally_hp_per;
     return beyond;
+}
+
+void RegisterShellPropertySetterTypes() {
+    engine::ComponentRegistry::Register<ShellPropertySetter>("ShellPropertySetter").Field("level", &ShellPropertySetter::level);
+    engine::ComponentRegistry::Register<T50ShellPropertySetter>("T50ShellPropertySetter");
 }
 
 }  // namespace game

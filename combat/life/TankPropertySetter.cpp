@@ -16,15 +16,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<TankPropertySetter>("TankPropertySetter")
-                             .Field("btaiLevel", &TankPropertySetter::btaiLevel)
-                             .Field("setNickName", &TankPropertySetter::setNickName)
-                             .Field("setHp", &TankPropertySetter::setHp)
-                             .Field("setArmor", &TankPropertySetter::setArmor)
-                             .Field("setShellDamage", &TankPropertySetter::setShellDamage)
-                             .Field("setShellAp", &TankPropertySetter::setShellAp)
-                             .Field("setSpeed", &TankPropertySetter::setSpeed)
-                             .Field("setTurretViewDistance", &TankPropertySetter::setTurretViewDistance);
 
 bool SameData(const TankPropertiesData& a, const TankPropertiesData& b) {
     return a.skill1 == b.skill1 && a.skill2 == b.skill2 && a.CD == b.CD && a.tankOrigionLevel == b.tankOrigionLevel &&
@@ -231,6 +222,18 @@ void TankPropertySetter::ApplyTankFixedProperty(NetTankBody& body, TankFixedProp
             break;
         case TankFixedProperty::BouncingRate: body.bouncingRate = v * 0.01f; break;
     }
+}
+
+void RegisterTankPropertySetterTypes() {
+    engine::ComponentRegistry::Register<TankPropertySetter>("TankPropertySetter")
+                             .Field("btaiLevel", &TankPropertySetter::btaiLevel)
+                             .Field("setNickName", &TankPropertySetter::setNickName)
+                             .Field("setHp", &TankPropertySetter::setHp)
+                             .Field("setArmor", &TankPropertySetter::setArmor)
+                             .Field("setShellDamage", &TankPropertySetter::setShellDamage)
+                             .Field("setShellAp", &TankPropertySetter::setShellAp)
+                             .Field("setSpeed", &TankPropertySetter::setSpeed)
+                             .Field("setTurretViewDistance", &TankPropertySetter::setTurretViewDistance);
 }
 
 }  // namespace game

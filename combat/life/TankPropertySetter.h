@@ -19,13 +19,13 @@
 #include "combat/net/SyncVarBits.h"
 #include "combat/net/TankPropertiesData.h"
 #include "data/tables/TankProperty.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "framework/core/BaseNetworkBehaviour.h"
-#include "data/vocab/BTAILevel.h"
+#include "vocab/BTAILevel.h"
 
 namespace game {
 

@@ -5,10 +5,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TankSubObject>("TankSubObject");
-}  // namespace
-
 void TankSubObject::Start() {
     healthColor = GetComponentInParent<BushTint>();
     meshes.clear();
@@ -34,6 +30,10 @@ void TankSubObject::OnFlyBack() { ShowMesh(!inBush); }
 void TankSubObject::ShowMesh(bool show) {
     for (const auto& m : meshes)
         if (engine::MeshRenderer* r = m.get()) r->SetEnabled(show);
+}
+
+void RegisterTankSubObjectTypes() {
+    engine::ComponentRegistry::Register<TankSubObject>("TankSubObject");
 }
 
 }  // namespace game

@@ -7,7 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TestImplementDamage>("TestImplementDamage").Field("dam", &TestImplementDamage::dam);
 }
 
 void TestImplementDamage::Start() { blo = GetComponent<BaseLifeObject>(); }
@@ -15,6 +14,10 @@ void TestImplementDamage::Start() { blo = GetComponent<BaseLifeObject>(); }
 void TestImplementDamage::Update() {
     if (!engine::Input::GetKeyDown(engine::KeyCode::Q) || !blo) return;
     for (int i = 0; i < 10 && blo; ++i) blo->ImplementDamage(dam, nullptr);
+}
+
+void RegisterTestImplementDamageTypes() {
+    engine::ComponentRegistry::Register<TestImplementDamage>("TestImplementDamage").Field("dam", &TestImplementDamage::dam);
 }
 
 }  // namespace game

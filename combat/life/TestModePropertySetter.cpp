@@ -13,21 +13,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<TestModePropertySetter>("TestModePropertySetter")
-                             .Field("tankLevel", &TestModePropertySetter::tankLevel)
-                             .Field("hpLevel", &TestModePropertySetter::hpLevel)
-                             .Field("armorLevel", &TestModePropertySetter::armorLevel)
-                             .Field("damageLevel", &TestModePropertySetter::damageLevel)
-                             .Field("innerDefenseLevel", &TestModePropertySetter::innerDefenseLevel)
-                             .Field("skill1Level", &TestModePropertySetter::skill1Level)
-                             .Field("skill2Level", &TestModePropertySetter::skill2Level)
-                             .Field("extraHP", &TestModePropertySetter::extraHP)
-                             .Field("tankShellType", &TestModePropertySetter::tankShellType)
-                             .Field("artilleryShellType", &TestModePropertySetter::artilleryShellType)
-                             .Field("ballisticMissileType", &TestModePropertySetter::ballisticMissileType)
-                             .Field("guidedMissileType", &TestModePropertySetter::guidedMissileType)
-                             .Field("laserType", &TestModePropertySetter::laserType)
-                             .Field("heavyShellType", &TestModePropertySetter::heavyShellType);
 
 constexpr TankFixedProperty kFixedProperties[] = {TankFixedProperty::Speed, TankFixedProperty::CD,
                                                   TankFixedProperty::BouncingRate};
@@ -103,6 +88,24 @@ void TestModePropertySetter::CheckWeaponIfChanged() {
 
 void TestModePropertySetter::SetShell(ExplosionObjectType s) {
     if (NetTankBody* body = tankBody.get()) body->SetSelectedShellType(s);
+}
+
+void RegisterTestModePropertySetterTypes() {
+    engine::ComponentRegistry::Register<TestModePropertySetter>("TestModePropertySetter")
+                             .Field("tankLevel", &TestModePropertySetter::tankLevel)
+                             .Field("hpLevel", &TestModePropertySetter::hpLevel)
+                             .Field("armorLevel", &TestModePropertySetter::armorLevel)
+                             .Field("damageLevel", &TestModePropertySetter::damageLevel)
+                             .Field("innerDefenseLevel", &TestModePropertySetter::innerDefenseLevel)
+                             .Field("skill1Level", &TestModePropertySetter::skill1Level)
+                             .Field("skill2Level", &TestModePropertySetter::skill2Level)
+                             .Field("extraHP", &TestModePropertySetter::extraHP)
+                             .Field("tankShellType", &TestModePropertySetter::tankShellType)
+                             .Field("artilleryShellType", &TestModePropertySetter::artilleryShellType)
+                             .Field("ballisticMissileType", &TestModePropertySetter::ballisticMissileType)
+                             .Field("guidedMissileType", &TestModePropertySetter::guidedMissileType)
+                             .Field("laserType", &TestModePropertySetter::laserType)
+                             .Field("heavyShellType", &TestModePropertySetter::heavyShellType);
 }
 
 }  // namespace game

@@ -5,9 +5,9 @@
 // levels again, key J the shell.
 #include <cstdint>
 
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/TankProperty.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "data/tables/WeaponType.h"
 #include "engine/core/Object.h"
 #include "framework/core/TEngineBehaviour.h"

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "combat/weapons/NetTankShellManager.h"
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -15,7 +15,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<ResourcesLoader>("ResourcesLoader");
 
 // Position of E5 in the tank enumeration: the home music follows it.
 constexpr size_t HOME_MUSIC_AFTER_TANK = 4;
@@ -179,6 +178,10 @@ engine::Routine ResourcesLoader::LoadObjects() {
         else
             DLoger::LError("推广模板缺失：" + path);
     }
+}
+
+void RegisterResourcesLoaderTypes() {
+    engine::ComponentRegistry::Register<ResourcesLoader>("ResourcesLoader");
 }
 
 }  // namespace game

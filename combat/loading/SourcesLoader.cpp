@@ -1,7 +1,7 @@
 #include "combat/loading/SourcesLoader.h"
 
 #include "combat/weapons/NetTankShellManager.h"
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
 #include "framework/core/DLoger.h"

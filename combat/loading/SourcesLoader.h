@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "data/vocab/ExplosionObjectType.h"
-#include "data/vocab/TankType.h"
+#include "vocab/ExplosionObjectType.h"
+#include "vocab/TankType.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"

@@ -357,7 +357,10 @@ void NetworkCodecs::Register() {
 }
 
 namespace {
-const bool kRegistered = (NetworkCodecs::Register(), true);
+}
+
+void RegisterNetworkCodecsTypes() {
+    NetworkCodecs::Register();
 }
 
 }  // namespace game

@@ -21,9 +21,9 @@
 #include "combat/net/ShellCommand.h"
 #include "combat/net/SkillCommands.h"
 #include "combat/net/TankPropertiesData.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/GamePlayModeType.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "netcode/codec/NetworkReader.h"
 #include "netcode/codec/NetworkWriter.h"
 

@@ -4,13 +4,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<AccelateForce>("AccelateForce")
-                             .Field("rigBody", &AccelateForce::rigBody)
-                             .Field("isHeavyShell", &AccelateForce::isHeavyShell)
-                             .Field("isLiteHeavyShell", &AccelateForce::isLiteHeavyShell);
-}  // namespace
-
 float AccelateForce::Gravity() const {
     if (isHeavyShell) return isLiteHeavyShell ? CommonValue::LiteHeavyShellGravity() : CommonValue::HeavyShellGravity();
     return CommonValue::LobberTankShellGravity();
@@ -18,6 +11,13 @@ float AccelateForce::Gravity() const {
 
 void AccelateForce::FixedUpdate() {
     if (rigBody) rigBody->AddForce(engine::Vector3(0.0f, Gravity(), 0.0f), engine::ForceMode::Acceleration);
+}
+
+void RegisterAccelateForceTypes() {
+    engine::ComponentRegistry::Register<AccelateForce>("AccelateForce")
+                             .Field("rigBody", &AccelateForce::rigBody)
+                             .Field("isHeavyShell", &AccelateForce::isHeavyShell)
+                             .Field("isLiteHeavyShell", &AccelateForce::isLiteHeavyShell);
 }
 
 }  // namespace game

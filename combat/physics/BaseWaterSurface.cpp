@@ -11,11 +11,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<BaseWaterSurface>("BaseWaterSurface").Field("YOffset", &BaseWaterSurface::YOffset);
-const auto kGrowingRegistered = engine::ComponentRegistry::Register<GrowingWaterSurface>("GrowingWaterSurface")
-                                    .Field("YOffset", &GrowingWaterSurface::YOffset)
-                                    .Field("updateWaterY", &GrowingWaterSurface::updateWaterY);
 }
 
 float BaseWaterSurface::WaterY() const { return transform().position().y + YOffset; }
@@ -65,6 +60,13 @@ void GrowingWaterSurface::Update() {
     for (const auto& floater : floatObjects) {
         if (floater) floater->waterY = y;
     }
+}
+
+void RegisterBaseWaterSurfaceTypes() {
+    engine::ComponentRegistry::Register<BaseWaterSurface>("BaseWaterSurface").Field("YOffset", &BaseWaterSurface::YOffset);
+    engine::ComponentRegistry::Register<GrowingWaterSurface>("GrowingWaterSurface")
+                                    .Field("YOffset", &GrowingWaterSurface::YOffset)
+                                    .Field("updateWaterY", &GrowingWaterSurface::updateWaterY);
 }
 
 }  // namespace game

@@ -8,19 +8,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<DamperBody>("DamperBody")
-                             .Field("k", &DamperBody::k)
-                             .Field("m", &DamperBody::m)
-                             .Field("c", &DamperBody::c)
-                             .Field("ylimit", &DamperBody::ylimit)
-                             .Field("s", &DamperBody::s)
-                             .Field("targetFl", &DamperBody::targetFl)
-                             .Field("targetFr", &DamperBody::targetFr)
-                             .Field("targetBl", &DamperBody::targetBl)
-                             .Field("targetBr", &DamperBody::targetBr);
-}  // namespace
-
 DamperBody::DamperBody() = default;
 DamperBody::~DamperBody() = default;
 
@@ -138,6 +125,19 @@ void DamperBody::OnInterpolationUpdated() {
         (dumperFl->position + dumperFr->position + dumperBl->position + dumperBr->position) * 0.25f;
     transform().SetPositionAndRotation(centre,
                                        engine::Quaternion::LookRotation(f - b, engine::Vector3::Cross(forward, right)));
+}
+
+void RegisterDamperBodyTypes() {
+    engine::ComponentRegistry::Register<DamperBody>("DamperBody")
+                             .Field("k", &DamperBody::k)
+                             .Field("m", &DamperBody::m)
+                             .Field("c", &DamperBody::c)
+                             .Field("ylimit", &DamperBody::ylimit)
+                             .Field("s", &DamperBody::s)
+                             .Field("targetFl", &DamperBody::targetFl)
+                             .Field("targetFr", &DamperBody::targetFr)
+                             .Field("targetBl", &DamperBody::targetBl)
+                             .Field("targetBr", &DamperBody::targetBr);
 }
 
 }  // namespace game

@@ -9,8 +9,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<DensitySetter>("DensitySetter")
-                             .Field("objectMaterialType", &DensitySetter::objectMaterialType);
 
 float ScaledVolume(const engine::Vector3& size, const engine::Vector3& s) {
     return (size.x * s.x) * (size.y * s.y) * (size.z * s.z);
@@ -43,6 +41,11 @@ void DensitySetter::Start() {
         body->SetMass(GetDensityByObjectMaterialType(objectMaterialType) * GetObjectVolume(*this));
     }
     engine::Object::Destroy(this);
+}
+
+void RegisterDensitySetterTypes() {
+    engine::ComponentRegistry::Register<DensitySetter>("DensitySetter")
+                             .Field("objectMaterialType", &DensitySetter::objectMaterialType);
 }
 
 }  // namespace game

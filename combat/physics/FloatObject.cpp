@@ -16,10 +16,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<FloatObject>("FloatObject")
-                             .Field("waterY", &FloatObject::waterY)
-                             .Field("inWaterDrag", &FloatObject::inWaterDrag)
-                             .Field("inWaterAngularDrag", &FloatObject::inWaterAngularDrag);
 }
 
 engine::Rigidbody* FloatObject::RBody() {
@@ -162,6 +158,13 @@ void FloatObject::MakeFoam(bool getInWater) {
     if (!e) return;
     e->transform().SetParent(nullptr, true);
     if (auto* foam = e->GetComponent<WaterFoam>()) foam->InitWithWaterY(waterY, getInWater);
+}
+
+void RegisterFloatObjectTypes() {
+    engine::ComponentRegistry::Register<FloatObject>("FloatObject")
+                             .Field("waterY", &FloatObject::waterY)
+                             .Field("inWaterDrag", &FloatObject::inWaterDrag)
+                             .Field("inWaterAngularDrag", &FloatObject::inWaterAngularDrag);
 }
 
 }  // namespace game

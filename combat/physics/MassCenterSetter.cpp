@@ -4,13 +4,13 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<MassCenterSetter>("MassCenterSetter")
-                             .Field("rigidBody", &MassCenterSetter::rigidBody);
-}  // namespace
-
 void MassCenterSetter::Awake() {
     if (rigidBody) rigidBody->SetCenterOfMass(transform().localPosition());
+}
+
+void RegisterMassCenterSetterTypes() {
+    engine::ComponentRegistry::Register<MassCenterSetter>("MassCenterSetter")
+                             .Field("rigidBody", &MassCenterSetter::rigidBody);
 }
 
 }  // namespace game

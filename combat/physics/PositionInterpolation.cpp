@@ -5,10 +5,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<PositionInterpolation>("PositionInterpolation");
-}  // namespace
-
 void PositionInterpolation::InitStart() {
     transform().SetLocalPositionAndRotation(engine::Vector3::zero, engine::Quaternion::identity);
     TakeParentPose();
@@ -48,6 +44,10 @@ void PositionInterpolation::Update() {
                                            engine::Quaternion::Lerp(lastFrameRotation, currentFrameRotation, a));
     }
     onInterpolationUpdated.Invoke();
+}
+
+void RegisterPositionInterpolationTypes() {
+    engine::ComponentRegistry::Register<PositionInterpolation>("PositionInterpolation");
 }
 
 }  // namespace game

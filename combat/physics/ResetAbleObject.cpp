@@ -4,10 +4,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<ResetAbleObject>("ResetAbleObject");
-}  // namespace
-
 void ResetAbleObject::Start() {
     oPos = transform().position();
     oRotation = transform().rotation();
@@ -18,6 +14,10 @@ void ResetAbleObject::Start() {
 void ResetAbleObject::ResetSelf() {
     transform().SetPositionAndRotation(oPos, oRotation);
     if (rigidBody) rigidBody->Sleep();
+}
+
+void RegisterResetAbleObjectTypes() {
+    engine::ComponentRegistry::Register<ResetAbleObject>("ResetAbleObject");
 }
 
 }  // namespace game

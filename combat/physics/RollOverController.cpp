@@ -8,11 +8,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<RollOverController>("RollOverController")
-                             .Field("rollOverDamage", &RollOverController::rollOverDamage);
-}  // namespace
-
 void RollOverController::Start() { myTankRigidbody = GetComponentInParent<engine::Rigidbody>(); }
 
 void RollOverController::OnTriggerStay(engine::Collider& other) {
@@ -40,6 +35,11 @@ void RollOverController::Hit(BaseLifeObject& lo) {
         it->second = now;
     }
     lo.ImplementDamage(rollOverDamage.Clone(kDamageScale), damageSource.get());
+}
+
+void RegisterRollOverControllerTypes() {
+    engine::ComponentRegistry::Register<RollOverController>("RollOverController")
+                             .Field("rollOverDamage", &RollOverController::rollOverDamage);
 }
 
 }  // namespace game

@@ -12,12 +12,6 @@ namespace {
 
 using RigsOfWorld = engine::WorldLocal<std::vector<engine::Handle<SceneRigidObject>>, struct SceneRigidObjectsTag>;
 
-const auto kRegistered = engine::ComponentRegistry::Register<SceneRigidObject>("SceneRigidObject")
-                             .Field("ifOverride", &SceneRigidObject::ifOverride)
-                             .Field("overrideForce", &SceneRigidObject::overrideForce)
-                             .Field("overrideRadius", &SceneRigidObject::overrideRadius)
-                             .Field("overrideUpwardsModifier", &SceneRigidObject::overrideUpwardsModifier)
-                             .Field("modifyExplosionCenter", &SceneRigidObject::modifyExplosionCenter);
 
 }  // namespace
 
@@ -57,6 +51,15 @@ void SceneRigidObject::AddExplosionForce(const engine::Vector3& explosionPos) {
 void SceneRigidObject::ResetSelf() {
     transform().SetPositionAndRotation(oPos, oRotation);
     if (rigidBody) rigidBody->Sleep();
+}
+
+void RegisterSceneRigidObjectTypes() {
+    engine::ComponentRegistry::Register<SceneRigidObject>("SceneRigidObject")
+                             .Field("ifOverride", &SceneRigidObject::ifOverride)
+                             .Field("overrideForce", &SceneRigidObject::overrideForce)
+                             .Field("overrideRadius", &SceneRigidObject::overrideRadius)
+                             .Field("overrideUpwardsModifier", &SceneRigidObject::overrideUpwardsModifier)
+                             .Field("modifyExplosionCenter", &SceneRigidObject::modifyExplosionCenter);
 }
 
 }  // namespace game

@@ -7,10 +7,6 @@
 #include "framework/ui/AlertView.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TankRotationDetector>("TankRotationDetector");
-}  // namespace
-
 const std::string TankRotationDetector::kSpinWarning =
     "系统检测到你在游戏中转圈，特别注意：在联机对战中，转圈、消极游戏、通敌以及任意方式的嘲讽以及任何破坏游戏环境的行为都可能被封号，严重者将被永久封停！";
 
@@ -39,6 +35,10 @@ void TankRotationDetector::FixedUpdate() {
         rotateAngles.clear();
     }
     lastForward = forward;
+}
+
+void RegisterTankRotationDetectorTypes() {
+    engine::ComponentRegistry::Register<TankRotationDetector>("TankRotationDetector");
 }
 
 }  // namespace game

@@ -8,10 +8,6 @@
 #include "framework/core/AppController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TankRotationManager>("TankRotationManager");
-}  // namespace
-
 void TankRotationManager::Awake() {
     if (AppController::Type() == ApplicationType::FightServer) return;
     localPlayerStarted_ = BaseCampObject::onStartLocalPlayer(entity().world()).Subscribe([](BaseCampObject& tank) {
@@ -21,5 +17,9 @@ void TankRotationManager::Awake() {
 }
 
 void TankRotationManager::OnDestroy() { localPlayerStarted_.Reset(); }
+
+void RegisterTankRotationManagerTypes() {
+    engine::ComponentRegistry::Register<TankRotationManager>("TankRotationManager");
+}
 
 }  // namespace game

@@ -7,8 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<WaterBubble>("WaterBubble").Field("waterY", &WaterBubble::waterY);
 }
 
 engine::ParticleSystem* WaterBubble::Particles() {
@@ -49,6 +47,10 @@ void WaterBubble::Update() {
         }
     }
     if (changed) p->SetParticles(scratch_, n);
+}
+
+void RegisterWaterBubbleTypes() {
+    engine::ComponentRegistry::Register<WaterBubble>("WaterBubble").Field("waterY", &WaterBubble::waterY);
 }
 
 }  // namespace game

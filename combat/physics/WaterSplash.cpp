@@ -12,8 +12,6 @@
 
 namespace game {
 namespace {
-const auto kSplash = engine::ComponentRegistry::Register<WaterSplash>("WaterSplash");
-const auto kFoam = engine::ComponentRegistry::Register<WaterFoam>("WaterFoam");
 
 // How long the entity's particle system plays, with its last particles.
 float ParticleSpan(const engine::Entity& e) {
@@ -37,6 +35,11 @@ void WaterFoam::InitWithWaterY(float waterY, bool getInWater) {
     transform().SetPosition(p);
     if (auto* particles = GetComponent<engine::ParticleSystem>()) particles->main.startSize = getInWater ? 1.0f : 0.5f;
     engine::Object::Destroy(&entity(), ParticleSpan(entity()));
+}
+
+void RegisterWaterSplashTypes() {
+    engine::ComponentRegistry::Register<WaterSplash>("WaterSplash");
+    engine::ComponentRegistry::Register<WaterFoam>("WaterFoam");
 }
 
 }  // namespace game

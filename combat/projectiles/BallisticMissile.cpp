@@ -13,8 +13,6 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 
-const auto kRegistered =
-    BallisticMissile::Fields(engine::ComponentRegistry::Register<BallisticMissile>("BallisticMissile"));
 
 }  // namespace
 
@@ -67,6 +65,10 @@ void BallisticMissile::InUpdateControl() {
         if (pose.facing != Vector3::zero) rigidBody->MoveRotation(Quaternion::LookRotation(pose.facing));
     }
     SetCurrentState(pose.state);
+}
+
+void RegisterBallisticMissileTypes() {
+    BallisticMissile::Fields(engine::ComponentRegistry::Register<BallisticMissile>("BallisticMissile"));
 }
 
 }  // namespace game

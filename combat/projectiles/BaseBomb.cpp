@@ -11,9 +11,7 @@ namespace game {
 namespace {
 
 // The command codecs, wherever this class is linked.
-const bool kCodecs = (NetworkCodecs::Register(), true);
 
-const auto kBaseBomb = ExplosionObject::Fields(engine::ComponentRegistry::Register<BaseBomb>("BaseBomb"));
 
 // A command that would lay the bomb nowhere is refused, once logged.
 bool Usable(const BombCommand& c) {
@@ -79,6 +77,11 @@ void BaseBomb::OnDeserialize(netcode::NetworkReader& r, bool initialState) {
     const BombCommand old = bombCommand_;
     bombCommand_ = cmd;
     OnUpdateCommand(old, cmd);
+}
+
+void RegisterBaseBombTypes() {
+    NetworkCodecs::Register();
+    ExplosionObject::Fields(engine::ComponentRegistry::Register<BaseBomb>("BaseBomb"));
 }
 
 }  // namespace game

@@ -17,9 +17,7 @@ namespace game {
 namespace {
 
 // The command codecs, wherever this class is linked.
-const bool kCodecs = (NetworkCodecs::Register(), true);
 
-const auto kBaseTankShell = BaseTankShell::Fields(engine::ComponentRegistry::Register<BaseTankShell>("BaseTankShell"));
 
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -144,6 +142,11 @@ void BaseTankShell::OnDeserialize(netcode::NetworkReader& r, bool initialState) 
     const ShellCommand old = shellCommand_;
     shellCommand_ = cmd;
     OnUpdateCommand(old, cmd);
+}
+
+void RegisterBaseTankShellTypes() {
+    NetworkCodecs::Register();
+    BaseTankShell::Fields(engine::ComponentRegistry::Register<BaseTankShell>("BaseTankShell"));
 }
 
 }  // namespace game

@@ -7,13 +7,6 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = ClusterBallisticMissile::Fields(
-    engine::ComponentRegistry::Register<ClusterBallisticMissile>("ClusterBallisticMissile"));
-
-}  // namespace
-
 void ClusterBallisticMissile::Start() {
     BallisticMissile::Start();
     for (size_t i = 0; i < subShells.size(); ++i)
@@ -53,6 +46,11 @@ void ClusterBallisticMissile::ApplyTriggerExplosion() {
         s->damage.damage = MissileParts::DamageShare(subShellDamagePercent, damage.damage);
         s->damage.extraPerDamage = damage.extraPerDamage;
     }
+}
+
+void RegisterClusterBallisticMissileTypes() {
+    ClusterBallisticMissile::Fields(
+    engine::ComponentRegistry::Register<ClusterBallisticMissile>("ClusterBallisticMissile"));
 }
 
 }  // namespace game

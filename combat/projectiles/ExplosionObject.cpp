@@ -20,8 +20,7 @@
 
 namespace game {
 
-const netcode::RemoteCallId ExplosionObject::kRpcTriggerExplosion = netcode::RemoteCalls::RegisterRpc(
-    "ExplosionObject", "RpcTriggerExplosion", &ExplosionObject::UserCode_RpcTriggerExplosion);
+const netcode::RemoteCallId ExplosionObject::kRpcTriggerExplosion = netcode::RemoteCalls::IdOf("ExplosionObject", "RpcTriggerExplosion");
 
 ExplosionObject::~ExplosionObject() = default;
 
@@ -163,5 +162,10 @@ void ExplosionObject::PlayExplosionFX() {
 }
 
 std::string ExplosionObject::ExplosionFXPath() const { return ResourcePath::TankShellExplosionFXName(); }
+
+void RegisterExplosionObjectTypes() {
+    netcode::RemoteCalls::RegisterRpc(
+    "ExplosionObject", "RpcTriggerExplosion", &ExplosionObject::UserCode_RpcTriggerExplosion);
+}
 
 }  // namespace game

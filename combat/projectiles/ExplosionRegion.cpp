@@ -7,13 +7,6 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered =
-    ExplosionObject::Fields(engine::ComponentRegistry::Register<ExplosionRegion>("ExplosionRegion"));
-
-}  // namespace
-
 void ExplosionRegion::OnTriggerEnter(engine::Collider& other) {
     // Unlike other trigger-fired objects its own collider need not be a trigger.
     if (!ServerActive() || other.isTrigger()) return;
@@ -37,6 +30,10 @@ void ExplosionRegion::ApplyTriggerExplosion() {
         tank->RecoverInjuryFactor();
     }
     ExplosionObject::ApplyTriggerExplosion();
+}
+
+void RegisterExplosionRegionTypes() {
+    ExplosionObject::Fields(engine::ComponentRegistry::Register<ExplosionRegion>("ExplosionRegion"));
 }
 
 }  // namespace game

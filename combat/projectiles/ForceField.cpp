@@ -7,12 +7,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = engine::ComponentRegistry::Register<ForceField>("ForceField");
-
-}  // namespace
-
 void ForceField::Push(IShell& shell) const {
     engine::Vector3 d = transform().forward();
     if (engine::Vector3::Dot(shell.MyTransform().forward(), d) <= 0) d = -d;
@@ -22,6 +16,10 @@ void ForceField::Push(IShell& shell) const {
 void ForceField::FixedUpdate() {
     for (IShell* shell : FlyerExplosionObject::IShellPool())
         if (shell) Push(*shell);
+}
+
+void RegisterForceFieldTypes() {
+    engine::ComponentRegistry::Register<ForceField>("ForceField");
 }
 
 }  // namespace game

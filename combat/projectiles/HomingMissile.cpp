@@ -12,7 +12,6 @@ namespace {
 
 using engine::Vector3;
 
-const auto kRegistered = HomingMissile::Fields(engine::ComponentRegistry::Register<HomingMissile>("HomingMissile"));
 
 }  // namespace
 
@@ -83,6 +82,10 @@ bool HomingMissile::Obeys(const RemoteMissileControlCommand& cmd) const {
 
 void HomingMissile::OnMissileControlCommand(const RemoteMissileControlCommand& cmd) {
     if (Obeys(cmd)) targetPosition = cmd.targetPos;
+}
+
+void RegisterHomingMissileTypes() {
+    HomingMissile::Fields(engine::ComponentRegistry::Register<HomingMissile>("HomingMissile"));
 }
 
 }  // namespace game

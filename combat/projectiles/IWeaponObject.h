@@ -2,7 +2,7 @@
 // What a weapon object tells the shell property setter when it starts: its
 // ammunition type, the damage record to fill from the shell table, and who
 // fired it.
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 
 namespace engine {
 class Entity;

@@ -7,13 +7,6 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered =
-    LaserBallisticMissile::Fields(engine::ComponentRegistry::Register<LaserBallisticMissile>("LaserBallisticMissile"));
-
-}  // namespace
-
 void LaserBallisticMissile::InitMissile(const engine::Vector3& originP, const engine::Vector3& velo,
                                         const engine::Vector3& targetP) {
     BallisticMissile::InitMissile(originP, velo, targetP);
@@ -44,6 +37,10 @@ void LaserBallisticMissile::CloseLasers() {
     if (!laserOpend) return;
     MissileParts::Close(lasers);
     laserOpend = false;
+}
+
+void RegisterLaserBallisticMissileTypes() {
+    LaserBallisticMissile::Fields(engine::ComponentRegistry::Register<LaserBallisticMissile>("LaserBallisticMissile"));
 }
 
 }  // namespace game

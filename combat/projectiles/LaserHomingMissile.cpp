@@ -7,13 +7,6 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered =
-    LaserHomingMissile::Fields(engine::ComponentRegistry::Register<LaserHomingMissile>("LaserHomingMissile"));
-
-}  // namespace
-
 void LaserHomingMissile::InitMissile(const engine::Vector3& originP, const engine::Vector3& velo,
                                      const engine::Vector3& targetP) {
     HomingMissile::InitMissile(originP, velo, targetP);
@@ -37,6 +30,10 @@ void LaserHomingMissile::ApplyTriggerExplosion() {
     if (!exploded || !laserOpend) return;
     MissileParts::Close(lasers);
     laserOpend = false;
+}
+
+void RegisterLaserHomingMissileTypes() {
+    LaserHomingMissile::Fields(engine::ComponentRegistry::Register<LaserHomingMissile>("LaserHomingMissile"));
 }
 
 }  // namespace game

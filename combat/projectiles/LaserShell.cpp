@@ -6,7 +6,7 @@
 #include "combat/life/BaseLifeObject.h"
 #include "combat/projectiles/ExplosionObject.h"
 #include "combat/projectiles/LaserTrigger.h"
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 #include "combat/projectiles/IConstruct_QuadObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
@@ -41,14 +41,6 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-const auto registration = engine::ComponentRegistry::Register<LaserShell>("LaserShell")
-                              .Field("lineRenderer", &LaserShell::lineRenderer)
-                              .Field("damage", &LaserShell::damage)
-                              .Field("duration", &LaserShell::duration)
-                              .Field("baseFX", &LaserShell::baseFX)
-                              .Field("laserHitGlowFXName", &LaserShell::laserHitGlowFXName)
-                              .Field("updateLaserWasManaged", &LaserShell::updateLaserWasManaged);
-const auto triggerRegistration = engine::ComponentRegistry::Register<LaserTrigger>("LaserTrigger");
 
 }  // namespace
 
@@ -298,6 +290,17 @@ void LaserShell::GrowFXUpdatePos(const Vector3& pos) {
 void LaserShell::GrowFXStop() {
     if (laserGrowFX_) laserGrowFX_->StopFX();
     laserGrowFX_.Reset();
+}
+
+void RegisterLaserShellTypes() {
+    engine::ComponentRegistry::Register<LaserShell>("LaserShell")
+                              .Field("lineRenderer", &LaserShell::lineRenderer)
+                              .Field("damage", &LaserShell::damage)
+                              .Field("duration", &LaserShell::duration)
+                              .Field("baseFX", &LaserShell::baseFX)
+                              .Field("laserHitGlowFXName", &LaserShell::laserHitGlowFXName)
+                              .Field("updateLaserWasManaged", &LaserShell::updateLaserWasManaged);
+    engine::ComponentRegistry::Register<LaserTrigger>("LaserTrigger");
 }
 
 }  // namespace game

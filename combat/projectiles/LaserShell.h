@@ -15,7 +15,7 @@
 #include "combat/life/Damage.h"
 #include "combat/projectiles/IFXTrans.h"
 #include "combat/projectiles/IWeaponObject.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

@@ -7,13 +7,10 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered =
-    ExplosionObject::Fields(engine::ComponentRegistry::Register<NetAntiTankMain>("NetAntiTankMain"));
-
-}  // namespace
-
 std::string NetAntiTankMain::ExplosionFXPath() const { return ResourcePath::LandMineFXName(); }
+
+void RegisterNetAntiTankMainTypes() {
+    ExplosionObject::Fields(engine::ComponentRegistry::Register<NetAntiTankMain>("NetAntiTankMain"));
+}
 
 }  // namespace game

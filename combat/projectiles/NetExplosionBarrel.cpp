@@ -7,13 +7,10 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered =
-    ExplosionObject::Fields(engine::ComponentRegistry::Register<NetExplosionBarrel>("NetExplosionBarrel"));
-
-}  // namespace
-
 std::string NetExplosionBarrel::ExplosionFXPath() const { return ResourcePath::MissileExplosionFXName(); }
+
+void RegisterNetExplosionBarrelTypes() {
+    ExplosionObject::Fields(engine::ComponentRegistry::Register<NetExplosionBarrel>("NetExplosionBarrel"));
+}
 
 }  // namespace game

@@ -21,8 +21,6 @@ Explosives& AllOf(engine::World& world) {
     return all;
 }
 
-const auto kRegistered = ExplosionObject::Fields(
-    engine::ComponentRegistry::Register<NetTriggerExplosionObject>("NetTriggerExplosionObject"));
 
 }  // namespace
 
@@ -44,6 +42,11 @@ void NetTriggerExplosionObject::OnEnable() {
 void NetTriggerExplosionObject::OnDisable() {
     ExplosionObject::OnDisable();
     std::erase_if(AllOf(entity().world()), [this](const auto& o) { return o.get() == this; });
+}
+
+void RegisterNetTriggerExplosionObjectTypes() {
+    ExplosionObject::Fields(
+    engine::ComponentRegistry::Register<NetTriggerExplosionObject>("NetTriggerExplosionObject"));
 }
 
 }  // namespace game

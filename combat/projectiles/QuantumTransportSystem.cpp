@@ -7,15 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<QuantumTransportSystem>("QuantumTransportSystem")
-                             .Field("sphereCollider", &QuantumTransportSystem::sphereCollider)
-                             .Field("inFX", &QuantumTransportSystem::inFX)
-                             .Field("outFX", &QuantumTransportSystem::outFX)
-                             .Field("outSystemTrans", &QuantumTransportSystem::outSystemTrans)
-                             .Field("inParticleFX", &QuantumTransportSystem::inParticleFX)
-                             .Field("outParticleFX", &QuantumTransportSystem::outParticleFX)
-                             .Field("sysHeight", &QuantumTransportSystem::sysHeight)
-                             .Field("sysRadius", &QuantumTransportSystem::sysRadius);
 
 void SetFX(const engine::Handle<engine::Entity>& fx, bool on) {
     if (engine::Entity* e = fx.get()) e->SetActive(on);
@@ -103,6 +94,18 @@ void QuantumTransportSystem::PlayPooled(std::vector<engine::Handle<engine::Parti
     ps->emission = tmpl->emission;
     pool.push_back(ps);
     PlaceAndPlay(*ps, position, forward);
+}
+
+void RegisterQuantumTransportSystemTypes() {
+    engine::ComponentRegistry::Register<QuantumTransportSystem>("QuantumTransportSystem")
+                             .Field("sphereCollider", &QuantumTransportSystem::sphereCollider)
+                             .Field("inFX", &QuantumTransportSystem::inFX)
+                             .Field("outFX", &QuantumTransportSystem::outFX)
+                             .Field("outSystemTrans", &QuantumTransportSystem::outSystemTrans)
+                             .Field("inParticleFX", &QuantumTransportSystem::inParticleFX)
+                             .Field("outParticleFX", &QuantumTransportSystem::outParticleFX)
+                             .Field("sysHeight", &QuantumTransportSystem::sysHeight)
+                             .Field("sysRadius", &QuantumTransportSystem::sysRadius);
 }
 
 }  // namespace game

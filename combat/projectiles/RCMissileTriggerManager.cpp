@@ -17,7 +17,6 @@ namespace {
 using ManagerOfWorld = engine::WorldLocal<engine::Handle<RCMissileTriggerManager>>;
 using CommandEventOfWorld = engine::WorldLocal<engine::Event<const RemoteMissileControlCommand&>>;
 
-const auto kRegistered = engine::ComponentRegistry::Register<RCMissileTriggerManager>("RCMissileTriggerManager");
 
 }  // namespace
 
@@ -73,6 +72,10 @@ void RCMissileTriggerManager::MFixedUpdate() {
     OnMissileControlCommand(entity().world()).Invoke(*record);
     record->tankBody.Reset();
     recyclePool_.push_back(std::move(record));
+}
+
+void RegisterRCMissileTriggerManagerTypes() {
+    engine::ComponentRegistry::Register<RCMissileTriggerManager>("RCMissileTriggerManager");
 }
 
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kShellReflectBoard = engine::ComponentRegistry::Register<ShellReflectBoard>("ShellReflectBoard");
-}  // namespace
+
+void RegisterShellReflectBoardTypes() {
+    engine::ComponentRegistry::Register<ShellReflectBoard>("ShellReflectBoard");
+}
+
 }  // namespace game

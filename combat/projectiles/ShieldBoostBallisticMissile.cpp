@@ -4,13 +4,6 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = BallisticMissile::Fields(
-    engine::ComponentRegistry::Register<ShieldBoostBallisticMissile>("ShieldBoostBallisticMissile"));
-
-}  // namespace
-
 void ShieldBoostBallisticMissile::InitMissile(const engine::Vector3& originP, const engine::Vector3& velo,
                                               const engine::Vector3& targetP) {
     BallisticMissile::InitMissile(originP, velo, targetP);
@@ -21,6 +14,11 @@ void ShieldBoostBallisticMissile::InitMissile(const engine::Vector3& originP, co
 void ShieldBoostBallisticMissile::OnHitShield(BaseShieldCollider* /*shield*/) {
     damage.extraCritRate = kBoostCritRate;
     damage.addAllyHpPer = kBoostAllyHpPer;
+}
+
+void RegisterShieldBoostBallisticMissileTypes() {
+    BallisticMissile::Fields(
+    engine::ComponentRegistry::Register<ShieldBoostBallisticMissile>("ShieldBoostBallisticMissile"));
 }
 
 }  // namespace game

@@ -1,13 +1,6 @@
 #include "combat/projectiles/ShieldBoostShell.h"
 
 namespace game {
-namespace {
-
-const auto kShieldBoostShell =
-    BaseTankShell::Fields(engine::ComponentRegistry::Register<ShieldBoostShell>("ShieldBoostShell"));
-
-}  // namespace
-
 void ShieldBoostShell::InitTankShell(const engine::Vector3& pos, const engine::Vector3& velo) {
     BaseTankShell::InitTankShell(pos, velo);
     onThroughTriggered_ = false;
@@ -18,6 +11,10 @@ void ShieldBoostShell::InitTankShell(const engine::Vector3& pos, const engine::V
 void ShieldBoostShell::OnThroughShield(BaseShieldCollider*) {
     damage.extraCritRate = EXTRA_CRIT_RATE;
     damage.suckRate = SUCK_RATE;
+}
+
+void RegisterShieldBoostShellTypes() {
+    BaseTankShell::Fields(engine::ComponentRegistry::Register<ShieldBoostShell>("ShieldBoostShell"));
 }
 
 }  // namespace game

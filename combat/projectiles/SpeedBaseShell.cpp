@@ -1,15 +1,6 @@
 #include "combat/projectiles/SpeedBaseShell.h"
 
 namespace game {
-namespace {
-
-const auto kSpeedBaseShell =
-    BaseTankShell::Fields(engine::ComponentRegistry::Register<SpeedBaseShell>("SpeedBaseShell"))
-        .Field("affectCritRate", &SpeedBaseShell::affectCritRate)
-        .Field("affectExtraAP", &SpeedBaseShell::affectExtraAP);
-
-}  // namespace
-
 void SpeedBaseShell::ApplyTriggerExplosion() {
     // Only an explosion that happens now; a contact while waiting is only remembered.
     if (!exploded && !waitToActivate) {
@@ -17,6 +8,12 @@ void SpeedBaseShell::ApplyTriggerExplosion() {
         if (affectExtraAP) damage.extraAP = static_cast<int32_t>(shellSpeed / 20 * static_cast<float>(damage.maxAP));
     }
     BaseTankShell::ApplyTriggerExplosion();
+}
+
+void RegisterSpeedBaseShellTypes() {
+    BaseTankShell::Fields(engine::ComponentRegistry::Register<SpeedBaseShell>("SpeedBaseShell"))
+        .Field("affectCritRate", &SpeedBaseShell::affectCritRate)
+        .Field("affectExtraAP", &SpeedBaseShell::affectExtraAP);
 }
 
 }  // namespace game

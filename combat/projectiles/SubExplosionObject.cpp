@@ -42,8 +42,6 @@ BaseLifeObject* LifeObjectAbove(const engine::Collider* c) {
 
 bool ClientBuild() { return AppController::Type() == ApplicationType::Client; }
 
-const auto kRegistered =
-    SubExplosionObject::Fields(engine::ComponentRegistry::Register<SubExplosionObject>("SubExplosionObject"));
 
 }  // namespace
 
@@ -231,6 +229,10 @@ void SubExplosionObject::OnCollisionEnter(const engine::Collision& collision) {
     cacheCollision = collision;
     ApplyTriggerExplosion();
     TriggerOnHitByShell(collision);
+}
+
+void RegisterSubExplosionObjectTypes() {
+    SubExplosionObject::Fields(engine::ComponentRegistry::Register<SubExplosionObject>("SubExplosionObject"));
 }
 
 }  // namespace game

@@ -5,14 +5,6 @@
 #include "engine/core/Time.h"
 
 namespace game {
-namespace {
-
-const auto kTBHETankShell = BaseTankShell::Fields(engine::ComponentRegistry::Register<TBHETankShell>("TBHETankShell"))
-                                .Field("tR", &TBHETankShell::tR)
-                                .Field("isST", &TBHETankShell::isST);
-
-}  // namespace
-
 void TBHETankShell::ApplyTriggerExplosion() {
     if (!exploded && !waitToActivate && tR > 0) {
         float t = engine::Time::time() - initTime;
@@ -20,6 +12,12 @@ void TBHETankShell::ApplyTriggerExplosion() {
         damage.extraPerMultiply = std::clamp(t / tR, 0.0f, 1.0f);
     }
     BaseTankShell::ApplyTriggerExplosion();
+}
+
+void RegisterTBHETankShellTypes() {
+    BaseTankShell::Fields(engine::ComponentRegistry::Register<TBHETankShell>("TBHETankShell"))
+                                .Field("tR", &TBHETankShell::tR)
+                                .Field("isST", &TBHETankShell::isST);
 }
 
 }  // namespace game

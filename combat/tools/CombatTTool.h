@@ -3,7 +3,7 @@
 // belongs to, where a touch aims a turret, a turret's height and a
 // display-only shell model. They sit in the battle layer so that the
 // framework's TTool names no battle class. Main thread only.
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Entity.h"
 #include "engine/math/Vector2.h"

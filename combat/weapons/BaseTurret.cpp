@@ -27,9 +27,7 @@ namespace {
 using engine::Transform;
 using engine::Vector3;
 
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<BaseTurret>("BaseTurret"));
 
-const bool kMessages = engine::MessageRegistry::Register("OnDead", &BaseTurret::OnDead);
 
 // What a shot's start point must not lie behind.
 uint32_t WallLayers() {
@@ -319,6 +317,11 @@ bool BaseTurret::CanSee(BaseLifeObject* t) {
 void BaseTurret::OnDead() {
     tankBody.Reset();
     StopAllCoroutines();
+}
+
+void RegisterBaseTurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<BaseTurret>("BaseTurret"));
+    engine::MessageRegistry::Register("OnDead", &BaseTurret::OnDead);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 #include "combat/life/Damage.h"
 #include "combat/net/ShellCommand.h"
 #include "combat/weapons/OriginTurret.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"

@@ -6,19 +6,17 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = engine::ComponentRegistry::Register<CalculateTurretHeight>("CalculateTurretHeight")
-                             .Field("another", &CalculateTurretHeight::another);
-
-}  // namespace
-
 void CalculateTurretHeight::GetHeight() {
     if (!another) return;
     const float height = another->position().y - transform().position().y - 1.0f;
     std::ostringstream text;
     text << "高度:" << height;
     engine::Debug::Log(text.str());
+}
+
+void RegisterCalculateTurretHeightTypes() {
+    engine::ComponentRegistry::Register<CalculateTurretHeight>("CalculateTurretHeight")
+                             .Field("another", &CalculateTurretHeight::another);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "combat/net/ShellCommand.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {

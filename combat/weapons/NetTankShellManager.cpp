@@ -47,7 +47,6 @@ const std::map<WeaponType, WeaponFamily>& Families() {
     return families;
 }
 
-const auto kRegistered = engine::ComponentRegistry::Register<NetTankShellManager>("NetTankShellManager");
 
 engine::Handle<NetTankShellManager>& SpawnerOf(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetTankShellManager>>::In(world);
@@ -203,6 +202,10 @@ CommandAbleExplosionObject* NetTankShellManager::CreateExplosionObject(Explosion
         entity().world().Service<netcode::NetworkServer>().Spawn(projectile->entity(), conn);
     }
     return projectile;
+}
+
+void RegisterNetTankShellManagerTypes() {
+    engine::ComponentRegistry::Register<NetTankShellManager>("NetTankShellManager");
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/WeaponType.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/EntityTemplate.h"

@@ -7,7 +7,7 @@
 // as netTurret when it starts, and every order to or from the network goes
 // through it.
 #include "combat/weapons/INetTurret.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "data/tables/WeaponType.h"
 #include "engine/core/Object.h"
 #include "framework/core/BaseBehaviour.h"

@@ -3,12 +3,14 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<DBDataNode>("DBDataNode")
+
+void RegisterDBDataNodeTypes() {
+    engine::ComponentRegistry::Register<DBDataNode>("DBDataNode")
                              .Field("nodeType", &DBDataNode::nodeType)
                              .Field("defaultValue", &DBDataNode::defaultValue)
                              .Field("isPrimaryKey", &DBDataNode::isPrimaryKey)
                              .Field("unionIndex", &DBDataNode::unionIndex)
                              .Field("commentary", &DBDataNode::commentary);
-}  // namespace
+}
+
 }  // namespace game

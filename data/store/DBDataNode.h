@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 #include "framework/core/TBehaviour.h"
 
 namespace game {

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "account/net/BaseConn.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/OutsideJson.h"
 #include "engine/core/WorldLocal.h"

@@ -30,9 +30,9 @@
 #include "data/store/BaseConnData.h"
 #include "data/store/IPlayerData.h"
 #include "data/tables/CurrencyType.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/TankProperty.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Event.h"
 
 namespace game {

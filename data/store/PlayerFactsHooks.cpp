@@ -16,11 +16,4 @@ void RegisterPlayerFactsHooks() {
     });
 }
 
-namespace {
-// Called from a static object: every program links this layer whole-archive,
-// which is what keeps the component registrations too, so the hooks are in
-// place before the first world runs.
-const bool kHooksRegistered = (RegisterPlayerFactsHooks(), true);
-}  // namespace
-
 }  // namespace game

@@ -2,7 +2,7 @@
 // Kinds of barrage message. The misspelt OfficialFullScrren is the shared name.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // so online friends come first.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

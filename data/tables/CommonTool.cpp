@@ -1,7 +1,7 @@
 #include "data/tables/CommonTool.h"
 
 #include "data/store/IPlayerData.h"
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 #include "data/tables/VersionLimitAttribute.h"
 #include "framework/core/DLoger.h"
 #include "framework/ui/Localization.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "data/tables/CurrencyType.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/TankProperty.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace game {
 

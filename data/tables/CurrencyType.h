@@ -4,7 +4,7 @@
 // EnumName gives the key.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/EnumText.h"
+#include "vocab/ExplosionObjectType.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Battle modes and the phases of one battle.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // The distribution channels a build can be made for; All (-1) matches any.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Matching: how a player queues, the state of a team room and of one member.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/GamePlayModeType.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace game {
 

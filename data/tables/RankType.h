@@ -2,7 +2,7 @@
 // The rank lists, and what an update does to one entry of a list.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // What a player can be reported for; the player record counts each kind.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "data/store/ShellDataClass.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/TableRows.h"
 #include "framework/core/TObject.h"
 

@@ -3,7 +3,7 @@
 // `rarity_int` is a RarityType value and the row key of the rarity costs.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

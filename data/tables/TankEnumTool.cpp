@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 #include "data/tables/VersionLimitAttribute.h"
 #include "framework/tools/STool.h"
 

@@ -7,9 +7,9 @@
 #include <map>
 #include <vector>
 
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/ShellProperty.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // fixed ones come from the tank's table row alone.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // Task periods; also the ids of the task-progress records.
 #include <cstdint>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "data/vocab/ExplosionObjectType.h"
-#include "data/vocab/TankType.h"
+#include "vocab/ExplosionObjectType.h"
+#include "vocab/TankType.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 
 namespace game {
 

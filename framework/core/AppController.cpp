@@ -6,7 +6,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<AppController>("AppController");
 
 struct ClientFacts {
     ClientState state = ClientState::OnLine;
@@ -30,5 +29,9 @@ void AppController::SetState(ClientState value) {
 bool& AppController::FirstTimeLevelQuit() { return Facts().firstTimeLevelQuit; }
 
 bool AppController::FirstTimeLogin() { return PlayerFacts::FirstTimeLogin(); }
+
+void RegisterAppControllerTypes() {
+    engine::ComponentRegistry::Register<AppController>("AppController");
+}
 
 }  // namespace game

@@ -14,7 +14,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<BaseAppController>("BaseAppController");
 
 struct AppState {
     engine::Handle<BaseAppController> instance;
@@ -156,6 +155,10 @@ void BaseAppController::OnApplicationFocus(bool focused) { StateOf(*this).inFore
 void BaseAppController::OnApplicationQuit() {
     engine::Debug::Log("游戏退出，保存数据");
     SaveLocalData();
+}
+
+void RegisterBaseAppControllerTypes() {
+    engine::ComponentRegistry::Register<BaseAppController>("BaseAppController");
 }
 
 }  // namespace game

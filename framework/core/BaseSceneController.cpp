@@ -11,9 +11,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<BaseSceneController>("BaseSceneController")
-                             .Field("dontCloseBlackTransitionViewAfterLoad",
-                                    &BaseSceneController::dontCloseBlackTransitionViewAfterLoad);
 
 struct SceneChange {
     bool inited = false;  // the curtain's opening is hooked
@@ -103,5 +100,11 @@ void BaseSceneController::GoToScene(const std::string& sceneName) {
 }
 
 void BaseSceneController::TriggerSceneAdditionContentFinished() { BlackImageController::ShowBlackImage(false, nullptr); }
+
+void RegisterBaseSceneControllerTypes() {
+    engine::ComponentRegistry::Register<BaseSceneController>("BaseSceneController")
+                             .Field("dontCloseBlackTransitionViewAfterLoad",
+                                    &BaseSceneController::dontCloseBlackTransitionViewAfterLoad);
+}
 
 }  // namespace game

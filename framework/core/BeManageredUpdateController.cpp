@@ -79,7 +79,6 @@ engine::World& WorldOf(IBeManageredObject& b) {
     return engine::World::Current();
 }
 
-const auto kRegistered = engine::ComponentRegistry::Register<BeManageredUpdateController>("BeManageredUpdateController");
 
 }  // namespace
 
@@ -117,6 +116,10 @@ void BeManageredUpdateController::LateUpdate() {
 }
 void BeManageredUpdateController::FixedUpdate() {
     if (IsWalker()) PoolOf(entity().world()).Walk<ManagedPool::Pass::Fixed>();
+}
+
+void RegisterBeManageredUpdateControllerTypes() {
+    engine::ComponentRegistry::Register<BeManageredUpdateController>("BeManageredUpdateController");
 }
 
 }  // namespace game

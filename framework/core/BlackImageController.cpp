@@ -9,10 +9,6 @@
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TController::RegisterType<BlackImageController>("BlackImageController");
-}  // namespace
-
 BlackImageController* BlackImageController::instance() { return SceneInstance<BlackImageController>::Get(); }
 
 engine::Event<bool>& BlackImageController::onPresentOrCloseBlackImage() {
@@ -80,6 +76,10 @@ engine::Routine BlackImageController::OpenNextFrame() {
     co_await engine::NextFrame{};
     opening_ = {};
     Show(false, nullptr);
+}
+
+void RegisterBlackImageControllerTypes() {
+    TController::RegisterType<BlackImageController>("BlackImageController");
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 // the constants are the same for every game.
 #include <cstdint>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/math/Vector3.h"
 
 namespace engine {

@@ -4,13 +4,15 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<DlogLevelSetter>("DlogLevelSetter").Field("logLevel", &DlogLevelSetter::logLevel);
 }
 
 void DlogLevelSetter::InitComponent() {
     TBehaviour::InitComponent();
     DLoger::SetCurrentLevel(logLevel);
+}
+
+void RegisterDlogLevelSetterTypes() {
+    engine::ComponentRegistry::Register<DlogLevelSetter>("DlogLevelSetter").Field("logLevel", &DlogLevelSetter::logLevel);
 }
 
 }  // namespace game

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "framework/core/TObject.h"
 
 namespace game {

@@ -12,7 +12,6 @@ namespace {
 
 using Slot = engine::WorldLocal<engine::Handle<ModuleRoot>, ModuleRoot>;
 
-const auto kRegistered = engine::ComponentRegistry::Register<ModuleRoot>("ModuleRoot");
 
 }  // namespace
 
@@ -42,6 +41,10 @@ void ModuleRoot::Awake() {
     }
     instance = this;
     engine::Object::DontDestroyOnLoad(&entity());
+}
+
+void RegisterModuleRootTypes() {
+    engine::ComponentRegistry::Register<ModuleRoot>("ModuleRoot");
 }
 
 }  // namespace game

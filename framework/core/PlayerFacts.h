@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace game {
 

@@ -10,7 +10,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<QualityController>("QualityController");
 
 struct Level {
     int32_t value = 2;
@@ -44,6 +43,10 @@ void QualityController::Awake() {
     if (l.instance) return;
     l.instance = this;
     SetBaseSystemQuality(LocalDBCtrl::GetQualityLevel());
+}
+
+void RegisterQualityControllerTypes() {
+    engine::ComponentRegistry::Register<QualityController>("QualityController");
 }
 
 }  // namespace game

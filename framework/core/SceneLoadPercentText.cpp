@@ -6,13 +6,6 @@
 #include "framework/core/BaseSceneController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<SceneLoadPercentText>("SceneLoadPercentText")
-                             .Field("percent", &SceneLoadPercentText::percent)
-                             .Field("bg", &SceneLoadPercentText::bg)
-                             .Field("fg", &SceneLoadPercentText::fg);
-}  // namespace
-
 void SceneLoadPercentText::OnEnable() { Show(0.0f); }
 
 void SceneLoadPercentText::Update() { Show(BaseSceneController::LoadProgress()); }
@@ -24,6 +17,13 @@ void SceneLoadPercentText::Show(float p) {
         fg->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, back.height);
         fg->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, back.width * p);
     }
+}
+
+void RegisterSceneLoadPercentTextTypes() {
+    engine::ComponentRegistry::Register<SceneLoadPercentText>("SceneLoadPercentText")
+                             .Field("percent", &SceneLoadPercentText::percent)
+                             .Field("bg", &SceneLoadPercentText::bg)
+                             .Field("fg", &SceneLoadPercentText::fg);
 }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<SleepOnAwake>("SleepOnAwake");
 }
 
 void SleepOnAwake::Awake() {
@@ -14,6 +13,10 @@ void SleepOnAwake::Awake() {
 
 void SleepOnAwake::SetNotKinematicObject() {
     if (auto* body = GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
+}
+
+void RegisterSleepOnAwakeTypes() {
+    engine::ComponentRegistry::Register<SleepOnAwake>("SleepOnAwake");
 }
 
 }  // namespace game

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "framework/core/BaseSceneController.h"
 
 namespace game {

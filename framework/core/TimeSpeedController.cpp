@@ -10,7 +10,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TimeSpeedController>("TimeSpeedController");
 
 struct Speed {
     float defaultSpeed = 1.0f;
@@ -46,6 +45,10 @@ void TimeSpeedController::Update() {
     }
     const Speed& speed = SpeedOf(entity().world());
     engine::Time::SetTimeScale(factor * (speed.pause ? 0.0f : 1.0f) * speed.defaultSpeed);
+}
+
+void RegisterTimeSpeedControllerTypes() {
+    engine::ComponentRegistry::Register<TimeSpeedController>("TimeSpeedController");
 }
 
 }  // namespace game

@@ -22,23 +22,6 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Property, b, d, level, v)
 
 namespace {
 
-const auto kValueTest = engine::ComponentRegistry::Register<ValueTest>("ValueTest")
-                            .Field("hp", &ValueTest::hp)
-                            .Field("armor", &ValueTest::armor)
-                            .Field("damage", &ValueTest::damage)
-                            .Field("critRate", &ValueTest::critRate)
-                            .Field("addtivePercent", &ValueTest::addtivePercent)
-                            .Field("ap", &ValueTest::ap)
-                            .Field("critAdditive", &ValueTest::critAdditive)
-                            .Field("critDefense", &ValueTest::critDefense)
-                            .Field("target", &ValueTest::target)
-                            .Field("apRate", &ValueTest::apRate);
-const auto kPhysicsTest = engine::ComponentRegistry::Register<PhysicsTest>("PhysicsTest").Field("force", &PhysicsTest::force);
-const auto kTester = engine::ComponentRegistry::Register<Tester>("Tester").Field("callTimes", &Tester::callTimes);
-const auto kTest2 = engine::ComponentRegistry::Register<Test2>("Test2");
-const auto kTest3 = engine::ComponentRegistry::Register<Test3>("Test3");
-const auto kTestMySql = engine::ComponentRegistry::Register<TestMySql>("TestMySql").Field("testString", &TestMySql::testString);
-const auto kTriggerTest = engine::ComponentRegistry::Register<TriggerTest>("TriggerTest");
 
 void TestLog(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
@@ -195,6 +178,26 @@ void Tester::Test1() {
 void Tester::Test2() {
     const auto& freeSupply = RegisteredRequests().freeSupply;
     if (!freeSupply || !freeSupply(callTimes)) DLoger::LError("没有免费补给模块，免费补给请求未发送");
+}
+
+void RegisterDeveloperTestsTypes() {
+    engine::ComponentRegistry::Register<ValueTest>("ValueTest")
+                            .Field("hp", &ValueTest::hp)
+                            .Field("armor", &ValueTest::armor)
+                            .Field("damage", &ValueTest::damage)
+                            .Field("critRate", &ValueTest::critRate)
+                            .Field("addtivePercent", &ValueTest::addtivePercent)
+                            .Field("ap", &ValueTest::ap)
+                            .Field("critAdditive", &ValueTest::critAdditive)
+                            .Field("critDefense", &ValueTest::critDefense)
+                            .Field("target", &ValueTest::target)
+                            .Field("apRate", &ValueTest::apRate);
+    engine::ComponentRegistry::Register<PhysicsTest>("PhysicsTest").Field("force", &PhysicsTest::force);
+    engine::ComponentRegistry::Register<Tester>("Tester").Field("callTimes", &Tester::callTimes);
+    engine::ComponentRegistry::Register<Test2>("Test2");
+    engine::ComponentRegistry::Register<Test3>("Test3");
+    engine::ComponentRegistry::Register<TestMySql>("TestMySql").Field("testString", &TestMySql::testString);
+    engine::ComponentRegistry::Register<TriggerTest>("TriggerTest");
 }
 
 }  // namespace game

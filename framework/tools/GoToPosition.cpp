@@ -7,10 +7,6 @@
 #include "framework/tools/TTool.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<GoToPosition>("GoToPosition");
-}  // namespace
-
 void GoToPosition::Begin(float duration) {
     startTime = engine::Time::time();
     timeDuration = duration;
@@ -93,6 +89,10 @@ void GoToPosition::Finish() {
         auto callBack = onAnimationFinished;  // the callback may start the next move
         callBack();
     }
+}
+
+void RegisterGoToPositionTypes() {
+    engine::ComponentRegistry::Register<GoToPosition>("GoToPosition");
 }
 
 }  // namespace game

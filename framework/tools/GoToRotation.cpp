@@ -5,10 +5,6 @@
 #include "framework/tools/TTool.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<GoToRotation>("GoToRotation");
-}  // namespace
-
 void GoToRotation::Begin(float duration) {
     startRotation = transform().rotation();
     startTime = engine::Time::time();
@@ -49,6 +45,10 @@ void GoToRotation::Step(float t, const engine::Quaternion& goal) {
 void GoToRotation::LateUpdate() {
     if (!startGoTo) return;
     Step(Progress(), TargetRotation());
+}
+
+void RegisterGoToRotationTypes() {
+    engine::ComponentRegistry::Register<GoToRotation>("GoToRotation");
 }
 
 }  // namespace game

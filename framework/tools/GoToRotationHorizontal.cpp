@@ -4,11 +4,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<GoToRotationHorizontal>("GoToRotationHorizontal")
-                             .Field("keepHorizontal", &GoToRotationHorizontal::keepHorizontal);
-}  // namespace
-
 void GoToRotationHorizontal::LateUpdate() {
     if (!keepHorizontal) {
         GoToRotation::LateUpdate();
@@ -18,6 +13,11 @@ void GoToRotationHorizontal::LateUpdate() {
     engine::Vector3 forward = TargetRotation() * engine::Vector3::forward;
     forward.y = 0.0f;
     Step(Progress(), engine::Quaternion::LookRotation(forward));
+}
+
+void RegisterGoToRotationHorizontalTypes() {
+    engine::ComponentRegistry::Register<GoToRotationHorizontal>("GoToRotationHorizontal")
+                             .Field("keepHorizontal", &GoToRotationHorizontal::keepHorizontal);
 }
 
 }  // namespace game

@@ -5,9 +5,12 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<LoadExamples>("LoadExamples");
 }
 
 void LoadExamples::LoadExample(std::string_view level) { engine::SceneManager::LoadScene(level); }
+
+void RegisterLoadExamplesTypes() {
+    engine::ComponentRegistry::Register<LoadExamples>("LoadExamples");
+}
 
 }  // namespace game

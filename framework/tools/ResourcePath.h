@@ -4,7 +4,7 @@
 // the level in force from the effect pools.
 #include <string>
 
-#include "data/vocab/BTAILevel.h"
+#include "vocab/BTAILevel.h"
 
 namespace game {
 

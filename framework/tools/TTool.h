@@ -15,7 +15,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

@@ -7,7 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TimeCDController>("TimeCDController");
 
 struct Clock {
     engine::Event<float> onUpdate;
@@ -32,6 +31,10 @@ void TimeCDController::Update() {
     Clock& clock = ClockOf(entity().world());
     clock.dt = engine::Time::deltaTime();
     clock.onUpdate(clock.dt);
+}
+
+void RegisterTimeCDControllerTypes() {
+    engine::ComponentRegistry::Register<TimeCDController>("TimeCDController");
 }
 
 }  // namespace game

@@ -7,12 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = BaseView::RegisterType<AlertView>("AlertView")
-                             .Field("alertText", &AlertView::alertText)
-                             .Field("confirmButtonController", &AlertView::confirmButtonController)
-                             .Field("queryButtonsController", &AlertView::queryButtonsController)
-                             .Field("confirmButtons", &AlertView::confirmButtons)
-                             .Field("cancelButtons", &AlertView::cancelButtons);
 
 void PlayGroup(const engine::Handle<TController>& group, bool forward) {
     if (group) group->Play(forward);
@@ -149,5 +143,14 @@ void AlertView::CloseAlertText() {
 }
 
 void AlertView::OnSceneLoaded() { CloseAlertText(); }
+
+void RegisterAlertViewTypes() {
+    BaseView::RegisterType<AlertView>("AlertView")
+                             .Field("alertText", &AlertView::alertText)
+                             .Field("confirmButtonController", &AlertView::confirmButtonController)
+                             .Field("queryButtonsController", &AlertView::queryButtonsController)
+                             .Field("confirmButtons", &AlertView::confirmButtons)
+                             .Field("cancelButtons", &AlertView::cancelButtons);
+}
 
 }  // namespace game

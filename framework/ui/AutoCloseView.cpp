@@ -1,13 +1,6 @@
 #include "framework/ui/AutoCloseView.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseView::RegisterType<AutoCloseView>("AutoCloseView")
-                             .Field("contentText", &AutoCloseView::contentText)
-                             .Field("delayTime", &AutoCloseView::delayTime)
-                             .Field("clickArea", &AutoCloseView::clickArea);
-}  // namespace
-
 void AutoCloseView::Awake() {
     click_.Bind(clickArea.get(), [this] { OnClick(); });
 }
@@ -37,6 +30,13 @@ void AutoCloseView::OnClick() {
     if (delayedClose_) StopCoroutine(delayedClose_);
     delayedClose_ = {};
     PresentView(false);
+}
+
+void RegisterAutoCloseViewTypes() {
+    BaseView::RegisterType<AutoCloseView>("AutoCloseView")
+                             .Field("contentText", &AutoCloseView::contentText)
+                             .Field("delayTime", &AutoCloseView::delayTime)
+                             .Field("clickArea", &AutoCloseView::clickArea);
 }
 
 }  // namespace game

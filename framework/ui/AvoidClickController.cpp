@@ -4,11 +4,6 @@
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<AvoidClickController>("AvoidClickController").Field("go", &AvoidClickController::go);
-}  // namespace
-
 AvoidClickController* AvoidClickController::instance() { return SceneInstance<AvoidClickController>::Get(); }
 
 void AvoidClickController::Awake() { SceneInstance<AvoidClickController>::Set(*this); }
@@ -16,6 +11,10 @@ void AvoidClickController::Awake() { SceneInstance<AvoidClickController>::Set(*t
 void AvoidClickController::ActivateAvoid(bool activate) {
     AvoidClickController* self = instance();
     if (self && self->go) self->go->SetActive(activate);
+}
+
+void RegisterAvoidClickControllerTypes() {
+    engine::ComponentRegistry::Register<AvoidClickController>("AvoidClickController").Field("go", &AvoidClickController::go);
 }
 
 }  // namespace game

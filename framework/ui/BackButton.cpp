@@ -5,8 +5,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<BackButton>("BackButton").Field("closeImmediatly", &BackButton::closeImmediatly);
 
 using Clicked = engine::WorldLocal<engine::Event<>, BackButton>;
 }  // namespace
@@ -27,6 +25,10 @@ void BackButton::OnClick() {
 void BackButton::Back() {
     if (!currentViewController) currentViewController = GetComponentInParent<BaseViewControlCenter>();
     if (currentViewController) currentViewController->Back(closeImmediatly);
+}
+
+void RegisterBackButtonTypes() {
+    engine::ComponentRegistry::Register<BackButton>("BackButton").Field("closeImmediatly", &BackButton::closeImmediatly);
 }
 
 }  // namespace game

@@ -5,7 +5,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = BaseView::RegisterType<BaseView>("BaseView");
 
 using ViewPresented = engine::WorldLocal<engine::Event<BaseView&, bool>, BaseView>;
 
@@ -55,6 +54,10 @@ void BaseView::OnTweenFinished(bool forward) {
     } else {
         onCloseCallBack.TakeAndInvoke();
     }
+}
+
+void RegisterBaseViewTypes() {
+    BaseView::RegisterType<BaseView>("BaseView");
 }
 
 }  // namespace game

@@ -2,8 +2,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<BaseViewControlCenter>("BaseViewControlCenter")
-                             .Field("currentView", &BaseViewControlCenter::currentView);
 
 void Show(BaseView& view, bool present, bool immediately) {
     if (immediately) {
@@ -47,6 +45,11 @@ void BaseViewControlCenter::Back(bool closeImmediatly) {
         break;
     }
     lastView = closed;
+}
+
+void RegisterBaseViewControlCenterTypes() {
+    engine::ComponentRegistry::Register<BaseViewControlCenter>("BaseViewControlCenter")
+                             .Field("currentView", &BaseViewControlCenter::currentView);
 }
 
 }  // namespace game

@@ -6,14 +6,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = BaseView::RegisterType<ChooseAmountView>("ChooseAmountView")
-                             .Field("contentText", &ChooseAmountView::contentText)
-                             .Field("amountText", &ChooseAmountView::amountText)
-                             .Field("maxCount", &ChooseAmountView::maxCount)
-                             .Field("addButton", &ChooseAmountView::addButton)
-                             .Field("reduceButton", &ChooseAmountView::reduceButton)
-                             .Field("confirmButton", &ChooseAmountView::confirmButton)
-                             .Field("cancelButton", &ChooseAmountView::cancelButton);
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
@@ -113,6 +105,17 @@ void ChooseAmountView::OnConfirmButtonClick() {
 
 void ChooseAmountView::OnCancelButtonClick() {
     Answer([](ViewCallback<int32_t>&, ViewCallback<>& cancel) { cancel.TakeAndInvoke(); });
+}
+
+void RegisterChooseAmountViewTypes() {
+    BaseView::RegisterType<ChooseAmountView>("ChooseAmountView")
+                             .Field("contentText", &ChooseAmountView::contentText)
+                             .Field("amountText", &ChooseAmountView::amountText)
+                             .Field("maxCount", &ChooseAmountView::maxCount)
+                             .Field("addButton", &ChooseAmountView::addButton)
+                             .Field("reduceButton", &ChooseAmountView::reduceButton)
+                             .Field("confirmButton", &ChooseAmountView::confirmButton)
+                             .Field("cancelButton", &ChooseAmountView::cancelButton);
 }
 
 }  // namespace game

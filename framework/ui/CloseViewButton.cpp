@@ -1,12 +1,6 @@
 #include "framework/ui/CloseViewButton.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<CloseViewButton>("CloseViewButton")
-                             .Field("view", &CloseViewButton::view)
-                             .Field("closeImmediatly", &CloseViewButton::closeImmediatly);
-}  // namespace
-
 void CloseViewButton::Awake() {
     click_.Bind(GetComponent<engine::Button>(), [this] { CloseView(); });
 }
@@ -18,6 +12,12 @@ void CloseViewButton::CloseView() {
     } else {
         view->PresentView(false);
     }
+}
+
+void RegisterCloseViewButtonTypes() {
+    engine::ComponentRegistry::Register<CloseViewButton>("CloseViewButton")
+                             .Field("view", &CloseViewButton::view)
+                             .Field("closeImmediatly", &CloseViewButton::closeImmediatly);
 }
 
 }  // namespace game

@@ -13,8 +13,6 @@
 
 namespace game {
 namespace {
-const auto kDebugLogger = engine::ComponentRegistry::Register<DebugLogger>("DebugLogger").Field("text", &DebugLogger::text);
-const auto kLogText = engine::ComponentRegistry::Register<LogText>("LogText").Field("text", &LogText::text);
 
 struct TestButtons {
     engine::Event<> onTest1ButtonClick;
@@ -196,6 +194,11 @@ void LogText::LogAppend(const std::string& content) {
 }
 void LogText::AddLog(const std::string& content) {
     if (auto* l = instance()) l->AddLogContent(content);
+}
+
+void RegisterDebugLoggerTypes() {
+    engine::ComponentRegistry::Register<DebugLogger>("DebugLogger").Field("text", &DebugLogger::text);
+    engine::ComponentRegistry::Register<LogText>("LogText").Field("text", &LogText::text);
 }
 
 }  // namespace game

@@ -3,12 +3,6 @@
 #include "framework/ui/TipView.h"
 
 namespace game {
-namespace {
-const auto kRegistered = GoToViewButton::RegisterType<GoToDescViewButton>("GoToDescViewButton")
-                             .Field("tipView", &GoToDescViewButton::tipView)
-                             .Field("buttonContent", &GoToDescViewButton::buttonContent);
-}  // namespace
-
 void GoToDescViewButton::Awake() {
     click_.Bind(GetComponent<engine::Button>(), [this] { DescOnClick(); });
 }
@@ -17,6 +11,12 @@ void GoToDescViewButton::DescOnClick() {
     const engine::Handle<GoToDescViewButton> self(this);
     GoToView();
     if (self && tipView) tipView->PresentViewWithContent(&entity(), buttonContent);
+}
+
+void RegisterGoToDescViewButtonTypes() {
+    GoToViewButton::RegisterType<GoToDescViewButton>("GoToDescViewButton")
+                             .Field("tipView", &GoToDescViewButton::tipView)
+                             .Field("buttonContent", &GoToDescViewButton::buttonContent);
 }
 
 }  // namespace game

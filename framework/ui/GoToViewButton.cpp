@@ -5,7 +5,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = GoToViewButton::RegisterType<GoToViewButton>("GoToViewButton");
 
 using Clicked = engine::WorldLocal<engine::Event<>, GoToViewButton>;
 }  // namespace
@@ -32,6 +31,10 @@ void GoToViewButton::GoToView() {
     if (targetView) targetView->PresentView(true);
     if (!self || !closeCurrentView) return;
     if (BaseView* enclosing = GetComponentInParent<BaseView>()) enclosing->PresentView(false);
+}
+
+void RegisterGoToViewButtonTypes() {
+    GoToViewButton::RegisterType<GoToViewButton>("GoToViewButton");
 }
 
 }  // namespace game

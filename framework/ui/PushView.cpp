@@ -4,10 +4,6 @@
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseView::RegisterType<PushView>("PushView").Field("text", &PushView::text);
-}  // namespace
-
 PushView* PushView::instance() { return SceneInstance<PushView>::Get(); }
 
 void PushView::Awake() { SceneInstance<PushView>::Set(*this); }
@@ -37,6 +33,10 @@ engine::Routine PushView::DelayClose() {
     co_await engine::WaitForSecondsRealtime{SHOW_SECONDS};
     delayedClose_ = {};
     BaseView::PresentView(false);
+}
+
+void RegisterPushViewTypes() {
+    BaseView::RegisterType<PushView>("PushView").Field("text", &PushView::text);
 }
 
 }  // namespace game

@@ -7,17 +7,17 @@
 #include "engine/ui/Text.h"
 
 namespace game {
-namespace {
-const auto kToggle = engine::ComponentRegistry::Register<SimpleToggle>("SimpleToggle").Field("checkMark", &SimpleToggle::checkMark);
-const auto kFps = engine::ComponentRegistry::Register<SimpleFPSText>("SimpleFPSText").Field("fpsText", &SimpleFPSText::fpsText);
-}  // namespace
-
 void SimpleFPSText::Update() {
     if (!fpsText) return;
     const float dt = engine::Time::unscaledDeltaTime();
     std::ostringstream out;
     out << "FPS:" << (1.0f / dt) << ' ' << static_cast<int>(dt * 1000.0f) << "ms";
     fpsText->SetText(out.str());
+}
+
+void RegisterSimpleToggleTypes() {
+    engine::ComponentRegistry::Register<SimpleToggle>("SimpleToggle").Field("checkMark", &SimpleToggle::checkMark);
+    engine::ComponentRegistry::Register<SimpleFPSText>("SimpleFPSText").Field("fpsText", &SimpleFPSText::fpsText);
 }
 
 }  // namespace game

@@ -6,13 +6,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<Spinner>("Spinner")
-                             .Field("rotateSpeed", &Spinner::rotateSpeed)
-                             .Field("rigidBody", &Spinner::rigidBody)
-                             .Field("axis", &Spinner::axis);
-}  // namespace
-
 void Spinner::Start() {
     hasRigidBody = static_cast<bool>(rigidBody);
     switch (axis) {
@@ -31,6 +24,13 @@ void Spinner::FixedUpdate() {
     if (!hasRigidBody || !rigidBody) return;
     const engine::Vector3 euler = rigidBody->rotation().eulerAngles() + a * (rotateSpeed * engine::Time::fixedDeltaTime());
     rigidBody->MoveRotation(engine::Quaternion::Euler(euler.x, euler.y, euler.z));
+}
+
+void RegisterSpinnerTypes() {
+    engine::ComponentRegistry::Register<Spinner>("Spinner")
+                             .Field("rotateSpeed", &Spinner::rotateSpeed)
+                             .Field("rigidBody", &Spinner::rigidBody)
+                             .Field("axis", &Spinner::axis);
 }
 
 }  // namespace game

@@ -8,15 +8,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<SpriteFlicker>("SpriteFlicker")
-                             .Field("startAtBegin", &SpriteFlicker::startAtBegin)
-                             .Field("dontIncludeChildren", &SpriteFlicker::dontIncludeChildren)
-                             .Field("sps", &SpriteFlicker::sps)
-                             .Field("targetColor", &SpriteFlicker::targetColor)
-                             .Field("duration", &SpriteFlicker::duration);
-}  // namespace
-
 void SpriteFlicker::Init() {
     if (inited) return;
     inited = true;
@@ -54,6 +45,15 @@ void SpriteFlicker::Update() {
     Paint(engine::Color::LerpUnclamped(originColor, targetColor, k));
     timeIndex += engine::Time::unscaledDeltaTime();
     if (timeIndex > duration) timeIndex = 0;
+}
+
+void RegisterSpriteFlickerTypes() {
+    engine::ComponentRegistry::Register<SpriteFlicker>("SpriteFlicker")
+                             .Field("startAtBegin", &SpriteFlicker::startAtBegin)
+                             .Field("dontIncludeChildren", &SpriteFlicker::dontIncludeChildren)
+                             .Field("sps", &SpriteFlicker::sps)
+                             .Field("targetColor", &SpriteFlicker::targetColor)
+                             .Field("duration", &SpriteFlicker::duration);
 }
 
 }  // namespace game

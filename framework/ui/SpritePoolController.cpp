@@ -6,12 +6,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<SpritePoolController>("SpritePoolController")
-                             .Field("sprites", &SpritePoolController::sprites)
-                             .Field("talents", &SpritePoolController::talents)
-                             .Field("dailyGiftImg", &SpritePoolController::dailyGiftImg)
-                             .Field("newPlayerGiftImg", &SpritePoolController::newPlayerGiftImg)
-                             .Field("buffSprites", &SpritePoolController::buffSprites);
 
 struct Pools {
     SpritePoolController::Pool sprites;  // and talents
@@ -68,6 +62,15 @@ engine::Sprite* SpritePoolController::GetNewPlayerGiftImg(const std::string& n) 
 }
 engine::Sprite* SpritePoolController::GetBuffImg(const std::string& n) {
     return Lookup(buffImgDic(), n, &SpritePoolController::buffSprites);
+}
+
+void RegisterSpritePoolControllerTypes() {
+    engine::ComponentRegistry::Register<SpritePoolController>("SpritePoolController")
+                             .Field("sprites", &SpritePoolController::sprites)
+                             .Field("talents", &SpritePoolController::talents)
+                             .Field("dailyGiftImg", &SpritePoolController::dailyGiftImg)
+                             .Field("newPlayerGiftImg", &SpritePoolController::newPlayerGiftImg)
+                             .Field("buffSprites", &SpritePoolController::buffSprites);
 }
 
 }  // namespace game

@@ -5,13 +5,6 @@
 #include "engine/math/Quaternion.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TBase::RegisterType<TAdvanceRotation>("TAdvanceRotation")
-                             .Field("fromY", &TAdvanceRotation::fromY)
-                             .Field("toY", &TAdvanceRotation::toY)
-                             .Field("islocal", &TAdvanceRotation::islocal);
-}  // namespace
-
 void TAdvanceRotation::SetTrans(float p) {
     const auto rotation = engine::Quaternion::Euler(0.0f, engine::Mathf::Lerp(fromY, toY, p), 0.0f);
     if (islocal) {
@@ -19,6 +12,13 @@ void TAdvanceRotation::SetTrans(float p) {
     } else {
         transform().SetRotation(rotation);
     }
+}
+
+void RegisterTAdvanceRotationTypes() {
+    TBase::RegisterType<TAdvanceRotation>("TAdvanceRotation")
+                             .Field("fromY", &TAdvanceRotation::fromY)
+                             .Field("toY", &TAdvanceRotation::toY)
+                             .Field("islocal", &TAdvanceRotation::islocal);
 }
 
 }  // namespace game

@@ -5,13 +5,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = TBase::RegisterType<TAlpha>("TAlpha")
-                             .Field("includeChildren", &TAlpha::includeChildren)
-                             .Field("dontUseTargetAlpha", &TAlpha::dontUseTargetAlpha)
-                             .Field("from", &TAlpha::from)
-                             .Field("to", &TAlpha::to)
-                             .Field("getNewGraphicsEveryTime", &TAlpha::getNewGraphicsEveryTime)
-                             .Field("reNewAlphaEveryTime", &TAlpha::reNewAlphaEveryTime);
 
 // A graphic faded by a colour tween and another alpha tween of this group
 // belongs to that pair, not to this tween.
@@ -74,6 +67,16 @@ void TAlpha::SetTrans(float p) {
     const float a = engine::Mathf::Lerp(from, to, p);
     for (const auto& c : tAlphas)
         if (auto* receiver = dynamic_cast<ITAlpha*>(c.get())) receiver->SetAlpha(a);
+}
+
+void RegisterTAlphaTypes() {
+    TBase::RegisterType<TAlpha>("TAlpha")
+                             .Field("includeChildren", &TAlpha::includeChildren)
+                             .Field("dontUseTargetAlpha", &TAlpha::dontUseTargetAlpha)
+                             .Field("from", &TAlpha::from)
+                             .Field("to", &TAlpha::to)
+                             .Field("getNewGraphicsEveryTime", &TAlpha::getNewGraphicsEveryTime)
+                             .Field("reNewAlphaEveryTime", &TAlpha::reNewAlphaEveryTime);
 }
 
 }  // namespace game

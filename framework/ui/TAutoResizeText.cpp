@@ -7,11 +7,6 @@
 #include "engine/ui/RectTransform.h"
 
 namespace game {
-namespace {
-const auto kAutoResize = engine::ComponentRegistry::Register<TAutoResizeText>("TAutoResizeText").Inherits<engine::Text>();
-const auto kFilter = engine::ComponentRegistry::Register<TextSizeFilter>("TextSizeFilter").Field("text", &TextSizeFilter::text);
-}  // namespace
-
 void FitHeight(engine::Text& text, float& minYSize, bool& inited) {
     engine::RectTransform* rt = text.rectTransform();
     if (!rt) return;
@@ -32,6 +27,11 @@ void TAutoResizeText::AdjustHeight() { FitHeight(*this, minYSize, inited); }
 void TextSizeFilter::OnUpdateText() {
     if (!inited && !text) text = entity().GetComponent<engine::Text>();
     if (text) FitHeight(*text, minYSize, inited);
+}
+
+void RegisterTAutoResizeTextTypes() {
+    engine::ComponentRegistry::Register<TAutoResizeText>("TAutoResizeText").Inherits<engine::Text>();
+    engine::ComponentRegistry::Register<TextSizeFilter>("TextSizeFilter").Field("text", &TextSizeFilter::text);
 }
 
 }  // namespace game

@@ -3,10 +3,6 @@
 #include "engine/math/Mathf.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TBase::RegisterType<TBlur>("TBlur").Field("from", &TBlur::from).Field("to", &TBlur::to);
-}  // namespace
-
 engine::BlurEffect* TBlur::Blur() {
     if (!blurOpt) blurOpt = GetComponent<engine::BlurEffect>();
     return blurOpt.get();
@@ -32,6 +28,10 @@ void TBlur::AfterTweenFinish(bool forward) {
 
 void TBlur::SetTrans(float p) {
     if (auto* blur = Blur()) blur->blurSize = engine::Mathf::Lerp(from, to, p);
+}
+
+void RegisterTBlurTypes() {
+    TBase::RegisterType<TBlur>("TBlur").Field("from", &TBlur::from).Field("to", &TBlur::to);
 }
 
 }  // namespace game

@@ -3,16 +3,16 @@
 #include "engine/math/Mathf.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TBase::RegisterType<TCanvasGroup>("TCanvasGroup")
-                             .Field("canvasGroup", &TCanvasGroup::canvasGroup)
-                             .Field("from", &TCanvasGroup::from)
-                             .Field("to", &TCanvasGroup::to);
-}  // namespace
-
 void TCanvasGroup::SetTrans(float p) {
     if (canvasGroup.id().index == 0) canvasGroup = GetComponent<engine::CanvasGroup>();
     if (canvasGroup) canvasGroup->alpha = engine::Mathf::Lerp(from, to, p);
+}
+
+void RegisterTCanvasGroupTypes() {
+    TBase::RegisterType<TCanvasGroup>("TCanvasGroup")
+                             .Field("canvasGroup", &TCanvasGroup::canvasGroup)
+                             .Field("from", &TCanvasGroup::from)
+                             .Field("to", &TCanvasGroup::to);
 }
 
 }  // namespace game

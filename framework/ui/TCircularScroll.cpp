@@ -8,12 +8,6 @@
 #include "framework/tools/CoreKitTTool.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TCircularScroll>("TCircularScroll")
-                             .Field("list", &TCircularScroll::list)
-                             .Field("space", &TCircularScroll::space);
-}  // namespace
-
 void TCircularScroll::Start() { Lookup(); }
 
 void TCircularScroll::Lookup() {
@@ -89,6 +83,12 @@ void TCircularScroll::OnScrollValueChanged(engine::Vector2) {
         cell->SetIndex(b);
         cell->SetY(-cellAddSpaceHeight * static_cast<float>(b));
     }
+}
+
+void RegisterTCircularScrollTypes() {
+    engine::ComponentRegistry::Register<TCircularScroll>("TCircularScroll")
+                             .Field("list", &TCircularScroll::list)
+                             .Field("space", &TCircularScroll::space);
 }
 
 }  // namespace game

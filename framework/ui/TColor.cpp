@@ -1,10 +1,6 @@
 #include "framework/ui/TColor.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TBase::RegisterType<TColor>("TColor").Field("from", &TColor::from).Field("to", &TColor::to);
-}  // namespace
-
 void TColor::SetTrans(float p) {
     if (!looked_) {
         looked_ = true;
@@ -14,6 +10,10 @@ void TColor::SetTrans(float p) {
     const engine::Color c = engine::Color::Lerp(from, to, p);
     if (image) image->SetColor(c);
     if (render) render->SetColor(c);
+}
+
+void RegisterTColorTypes() {
+    TBase::RegisterType<TColor>("TColor").Field("from", &TColor::from).Field("to", &TColor::to);
 }
 
 }  // namespace game

@@ -1,10 +1,6 @@
 #include "framework/ui/TController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TController::RegisterType<TController>("TController");
-}  // namespace
-
 engine::Entity* TController::Target() const {
     if (tTarget.id().index == 0) return &entity();
     return tTarget.get();
@@ -79,6 +75,10 @@ void TController::OnTweenFinished(bool forward) {
         if (engine::Entity* target = Target()) target->SetActive(false);
     }
     onTweenFinished.Invoke(forward);
+}
+
+void RegisterTControllerTypes() {
+    TController::RegisterType<TController>("TController");
 }
 
 }  // namespace game

@@ -10,19 +10,6 @@
 #include "engine/ui/Graphic.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TBase::RegisterType<TMatScaleAlpha>("TMatScaleAlpha")
-                             .Field("controlScale", &TMatScaleAlpha::controlScale)
-                             .Field("sFrom", &TMatScaleAlpha::sFrom)
-                             .Field("sTo", &TMatScaleAlpha::sTo)
-                             .Field("controlAlpha", &TMatScaleAlpha::controlAlpha)
-                             .Field("aFrom", &TMatScaleAlpha::aFrom)
-                             .Field("aTo", &TMatScaleAlpha::aTo)
-                             .Field("controlPivot", &TMatScaleAlpha::controlPivot)
-                             .Field("overridePivot", &TMatScaleAlpha::overridePivot)
-                             .Field("helpPivotTrans", &TMatScaleAlpha::helpPivotTrans);
-}  // namespace
-
 void TMatScaleAlpha::InitMaterial() {
     matInited = true;
     engine::Material* mat = entity().world().CreateObject<engine::Material>(engine::Shader::Find("Tank/UI"));
@@ -72,6 +59,19 @@ void TMatScaleAlpha::SetTrans(float p) {
 
 void TMatScaleAlpha::OnDestroy() {
     if (created_) engine::Object::Destroy(created_.get());
+}
+
+void RegisterTMatScaleAlphaTypes() {
+    TBase::RegisterType<TMatScaleAlpha>("TMatScaleAlpha")
+                             .Field("controlScale", &TMatScaleAlpha::controlScale)
+                             .Field("sFrom", &TMatScaleAlpha::sFrom)
+                             .Field("sTo", &TMatScaleAlpha::sTo)
+                             .Field("controlAlpha", &TMatScaleAlpha::controlAlpha)
+                             .Field("aFrom", &TMatScaleAlpha::aFrom)
+                             .Field("aTo", &TMatScaleAlpha::aTo)
+                             .Field("controlPivot", &TMatScaleAlpha::controlPivot)
+                             .Field("overridePivot", &TMatScaleAlpha::overridePivot)
+                             .Field("helpPivotTrans", &TMatScaleAlpha::helpPivotTrans);
 }
 
 }  // namespace game

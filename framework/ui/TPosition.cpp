@@ -3,13 +3,6 @@
 #include "engine/core/Transform.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TBase::RegisterType<TPosition>("TPosition")
-                             .Field("from", &TPosition::from)
-                             .Field("to", &TPosition::to)
-                             .Field("useWorldPos", &TPosition::useWorldPos);
-}  // namespace
-
 void TPosition::SetTrans(float p) {
     const engine::Vector3 v = engine::Vector3::Lerp(from, to, p);
     if (useWorldPos) {
@@ -20,5 +13,12 @@ void TPosition::SetTrans(float p) {
 }
 
 void TPosition::GetCurrentPosAsTo() { from = to = transform().localPosition(); }
+
+void RegisterTPositionTypes() {
+    TBase::RegisterType<TPosition>("TPosition")
+                             .Field("from", &TPosition::from)
+                             .Field("to", &TPosition::to)
+                             .Field("useWorldPos", &TPosition::useWorldPos);
+}
 
 }  // namespace game

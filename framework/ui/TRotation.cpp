@@ -6,10 +6,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = TBase::RegisterType<TRotation>("TRotation")
-                             .Field("from", &TRotation::from)
-                             .Field("to", &TRotation::to)
-                             .Field("localSpace", &TRotation::localSpace);
 
 // A turn at a time, as long as that ends soon; an angle huge or infinite
 // enough to stall that loop is folded at once instead.
@@ -59,6 +55,13 @@ float TRotation::OptimizeValue(float& v) {
 
 void TRotation::OptimizeFromTo() {
     for (float* a : {&from.x, &from.y, &from.z, &to.x, &to.y, &to.z}) OptimizeValue(*a);
+}
+
+void RegisterTRotationTypes() {
+    TBase::RegisterType<TRotation>("TRotation")
+                             .Field("from", &TRotation::from)
+                             .Field("to", &TRotation::to)
+                             .Field("localSpace", &TRotation::localSpace);
 }
 
 }  // namespace game

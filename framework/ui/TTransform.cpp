@@ -1,11 +1,6 @@
 #include "framework/ui/TTransform.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    TBase::RegisterType<TTransform>("TTransform").Field("from", &TTransform::from).Field("to", &TTransform::to);
-}  // namespace
-
 void TTransform::SetTrans(float p) {
     if (from) {
         fromPos = from->localPosition();
@@ -21,6 +16,10 @@ void TTransform::SetTrans(float p) {
     t.SetLocalPosition(engine::Vector3::Lerp(fromPos, toPos, p));
     t.SetLocalRotation(engine::Quaternion::Slerp(fromRot, toRot, p));
     t.SetLocalScale(engine::Vector3::Lerp(fromScale, toScale, p));
+}
+
+void RegisterTTransformTypes() {
+    TBase::RegisterType<TTransform>("TTransform").Field("from", &TTransform::from).Field("to", &TTransform::to);
 }
 
 }  // namespace game

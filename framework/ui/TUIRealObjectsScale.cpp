@@ -5,9 +5,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = TBase::RegisterType<TUIRealObjectsScale>("TUIRealObjectsScale")
-                             .Field("from", &TUIRealObjectsScale::from)
-                             .Field("to", &TUIRealObjectsScale::to);
 
 bool HasMeshRendererAbove(const engine::Entity& e) {
     for (const engine::Entity* a = e.parent(); a; a = a->parent())
@@ -46,6 +43,12 @@ void TUIRealObjectsScale::SetTrans(float p) {
         t->SetPosition(engine::Vector3::Lerp(origin, home, p));
         t->SetLocalScale(engine::Vector3::Lerp(engine::Vector3::zero, objScaleDic[key], p));
     }
+}
+
+void RegisterTUIRealObjectsScaleTypes() {
+    TBase::RegisterType<TUIRealObjectsScale>("TUIRealObjectsScale")
+                             .Field("from", &TUIRealObjectsScale::from)
+                             .Field("to", &TUIRealObjectsScale::to);
 }
 
 }  // namespace game

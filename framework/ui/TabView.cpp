@@ -1,13 +1,6 @@
 #include "framework/ui/TabView.h"
 
 namespace game {
-namespace {
-const auto kTabView =
-    engine::ComponentRegistry::Register<TabView>("TabView").Field("currentView", &TabView::currentView);
-const auto kTabViewButton =
-    engine::ComponentRegistry::Register<TabViewButton>("TabViewButton").Field("targetView", &TabViewButton::targetView);
-}  // namespace
-
 void TabView::OnTabViewButtonClick(TabViewButton& button) {
     BaseView* target = button.targetView.get();
     if (!target || target == currentView.get()) return;
@@ -25,6 +18,11 @@ void TabViewButton::Awake() {
 void TabViewButton::OnClick() {
     if (!tabView) tabView = GetComponentInParent<TabView>();
     if (tabView) tabView->OnTabViewButtonClick(*this);
+}
+
+void RegisterTabViewTypes() {
+    engine::ComponentRegistry::Register<TabView>("TabView").Field("currentView", &TabView::currentView);
+    engine::ComponentRegistry::Register<TabViewButton>("TabViewButton").Field("targetView", &TabViewButton::targetView);
 }
 
 }  // namespace game

@@ -3,12 +3,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TankUIShadow>("TankUIShadow")
-                             .Field("effectColor", &TankUIShadow::effectColor)
-                             .Field("offset", &TankUIShadow::offset);
-}  // namespace
-
 void TankUIShadow::ModifyMesh(engine::VertexHelper& vh) {
     if (!isActiveAndEnabled()) return;
     std::vector<engine::UIVertex> stream;
@@ -36,6 +30,12 @@ void TankUIShadow::ApplyShadowZeroAlloc(std::vector<engine::UIVertex>& verts, en
         vt.color = c;
         verts.push_back(lifted);  // no reallocation: reserved above
     }
+}
+
+void RegisterTankUIShadowTypes() {
+    engine::ComponentRegistry::Register<TankUIShadow>("TankUIShadow")
+                             .Field("effectColor", &TankUIShadow::effectColor)
+                             .Field("offset", &TankUIShadow::offset);
 }
 
 }  // namespace game

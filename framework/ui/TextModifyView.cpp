@@ -5,13 +5,6 @@
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseView::RegisterType<TextModifyView>("TextModifyView")
-                             .Field("textInput", &TextModifyView::textInput)
-                             .Field("confirmButton", &TextModifyView::confirmButton)
-                             .Field("cancelButton", &TextModifyView::cancelButton);
-}  // namespace
-
 TextModifyView* TextModifyView::Instance() { return SceneInstance<TextModifyView>::Get(); }
 
 void TextModifyView::Awake() {
@@ -60,6 +53,13 @@ void TextModifyView::Answer(bool confirmed, const std::string& text) {
     const uint64_t shows = shows_;
     callBack.TakeAndInvoke(confirmed, text);
     if (self && shows_ == shows) PresentView(false);
+}
+
+void RegisterTextModifyViewTypes() {
+    BaseView::RegisterType<TextModifyView>("TextModifyView")
+                             .Field("textInput", &TextModifyView::textInput)
+                             .Field("confirmButton", &TextModifyView::confirmButton)
+                             .Field("cancelButton", &TextModifyView::cancelButton);
 }
 
 }  // namespace game

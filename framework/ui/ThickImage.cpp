@@ -4,13 +4,6 @@
 #include "engine/ui/RectTransform.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<ThickImage>("ThickImage")
-                             .Inherits<engine::Image>()
-                             .Field("thickness", &ThickImage::thickness)
-                             .Field("shadowColor", &ThickImage::shadowColor);
-}  // namespace
-
 void ThickImage::OnPopulateMesh(engine::VertexHelper& vh) {
     if (!activeSprite()) {
         engine::Image::OnPopulateMesh(vh);
@@ -62,6 +55,13 @@ void ThickImage::GenerateSimpleSprite(engine::VertexHelper& vh) const {
     vh.AddTriangle(6, 7, 4);
     vh.AddTriangle(0, 1, 2);
     vh.AddTriangle(2, 3, 0);
+}
+
+void RegisterThickImageTypes() {
+    engine::ComponentRegistry::Register<ThickImage>("ThickImage")
+                             .Inherits<engine::Image>()
+                             .Field("thickness", &ThickImage::thickness)
+                             .Field("shadowColor", &ThickImage::shadowColor);
 }
 
 }  // namespace game

@@ -7,8 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TypeWriterEffect>("TypeWriterEffect")
-                             .Field("typeDelay", &TypeWriterEffect::typeDelay);
 
 // Bytes of the UTF-8 sequence that starts with this byte (1 for a stray byte).
 size_t SequenceLength(unsigned char lead) {
@@ -50,6 +48,11 @@ engine::Routine TypeWriterEffect::TypeText() {
         co_await engine::WaitForSeconds{typeDelay};
         if (n == 4) co_await engine::WaitForSeconds{typeDelay};
     }
+}
+
+void RegisterTypeWriterEffectTypes() {
+    engine::ComponentRegistry::Register<TypeWriterEffect>("TypeWriterEffect")
+                             .Field("typeDelay", &TypeWriterEffect::typeDelay);
 }
 
 }  // namespace game

@@ -7,18 +7,6 @@
 #include "touch/GestureSource.h"
 
 namespace game {
-namespace {
-const auto kPlayer = engine::ComponentRegistry::Register<UIFrameAnimationPlayer>("UIFrameAnimationPlayer")
-                         .Field("image", &UIFrameAnimationPlayer::image)
-                         .Field("fps", &UIFrameAnimationPlayer::fps)
-                         .Field("frameSprites", &UIFrameAnimationPlayer::frameSprites);
-const auto kMat = engine::ComponentRegistry::Register<UIMatSetter>("UIMatSetter").Field("material", &UIMatSetter::material);
-const auto kCompat = engine::ComponentRegistry::Register<UICompatibility>("UICompatibility");
-const auto kLine = engine::ComponentRegistry::Register<LineImage>("LineImage")
-                       .Field("rectTransform", &LineImage::rectTransform)
-                       .Field("targetRectTransform", &LineImage::targetRectTransform);
-}  // namespace
-
 void UIFrameAnimationPlayer::Start() { lastUpdateTime = engine::Time::realtimeSinceStartup(); }
 
 void UIFrameAnimationPlayer::Update() {
@@ -35,5 +23,17 @@ void UIMatSetter::SetMat() {
 }
 
 void UICompatibility::SetCompatibility(bool value) { touch::GestureSource::Current().SetUICompatibility(value); }
+
+void RegisterUIFrameAnimationPlayerTypes() {
+    engine::ComponentRegistry::Register<UIFrameAnimationPlayer>("UIFrameAnimationPlayer")
+                         .Field("image", &UIFrameAnimationPlayer::image)
+                         .Field("fps", &UIFrameAnimationPlayer::fps)
+                         .Field("frameSprites", &UIFrameAnimationPlayer::frameSprites);
+    engine::ComponentRegistry::Register<UIMatSetter>("UIMatSetter").Field("material", &UIMatSetter::material);
+    engine::ComponentRegistry::Register<UICompatibility>("UICompatibility");
+    engine::ComponentRegistry::Register<LineImage>("LineImage")
+                       .Field("rectTransform", &LineImage::rectTransform)
+                       .Field("targetRectTransform", &LineImage::targetRectTransform);
+}
 
 }  // namespace game

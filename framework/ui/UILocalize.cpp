@@ -11,17 +11,6 @@
 namespace game {
 namespace {
 
-const auto kUILocalize = engine::ComponentRegistry::Register<UILocalize>("UILocalize").Field("key", &UILocalize::key);
-const bool kOnLocalize = engine::MessageRegistry::Register("OnLocalize", &UILocalize::OnLocalize);
-const auto kLanguageCell = engine::ComponentRegistry::Register<LanguageCell>("LanguageCell")
-                               .Field("text", &LanguageCell::text)
-                               .Field("bg", &LanguageCell::bg)
-                               .Field("myLanguage", &LanguageCell::myLanguage);
-const auto kLanguageController = engine::ComponentRegistry::Register<LanguageController>("LanguageController")
-                                     .Field("cellsList", &LanguageController::cellsList);
-const auto kFontSwitcher = engine::ComponentRegistry::Register<FontSwitcher>("FontSwitcher").Field("f", &FontSwitcher::f);
-const auto kLocalizeAdditionSetter =
-    engine::ComponentRegistry::Register<LocalizeAdditionSetter>("LocalizeAdditionSetter");
 
 // The local key of the first-run language choice.
 constexpr std::string_view kChosenLanguageKey = "language";
@@ -105,6 +94,19 @@ void LanguageController::Start() {
 void FontSwitcher::SwitchFont() {
     engine::Font* font = f.get();
     for (engine::Text* t : engine::Entity::FindObjectsOfType<engine::Text>(true)) t->SetFont(font);
+}
+
+void RegisterUILocalizeTypes() {
+    engine::ComponentRegistry::Register<UILocalize>("UILocalize").Field("key", &UILocalize::key);
+    engine::MessageRegistry::Register("OnLocalize", &UILocalize::OnLocalize);
+    engine::ComponentRegistry::Register<LanguageCell>("LanguageCell")
+                               .Field("text", &LanguageCell::text)
+                               .Field("bg", &LanguageCell::bg)
+                               .Field("myLanguage", &LanguageCell::myLanguage);
+    engine::ComponentRegistry::Register<LanguageController>("LanguageController")
+                                     .Field("cellsList", &LanguageController::cellsList);
+    engine::ComponentRegistry::Register<FontSwitcher>("FontSwitcher").Field("f", &FontSwitcher::f);
+    engine::ComponentRegistry::Register<LocalizeAdditionSetter>("LocalizeAdditionSetter");
 }
 
 }  // namespace game

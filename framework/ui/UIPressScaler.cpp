@@ -1,10 +1,6 @@
 #include "framework/ui/UIPressScaler.h"
 
 namespace game {
-namespace {
-const auto kRegistered = TBase::RegisterType<UIPressScaler>("UIPressScaler");
-}  // namespace
-
 void UIPressScaler::Awake() {
     group = g;
     duration = 0.1f;
@@ -25,6 +21,10 @@ void UIPressScaler::OnPointerUp(engine::PointerEventData&) {
 void UIPressScaler::AfterTweenFinish(bool forward) {
     isPlaying = false;
     if (forward && !pressed) Play(false);
+}
+
+void RegisterUIPressScalerTypes() {
+    TBase::RegisterType<UIPressScaler>("UIPressScaler");
 }
 
 }  // namespace game

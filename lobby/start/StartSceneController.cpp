@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<StartSceneController>("StartSceneController");
 
 std::string_view LanguageName(engine::SystemLanguage language) {
     switch (language) {
@@ -44,6 +43,10 @@ void StartSceneController::ChooseLanguageOnFirstRun() {
 void StartSceneController::Awake() {
     ChooseLanguageOnFirstRun();
     TankBaseSceneController::Awake();
+}
+
+void RegisterStartSceneControllerTypes() {
+    engine::ComponentRegistry::Register<StartSceneController>("StartSceneController");
 }
 
 }  // namespace game

@@ -4,14 +4,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-
-const auto kStoreView = engine::ComponentRegistry::Register<StoreView>("StoreView");
-const auto kAutoPromoteStoreItem =
-    engine::ComponentRegistry::Register<AutoPromoteStoreItem>("AutoPromoteStoreItem").Field("tableID", &AutoPromoteStoreItem::tableID);
-
-}  // namespace
-
 void StoreView::Start() {
     InitItems();
     tableRefresh_ = TableReader::onStoreItemsTableRefresh().Subscribe([this] { InitItems(); });
@@ -32,5 +24,10 @@ void AutoPromoteStoreItem::Start() {
 void AutoPromoteStoreItem::OnDestroy() { tableRefresh_.Reset(); }
 
 void AutoPromoteStoreItem::Init() { row = tableID < 0 ? nullptr : TableReader::StoreItemsRowShared(tableID); }
+
+void RegisterStoreViewTypes() {
+    engine::ComponentRegistry::Register<StoreView>("StoreView");
+    engine::ComponentRegistry::Register<AutoPromoteStoreItem>("AutoPromoteStoreItem").Field("tableID", &AutoPromoteStoreItem::tableID);
+}
 
 }  // namespace game

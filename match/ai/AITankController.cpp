@@ -21,11 +21,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<AITankController>("AITankController")
-                             .Field("patrolType", &AITankController::patrolType)
-                             .Field("wayPoints", &AITankController::wayPoints)
-                             .Field("aiSpeed", &AITankController::aiSpeed)
-                             .Field("delayActivate", &AITankController::delayActivate);
 
 constexpr float kCosWallSlope = 0.64278764f;  // cos 50 degrees
 
@@ -242,6 +237,14 @@ void AITankController::FixPath(const engine::Vector3& contactPoint) {
     const engine::Vector3 s = t.position() + t.TransformDirection(d);
     if ((s - pathPoints[pointIndex]).magnitude() < 2) pathPoints[pointIndex] = s;
     else pathPoints.insert(pathPoints.begin() + pointIndex, s);
+}
+
+void RegisterAITankControllerTypes() {
+    engine::ComponentRegistry::Register<AITankController>("AITankController")
+                             .Field("patrolType", &AITankController::patrolType)
+                             .Field("wayPoints", &AITankController::wayPoints)
+                             .Field("aiSpeed", &AITankController::aiSpeed)
+                             .Field("delayActivate", &AITankController::delayActivate);
 }
 
 }  // namespace game

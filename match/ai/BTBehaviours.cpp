@@ -12,18 +12,6 @@
 
 namespace game {
 namespace {
-const auto kAttack = engine::ComponentRegistry::Register<BTAttack>("BTAttack").Field("lockTime", &BTAttack::lockTime);
-const auto kRectSimple = engine::ComponentRegistry::Register<BTRectPatrol_Simple>("BTRectPatrol_Simple");
-const auto kRotate = engine::ComponentRegistry::Register<BTRotateTurret>("BTRotateTurret")
-                         .Field("rotateType", &BTRotateTurret::type)  // "type" names the component
-                         .Field("interval", &BTRotateTurret::interval);
-const auto kLostHear = engine::ComponentRegistry::Register<BTSetLostHearFire>("BTSetLostHearFire");
-const auto kLostLast = engine::ComponentRegistry::Register<BTSetLostLastTarget>("BTSetLostLastTarget");
-const auto kNoContinue = engine::ComponentRegistry::Register<BTSetNoContinueNode>("BTSetNoContinueNode");
-const auto kSpeed = engine::ComponentRegistry::Register<BTSetSpeed>("BTSetSpeed").Field("speed", &BTSetSpeed::speed);
-const auto kLock = engine::ComponentRegistry::Register<BTTurretLockTarget>("BTTurretLockTarget");
-const auto kWait =
-    engine::ComponentRegistry::Register<BTWaitSeconds>("BTWaitSeconds").Field("keepSeconds", &BTWaitSeconds::keepSeconds);
 
 float StepTime(const engine::Component& c) { return static_cast<float>(c.entity().world().time().fixedDeltaTime); }
 
@@ -118,6 +106,20 @@ bool BTWaitSeconds::UpdateBehaviour() {
     if (recorder > keepSeconds) return true;
     recorder += StepTime(*this);
     return false;
+}
+
+void RegisterBTBehavioursTypes() {
+    engine::ComponentRegistry::Register<BTAttack>("BTAttack").Field("lockTime", &BTAttack::lockTime);
+    engine::ComponentRegistry::Register<BTRectPatrol_Simple>("BTRectPatrol_Simple");
+    engine::ComponentRegistry::Register<BTRotateTurret>("BTRotateTurret")
+                         .Field("rotateType", &BTRotateTurret::type)  // "type" names the component
+                         .Field("interval", &BTRotateTurret::interval);
+    engine::ComponentRegistry::Register<BTSetLostHearFire>("BTSetLostHearFire");
+    engine::ComponentRegistry::Register<BTSetLostLastTarget>("BTSetLostLastTarget");
+    engine::ComponentRegistry::Register<BTSetNoContinueNode>("BTSetNoContinueNode");
+    engine::ComponentRegistry::Register<BTSetSpeed>("BTSetSpeed").Field("speed", &BTSetSpeed::speed);
+    engine::ComponentRegistry::Register<BTTurretLockTarget>("BTTurretLockTarget");
+    engine::ComponentRegistry::Register<BTWaitSeconds>("BTWaitSeconds").Field("keepSeconds", &BTWaitSeconds::keepSeconds);
 }
 
 }  // namespace game

@@ -7,14 +7,6 @@
 #include "match/ai/BTTankController.h"
 
 namespace game {
-namespace {
-const auto kFoundEnemy = engine::ComponentRegistry::Register<BTIfFoundEnemy>("BTIfFoundEnemy");
-const auto kGotDamage = engine::ComponentRegistry::Register<BTIfGotDamage>("BTIfGotDamage");
-const auto kHearFire = engine::ComponentRegistry::Register<BTIfHearFire>("BTIfHearFire");
-const auto kLastTarget = engine::ComponentRegistry::Register<BTIfLastTargetNotNull>("BTIfLastTargetNotNull");
-const auto kFinishedCD = engine::ComponentRegistry::Register<BTIfTankFinishedCD>("BTIfTankFinishedCD");
-}  // namespace
-
 bool BTIfFoundEnemy::ConditionCheck() {
     BTTankController& c = *btTankController;
     if (!c.target) {
@@ -50,5 +42,13 @@ bool BTIfLastTargetNotNull::ConditionCheck() {
 }
 
 bool BTIfTankFinishedCD::ConditionCheck() { return btTankController->AIFinisheCD(); }
+
+void RegisterBTConditionsTypes() {
+    engine::ComponentRegistry::Register<BTIfFoundEnemy>("BTIfFoundEnemy");
+    engine::ComponentRegistry::Register<BTIfGotDamage>("BTIfGotDamage");
+    engine::ComponentRegistry::Register<BTIfHearFire>("BTIfHearFire");
+    engine::ComponentRegistry::Register<BTIfLastTargetNotNull>("BTIfLastTargetNotNull");
+    engine::ComponentRegistry::Register<BTIfTankFinishedCD>("BTIfTankFinishedCD");
+}
 
 }  // namespace game

@@ -6,13 +6,6 @@
 #include "match/ai/BTTankController.h"
 
 namespace game {
-namespace {
-const auto kNode = engine::ComponentRegistry::Register<BTNode>("BTNode");
-const auto kBehaviourNode = engine::ComponentRegistry::Register<BTBehaviourNode>("BTBehaviourNode");
-const auto kConditionNode = engine::ComponentRegistry::Register<BTConditionNode>("BTConditionNode")
-                                .Field("isContinueNode", &BTConditionNode::isContinueNode);
-}  // namespace
-
 void BTNode::Init(BTTankController* controller, BTNode* parent) {
     btTankController = controller;
     parentNode = parent;
@@ -72,6 +65,13 @@ bool BTConditionNode::UpdateAction() {
     }
     BTNode::UpdateAction();
     return true;
+}
+
+void RegisterBTNodeTypes() {
+    engine::ComponentRegistry::Register<BTNode>("BTNode");
+    engine::ComponentRegistry::Register<BTBehaviourNode>("BTBehaviourNode");
+    engine::ComponentRegistry::Register<BTConditionNode>("BTConditionNode")
+                                .Field("isContinueNode", &BTConditionNode::isContinueNode);
 }
 
 }  // namespace game

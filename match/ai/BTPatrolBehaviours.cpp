@@ -18,16 +18,6 @@
 
 namespace game {
 namespace {
-const auto kMoveTo = engine::ComponentRegistry::Register<BTMoveTo>("BTMoveTo")
-                         .Field("targetType", &BTMoveTo::targetType)
-                         .Field("target", &BTMoveTo::target);
-const auto kRect = engine::ComponentRegistry::Register<BTRectPatrol>("BTRectPatrol").Field("halfSize", &BTRectPatrol::halfSize);
-const auto kDodge = engine::ComponentRegistry::Register<BTDodgeRectPatrol>("BTDodgeRectPatrol")
-                        .Inherits<BTRectPatrol>()
-                        .Field("rightSide", &BTDodgeRectPatrol::rightSide);
-const auto kRandom = engine::ComponentRegistry::Register<BTRandomPatrol>("BTRandomPatrol").Inherits<BTRectPatrol>();
-const auto kWayPoints =
-    engine::ComponentRegistry::Register<BTWayPointPatrol>("BTWayPointPatrol").Field("wayPoints", &BTWayPointPatrol::wayPoints);
 
 constexpr float kFieldCentre = 150;
 
@@ -166,6 +156,18 @@ bool BTWayPointPatrol::UpdateBehaviour() {
     if (to.x * to.x + to.y * to.y < REACH_POINT_RANGE * REACH_POINT_RANGE)
         wayIndex = (wayIndex + 1) % static_cast<int>(wayPoints.size());
     return true;
+}
+
+void RegisterBTPatrolBehavioursTypes() {
+    engine::ComponentRegistry::Register<BTMoveTo>("BTMoveTo")
+                         .Field("targetType", &BTMoveTo::targetType)
+                         .Field("target", &BTMoveTo::target);
+    engine::ComponentRegistry::Register<BTRectPatrol>("BTRectPatrol").Field("halfSize", &BTRectPatrol::halfSize);
+    engine::ComponentRegistry::Register<BTDodgeRectPatrol>("BTDodgeRectPatrol")
+                        .Inherits<BTRectPatrol>()
+                        .Field("rightSide", &BTDodgeRectPatrol::rightSide);
+    engine::ComponentRegistry::Register<BTRandomPatrol>("BTRandomPatrol").Inherits<BTRectPatrol>();
+    engine::ComponentRegistry::Register<BTWayPointPatrol>("BTWayPointPatrol").Field("wayPoints", &BTWayPointPatrol::wayPoints);
 }
 
 }  // namespace game

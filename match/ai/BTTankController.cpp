@@ -18,12 +18,6 @@
 #include "match/ai/BTObject.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<BTTankController>("BTTankController")
-                             .Field("rootNode", &BTTankController::rootNode)
-                             .Field("treePath", &BTTankController::treePath);
-}  // namespace
-
 BTAILevel BTTankController::LevelForStage(int stage) {
     switch (stage) {
         case 0: return BTAILevel::Simple;
@@ -162,6 +156,12 @@ void BTTankController::OnHearFire(FlyerExplosionObject& shell) {
         hearFire = true;
         hearFirePos = launch;
     }
+}
+
+void RegisterBTTankControllerTypes() {
+    engine::ComponentRegistry::Register<BTTankController>("BTTankController")
+                             .Field("rootNode", &BTTankController::rootNode)
+                             .Field("treePath", &BTTankController::treePath);
 }
 
 }  // namespace game

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "combat/life/BaseLifeObject.h"
-#include "data/vocab/BTAILevel.h"
+#include "vocab/BTAILevel.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector2.h"

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NPCTankController>("NPCTankController");
-}  // namespace
+
+void RegisterNPCTankControllerTypes() {
+    engine::ComponentRegistry::Register<NPCTankController>("NPCTankController");
+}
+
 }  // namespace game

@@ -9,7 +9,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<PlayerDataCreator>("PlayerDataCreator");
 
 using Json = nlohmann::ordered_json;
 
@@ -44,6 +43,10 @@ std::string PlayerDataCreator::SampleDocument() {
 void PlayerDataCreator::Start() {
     if (!STool::WriteTextFile(kFileName, SampleDocument()))
         if (const auto& log = DLogError()) log->L(std::string("Could not write ") + kFileName);
+}
+
+void RegisterPlayerDataCreatorTypes() {
+    engine::ComponentRegistry::Register<PlayerDataCreator>("PlayerDataCreator");
 }
 
 }  // namespace game

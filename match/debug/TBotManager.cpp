@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "account/connection/TNetworkManager.h"
-#include "account/net/BaseClient.h"
-#include "account/net/TcpClient.h"
+#include "wire/connection/TNetworkManager.h"
+#include "wire/net/BaseClient.h"
+#include "wire/net/TcpClient.h"
 #include "engine/core/Time.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
@@ -12,12 +12,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TBotManager>("TBotManager")
-                             .Field("clientTemplate", &TBotManager::clientTemplate)
-                             .Field("maxCount", &TBotManager::maxCount)
-                             .Field("serverIp", &TBotManager::serverIp)
-                             .Field("serverPort", &TBotManager::serverPort)
-                             .Field("runSeconds", &TBotManager::runSeconds);
 
 // The scenes the game's own flow opens; a load test never runs in them.
 bool IsGameFlowScene(std::string_view name) {
@@ -101,6 +95,15 @@ void TBotManager::StopBots() {
 void TBotManager::OnDestroy() {
     login_.Reset();
     StopBots();
+}
+
+void RegisterTBotManagerTypes() {
+    engine::ComponentRegistry::Register<TBotManager>("TBotManager")
+                             .Field("clientTemplate", &TBotManager::clientTemplate)
+                             .Field("maxCount", &TBotManager::maxCount)
+                             .Field("serverIp", &TBotManager::serverIp)
+                             .Field("serverPort", &TBotManager::serverPort)
+                             .Field("runSeconds", &TBotManager::runSeconds);
 }
 
 }  // namespace game

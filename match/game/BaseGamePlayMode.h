@@ -8,7 +8,7 @@
 
 #include "combat/life/ScoreType.h"
 #include "data/tables/GamePlayModeType.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/ComponentRegistry.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "combat/hooks/CombatHooks.h"
+#include "combat/construct/ConstructGameSceneModule.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/life/BattleRandom.h"
 #include "combat/projectiles/ExplosionRegion.h"
@@ -20,10 +20,6 @@
 namespace game {
 namespace {
 
-const auto kChaos = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<ChaosFightMode>("ChaosFightMode"))
-                        .Field("chaosFightStartRegions", &ChaosFightMode::chaosFightStartRegions);
-const auto kTempChaos = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<TempChaosFightMode>("TempChaosFightMode"))
-                            .Field("chaosFightStartRegions", &TempChaosFightMode::chaosFightStartRegions);
 
 constexpr int kWinners = 3;
 constexpr float kTwoPi = 6.2831855f;
@@ -36,8 +32,7 @@ float Between(float low, float high) { return low + (high - low) * BattleRandom:
 float ChaosFightMode::GameDuration() { return Config::instance().chaosFightGameTime; }
 
 engine::Vector3 ChaosFightMode::GetStartPosBySeatID(int) {
-    const auto& constructMapBase = CombatHooks::Registry().constructMapBase;
-    if (constructMapBase && constructMapBase(entity().world()) && engine::NavMesh::available()) {
+    if (ConstructGameSceneModule::MapBase(entity().world()) && engine::NavMesh::available()) {
         // A point of the construct map's ground, drawn within the mesh's extent.
         const engine::Bounds b = engine::NavMesh::bounds();
         const engine::Vector3 drawn{Between(b.min().x, b.max().x), b.center.y, Between(b.min().z, b.max().z)};
@@ -100,6 +95,13 @@ void ChaosFightMode::TimeOverAndProcessBattleReport() {
     report.mode = ModeType();
     report.playerReports = std::move(reports);
     if (NetGameController* controller = GameCtrl()) controller->GameOver(report);
+}
+
+void RegisterChaosFightModeTypes() {
+    BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<ChaosFightMode>("ChaosFightMode"))
+                        .Field("chaosFightStartRegions", &ChaosFightMode::chaosFightStartRegions);
+    BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<TempChaosFightMode>("TempChaosFightMode"))
+                            .Field("chaosFightStartRegions", &TempChaosFightMode::chaosFightStartRegions);
 }
 
 }  // namespace game

@@ -15,11 +15,6 @@
 #include "match/game/StandAloneSpawn.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<EnemyTankReviveController>("EnemyTankReviveController")
-                             .Field("patrolPoints", &EnemyTankReviveController::patrolPoints);
-}  // namespace
-
 void EnemyTankReviveController::Awake() {
     for (const auto& point : patrolPoints)
         if (point) point->entity().SetActive(false);
@@ -91,6 +86,11 @@ engine::Routine EnemyTankReviveController::ReviveLater(Snapshot snapshot) {
     revived->AddComponent<BTTankController>();
     enemyTanksPool.emplace_back(life);
     startPoses_[life] = {snapshot.position, snapshot.rotation};
+}
+
+void RegisterEnemyTankReviveControllerTypes() {
+    engine::ComponentRegistry::Register<EnemyTankReviveController>("EnemyTankReviveController")
+                             .Field("patrolPoints", &EnemyTankReviveController::patrolPoints);
 }
 
 }  // namespace game

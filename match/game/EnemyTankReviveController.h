@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"

@@ -16,8 +16,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered =
-    engine::ComponentRegistry::Register<GameOverDetector>("GameOverDetector").Field("noRevive", &GameOverDetector::noRevive);
 
 using DetectorOfWorld = engine::WorldLocal<engine::Handle<GameOverDetector>>;
 using EnemyCountOfWorld = engine::WorldLocal<int, struct EnemyTanksCountTag>;
@@ -80,6 +78,10 @@ engine::Routine GameOverDetector::DelayedGameOver(float delay, bool win, bool go
     } else if (NetGameController* controller = NetGameController::instance()) {
         controller->GameOverStandAlone(win, win && gotCube);
     }
+}
+
+void RegisterGameOverDetectorTypes() {
+    engine::ComponentRegistry::Register<GameOverDetector>("GameOverDetector").Field("noRevive", &GameOverDetector::noRevive);
 }
 
 }  // namespace game

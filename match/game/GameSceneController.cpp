@@ -17,8 +17,6 @@ namespace {
 
 using ControllerOfWorld = engine::WorldLocal<engine::Handle<GameSceneController>>;
 
-const auto kRegistered = engine::ComponentRegistry::Register<GameSceneController>("GameSceneController")
-                             .Field("battleSceneType", &GameSceneController::battleSceneType);
 
 engine::Routine StartModeLater() {
     co_await engine::WaitForSecondsRealtime{GameSceneController::kModeStartDelay};
@@ -65,6 +63,11 @@ void GameSceneController::OnDestroy() {
         CurrentBattleSceneType(world).reset();
     }
     TankBaseSceneController::OnDestroy();
+}
+
+void RegisterGameSceneControllerTypes() {
+    engine::ComponentRegistry::Register<GameSceneController>("GameSceneController")
+                             .Field("battleSceneType", &GameSceneController::battleSceneType);
 }
 
 }  // namespace game

@@ -10,11 +10,6 @@
 #include "match/network/LobbyBattleHooks.h"
 
 namespace game {
-namespace {
-const auto kMission = engine::ComponentRegistry::Register<MissionMode>("MissionMode");
-const auto kTraining = engine::ComponentRegistry::Register<TrainingMode>("TrainingMode");
-}  // namespace
-
 void TrainingMode::InitMode() {
     PlayerTankSetter* setter = PlayerTankSetter::instance();
     NetGameController* controller = NetGameController::instance();
@@ -24,6 +19,11 @@ void TrainingMode::InitMode() {
     const auto& starts = TeamStartPosition::teamAPoses();
     const engine::Vector3 at = !starts.empty() && starts.front() ? starts.front()->position() : engine::Vector3::zero;
     if (controller->CreateTank_StandAlone(at, engine::Quaternion::identity, type, &setter->transform())) setter->Init();
+}
+
+void RegisterMissionModeTypes() {
+    engine::ComponentRegistry::Register<MissionMode>("MissionMode");
+    engine::ComponentRegistry::Register<TrainingMode>("TrainingMode");
 }
 
 }  // namespace game

@@ -34,14 +34,11 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<NetGameController>("NetGameController");
 
-const netcode::RemoteCallId kRpcShowGameResultView = netcode::RemoteCalls::RegisterRpc(
-    "NetGameController", "RpcShowGameResultView", &NetGameController::UserCode_RpcShowGameResultView);
+const netcode::RemoteCallId kRpcShowGameResultView = netcode::RemoteCalls::IdOf("NetGameController", "RpcShowGameResultView");
 const netcode::RemoteCallId kRpcSetLastTime =
-    netcode::RemoteCalls::RegisterRpc("NetGameController", "RpcSetLastTime", &NetGameController::UserCode_RpcSetLastTime);
-const netcode::RemoteCallId kRpcSetPopUpTextLastTime = netcode::RemoteCalls::RegisterRpc(
-    "NetGameController", "RpcSetPopUpTextLastTime", &NetGameController::UserCode_RpcSetPopUpTextLastTime);
+    netcode::RemoteCalls::IdOf("NetGameController", "RpcSetLastTime");
+const netcode::RemoteCallId kRpcSetPopUpTextLastTime = netcode::RemoteCalls::IdOf("NetGameController", "RpcSetPopUpTextLastTime");
 
 struct MatchClock {
     float countDown = 3;
@@ -514,6 +511,15 @@ void NetGameController::ReplacePlayer(NetTankBody& oldTank, NetTankBody& newTank
     newTank.SetSelectedShellType(oldTank.SelectedShellType());
     if (!oldTank.controledByPlayer()) newTank.aiLevel = oldTank.aiLevel;
     if (auto* setter = newTank.GetComponent<TankPropertySetter>()) setter->ServerSideInit();
+}
+
+void RegisterNetGameControllerTypes() {
+    engine::ComponentRegistry::Register<NetGameController>("NetGameController");
+    netcode::RemoteCalls::RegisterRpc(
+    "NetGameController", "RpcShowGameResultView", &NetGameController::UserCode_RpcShowGameResultView);
+    netcode::RemoteCalls::RegisterRpc("NetGameController", "RpcSetLastTime", &NetGameController::UserCode_RpcSetLastTime);
+    netcode::RemoteCalls::RegisterRpc(
+    "NetGameController", "RpcSetPopUpTextLastTime", &NetGameController::UserCode_RpcSetPopUpTextLastTime);
 }
 
 }  // namespace game

@@ -16,8 +16,6 @@
 namespace game {
 namespace {
 
-const auto kOccupied = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<OccupiedMode>("OccupiedMode"));
-const auto kOccupiedLaser = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<OccupiedLaserMode>("OccupiedLaserMode"));
 
 constexpr int kFullScore = 100;
 
@@ -140,6 +138,11 @@ void OccupiedMode::TimeOverAndProcessBattleReport() {
     const int a = Score(aTeamOccupiedTime);
     const int b = Score(bTeamOccupiedTime);
     controller->GameOver(GetTeamModeGameOverResult(a > b ? 1 : a < b ? 2 : 0));
+}
+
+void RegisterOccupiedModeTypes() {
+    BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<OccupiedMode>("OccupiedMode"));
+    BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<OccupiedLaserMode>("OccupiedLaserMode"));
 }
 
 }  // namespace game

@@ -12,12 +12,9 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<OccupiedPlace>("OccupiedPlace")
-                             .Field("disableAfterEnter", &OccupiedPlace::disableAfterEnter)
-                             .Field("targetRender", &OccupiedPlace::targetRender);
 
 const netcode::RemoteCallId kRpcSetTheColor =
-    netcode::RemoteCalls::RegisterRpc("OccupiedPlace", "RpcSetTheColor", &OccupiedPlace::UserCode_RpcSetTheColor);
+    netcode::RemoteCalls::IdOf("OccupiedPlace", "RpcSetTheColor");
 
 }  // namespace
 
@@ -62,6 +59,13 @@ void OccupiedPlace::UserCode_RpcSetTheColor(int team) {
     const engine::Color color = team == 1 ? engine::Color{0, 0, 1, 1} : team == 0 ? engine::Color{1, 1, 1, 1}
                                                                                   : engine::Color{1, 0, 0, 1};
     if (engine::Material* material = targetRender->material()) material->SetColor(color);
+}
+
+void RegisterOccupiedPlaceTypes() {
+    engine::ComponentRegistry::Register<OccupiedPlace>("OccupiedPlace")
+                             .Field("disableAfterEnter", &OccupiedPlace::disableAfterEnter)
+                             .Field("targetRender", &OccupiedPlace::targetRender);
+    netcode::RemoteCalls::RegisterRpc("OccupiedPlace", "RpcSetTheColor", &OccupiedPlace::UserCode_RpcSetTheColor);
 }
 
 }  // namespace game

@@ -5,7 +5,7 @@
 // login, and carrying the level results the player wins offline.
 #include <string>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace game {
 

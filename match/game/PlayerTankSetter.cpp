@@ -15,8 +15,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<PlayerTankSetter>("PlayerTankSetter")
-                             .Field("dontAddController", &PlayerTankSetter::dontAddController);
 
 using SetterOfWorld = engine::WorldLocal<engine::Handle<PlayerTankSetter>>;
 
@@ -60,6 +58,11 @@ void PlayerTankSetter::TakeFirstTankBelow(engine::Entity& root) {
     InitPlayerTank(*tank, !dontAddController);
     if (engine::Camera* camera = engine::Camera::main())
         if (const auto& follow = CombatHooks::Registry().followWithCamera) follow(*tank, *camera);
+}
+
+void RegisterPlayerTankSetterTypes() {
+    engine::ComponentRegistry::Register<PlayerTankSetter>("PlayerTankSetter")
+                             .Field("dontAddController", &PlayerTankSetter::dontAddController);
 }
 
 }  // namespace game

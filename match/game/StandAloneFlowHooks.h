@@ -10,7 +10,7 @@
 // on this device, and a level request starts the level at once.
 #include <functional>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace engine {
 class World;

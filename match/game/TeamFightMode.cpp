@@ -6,10 +6,6 @@
 #include "match/game/NetGameController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<TeamFightMode>("TeamFightMode"));
-}  // namespace
-
 float TeamFightMode::GameDuration() { return Config::instance().teamFightGameTime; }
 
 void TeamFightMode::OnTankDead(BaseLifeObject& obj) {
@@ -32,6 +28,10 @@ void TeamFightMode::TimeOverAndProcessBattleReport() {
     const int a = controller->teamAScore();
     const int b = controller->teamBScore();
     controller->GameOver(GetTeamModeGameOverResult(a > b ? 1 : b > a ? 2 : 0));
+}
+
+void RegisterTeamFightModeTypes() {
+    BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<TeamFightMode>("TeamFightMode"));
 }
 
 }  // namespace game

@@ -6,7 +6,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TeamStartPosition>("TeamStartPosition");
 using Poses = std::vector<engine::Handle<engine::Transform>>;
 }  // namespace
 
@@ -20,6 +19,10 @@ void TeamStartPosition::Awake() {
         teamAPoses() = std::move(poses);
     else
         teamBPoses() = std::move(poses);
+}
+
+void RegisterTeamStartPositionTypes() {
+    engine::ComponentRegistry::Register<TeamStartPosition>("TeamStartPosition");
 }
 
 }  // namespace game

@@ -7,12 +7,6 @@
 #include "roster/common/LaserTurret.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<BunkerTurret>("BunkerTurret")
-                             .Field("startDelay", &BunkerTurret::startDelay)
-                             .Field("interval", &BunkerTurret::interval);
-}  // namespace
-
 void BunkerTurret::Start() {
     turret = entity().GetComponent<BaseTurret>();
     if (auto* laser = dynamic_cast<LaserTurret*>(turret.get())) laser->use3DSound = true;
@@ -35,6 +29,12 @@ void BunkerTurret::TestFire() {
 
 void BunkerTurret::S2C_SendTurretFXCommand(const TurretCommand& turretCommand, const OptionalBytes& extraData) {
     if (turret) turret->S2C_SetTurretCmd(turretCommand, extraData);
+}
+
+void RegisterBunkerTurretTypes() {
+    engine::ComponentRegistry::Register<BunkerTurret>("BunkerTurret")
+                             .Field("startDelay", &BunkerTurret::startDelay)
+                             .Field("interval", &BunkerTurret::interval);
 }
 
 }  // namespace game

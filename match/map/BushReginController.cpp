@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "combat/hooks/CombatHooks.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
@@ -10,16 +9,9 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<BushReginController>("BushReginController")
-                             .Field("constructBushScene", &BushReginController::constructBushScene);
 using ControllerOfWorld = engine::WorldLocal<engine::Handle<BushReginController>, struct BushControllerTag>;
 
 // The tanks' body tint asks the combat core whether a tank stands in a bush.
-const bool kBushHook = (CombatHooks::Registry().checkInBush =
-                            [](engine::World& world, const engine::Vector3& p) {
-                                return BushReginController::CheckInBush(world, p);
-                            },
-                        true);
 }  // namespace
 
 BushReginController* BushReginController::Instance() {
@@ -71,6 +63,11 @@ bool BushReginController::CheckInBush(const engine::World& world, const engine::
             return true;
     }
     return false;
+}
+
+void RegisterBushReginControllerTypes() {
+    engine::ComponentRegistry::Register<BushReginController>("BushReginController")
+                             .Field("constructBushScene", &BushReginController::constructBushScene);
 }
 
 }  // namespace game

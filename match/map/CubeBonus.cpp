@@ -12,11 +12,6 @@
 #include "framework/core/TankBaseSceneController.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<CubeBonus>("CubeBonus").Field("meshObject", &CubeBonus::meshObject);
-}  // namespace
-
 bool& CubeBonus::gotCubeBonus() { return engine::WorldLocal<bool, struct GotCubeBonusTag>::Current(); }
 
 void CubeBonus::Start() {
@@ -35,6 +30,10 @@ void CubeBonus::OnTankEnter(BaseTankBody& tank) {
     if (auto* collider = entity().GetComponent<engine::Collider>()) collider->SetEnabled(false);
     if (meshObject) meshObject->SetActive(false);
     gotCubeBonus() = true;
+}
+
+void RegisterCubeBonusTypes() {
+    engine::ComponentRegistry::Register<CubeBonus>("CubeBonus").Field("meshObject", &CubeBonus::meshObject);
 }
 
 }  // namespace game

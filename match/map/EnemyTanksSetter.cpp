@@ -11,11 +11,6 @@
 #include "match/ai/NPCTankController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<EnemyTanksSetter>("EnemyTanksSetter")
-                             .Field("dontAddAIController", &EnemyTanksSetter::dontAddAIController);
-}  // namespace
-
 void EnemyTanksSetter::Awake() {
     const bool show = TankBaseSceneController::IsSceneType({TankSceneType::ShowSkill});
     const BTAILevel level = BTTankController::LevelForScene(engine::SceneManager::GetActiveScene().name);
@@ -28,6 +23,11 @@ void EnemyTanksSetter::Awake() {
     }
     for (engine::Entity* child : entity().children())
         if (std::string_view(child->name()).starts_with("DisableRoot")) child->SetActive(false);
+}
+
+void RegisterEnemyTanksSetterTypes() {
+    engine::ComponentRegistry::Register<EnemyTanksSetter>("EnemyTanksSetter")
+                             .Field("dontAddAIController", &EnemyTanksSetter::dontAddAIController);
 }
 
 }  // namespace game

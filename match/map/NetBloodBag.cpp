@@ -11,12 +11,6 @@
 #include "match/map/PickupSupport.h"
 
 namespace game {
-namespace {
-const auto kRegistered = DetectorFields(engine::ComponentRegistry::Register<NetBloodBag>("NetBloodBag"))
-                             .Field("teamID", &NetBloodBag::teamID)
-                             .Field("mesh", &NetBloodBag::mesh);
-}  // namespace
-
 bool NetBloodBag::CheckTankCanTrigger(NetTankBody& tank) {
     return !(tank.LifePercent() >= 1 && teamID > 0 && teamID == tank.teamID());
 }
@@ -47,6 +41,12 @@ void NetBloodBag::OnLocalTeamID(int32_t team) { Tint(teamID == 0 || teamID == te
 void NetBloodBag::Tint(bool usable) {
     if (!mesh) return;
     if (engine::Material* material = mesh->material()) material->SetColor(usable ? engine::Color::white : dark);
+}
+
+void RegisterNetBloodBagTypes() {
+    DetectorFields(engine::ComponentRegistry::Register<NetBloodBag>("NetBloodBag"))
+                             .Field("teamID", &NetBloodBag::teamID)
+                             .Field("mesh", &NetBloodBag::mesh);
 }
 
 }  // namespace game

@@ -17,19 +17,6 @@
 #include "match/map/PickupSupport.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    DetectorFields(engine::ComponentRegistry::Register<NetPositiveRandomCube>("NetPositiveRandomCube"))
-        .Field("enableRandomShells", &NetPositiveRandomCube::enableRandomShells)
-        .Field("shells", &NetPositiveRandomCube::shells)
-        .Field("enableAddBlood", &NetPositiveRandomCube::enableAddBlood)
-        .Field("enableSpeedUp", &NetPositiveRandomCube::enableSpeedUp)
-        .Field("speedUp_AddPercent", &NetPositiveRandomCube::speedUp_AddPercent)
-        .Field("speedUp_Duration", &NetPositiveRandomCube::speedUp_Duration)
-        .Field("enableInvincible", &NetPositiveRandomCube::enableInvincible)
-        .Field("invincibleDuration", &NetPositiveRandomCube::invincibleDuration);
-}  // namespace
-
 void NetPositiveRandomCube::FillActions() {
     randomAc = NewPickupActions();
     std::vector<void (NetPositiveRandomCube::*)(NetTankBody&)> enabled;
@@ -72,6 +59,18 @@ void NetPositiveRandomCube::SpeedUp(NetTankBody& tank) {
 void NetPositiveRandomCube::SetInvincible(NetTankBody& tank) {
     tank.SendAddBuff(BuffInfo{tank.RequestBuffID(), BuffName::BuffInvincible, invincibleDuration, true});
     tank.SetInvincible(invincibleDuration);
+}
+
+void RegisterNetPositiveRandomCubeTypes() {
+    DetectorFields(engine::ComponentRegistry::Register<NetPositiveRandomCube>("NetPositiveRandomCube"))
+        .Field("enableRandomShells", &NetPositiveRandomCube::enableRandomShells)
+        .Field("shells", &NetPositiveRandomCube::shells)
+        .Field("enableAddBlood", &NetPositiveRandomCube::enableAddBlood)
+        .Field("enableSpeedUp", &NetPositiveRandomCube::enableSpeedUp)
+        .Field("speedUp_AddPercent", &NetPositiveRandomCube::speedUp_AddPercent)
+        .Field("speedUp_Duration", &NetPositiveRandomCube::speedUp_Duration)
+        .Field("enableInvincible", &NetPositiveRandomCube::enableInvincible)
+        .Field("invincibleDuration", &NetPositiveRandomCube::invincibleDuration);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "framework/tools/RandomActionFactory.h"
 #include "match/map/NetTankEnterDetector.h"
 

@@ -10,21 +10,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = DetectorFields(engine::ComponentRegistry::Register<NetRandomCube>("NetRandomCube"))
-                             .Field("updateEveryTime", &NetRandomCube::updateEveryTime)
-                             .Field("addBlood", &NetRandomCube::addBlood)
-                             .Field("reduceBlood", &NetRandomCube::reduceBlood)
-                             .Field("spring", &NetRandomCube::spring)
-                             .Field("setInvincible", &NetRandomCube::setInvincible)
-                             .Field("setBumpToAllTanks", &NetRandomCube::setBumpToAllTanks)
-                             .Field("speedUp", &NetRandomCube::speedUp)
-                             .Field("speedDown", &NetRandomCube::speedDown)
-                             .Field("stop", &NetRandomCube::stop)
-                             .Field("reverseMove", &NetRandomCube::reverseMove)
-                             .Field("allReverseMove", &NetRandomCube::allReverseMove)
-                             .Field("reverseFire", &NetRandomCube::reverseFire)
-                             .Field("allReverseFire", &NetRandomCube::allReverseFire)
-                             .Field("rotateLimit", &NetRandomCube::rotateLimit);
 
 template <void (*Action)(NetTankBody&)>
 void Run(NetTankBody* tank) {
@@ -62,6 +47,24 @@ void NetRandomCube::DoRandom(NetTankBody& tank) {
     if (!randomAc || updateEveryTime) FillActions();
     randomAc->DoRandomAction(&tank);
     CountPickup(tank, &BattleStatics::get_magic_cube_count);
+}
+
+void RegisterNetRandomCubeTypes() {
+    DetectorFields(engine::ComponentRegistry::Register<NetRandomCube>("NetRandomCube"))
+                             .Field("updateEveryTime", &NetRandomCube::updateEveryTime)
+                             .Field("addBlood", &NetRandomCube::addBlood)
+                             .Field("reduceBlood", &NetRandomCube::reduceBlood)
+                             .Field("spring", &NetRandomCube::spring)
+                             .Field("setInvincible", &NetRandomCube::setInvincible)
+                             .Field("setBumpToAllTanks", &NetRandomCube::setBumpToAllTanks)
+                             .Field("speedUp", &NetRandomCube::speedUp)
+                             .Field("speedDown", &NetRandomCube::speedDown)
+                             .Field("stop", &NetRandomCube::stop)
+                             .Field("reverseMove", &NetRandomCube::reverseMove)
+                             .Field("allReverseMove", &NetRandomCube::allReverseMove)
+                             .Field("reverseFire", &NetRandomCube::reverseFire)
+                             .Field("allReverseFire", &NetRandomCube::allReverseFire)
+                             .Field("rotateLimit", &NetRandomCube::rotateLimit);
 }
 
 }  // namespace game

@@ -30,11 +30,6 @@ engine::ComponentRegistry::Builder<T> PadFields(engine::ComponentRegistry::Build
     return b;
 }
 
-const auto kPad = PadFields(engine::ComponentRegistry::Register<NetSpringBox>("NetSpringBox"));
-const auto kDirect = PadFields(engine::ComponentRegistry::Register<NetDirectSpringBox>("NetDirectSpringBox"));
-const auto kStraight = PadFields(engine::ComponentRegistry::Register<NetStraightSpringBox>("NetStraightSpringBox"));
-const auto kObjDir = PadFields(engine::ComponentRegistry::Register<NetObjDirSpringBox>("NetObjDirSpringBox"));
-const auto kLocal = engine::ComponentRegistry::Register<SpringBox>("SpringBox");
 
 Vector3 S(const Vector3& f) { return Config::GetSpringChangeVelocityByForwardVec(f); }
 Vector3 Up(const Vector3& s) { return {0, s.y, 0}; }
@@ -51,7 +46,7 @@ engine::Rigidbody* LooseBody(engine::Collider& other) {
 }  // namespace
 
 const netcode::RemoteCallId NetSpringBox::kRpcSpringAni =
-    netcode::RemoteCalls::RegisterRpc("NetSpringBox", "RpcSpringAni", &NetSpringBox::UserCode_RpcSpringAni);
+    netcode::RemoteCalls::IdOf("NetSpringBox", "RpcSpringAni");
 
 void NetSpringBox::OnTankEnter(NetTankBody& tank) {
     Vector3 v = tank.RigidBody() ? tank.RigidBody()->velocity() : Vector3::zero;
@@ -139,6 +134,15 @@ void SpringBox::OnTriggerEnter(engine::Collider& other) {
     Vector3 f = body->transform().forward();
     f.y = 0;
     body->SetVelocity(f.normalized() * kForward + Vector3::up * kUp);
+}
+
+void RegisterNetSpringBoxTypes() {
+    PadFields(engine::ComponentRegistry::Register<NetSpringBox>("NetSpringBox"));
+    PadFields(engine::ComponentRegistry::Register<NetDirectSpringBox>("NetDirectSpringBox"));
+    PadFields(engine::ComponentRegistry::Register<NetStraightSpringBox>("NetStraightSpringBox"));
+    PadFields(engine::ComponentRegistry::Register<NetObjDirSpringBox>("NetObjDirSpringBox"));
+    engine::ComponentRegistry::Register<SpringBox>("SpringBox");
+    netcode::RemoteCalls::RegisterRpc("NetSpringBox", "RpcSpringAni", &NetSpringBox::UserCode_RpcSpringAni);
 }
 
 }  // namespace game

@@ -15,13 +15,8 @@
 #include "netcode/roles/NetworkServer.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<NetSyncRigidBody>("NetSyncRigidBody")
-                             .Field("syncFrameInterval", &NetSyncRigidBody::syncFrameInterval);
-}  // namespace
-
 const netcode::RemoteCallId NetSyncRigidBody::kRpcSyncMovemnt =
-    netcode::RemoteCalls::RegisterRpc("NetSyncRigidBody", "RpcSyncMovemnt", &NetSyncRigidBody::UserCode_RpcSyncMovemnt);
+    netcode::RemoteCalls::IdOf("NetSyncRigidBody", "RpcSyncMovemnt");
 
 engine::Rigidbody* NetSyncRigidBody::RigidBody() {
     if (!rigidBodyLooked_) {
@@ -104,6 +99,12 @@ void NetSyncRigidBody::UserCode_RpcSyncMovemnt(PhysicMovement pm, int32_t /*fram
         body->SetAngularVelocity(pm.angularVelocity);
         body->WakeUp();
     }
+}
+
+void RegisterNetSyncRigidBodyTypes() {
+    engine::ComponentRegistry::Register<NetSyncRigidBody>("NetSyncRigidBody")
+                             .Field("syncFrameInterval", &NetSyncRigidBody::syncFrameInterval);
+    netcode::RemoteCalls::RegisterRpc("NetSyncRigidBody", "RpcSyncMovemnt", &NetSyncRigidBody::UserCode_RpcSyncMovemnt);
 }
 
 }  // namespace game

@@ -21,20 +21,10 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<NetTankEnterDetector>("NetTankEnterDetector")
-                             .Field("disableAfterEnter", &NetTankEnterDetector::disableAfterEnter)
-                             .Field("timeDuration", &NetTankEnterDetector::timeDuration)
-                             .Field("resetAfterTimeFinished", &NetTankEnterDetector::resetAfterTimeFinished)
-                             .Field("ifResetPosition", &NetTankEnterDetector::ifResetPosition)
-                             .Field("render", &NetTankEnterDetector::render)
-                             .Field("enterSound", &NetTankEnterDetector::enterSound);
 
-const netcode::RemoteCallId kRpcResetPosition = netcode::RemoteCalls::RegisterRpc(
-    "NetTankEnterDetector", "RpcResetPosition", &NetTankEnterDetector::UserCode_RpcResetPosition);
-const netcode::RemoteCallId kRpcResetDetector = netcode::RemoteCalls::RegisterRpc(
-    "NetTankEnterDetector", "RpcResetDetector", &NetTankEnterDetector::UserCode_RpcResetDetector);
-const netcode::RemoteCallId kRpcDisableMesh = netcode::RemoteCalls::RegisterRpc(
-    "NetTankEnterDetector", "RpcDisableMesh", &NetTankEnterDetector::UserCode_RpcDisableMesh);
+const netcode::RemoteCallId kRpcResetPosition = netcode::RemoteCalls::IdOf("NetTankEnterDetector", "RpcResetPosition");
+const netcode::RemoteCallId kRpcResetDetector = netcode::RemoteCalls::IdOf("NetTankEnterDetector", "RpcResetDetector");
+const netcode::RemoteCallId kRpcDisableMesh = netcode::RemoteCalls::IdOf("NetTankEnterDetector", "RpcDisableMesh");
 
 }  // namespace
 
@@ -140,6 +130,22 @@ void NetTankEnterDetector::UserCode_RpcDisableMesh() {
     if (isServer()) return;
     ShowRender(false);
     if (enterSound) enterSound->Play();
+}
+
+void RegisterNetTankEnterDetectorTypes() {
+    engine::ComponentRegistry::Register<NetTankEnterDetector>("NetTankEnterDetector")
+                             .Field("disableAfterEnter", &NetTankEnterDetector::disableAfterEnter)
+                             .Field("timeDuration", &NetTankEnterDetector::timeDuration)
+                             .Field("resetAfterTimeFinished", &NetTankEnterDetector::resetAfterTimeFinished)
+                             .Field("ifResetPosition", &NetTankEnterDetector::ifResetPosition)
+                             .Field("render", &NetTankEnterDetector::render)
+                             .Field("enterSound", &NetTankEnterDetector::enterSound);
+    netcode::RemoteCalls::RegisterRpc(
+    "NetTankEnterDetector", "RpcResetPosition", &NetTankEnterDetector::UserCode_RpcResetPosition);
+    netcode::RemoteCalls::RegisterRpc(
+    "NetTankEnterDetector", "RpcResetDetector", &NetTankEnterDetector::UserCode_RpcResetDetector);
+    netcode::RemoteCalls::RegisterRpc(
+    "NetTankEnterDetector", "RpcDisableMesh", &NetTankEnterDetector::UserCode_RpcDisableMesh);
 }
 
 }  // namespace game

@@ -11,14 +11,6 @@
 #include "match/map/DetectorFields.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    DetectorFields(engine::ComponentRegistry::Register<NetTankSkillControlCube>("NetTankSkillControlCube"))
-        .Field("skillType", &NetTankSkillControlCube::type)  // "type" names the component
-        .Field("activate", &NetTankSkillControlCube::activate)
-        .Field("finishCD", &NetTankSkillControlCube::finishCD);
-}  // namespace
-
 void NetTankSkillControlCube::OnTankEnter(NetTankBody& tank) {
     if (tank.teamID() != 0) return;
     if (SimpleTimeCD* cd = ChosenCD(tank)) ControlCD(*cd);
@@ -52,6 +44,13 @@ void NetTankSkillControlCube::ControlCD(SimpleTimeCD& cd) const {
     } else {
         cd.AddBuffer(std::make_shared<NegativeCDBuffer>());
     }
+}
+
+void RegisterNetTankSkillControlCubeTypes() {
+    DetectorFields(engine::ComponentRegistry::Register<NetTankSkillControlCube>("NetTankSkillControlCube"))
+        .Field("skillType", &NetTankSkillControlCube::type)  // "type" names the component
+        .Field("activate", &NetTankSkillControlCube::activate)
+        .Field("finishCD", &NetTankSkillControlCube::finishCD);
 }
 
 }  // namespace game

@@ -9,11 +9,6 @@
 #include "match/map/DetectorFields.h"
 
 namespace game {
-namespace {
-const auto kRegistered = DetectorFields(engine::ComponentRegistry::Register<NetWormhole>("NetWormhole"))
-                             .Field("anotherHole", &NetWormhole::anotherHole);
-}  // namespace
-
 void NetWormhole::Link(NetWormhole& a, NetWormhole& b) {
     a.anotherHole = &b;
     b.anotherHole = &a;
@@ -30,6 +25,11 @@ void NetWormhole::OnTankEnter(NetTankBody& tank) {
     }
     tanks.push_back(&tank);
     tank.ChangePosition(partner->transform().position());
+}
+
+void RegisterNetWormholeTypes() {
+    DetectorFields(engine::ComponentRegistry::Register<NetWormhole>("NetWormhole"))
+                             .Field("anotherHole", &NetWormhole::anotherHole);
 }
 
 }  // namespace game

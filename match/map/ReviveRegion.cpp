@@ -9,8 +9,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    SimpleTankEnterDetector::Fields(engine::ComponentRegistry::Register<ReviveRegion>("ReviveRegion"));
 using CurrentOfWorld = engine::WorldLocal<engine::Handle<ReviveRegion>, struct CurrentReviveRegionTag>;
 }  // namespace
 
@@ -45,6 +43,10 @@ void ReviveRegion::OnRevive() {
     engine::Entity* root = entity().parent() ? entity().parent() : &entity();
     for (engine::Component* c : root->GetComponentsInChildren<engine::Component>(true))
         if (auto* reset = dynamic_cast<IResetSelf*>(c)) reset->ResetSelf();
+}
+
+void RegisterReviveRegionTypes() {
+    SimpleTankEnterDetector::Fields(engine::ComponentRegistry::Register<ReviveRegion>("ReviveRegion"));
 }
 
 }  // namespace game

@@ -9,11 +9,6 @@
 
 namespace game {
 
-namespace {
-const auto kRegistered = SimpleTankEnterDetector::Fields(
-    engine::ComponentRegistry::Register<SimpleTankEnterDetector>("SimpleTankEnterDetector"));
-}  // namespace
-
 void SimpleTankEnterDetector::Awake() {
     if (useSimpleBound)
         halfSize = simpleBound * 0.5f;
@@ -58,6 +53,11 @@ void SimpleTankEnterDetector::Update() {
 
 void SimpleTankEnterDetector::OnTankEnter(bool enter) {
     if (receiver) receiver->OnTankEnter(enter);
+}
+
+void RegisterSimpleTankEnterDetectorTypes() {
+    SimpleTankEnterDetector::Fields(
+    engine::ComponentRegistry::Register<SimpleTankEnterDetector>("SimpleTankEnterDetector"));
 }
 
 }  // namespace game

@@ -8,13 +8,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kDetector = engine::ComponentRegistry::Register<TankEnterDetector>("TankEnterDetector");
-const auto kTrigger = engine::ComponentRegistry::Register<TankEnterTrigger>("TankEnterTrigger");
-const auto kMirror = engine::ComponentRegistry::Register<MirrorControlBox>("MirrorControlBox");
-const auto kNetMirror = engine::ComponentRegistry::Register<NetMirrorControlBox>("NetMirrorControlBox");
-}  // namespace
-
 BaseTankBody* TankEnterDetector::TankOf(engine::Collider& other) {
     if (other.isTrigger()) return nullptr;
     engine::Rigidbody* body = other.attachedRigidbody();
@@ -36,6 +29,13 @@ void TankEnterTrigger::Awake() {
 void TankEnterTrigger::OnTankEnter(BaseTankBody&) {
     for (const auto& action : trig)
         if (action) action();
+}
+
+void RegisterTankEnterDetectorTypes() {
+    engine::ComponentRegistry::Register<TankEnterDetector>("TankEnterDetector");
+    engine::ComponentRegistry::Register<TankEnterTrigger>("TankEnterTrigger");
+    engine::ComponentRegistry::Register<MirrorControlBox>("MirrorControlBox");
+    engine::ComponentRegistry::Register<NetMirrorControlBox>("NetMirrorControlBox");
 }
 
 }  // namespace game

@@ -6,11 +6,6 @@
 #include "match/game/StandAloneSpawn.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    SimpleTankEnterDetector::Fields(engine::ComponentRegistry::Register<TankGroupRoot>("TankGroupRoot"));
-}  // namespace
-
 void TankGroupRoot::Awake() {
     SimpleTankEnterDetector::Awake();
     for (engine::Entity* child : entity().children()) child->SetActive(false);
@@ -23,6 +18,10 @@ void TankGroupRoot::OnTankEnter(bool enter) {
     const std::vector<engine::Entity*> children = entity().children();
     for (engine::Entity* child : children) child->SetActive(true);
     StandAloneSpawn::SpawnBelow(entity());
+}
+
+void RegisterTankGroupRootTypes() {
+    SimpleTankEnterDetector::Fields(engine::ComponentRegistry::Register<TankGroupRoot>("TankGroupRoot"));
 }
 
 }  // namespace game

@@ -8,10 +8,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TubeControlHelper>("TubeControlHelper");
-}  // namespace
-
 void TubeControlHelper::Awake() {
     if (auto* mesh = entity().GetComponent<engine::MeshRenderer>()) mesh->SetEnabled(false);
 }
@@ -19,6 +15,10 @@ void TubeControlHelper::Awake() {
 void TubeControlHelper::OnTriggerEnter(engine::Collider& other) {
     engine::Rigidbody* body = other.attachedRigidbody();
     if (body && body->entity().name().find(strConcreteTube) != std::string::npos) body->SetMass(kTubeMass);
+}
+
+void RegisterTubeControlHelperTypes() {
+    engine::ComponentRegistry::Register<TubeControlHelper>("TubeControlHelper");
 }
 
 }  // namespace game

@@ -4,7 +4,7 @@
 // answer once per process; until it has, the garage shows E1.
 #include <functional>
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace game {
 

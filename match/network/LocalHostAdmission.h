@@ -11,7 +11,7 @@
 
 #include "combat/net/AddTankMessage.h"
 
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 
 namespace engine {
 class EntityTemplate;

@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<NetTemplatesController>("NetTemplatesController");
 
 using ControllerOfWorld = engine::WorldLocal<engine::Handle<NetTemplatesController>>;
 
@@ -63,6 +62,10 @@ void NetTemplatesController::RegisterShells() {
     RegisterAll(entity().world().Service<netcode::NetworkClient>(), SourcesLoader::dicShells());
     shellsRegistered_ = true;
     if (const auto& log = DLogDetail()) log->L("武器模板已注册");
+}
+
+void RegisterNetTemplatesControllerTypes() {
+    engine::ComponentRegistry::Register<NetTemplatesController>("NetTemplatesController");
 }
 
 }  // namespace game

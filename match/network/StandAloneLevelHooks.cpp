@@ -25,11 +25,4 @@ void RegisterStandAloneLevelHooks() {
     });
 }
 
-namespace {
-// Called from a static object: every program links this layer whole-archive,
-// which is what keeps the component registrations too, so the hooks are in
-// place before the first world runs.
-const bool kHooksRegistered = (RegisterStandAloneLevelHooks(), true);
-}  // namespace
-
 }  // namespace game

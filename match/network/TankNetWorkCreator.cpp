@@ -8,10 +8,6 @@
 #include "netcode/roles/NetworkManager.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TankNetWorkCreator>("TankNetWorkCreator");
-}  // namespace
-
 void TankNetWorkCreator::CreateManager() {
     if (netcode::NetworkManager::singleton()) return;
     const auto* tmpl = ResLoader::Load<engine::EntityTemplate>(kTemplatePath);
@@ -23,6 +19,10 @@ void TankNetWorkCreator::Awake() {
     CreateManager();
     sceneLoaded_ = engine::SceneManager::sceneLoaded().Subscribe(
         [](const engine::Scene&, engine::LoadSceneMode) { CreateManager(); });
+}
+
+void RegisterTankNetWorkCreatorTypes() {
+    engine::ComponentRegistry::Register<TankNetWorkCreator>("TankNetWorkCreator");
 }
 
 }  // namespace game

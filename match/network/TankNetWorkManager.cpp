@@ -27,7 +27,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<TankNetWorkManager>("TankNetWorkManager");
 
 constexpr const char* kRoleActive = "当前已开启服务器或客户端";
 
@@ -228,6 +227,10 @@ void TankNetWorkManager::OnClientDisconnect(netcode::NetworkConnection& connecti
     }
     ClearNetworkSceneName();
     onClientDisconnect().Invoke();
+}
+
+void RegisterTankNetWorkManagerTypes() {
+    engine::ComponentRegistry::Register<TankNetWorkManager>("TankNetWorkManager");
 }
 
 }  // namespace game

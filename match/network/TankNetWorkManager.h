@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "combat/net/AddTankMessage.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Event.h"
 #include "netcode/roles/NetworkManager.h"
 

@@ -20,10 +20,6 @@ void HostHttpsTest::RegisterType() {
     (void)once;
 }
 
-namespace {
-const bool kRegistered = (HostHttpsTest::RegisterType(), true);
-}  // namespace
-
 void HostHttpsTest::Start() { StartCoroutine(Post()); }
 
 engine::Routine HostHttpsTest::Post() {

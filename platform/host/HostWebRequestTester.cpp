@@ -16,7 +16,6 @@ void HostWebRequestTester::RegisterType() {
 }
 
 namespace {
-const bool kRegistered = (HostWebRequestTester::RegisterType(), true);
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 }  // namespace
 

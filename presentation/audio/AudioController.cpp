@@ -8,13 +8,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<AudioController>("AudioController")
-                             .Field("audioSource", &AudioController::audioSource)
-                             .Field("buttonClip", &AudioController::buttonClip)
-                             .Field("win", &AudioController::win)
-                             .Field("failed", &AudioController::failed)
-                             .Field("uiClick", &AudioController::uiClick)
-                             .Field("uiBack", &AudioController::uiBack);
 
 using Instance = engine::WorldLocal<engine::Handle<AudioController>, AudioController>;
 }  // namespace
@@ -53,6 +46,16 @@ void AudioController::PlayWinOrFailed(bool won) {
 
 void AudioController::PlayClickSound() {
     if (AudioController* a = instance()) a->PlayOwn(a->uiClick.get());
+}
+
+void RegisterAudioControllerTypes() {
+    engine::ComponentRegistry::Register<AudioController>("AudioController")
+                             .Field("audioSource", &AudioController::audioSource)
+                             .Field("buttonClip", &AudioController::buttonClip)
+                             .Field("win", &AudioController::win)
+                             .Field("failed", &AudioController::failed)
+                             .Field("uiClick", &AudioController::uiClick)
+                             .Field("uiBack", &AudioController::uiBack);
 }
 
 }  // namespace game

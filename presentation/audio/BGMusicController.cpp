@@ -11,8 +11,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<BGMusicController>("BGMusicController")
-                             .Field("audioSource", &BGMusicController::audioSource);
 
 struct Statics {
     engine::Handle<BGMusicController> instance;
@@ -190,6 +188,11 @@ void BGMusicController::Update() {
         case State::Paused:
             break;
     }
+}
+
+void RegisterBGMusicControllerTypes() {
+    engine::ComponentRegistry::Register<BGMusicController>("BGMusicController")
+                             .Field("audioSource", &BGMusicController::audioSource);
 }
 
 }  // namespace game

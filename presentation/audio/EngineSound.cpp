@@ -12,13 +12,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<EngineSound>("EngineSound")
-                             .Field("engineSound", &EngineSound::engineSound)
-                             .Field("minPitch", &EngineSound::minPitch)
-                             .Field("lMaxPitch", &EngineSound::lMaxPitch)
-                             .Field("hMaxPitch", &EngineSound::hMaxPitch)
-                             .Field("minSpeed", &EngineSound::minSpeed)
-                             .Field("maxSpeed", &EngineSound::maxSpeed);
 
 // Only the player's own tank in a battle scene keeps its engine sound.
 bool Wanted(const BaseTankBody* body) {
@@ -93,6 +86,16 @@ void EngineSound::OnDestroy() {
     moveSub_.Reset();
     speedSub_.Reset();
     deadSub_.Reset();
+}
+
+void RegisterEngineSoundTypes() {
+    engine::ComponentRegistry::Register<EngineSound>("EngineSound")
+                             .Field("engineSound", &EngineSound::engineSound)
+                             .Field("minPitch", &EngineSound::minPitch)
+                             .Field("lMaxPitch", &EngineSound::lMaxPitch)
+                             .Field("hMaxPitch", &EngineSound::hMaxPitch)
+                             .Field("minSpeed", &EngineSound::minSpeed)
+                             .Field("maxSpeed", &EngineSound::maxSpeed);
 }
 
 }  // namespace game

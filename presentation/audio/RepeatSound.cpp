@@ -5,13 +5,6 @@
 #include "presentation/audio/AudioController.h"
 
 namespace game {
-namespace {
-const auto kRepeat = engine::ComponentRegistry::Register<RepeatSound>("RepeatSound")
-                         .Field("soundTemplate", &RepeatSound::soundTemplate);
-const auto kUISound = engine::ComponentRegistry::Register<UISound>("UISound");
-const auto kButton = engine::ComponentRegistry::Register<PlaySoundButton>("PlaySoundButton");
-}  // namespace
-
 void RepeatSound::PlaySound() {
     for (auto& s : sounds) {
         if (s && !s->isPlaying()) {
@@ -32,5 +25,12 @@ void RepeatSound::PlaySound() {
 void UISound::OnPointerClick(engine::PointerEventData&) { AudioController::PlayClickSound(); }
 
 void PlaySoundButton::OnPointerClick(engine::PointerEventData&) { AudioController::PlayNormalButtonSound(); }
+
+void RegisterRepeatSoundTypes() {
+    engine::ComponentRegistry::Register<RepeatSound>("RepeatSound")
+                         .Field("soundTemplate", &RepeatSound::soundTemplate);
+    engine::ComponentRegistry::Register<UISound>("UISound");
+    engine::ComponentRegistry::Register<PlaySoundButton>("PlaySoundButton");
+}
 
 }  // namespace game

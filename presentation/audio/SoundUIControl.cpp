@@ -4,13 +4,6 @@
 #include "presentation/audio/BGMusicController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<SoundUIControl>("SoundUIControl")
-                             .Field("toggle", &SoundUIControl::toggle)
-                             .Field("soundToggle", &SoundUIControl::soundToggle)
-                             .Field("soundSlider", &SoundUIControl::soundSlider);
-}  // namespace
-
 void SoundUIControl::Start() {
     // The controls show the switches first and only then answer the player,
     // so showing them stores nothing.
@@ -51,6 +44,13 @@ void SoundUIControl::OnSoundToggleChanged() {
 
 void SoundUIControl::OnSoundSliderChange() {
     if (soundSlider) BGMusicController::SetVolume(soundSlider->value());
+}
+
+void RegisterSoundUIControlTypes() {
+    engine::ComponentRegistry::Register<SoundUIControl>("SoundUIControl")
+                             .Field("toggle", &SoundUIControl::toggle)
+                             .Field("soundToggle", &SoundUIControl::soundToggle)
+                             .Field("soundSlider", &SoundUIControl::soundSlider);
 }
 
 }  // namespace game

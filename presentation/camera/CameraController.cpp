@@ -24,9 +24,6 @@ namespace {
 
 using engine::Vector3;
 
-const auto kRegistered = engine::ComponentRegistry::Register<CameraController>("CameraController")
-                             .Field("tController", &CameraController::tController)
-                             .Field("tVerticalController", &CameraController::tVerticalController);
 
 using CameraOfWorld = engine::WorldLocal<engine::Handle<CameraController>>;
 
@@ -208,6 +205,12 @@ engine::Transform* CameraController::RootTrans() const {
     if (const TController* yaw = tController.get()) return &yaw->transform();
     engine::Transform* pitch = transform().parent();
     return pitch ? pitch->parent() : nullptr;
+}
+
+void RegisterCameraControllerTypes() {
+    engine::ComponentRegistry::Register<CameraController>("CameraController")
+                             .Field("tController", &CameraController::tController)
+                             .Field("tVerticalController", &CameraController::tVerticalController);
 }
 
 }  // namespace game

@@ -9,10 +9,6 @@
 
 namespace game {
 namespace {
-const auto kYaw = SimpleTankEnterDetector::Fields(engine::ComponentRegistry::Register<RotateCameraRegion>("RotateCameraRegion"));
-const auto kPitch = SimpleTankEnterDetector::Fields(
-    engine::ComponentRegistry::Register<RotateCameraRegionX>("RotateCameraRegionX")
-        .Field("wantedRotation", &RotateCameraRegionX::wantedRotation));
 
 struct Registry {
     std::vector<engine::Handle<RotateCameraRegion>> entered;
@@ -71,6 +67,13 @@ void RotateCameraRegionX::OnTankEnter(bool enter) {
     SimpleTankEnterDetector::OnTankEnter(enter);
     if (CameraController* rig = CameraController::instance())
         rig->RootGoToRotationX(enter ? wantedRotation : CameraController::ORIGION_ROTATION_X);
+}
+
+void RegisterCameraRegionsTypes() {
+    SimpleTankEnterDetector::Fields(engine::ComponentRegistry::Register<RotateCameraRegion>("RotateCameraRegion"));
+    SimpleTankEnterDetector::Fields(
+    engine::ComponentRegistry::Register<RotateCameraRegionX>("RotateCameraRegionX")
+        .Field("wantedRotation", &RotateCameraRegionX::wantedRotation));
 }
 
 }  // namespace game

@@ -16,15 +16,6 @@
 
 namespace game {
 namespace {
-const auto kSwipe = engine::ComponentRegistry::Register<SwipePinchController>("SwipePinchController")
-                        .Field("distanceTrans", &SwipePinchController::distanceTrans)
-                        .Field("moveLimitMin", &SwipePinchController::moveLimitMin)
-                        .Field("limitDistance", &SwipePinchController::limitDistance);
-const auto kMovie = engine::ComponentRegistry::Register<MovieRecordMode>("MovieRecordMode")
-                        .Field("camRoot", &MovieRecordMode::camRoot)
-                        .Field("verticalRotateRoot", &MovieRecordMode::verticalRotateRoot)
-                        .Field("distance", &MovieRecordMode::distance)
-                        .Field("rotateSpeed", &MovieRecordMode::rotateSpeed);
 
 struct Gestures {
     bool swipe = false;
@@ -145,6 +136,18 @@ void MovieRecordMode::GetSetting() {
     if (camRoot) engine::Debug::Log("旋转y坐标：" + Text(camRoot->localEulerAngles()));
     if (verticalRotateRoot) engine::Debug::Log("旋转x坐标：" + Text(verticalRotateRoot->localEulerAngles()));
     if (distance) engine::Debug::Log("相机距离：" + Text(distance->localPosition()));
+}
+
+void RegisterEditorCameraTypes() {
+    engine::ComponentRegistry::Register<SwipePinchController>("SwipePinchController")
+                        .Field("distanceTrans", &SwipePinchController::distanceTrans)
+                        .Field("moveLimitMin", &SwipePinchController::moveLimitMin)
+                        .Field("limitDistance", &SwipePinchController::limitDistance);
+    engine::ComponentRegistry::Register<MovieRecordMode>("MovieRecordMode")
+                        .Field("camRoot", &MovieRecordMode::camRoot)
+                        .Field("verticalRotateRoot", &MovieRecordMode::verticalRotateRoot)
+                        .Field("distance", &MovieRecordMode::distance)
+                        .Field("rotateSpeed", &MovieRecordMode::rotateSpeed);
 }
 
 }  // namespace game

@@ -10,20 +10,6 @@
 
 namespace game {
 namespace {
-const auto kOrbit = engine::ComponentRegistry::Register<RotateZoomCameraX>("RotateZoomCameraX")
-                        .Field("target", &RotateZoomCameraX::target)
-                        .Field("dumpDegree", &RotateZoomCameraX::dumpDegree)
-                        .Field("upDegree", &RotateZoomCameraX::upDegree)
-                        .Field("downDegree", &RotateZoomCameraX::downDegree)
-                        .Field("rotateCameraNotTarget", &RotateZoomCameraX::rotateCameraNotTarget)
-                        .Field("duration", &RotateZoomCameraX::duration);
-const auto kZoom = engine::ComponentRegistry::Register<PinchZoom>("PinchZoom")
-                       .Field("target", &PinchZoom::target)
-                       .Field("maxDis", &PinchZoom::maxDis)
-                       .Field("minDis", &PinchZoom::minDis)
-                       .Field("maxBufferDis", &PinchZoom::maxBufferDis)
-                       .Field("minBufferDis", &PinchZoom::minBufferDis)
-                       .Field("duration", &PinchZoom::duration);
 
 float Wrap180(float a) {
     const float r = engine::Mathf::Repeat(a + 180.0f, 360.0f) - 180.0f;
@@ -195,6 +181,23 @@ void PinchZoom::Update() {
         currentTime = 0;
     }
     Place(engine::Mathf::Lerp(startDis, endDis, Ease(percent)));
+}
+
+void RegisterGarageCameraTypes() {
+    engine::ComponentRegistry::Register<RotateZoomCameraX>("RotateZoomCameraX")
+                        .Field("target", &RotateZoomCameraX::target)
+                        .Field("dumpDegree", &RotateZoomCameraX::dumpDegree)
+                        .Field("upDegree", &RotateZoomCameraX::upDegree)
+                        .Field("downDegree", &RotateZoomCameraX::downDegree)
+                        .Field("rotateCameraNotTarget", &RotateZoomCameraX::rotateCameraNotTarget)
+                        .Field("duration", &RotateZoomCameraX::duration);
+    engine::ComponentRegistry::Register<PinchZoom>("PinchZoom")
+                       .Field("target", &PinchZoom::target)
+                       .Field("maxDis", &PinchZoom::maxDis)
+                       .Field("minDis", &PinchZoom::minDis)
+                       .Field("maxBufferDis", &PinchZoom::maxBufferDis)
+                       .Field("minBufferDis", &PinchZoom::minBufferDis)
+                       .Field("duration", &PinchZoom::duration);
 }
 
 }  // namespace game

@@ -4,10 +4,6 @@
 #include "presentation/camera/CameraController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseFX::RegisterType<DeadFX>("DeadFX");
-}  // namespace
-
 void DeadFX::StartFX() {
     if (CameraController* camera = CameraController::instance()) camera->ShakeCamera();
     PooledFX::StartFX();
@@ -16,6 +12,10 @@ void DeadFX::StartFX() {
 void DeadFX::SetFXPos() {
     PooledFX::SetFXPos();
     if (fxHolder) transform().SetPosition(transform().position() + engine::Vector3::up * kHeightAbove);
+}
+
+void RegisterDeadFXTypes() {
+    BaseFX::RegisterType<DeadFX>("DeadFX");
 }
 
 }  // namespace game

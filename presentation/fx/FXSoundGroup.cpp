@@ -3,12 +3,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<FXSoundGroup>("FXSoundGroup")
-                             .Field("sound", &FXSoundGroup::sound)
-                             .Field("settings", &FXSoundGroup::settings);
-}  // namespace
-
 void FXSoundGroup::StartPlay(int i) {
     if (i < 0 || i >= static_cast<int>(settings.size())) return;
     index = i;
@@ -27,6 +21,12 @@ engine::Routine FXSoundGroup::PlayLine(std::vector<float> line) {
 void FXSoundGroup::Stop() {
     if (engine::AudioSource* s = sound.get()) s->Stop();
     StopAllCoroutines();
+}
+
+void RegisterFXSoundGroupTypes() {
+    engine::ComponentRegistry::Register<FXSoundGroup>("FXSoundGroup")
+                             .Field("sound", &FXSoundGroup::sound)
+                             .Field("settings", &FXSoundGroup::settings);
 }
 
 }  // namespace game

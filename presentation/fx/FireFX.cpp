@@ -12,18 +12,6 @@
 #include "presentation/input/JoyStickController.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = BaseFX::RegisterType<FireFX>("FireFX")
-                             .Field("turretRecoilAnimation", &FireFX::turretRecoilAnimation)
-                             .Field("extraRecoilAnimations", &FireFX::extraRecoilAnimations)
-                             .Field("light", &FireFX::light)
-                             .Field("showSplash", &FireFX::showSplash)
-                             .Field("lightIntensity", &FireFX::lightIntensity)
-                             .Field("splashDuration", &FireFX::splashDuration);
-
-}  // namespace
-
 DamperBody* FireFX::FiringTankDamper(const engine::Component& fx) {
     return fx.GetComponentInParent<DamperBody>(true);
 }
@@ -70,6 +58,16 @@ void FireFX::Update() {
         if (auto* splash = GetComponent<engine::Renderer>()) splash->SetEnabled(false);
         onFire = false;
     }
+}
+
+void RegisterFireFXTypes() {
+    BaseFX::RegisterType<FireFX>("FireFX")
+                             .Field("turretRecoilAnimation", &FireFX::turretRecoilAnimation)
+                             .Field("extraRecoilAnimations", &FireFX::extraRecoilAnimations)
+                             .Field("light", &FireFX::light)
+                             .Field("showSplash", &FireFX::showSplash)
+                             .Field("lightIntensity", &FireFX::lightIntensity)
+                             .Field("splashDuration", &FireFX::splashDuration);
 }
 
 }  // namespace game

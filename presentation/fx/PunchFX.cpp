@@ -10,9 +10,6 @@ namespace game {
 namespace {
 
 // The clips are handed over by the tank that owns the punch.
-const auto kRegistered = BaseFX::RegisterType<PunchFX>("PunchFX")
-                             .Field("mesh", &PunchFX::mesh)
-                             .Field("controlColor", &PunchFX::controlColor);
 
 }  // namespace
 
@@ -54,6 +51,12 @@ void PunchFX::Update() {
     if (!m || !m->enabled()) return;
     engine::Animation* anim = Anim();
     if (!anim || !anim->isPlaying()) m->SetEnabled(false);
+}
+
+void RegisterPunchFXTypes() {
+    BaseFX::RegisterType<PunchFX>("PunchFX")
+                             .Field("mesh", &PunchFX::mesh)
+                             .Field("controlColor", &PunchFX::controlColor);
 }
 
 }  // namespace game

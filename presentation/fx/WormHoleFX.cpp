@@ -5,13 +5,6 @@
 #include "engine/render/Material.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseFX::RegisterType<WormHoleFX>("WormHoleFX")
-                             .Field("rotateSpeed", &WormHoleFX::rotateSpeed)
-                             .Field("lastTime", &WormHoleFX::lastTime)
-                             .Field("rendererCpnt", &WormHoleFX::rendererCpnt);
-}  // namespace
-
 void WormHoleFX::StartFX() {
     BaseFX::StartFX();
     start = true;
@@ -40,6 +33,13 @@ void WormHoleFX::Update() {
         start = false;
         r->SetEnabled(false);
     }
+}
+
+void RegisterWormHoleFXTypes() {
+    BaseFX::RegisterType<WormHoleFX>("WormHoleFX")
+                             .Field("rotateSpeed", &WormHoleFX::rotateSpeed)
+                             .Field("lastTime", &WormHoleFX::lastTime)
+                             .Field("rendererCpnt", &WormHoleFX::rendererCpnt);
 }
 
 }  // namespace game

@@ -19,17 +19,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<GameInfoText>("GameInfoText")
-                             .Field("countDownRoot", &GameInfoText::countDownRoot)
-                             .Field("scoreRoot", &GameInfoText::scoreRoot)
-                             .Field("infoTextRoot", &GameInfoText::infoTextRoot)
-                             .Field("countDownText", &GameInfoText::countDownText)
-                             .Field("scoreA", &GameInfoText::scoreA)
-                             .Field("scoreB", &GameInfoText::scoreB)
-                             .Field("infoText", &GameInfoText::infoText)
-                             .Field("teamLineRect", &GameInfoText::teamLineRect)
-                             .Field("popUpView", &GameInfoText::popUpView)
-                             .Field("popUpViewText", &GameInfoText::popUpViewTextLabel);
 
 using HudOfWorld = engine::WorldLocal<engine::Handle<GameInfoText>>;
 
@@ -180,6 +169,20 @@ void GameInfoText::Update() {
             ShowPopUp(false);
         }
     }
+}
+
+void RegisterGameInfoTextTypes() {
+    engine::ComponentRegistry::Register<GameInfoText>("GameInfoText")
+                             .Field("countDownRoot", &GameInfoText::countDownRoot)
+                             .Field("scoreRoot", &GameInfoText::scoreRoot)
+                             .Field("infoTextRoot", &GameInfoText::infoTextRoot)
+                             .Field("countDownText", &GameInfoText::countDownText)
+                             .Field("scoreA", &GameInfoText::scoreA)
+                             .Field("scoreB", &GameInfoText::scoreB)
+                             .Field("infoText", &GameInfoText::infoText)
+                             .Field("teamLineRect", &GameInfoText::teamLineRect)
+                             .Field("popUpView", &GameInfoText::popUpView)
+                             .Field("popUpViewText", &GameInfoText::popUpViewTextLabel);
 }
 
 }  // namespace game

@@ -8,20 +8,6 @@
 namespace game {
 namespace {
 
-const auto kTipCell = TController::RegisterType<GameTipsCell>("GameTipsCell").Field("text", &GameTipsCell::text);
-const auto kDestroyCell = TController::RegisterType<GameTips_DestroyInfoCell>("GameTips_DestroyInfoCell")
-                              .Field("bg", &GameTips_DestroyInfoCell::bg)
-                              .Field("attackerImg", &GameTips_DestroyInfoCell::attackerImg)
-                              .Field("attackerNameTxt", &GameTips_DestroyInfoCell::attackerNameTxt)
-                              .Field("deadImg", &GameTips_DestroyInfoCell::deadImg)
-                              .Field("deadNameTxt", &GameTips_DestroyInfoCell::deadNameTxt)
-                              .Field("teamColorImg", &GameTips_DestroyInfoCell::teamColorImg);
-const auto kCanvas = TController::RegisterType<GameCanvas3DController>("GameCanvas3DController");
-
-}  // namespace
-
-namespace {
-
 template <typename T>
 void Bind(engine::Handle<T>& part, const engine::Entity& under, std::string_view name) {
     if (part) return;
@@ -46,5 +32,17 @@ void GameTips_DestroyInfoCell::BindParts() {
 GameCanvas3DController* GameCanvas3DController::Instance() { return SceneInstance<GameCanvas3DController>::Get(); }
 
 void GameCanvas3DController::Awake() { SceneInstance<GameCanvas3DController>::Set(*this); }
+
+void RegisterGameTipsCellTypes() {
+    TController::RegisterType<GameTipsCell>("GameTipsCell").Field("text", &GameTipsCell::text);
+    TController::RegisterType<GameTips_DestroyInfoCell>("GameTips_DestroyInfoCell")
+                              .Field("bg", &GameTips_DestroyInfoCell::bg)
+                              .Field("attackerImg", &GameTips_DestroyInfoCell::attackerImg)
+                              .Field("attackerNameTxt", &GameTips_DestroyInfoCell::attackerNameTxt)
+                              .Field("deadImg", &GameTips_DestroyInfoCell::deadImg)
+                              .Field("deadNameTxt", &GameTips_DestroyInfoCell::deadNameTxt)
+                              .Field("teamColorImg", &GameTips_DestroyInfoCell::teamColorImg);
+    TController::RegisterType<GameCanvas3DController>("GameCanvas3DController");
+}
 
 }  // namespace game

@@ -5,7 +5,7 @@
 #include "combat/bodies/BaseTankBody.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/net/FinalDamageInfo.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
@@ -26,11 +26,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<GameTipsPool>("GameTipsPool")
-                             .Field("cellTemplate", &GameTipsPool::cellTemplate)
-                             .Field("pool", &GameTipsPool::pool)
-                             .Field("destroyInfoCellTemplate", &GameTipsPool::destroyInfoCellTemplate)
-                             .Field("destroyInfoCellPool", &GameTipsPool::destroyInfoCellPool);
 
 // The feed hides from the expert level on.
 constexpr int kFeedMaxExpertLevel = 1;
@@ -146,6 +141,14 @@ void GameTipsPool::OnGotDamageInfoGlobal(const FinalDamageInfo& info, BaseLifeOb
     ShowDestroy(source, &victim);
     fatalDamageCalledTank.emplace_back(&victim);
     std::erase_if(fatalDamageCalledTank, [](const engine::Handle<BaseLifeObject>& h) { return !h; });
+}
+
+void RegisterGameTipsPoolTypes() {
+    engine::ComponentRegistry::Register<GameTipsPool>("GameTipsPool")
+                             .Field("cellTemplate", &GameTipsPool::cellTemplate)
+                             .Field("pool", &GameTipsPool::pool)
+                             .Field("destroyInfoCellTemplate", &GameTipsPool::destroyInfoCellTemplate)
+                             .Field("destroyInfoCellPool", &GameTipsPool::destroyInfoCellPool);
 }
 
 }  // namespace game

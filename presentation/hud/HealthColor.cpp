@@ -18,10 +18,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<HealthColor>("HealthColor")
-                             .Field("ignoreMeshRenderers", &HealthColor::ignoreMeshRenderers)
-                             .Field("addedMeshRenderers", &HealthColor::addedMeshRenderers)
-                             .Field("baseLifeObject", &HealthColor::baseLifeObject);
 
 constexpr float kDarkest = 0.1f;  // the body colour at no health
 
@@ -104,6 +100,13 @@ void HealthColor::Update() {
     SetRenderersEnabled(!in);
     inBushState = in;
     onGetInBush.Invoke(in);
+}
+
+void RegisterHealthColorTypes() {
+    engine::ComponentRegistry::Register<HealthColor>("HealthColor")
+                             .Field("ignoreMeshRenderers", &HealthColor::ignoreMeshRenderers)
+                             .Field("addedMeshRenderers", &HealthColor::addedMeshRenderers)
+                             .Field("baseLifeObject", &HealthColor::baseLifeObject);
 }
 
 }  // namespace game

@@ -38,7 +38,6 @@
 namespace game {
 namespace {
 
-const bool kRegistered = (HealthStrip::RegisterType(), true);
 
 constexpr int kTrainingAILevel = 10000;  // training enemies show no rank badge
 constexpr int kAILevelsPerBadge = 100;
@@ -506,6 +505,10 @@ bool HealthStrip::HideGaugeUnlessOwn(engine::Graphic* gauge) {
     if (isHoledObject) return true;
     SetActive(Holder(gauge), false);
     return false;
+}
+
+void RegisterHealthStripTypes() {
+    HealthStrip::RegisterType();
 }
 
 }  // namespace game

@@ -16,8 +16,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<HealthStripManager>("HealthStripManager")
-                             .Field("healthStrips", &HealthStripManager::healthStrips);
 
 constexpr std::string_view kBeHitFXProperty = "BeHitFXProperty";
 
@@ -63,6 +61,11 @@ void HealthStripManager::Flick() {
         if (flash) redFlicker = flash->GetComponent<TController>();
     }
     if (TController* ctrl = redFlicker.get()) PlayShown(*ctrl);
+}
+
+void RegisterHealthStripManagerTypes() {
+    engine::ComponentRegistry::Register<HealthStripManager>("HealthStripManager")
+                             .Field("healthStrips", &HealthStripManager::healthStrips);
 }
 
 }  // namespace game

@@ -6,15 +6,6 @@
 #include "roster/e101/E101Turret.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = (HealthStrip::RegisterType(),
-                          engine::ComponentRegistry::Register<HealthStrip_E101>("HealthStrip_E101")
-                              .Inherits<HealthStrip>()
-                              .Field("railGunChargeCDImage", &HealthStrip_E101::railGunChargeCDImage));
-
-}  // namespace
-
 const engine::Color HealthStrip_E101::kChargingColor{1, 0.5f, 0, 1};
 
 void HealthStrip_E101::Init(BaseLifeObject& lo) {
@@ -33,6 +24,13 @@ void HealthStrip_E101::LateUpdate() {
     const float p = cd->CDPercent();
     gauge->SetFillAmount(p);
     gauge->SetColor(p >= 1 ? engine::Color::red : engine::Color::Lerp(engine::Color::black, kChargingColor, p));
+}
+
+void RegisterHealthStrip_E101Types() {
+    (HealthStrip::RegisterType(),
+                          engine::ComponentRegistry::Register<HealthStrip_E101>("HealthStrip_E101")
+                              .Inherits<HealthStrip>()
+                              .Field("railGunChargeCDImage", &HealthStrip_E101::railGunChargeCDImage));
 }
 
 }  // namespace game

@@ -5,16 +5,6 @@
 #include "roster/kongfutank/KongFuTank.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered =
-    (HealthStrip::RegisterType(),
-     engine::ComponentRegistry::Register<HealthStrip_KongFuTank>("HealthStrip_KongFuTank")
-         .Inherits<HealthStrip>()
-         .Field("kongFuTankImage", &HealthStrip_KongFuTank::kongFuTankImage));
-
-}  // namespace
-
 const engine::Color HealthStrip_KongFuTank::kFullColor{1, 0.5f, 0, 1};
 
 void HealthStrip_KongFuTank::Init(BaseLifeObject& lo) {
@@ -35,6 +25,13 @@ void HealthStrip_KongFuTank::LateUpdate() {
     } else {
         gauge->SetColor(fill >= 1 ? kFullColor : engine::Color::white);
     }
+}
+
+void RegisterHealthStrip_KongFuTankTypes() {
+    (HealthStrip::RegisterType(),
+     engine::ComponentRegistry::Register<HealthStrip_KongFuTank>("HealthStrip_KongFuTank")
+         .Inherits<HealthStrip>()
+         .Field("kongFuTankImage", &HealthStrip_KongFuTank::kongFuTankImage));
 }
 
 }  // namespace game

@@ -10,12 +10,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered =
-    (HealthStrip::RegisterType(),
-     engine::ComponentRegistry::Register<HealthStrip_T100>("HealthStrip_T100")
-         .Inherits<HealthStrip>()
-         .Field("battleTurretFireCDRoot", &HealthStrip_T100::battleTurretFireCDRoot)
-         .Field("battleShipTurretFireImage", &HealthStrip_T100::battleShipTurretFireImage));
 
 T100Turret* TurretOf(BaseLifeObject* lo) {
     auto* tank = dynamic_cast<T100Tank*>(lo);
@@ -54,6 +48,14 @@ void HealthStrip_T100::DisableStrip() {
     HealthStrip::DisableStrip();
     // The subscription is the turret's; let go of it only while the turret is still there.
     if (TurretOf(lo)) transSub_.Reset();
+}
+
+void RegisterHealthStrip_T100Types() {
+    (HealthStrip::RegisterType(),
+     engine::ComponentRegistry::Register<HealthStrip_T100>("HealthStrip_T100")
+         .Inherits<HealthStrip>()
+         .Field("battleTurretFireCDRoot", &HealthStrip_T100::battleTurretFireCDRoot)
+         .Field("battleShipTurretFireImage", &HealthStrip_T100::battleShipTurretFireImage));
 }
 
 }  // namespace game

@@ -11,13 +11,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = (HealthStrip::RegisterType(),
-                          engine::ComponentRegistry::Register<HealthStrip_T60>("HealthStrip_T60")
-                              .Inherits<HealthStrip>()
-                              .Field("fire1Image", &HealthStrip_T60::fire1Image)
-                              .Field("fire2Image", &HealthStrip_T60::fire2Image)
-                              .Field("fire3Image", &HealthStrip_T60::fire3Image)
-                              .Field("cdRoot", &HealthStrip_T60::cdRoot));
 
 void Fill(engine::Image* image, const TimeCD* cd) {
     if (!image || !cd) return;
@@ -53,6 +46,16 @@ void HealthStrip_T60::LateUpdate() {
     if (!hull || !root) return;
     const engine::Vector3 f = hull->forward();
     root->SetRotation(engine::Quaternion::LookRotation(engine::Vector3::down, {f.x, 0, f.z}));
+}
+
+void RegisterHealthStrip_T60Types() {
+    (HealthStrip::RegisterType(),
+                          engine::ComponentRegistry::Register<HealthStrip_T60>("HealthStrip_T60")
+                              .Inherits<HealthStrip>()
+                              .Field("fire1Image", &HealthStrip_T60::fire1Image)
+                              .Field("fire2Image", &HealthStrip_T60::fire2Image)
+                              .Field("fire3Image", &HealthStrip_T60::fire3Image)
+                              .Field("cdRoot", &HealthStrip_T60::cdRoot));
 }
 
 }  // namespace game

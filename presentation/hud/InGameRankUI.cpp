@@ -15,11 +15,6 @@
 namespace game {
 namespace {
 
-const auto kCell = engine::ComponentRegistry::Register<InGameRankCell>("InGameRankCell")
-                       .Field("numberText", &InGameRankCell::numberText)
-                       .Field("nameText", &InGameRankCell::nameText)
-                       .Field("scoreText", &InGameRankCell::scoreText);
-const auto kList = engine::ComponentRegistry::Register<InGameRankUI>("InGameRankUI");
 
 bool ServerActive(engine::World& world) {
     const auto* server = world.FindService<netcode::NetworkServer>();
@@ -79,6 +74,14 @@ void InGameRankUI::Rebuild() {
         const std::string name = !server && !lo.controledByPlayer() ? Localization::Get("Robot") : lo.nickName();
         cell->SetNameAndScore(std::to_string(k + 1), name, std::to_string(lo.Score()));
     }
+}
+
+void RegisterInGameRankUITypes() {
+    engine::ComponentRegistry::Register<InGameRankCell>("InGameRankCell")
+                       .Field("numberText", &InGameRankCell::numberText)
+                       .Field("nameText", &InGameRankCell::nameText)
+                       .Field("scoreText", &InGameRankCell::scoreText);
+    engine::ComponentRegistry::Register<InGameRankUI>("InGameRankUI");
 }
 
 }  // namespace game

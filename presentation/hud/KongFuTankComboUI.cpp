@@ -7,17 +7,6 @@
 #include "roster/kongfutank/BaseKongFu.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = engine::ComponentRegistry::Register<KongFuTankComboUI>("KongFuTankComboUI")
-                             .Field("root", &KongFuTankComboUI::root)
-                             .Field("superComboRoots", &KongFuTankComboUI::superComboRoots)
-                             .Field("comboKeyImgs", &KongFuTankComboUI::comboKeyImgs)
-                             .Field("confirmImg", &KongFuTankComboUI::confirmImg)
-                             .Field("comboSprites", &KongFuTankComboUI::comboSprites);
-
-}  // namespace
-
 const engine::Color KongFuTankComboUI::kWaitingColor{0.5f, 0.5f, 0.5f, 1};
 
 void KongFuTankComboUI::Start() {
@@ -68,6 +57,15 @@ void KongFuTankComboUI::OnStartSuperComboMode(bool on) {
 void KongFuTankComboUI::OnFinishComboMode() {
     if (root) root->SetActive(false);
     ShowSuperCombo(false);
+}
+
+void RegisterKongFuTankComboUITypes() {
+    engine::ComponentRegistry::Register<KongFuTankComboUI>("KongFuTankComboUI")
+                             .Field("root", &KongFuTankComboUI::root)
+                             .Field("superComboRoots", &KongFuTankComboUI::superComboRoots)
+                             .Field("comboKeyImgs", &KongFuTankComboUI::comboKeyImgs)
+                             .Field("confirmImg", &KongFuTankComboUI::confirmImg)
+                             .Field("comboSprites", &KongFuTankComboUI::comboSprites);
 }
 
 }  // namespace game

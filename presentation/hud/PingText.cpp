@@ -14,7 +14,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = engine::ComponentRegistry::Register<PingText>("PingText");
 
 // Only a peer that is a network client and no server measures a real delay.
 const netcode::NetworkClient* PureClient(engine::World& world) {
@@ -46,6 +45,10 @@ engine::Routine PingText::CallRTT() {
         const netcode::NetworkClient* client = PureClient(entity().world());
         if (client && pingText) pingText->SetText(PingString(client->rtt()));
     }
+}
+
+void RegisterPingTextTypes() {
+    engine::ComponentRegistry::Register<PingText>("PingText");
 }
 
 }  // namespace game

@@ -15,12 +15,6 @@
 
 namespace game {
 namespace {
-const auto kOrigin = engine::ComponentRegistry::Register<SkidMarkOrigin>("SkidMarkOrigin")
-                         .Field("setTheWidth", &SkidMarkOrigin::setTheWidth);
-const auto kSetter = engine::ComponentRegistry::Register<SkidMarkSetter>("SkidMarkSetter")
-                         .Field("extraSkidMarkOrigions", &SkidMarkSetter::extraSkidMarkOrigions)
-                         .Field("dontAutoGenerateSkidMark", &SkidMarkSetter::dontAutoGenerateSkidMark)
-                         .Field("width", &SkidMarkSetter::width);
 
 // The ground of the shipped maps and of the editor's maps.
 bool IsGround(const engine::Collider& c) {
@@ -95,6 +89,15 @@ void SkidMarkSetter::Start() {
         }
     }
     engine::Object::Destroy(this);
+}
+
+void RegisterSkidMarkOriginTypes() {
+    engine::ComponentRegistry::Register<SkidMarkOrigin>("SkidMarkOrigin")
+                         .Field("setTheWidth", &SkidMarkOrigin::setTheWidth);
+    engine::ComponentRegistry::Register<SkidMarkSetter>("SkidMarkSetter")
+                         .Field("extraSkidMarkOrigions", &SkidMarkSetter::extraSkidMarkOrigions)
+                         .Field("dontAutoGenerateSkidMark", &SkidMarkSetter::dontAutoGenerateSkidMark)
+                         .Field("width", &SkidMarkSetter::width);
 }
 
 }  // namespace game

@@ -7,8 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<SkidMarkPool>("SkidMarkPool").Field("markTemplate", &SkidMarkPool::markTemplate);
 
 using Instance = engine::WorldLocal<engine::Handle<SkidMarkPool>, struct SkidMarkPoolTag>;
 }  // namespace
@@ -59,6 +57,10 @@ int SkidMarkPool::AddSkidMark(const engine::Vector3& pos, const engine::Vector3&
         if (pool[i].get() == fresh) return static_cast<int>(i);
     }
     return -1;
+}
+
+void RegisterSkidMarkPoolTypes() {
+    engine::ComponentRegistry::Register<SkidMarkPool>("SkidMarkPool").Field("markTemplate", &SkidMarkPool::markTemplate);
 }
 
 }  // namespace game

@@ -12,9 +12,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<SkidMarkSingle>("SkidMarkSingle")
-                             .Field("skidMarksMaterial", &SkidMarkSingle::skidMarksMaterial)
-                             .Field("markWidth", &SkidMarkSingle::markWidth);
 
 uint8_t IntensityByte(float intensity) { return static_cast<uint8_t>(static_cast<int>(intensity * 255)); }
 }  // namespace
@@ -171,6 +168,12 @@ void SkidMarkSingle::LateUpdate() {
     mesh_->SetColors32({colors.begin(), colors.end()});
     mesh_->SetUV({uvs.begin(), uvs.end()});
     mesh_->SetTriangles({triangles.begin(), triangles.end()}, 0, false);
+}
+
+void RegisterSkidMarkSingleTypes() {
+    engine::ComponentRegistry::Register<SkidMarkSingle>("SkidMarkSingle")
+                             .Field("skidMarksMaterial", &SkidMarkSingle::skidMarksMaterial)
+                             .Field("markWidth", &SkidMarkSingle::markWidth);
 }
 
 }  // namespace game

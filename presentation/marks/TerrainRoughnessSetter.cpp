@@ -8,7 +8,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TerrainRoughnessSetter>("TerrainRoughnessSetter");
 
 using Instance = engine::WorldLocal<engine::Handle<TerrainRoughnessSetter>, struct TerrainRoughnessTag>;
 }  // namespace
@@ -57,6 +56,10 @@ float TerrainRoughnessSetter::GetRoughnessByPos(const engine::Vector3& pos) cons
     const int layers = std::min(fff.layers, static_cast<int>(intensityOfLayers.size()));
     for (int l = 0; l < layers; ++l) sum += fff.at(row, column, l) * intensityOfLayers[static_cast<size_t>(l)];
     return sum;
+}
+
+void RegisterTerrainRoughnessSetterTypes() {
+    engine::ComponentRegistry::Register<TerrainRoughnessSetter>("TerrainRoughnessSetter");
 }
 
 }  // namespace game

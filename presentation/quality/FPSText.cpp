@@ -11,7 +11,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<FPSText>("FPSText").Field("fpsText", &FPSText::fpsText);
 // The first frames after a scene load are slow for reasons of their own.
 constexpr int kSkippedFrames = 4;
 struct LastFps {
@@ -71,6 +70,10 @@ void FPSText::Choose() {
         log->L("设置自动画质等级为：" + std::to_string(level >= 0 ? level : 2) + " 平均FPS:" + std::to_string(aveFPS) +
                " 最大FPS：" + std::to_string(maxFPS) + " 最小FPS：" + std::to_string(minFPS));
     LocalDBCtrl::SetBool(strAutoSetQuality, true);
+}
+
+void RegisterFPSTextTypes() {
+    engine::ComponentRegistry::Register<FPSText>("FPSText").Field("fpsText", &FPSText::fpsText);
 }
 
 }  // namespace game

@@ -3,11 +3,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<QualitySetButton>("QualitySetButton")
-                             .Field("qualityType", &QualitySetButton::qualityType);
-}  // namespace
-
 void QualitySetButton::Awake() {
     toggle = GetComponent<engine::Toggle>();
     if (!toggle) return;
@@ -17,6 +12,11 @@ void QualitySetButton::Awake() {
 
 void QualitySetButton::OnClick() {
     if (toggle && toggle->isOn()) QualityController::SetBaseSystemQuality(static_cast<int>(qualityType));
+}
+
+void RegisterQualitySetButtonTypes() {
+    engine::ComponentRegistry::Register<QualitySetButton>("QualitySetButton")
+                             .Field("qualityType", &QualitySetButton::qualityType);
 }
 
 }  // namespace game

@@ -9,10 +9,6 @@
 
 namespace game {
 namespace {
-const auto kMaterial = engine::ComponentRegistry::Register<MaterialQualitySetter>("MaterialQualitySetter")
-                           .Field("dontUseMobileShader", &MaterialQualitySetter::dontUseMobileShader);
-const auto kTerrain = engine::ComponentRegistry::Register<TerrainQualitySetter>("TerrainQualitySetter");
-const auto kWater = engine::ComponentRegistry::Register<WaterQualitySetter>("WaterQualitySetter");
 
 // A material made at run time, kept by the world for as long as it runs.
 engine::Material* NewMaterial(engine::World& world, engine::Shader* shader) {
@@ -59,6 +55,13 @@ void WaterQualitySetter::OnSetQuality(int level) {
         return;
     }
     r->SetSharedMaterial(NewMaterial(entity().world(), source));
+}
+
+void RegisterQualitySettersTypes() {
+    engine::ComponentRegistry::Register<MaterialQualitySetter>("MaterialQualitySetter")
+                           .Field("dontUseMobileShader", &MaterialQualitySetter::dontUseMobileShader);
+    engine::ComponentRegistry::Register<TerrainQualitySetter>("TerrainQualitySetter");
+    engine::ComponentRegistry::Register<WaterQualitySetter>("WaterQualitySetter");
 }
 
 }  // namespace game

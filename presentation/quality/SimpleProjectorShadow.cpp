@@ -11,10 +11,6 @@
 #include "presentation/hud/HealthColor.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<SimpleProjectorShadow>("SimpleProjectorShadow");
-}  // namespace
-
 void SimpleProjectorShadow::Start() {
     projector = GetComponent<engine::Projector>();
     showShadow = QualityController::currentLevel() == 0;
@@ -55,6 +51,10 @@ void SimpleProjectorShadow::LateUpdate() {
         projector->farClipPlane = hit.distance + kClipMargin;
     else
         projector->farClipPlane = kMaxDepth;
+}
+
+void RegisterSimpleProjectorShadowTypes() {
+    engine::ComponentRegistry::Register<SimpleProjectorShadow>("SimpleProjectorShadow");
 }
 
 }  // namespace game

@@ -9,12 +9,6 @@
 
 namespace game {
 namespace {
-const auto kController = engine::ComponentRegistry::Register<ExpertModeController>("ExpertModeController");
-const auto kButton = engine::ComponentRegistry::Register<ExpertModeSetButton>("ExpertModeSetButton")
-                         .Field("expertLevel", &ExpertModeSetButton::expertLevel)
-                         .Field("checkMark", &ExpertModeSetButton::checkMark);
-const auto kSetter = engine::ComponentRegistry::Register<ExpertPlayerObjSetter>("ExpertPlayerObjSetter")
-                         .Field("objExpertModeLevel", &ExpertPlayerObjSetter::objExpertModeLevel);
 
 struct Statics {
     engine::Handle<ExpertModeController> instance;
@@ -69,6 +63,15 @@ void ExpertPlayerObjSetter::Awake() {
     for (auto* g : GetComponentsInChildren<engine::Graphic>()) {
         if (g->isActiveAndEnabled()) g->SetAlpha(0.0f);
     }
+}
+
+void RegisterExpertModeControllerTypes() {
+    engine::ComponentRegistry::Register<ExpertModeController>("ExpertModeController");
+    engine::ComponentRegistry::Register<ExpertModeSetButton>("ExpertModeSetButton")
+                         .Field("expertLevel", &ExpertModeSetButton::expertLevel)
+                         .Field("checkMark", &ExpertModeSetButton::checkMark);
+    engine::ComponentRegistry::Register<ExpertPlayerObjSetter>("ExpertPlayerObjSetter")
+                         .Field("objExpertModeLevel", &ExpertPlayerObjSetter::objExpertModeLevel);
 }
 
 }  // namespace game

@@ -9,10 +9,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TankSettingController>("TankSettingController")
-                             .Field("fixedJoyStickToggle", &TankSettingController::fixedJoyStickToggle)
-                             .Field("beHitFXToggle", &TankSettingController::beHitFXToggle)
-                             .Field("matchLevelLimits", &TankSettingController::matchLevelLimits);
 
 struct Statics {
     LocalDBProperty fixedJoyStickMode{"FixedJoyStickMode", false};
@@ -82,6 +78,13 @@ void TankSettingController::OnMatchLevelLimitButtonClick(int limitLevel) {
         request(limitLevel);
     else if (const auto& log = DLogWarning())
         log->L("No account client to ask for the match level limit");
+}
+
+void RegisterTankSettingControllerTypes() {
+    engine::ComponentRegistry::Register<TankSettingController>("TankSettingController")
+                             .Field("fixedJoyStickToggle", &TankSettingController::fixedJoyStickToggle)
+                             .Field("beHitFXToggle", &TankSettingController::beHitFXToggle)
+                             .Field("matchLevelLimits", &TankSettingController::matchLevelLimits);
 }
 
 }  // namespace game

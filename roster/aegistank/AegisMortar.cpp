@@ -1,8 +1,9 @@
 #include "roster/aegistank/AegisMortar.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankShell::Fields(engine::ComponentRegistry::Register<AegisMortar>("AegisMortar"));
-}  // namespace
+
+void RegisterAegisMortarTypes() {
+    BaseTankShell::Fields(engine::ComponentRegistry::Register<AegisMortar>("AegisMortar"));
+}
 
 }  // namespace game

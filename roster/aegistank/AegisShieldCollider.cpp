@@ -12,15 +12,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<AegisShieldCollider>("AegisShieldCollider")
-                             .Field("shieldMesh", &AegisShieldCollider::shieldMesh)
-                             .Field("reflectSound", &AegisShieldCollider::reflectSound)
-                             .Field("boxCollider", &AegisShieldCollider::boxCollider)
-                             .Field("shieldSize", &AegisShieldCollider::shieldSize)
-                             .Field("zOffset", &AegisShieldCollider::zOffset);
-}  // namespace
-
 void AegisShieldCollider::Start() {
     if (!boxCollider) boxCollider = GetComponent<engine::BoxCollider>();
     BaseShieldCollider::Start();
@@ -74,6 +65,15 @@ void AegisShieldCollider::Catch(IShell& p) {
     }
     p.ChangeDirction(transform().forward(), 1);
     if (auto* hit = dynamic_cast<IOnHitShield*>(&p)) hit->OnHitShield(this);
+}
+
+void RegisterAegisShieldColliderTypes() {
+    engine::ComponentRegistry::Register<AegisShieldCollider>("AegisShieldCollider")
+                             .Field("shieldMesh", &AegisShieldCollider::shieldMesh)
+                             .Field("reflectSound", &AegisShieldCollider::reflectSound)
+                             .Field("boxCollider", &AegisShieldCollider::boxCollider)
+                             .Field("shieldSize", &AegisShieldCollider::shieldSize)
+                             .Field("zOffset", &AegisShieldCollider::zOffset);
 }
 
 }  // namespace game

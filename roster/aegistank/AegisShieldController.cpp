@@ -7,15 +7,6 @@
 #include "roster/aegistank/AegisShieldCollider.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<AegisShieldController>("AegisShieldController")
-                             .Field("tankBody", &AegisShieldController::tankBody)
-                             .Field("shieldCollider", &AegisShieldController::shieldCollider)
-                             .Field("shieldAnimation", &AegisShieldController::shieldAnimationClip)
-                             .Field("audioSource", &AegisShieldController::audioSource)
-                             .Field("goToRotation", &AegisShieldController::goToRotation);
-}  // namespace
-
 void AegisShieldController::Start() { FindParts(); }
 
 void AegisShieldController::FindParts() {
@@ -71,6 +62,15 @@ void AegisShieldController::LateUpdate() {
 
 void AegisShieldController::PlaySound() {
     if (engine::AudioSource* s = audioSource.get()) s->Play();
+}
+
+void RegisterAegisShieldControllerTypes() {
+    engine::ComponentRegistry::Register<AegisShieldController>("AegisShieldController")
+                             .Field("tankBody", &AegisShieldController::tankBody)
+                             .Field("shieldCollider", &AegisShieldController::shieldCollider)
+                             .Field("shieldAnimation", &AegisShieldController::shieldAnimationClip)
+                             .Field("audioSource", &AegisShieldController::audioSource)
+                             .Field("goToRotation", &AegisShieldController::goToRotation);
 }
 
 }  // namespace game

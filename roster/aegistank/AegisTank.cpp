@@ -14,7 +14,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = AegisTank::Fields(engine::ComponentRegistry::Register<AegisTank>("AegisTank"));
 
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -95,6 +94,10 @@ void AegisTank::ShowTransformFX() {
 void AegisTank::ResetAnimation() {
     SkillTankBody::ResetAnimation();
     if (AegisTurret* t = aegisTurret()) t->RestMortarGuns();
+}
+
+void RegisterAegisTankTypes() {
+    AegisTank::Fields(engine::ComponentRegistry::Register<AegisTank>("AegisTank"));
 }
 
 }  // namespace game

@@ -11,10 +11,6 @@
 #include "framework/core/Config.h"
 
 namespace game {
-namespace {
-const auto kRegistered = AegisTurret::Fields(engine::ComponentRegistry::Register<AegisTurret>("AegisTurret"));
-}  // namespace
-
 void AegisTurret::Start() {
     BaseTurret::Start();
     FindParts();
@@ -126,6 +122,10 @@ void AegisTurret::OnDead() {
     if (engine::Animation* a = rotateTurretAni.ani.get()) a->Stop();
     if (engine::Animation* a = closeGunAni.ani.get()) a->Stop();
     startKeepDir = false;
+}
+
+void RegisterAegisTurretTypes() {
+    AegisTurret::Fields(engine::ComponentRegistry::Register<AegisTurret>("AegisTurret"));
 }
 
 }  // namespace game

@@ -10,17 +10,6 @@
 #include "framework/core/TankBaseSceneController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<ArmadaRotateAxis>("ArmadaRotateAxis")
-                             .Field("axises", &ArmadaRotateAxis::axises)
-                             .Field("minSpeed", &ArmadaRotateAxis::minSpeed)
-                             .Field("tankSpeed", &ArmadaRotateAxis::tankSpeed)
-                             .Field("upDeltaSpeed", &ArmadaRotateAxis::upDeltaSpeed)
-                             .Field("downDeltaSpeed", &ArmadaRotateAxis::downDeltaSpeed)
-                             .Field("speed", &ArmadaRotateAxis::speed)
-                             .Field("multiply", &ArmadaRotateAxis::multiply);
-}  // namespace
-
 void ArmadaRotateAxis::OnEnable() {
     if (!Config::instance().activateFX) SetEnabled(false);
 }
@@ -62,6 +51,17 @@ void ArmadaRotateAxis::OnDestroy() {
     onMove_.Reset();
     onSpeed_.Reset();
     onDead_.Reset();
+}
+
+void RegisterArmadaRotateAxisTypes() {
+    engine::ComponentRegistry::Register<ArmadaRotateAxis>("ArmadaRotateAxis")
+                             .Field("axises", &ArmadaRotateAxis::axises)
+                             .Field("minSpeed", &ArmadaRotateAxis::minSpeed)
+                             .Field("tankSpeed", &ArmadaRotateAxis::tankSpeed)
+                             .Field("upDeltaSpeed", &ArmadaRotateAxis::upDeltaSpeed)
+                             .Field("downDeltaSpeed", &ArmadaRotateAxis::downDeltaSpeed)
+                             .Field("speed", &ArmadaRotateAxis::speed)
+                             .Field("multiply", &ArmadaRotateAxis::multiply);
 }
 
 }  // namespace game

@@ -12,13 +12,11 @@
 
 namespace game {
 namespace {
-const auto kRegistered = ArmadaTank::Fields(engine::ComponentRegistry::Register<ArmadaTank>("ArmadaTank"));
 
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-const netcode::RemoteCallId ArmadaTank::kRpcCheckAndAddTurret = netcode::RemoteCalls::RegisterRpc(
-    "ArmadaTank", "RpcCheckAndAddTurret", &ArmadaTank::UserCode_RpcCheckAndAddTurret);
+const netcode::RemoteCallId ArmadaTank::kRpcCheckAndAddTurret = netcode::RemoteCalls::IdOf("ArmadaTank", "RpcCheckAndAddTurret");
 
 void ArmadaTank::MUpdate() {
     SkillTankBody::MUpdate();
@@ -97,6 +95,12 @@ void ArmadaTank::ShowTransformFX() {
     if (GuillotineMissileController* g = guillotineMissileSystem.get()) g->OpenGuillotineMissileSystem({}, true);
     PlaySideGuns();
     SetShowedAfterSecond(kShowDuration);
+}
+
+void RegisterArmadaTankTypes() {
+    ArmadaTank::Fields(engine::ComponentRegistry::Register<ArmadaTank>("ArmadaTank"));
+    netcode::RemoteCalls::RegisterRpc(
+    "ArmadaTank", "RpcCheckAndAddTurret", &ArmadaTank::UserCode_RpcCheckAndAddTurret);
 }
 
 }  // namespace game

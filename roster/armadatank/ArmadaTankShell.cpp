@@ -5,10 +5,6 @@
 #include "roster/t50/T50Tank.h"
 
 namespace game {
-namespace {
-const auto kRegistered = ArmadaTankShell::Fields(engine::ComponentRegistry::Register<ArmadaTankShell>("ArmadaTankShell"));
-}  // namespace
-
 void ArmadaTankShell::InitTankShell(const engine::Vector3& pos, const engine::Vector3& velo) {
     BaseTankShell::InitTankShell(pos, velo);
     if (armadaShellInited) return;
@@ -27,6 +23,10 @@ void ArmadaTankShell::ApplyLevelBonus(int n) {
         case ArmadaShellType::Mortar: damage.extraPerDamage = 3 * n + 25; break;
         case ArmadaShellType::AP: damage.extraAP = 4 * n + 50; break;
     }
+}
+
+void RegisterArmadaTankShellTypes() {
+    ArmadaTankShell::Fields(engine::ComponentRegistry::Register<ArmadaTankShell>("ArmadaTankShell"));
 }
 
 }  // namespace game

@@ -4,12 +4,12 @@
 #include "roster/armadatank/SideGuns.h"
 
 namespace game {
-namespace {
-const auto kRegistered = ArmadaTurret::Fields(engine::ComponentRegistry::Register<ArmadaTurret>("ArmadaTurret"));
-}  // namespace
-
 void ArmadaTurret::FireGun(engine::Transform* muzzle, BaseFX* fx) {
     SideGuns::Fire(*this, dBody, muzzle, ShellType(), HullRight() * -SideGuns::kSideSpeed, fx);
+}
+
+void RegisterArmadaTurretTypes() {
+    ArmadaTurret::Fields(engine::ComponentRegistry::Register<ArmadaTurret>("ArmadaTurret"));
 }
 
 }  // namespace game

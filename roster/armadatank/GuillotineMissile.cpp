@@ -8,13 +8,7 @@
 #include "roster/armadatank/GuillotineKnockOff.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    GuillotineMissile::Fields(engine::ComponentRegistry::Register<GuillotineMissile>("GuillotineMissile"));
-}  // namespace
-
-const netcode::RemoteCallId GuillotineMissile::kRpcControlTurret = netcode::RemoteCalls::RegisterRpc(
-    "GuillotineMissile", "RpcControlTurret", &GuillotineMissile::UserCode_RpcControlTurret);
+const netcode::RemoteCallId GuillotineMissile::kRpcControlTurret = netcode::RemoteCalls::IdOf("GuillotineMissile", "RpcControlTurret");
 
 void GuillotineMissile::InitMissile(const engine::Vector3& originP, const engine::Vector3& velo,
                                     const engine::Vector3& targetP) {
@@ -70,6 +64,12 @@ void GuillotineMissile::RpcControlTurret(engine::Entity* go, const engine::Vecto
 void GuillotineMissile::UserCode_RpcControlTurret(engine::Entity* go, engine::Vector3 pos, float duration) {
     if (ServerActive()) return;  // the server threw it when it sent this
     ControlTurret(go, pos, duration);
+}
+
+void RegisterGuillotineMissileTypes() {
+    GuillotineMissile::Fields(engine::ComponentRegistry::Register<GuillotineMissile>("GuillotineMissile"));
+    netcode::RemoteCalls::RegisterRpc(
+    "GuillotineMissile", "RpcControlTurret", &GuillotineMissile::UserCode_RpcControlTurret);
 }
 
 }  // namespace game

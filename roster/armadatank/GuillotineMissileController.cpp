@@ -10,17 +10,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<GuillotineMissileController>("GuillotineMissileController")
-        .Field("tankBody", &GuillotineMissileController::tankBody)
-        .Field("missileDamage", &GuillotineMissileController::missileDamage)
-        .Field("guillotineAniCtrl", &GuillotineMissileController::guillotineAnimation)
-        .Field("missileOrigin", &GuillotineMissileController::missileOrigin)
-        .Field("fakeMissileRenders", &GuillotineMissileController::fakeMissileRenders)
-        .Field("openMachineSound", &GuillotineMissileController::openMachineSound);
-}  // namespace
-
 void GuillotineMissileController::OpenGuillotineMissileSystem(const engine::Vector3& target, bool justShowFX) {
     StartCoroutine(OpenMissileSystem(target, justShowFX));
 }
@@ -63,6 +52,16 @@ void GuillotineMissileController::ShowFakeMissiles(bool on) {
 
 void GuillotineMissileController::PlayMachineSound() {
     if (engine::AudioSource* s = openMachineSound.get()) s->Play();
+}
+
+void RegisterGuillotineMissileControllerTypes() {
+    engine::ComponentRegistry::Register<GuillotineMissileController>("GuillotineMissileController")
+        .Field("tankBody", &GuillotineMissileController::tankBody)
+        .Field("missileDamage", &GuillotineMissileController::missileDamage)
+        .Field("guillotineAniCtrl", &GuillotineMissileController::guillotineAnimation)
+        .Field("missileOrigin", &GuillotineMissileController::missileOrigin)
+        .Field("fakeMissileRenders", &GuillotineMissileController::fakeMissileRenders)
+        .Field("openMachineSound", &GuillotineMissileController::openMachineSound);
 }
 
 }  // namespace game

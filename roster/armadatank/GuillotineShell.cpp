@@ -8,12 +8,7 @@
 #include "roster/armadatank/GuillotineKnockOff.h"
 
 namespace game {
-namespace {
-const auto kRegistered = GuillotineShell::Fields(engine::ComponentRegistry::Register<GuillotineShell>("GuillotineShell"));
-}  // namespace
-
-const netcode::RemoteCallId GuillotineShell::kRpcControlTurret = netcode::RemoteCalls::RegisterRpc(
-    "GuillotineShell", "RpcControlTurret", &GuillotineShell::UserCode_RpcControlTurret);
+const netcode::RemoteCallId GuillotineShell::kRpcControlTurret = netcode::RemoteCalls::IdOf("GuillotineShell", "RpcControlTurret");
 
 void GuillotineShell::ApplyTriggerExplosion() {
     if (exploded) return;
@@ -47,6 +42,12 @@ void GuillotineShell::RpcControlTurret(engine::Entity* go, const engine::Vector3
 void GuillotineShell::UserCode_RpcControlTurret(engine::Entity* go, engine::Vector3 pos, float duration) {
     if (ServerActive()) return;  // the server threw it when it sent this
     ControlTurret(go, pos, duration);
+}
+
+void RegisterGuillotineShellTypes() {
+    GuillotineShell::Fields(engine::ComponentRegistry::Register<GuillotineShell>("GuillotineShell"));
+    netcode::RemoteCalls::RegisterRpc(
+    "GuillotineShell", "RpcControlTurret", &GuillotineShell::UserCode_RpcControlTurret);
 }
 
 }  // namespace game

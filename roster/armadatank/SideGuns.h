@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "combat/life/Damage.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/ExplosionObjectType.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Vector3.h"

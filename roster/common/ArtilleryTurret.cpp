@@ -7,11 +7,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    ArtilleryTurret::Fields(engine::ComponentRegistry::Register<ArtilleryTurret>("ArtilleryTurret"));
-}  // namespace
-
 float ArtilleryTurret::minSpeed() const {
     if (ShellType() == ExplosionObjectType::CLUSTER_AS)
         return 6.0f * std::sqrt(std::fabs(engine::Physics::gravity().y) / 38.0f);
@@ -19,5 +14,9 @@ float ArtilleryTurret::minSpeed() const {
 }
 
 engine::Vector3 ArtilleryTurret::GetPropertyFirePosition(const engine::RaycastHit& hit) { return hit.point; }
+
+void RegisterArtilleryTurretTypes() {
+    ArtilleryTurret::Fields(engine::ComponentRegistry::Register<ArtilleryTurret>("ArtilleryTurret"));
+}
 
 }  // namespace game

@@ -6,13 +6,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<BaseShieldCollider>("BaseShieldCollider")
-                             .Field("shieldMesh", &BaseShieldCollider::shieldMesh)
-                             .Field("reflectSound", &BaseShieldCollider::reflectSound)
-                             .Field("open", &BaseShieldCollider::open);
-}  // namespace
-
 void BaseShieldCollider::Start() {
     tankBody = GetComponentInParent<BaseTankBody>();
     SetOpen(open);
@@ -29,6 +22,13 @@ void BaseShieldCollider::NoteReflected() {
     if (reflectedFrame_ == frame) return;
     reflectedFrame_ = frame;
     if (reflectSound) reflectSound->Play();
+}
+
+void RegisterBaseShieldColliderTypes() {
+    engine::ComponentRegistry::Register<BaseShieldCollider>("BaseShieldCollider")
+                             .Field("shieldMesh", &BaseShieldCollider::shieldMesh)
+                             .Field("reflectSound", &BaseShieldCollider::reflectSound)
+                             .Field("open", &BaseShieldCollider::open);
 }
 
 }  // namespace game

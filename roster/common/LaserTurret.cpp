@@ -10,10 +10,6 @@
 #include "framework/core/DLoger.h"
 
 namespace game {
-namespace {
-const auto kRegistered = LaserTurret::Fields(engine::ComponentRegistry::Register<LaserTurret>("LaserTurret"));
-}  // namespace
-
 void LaserTurret::AfterStart() {
     BaseTurret::AfterStart();
     if (!laser) InitLaserTool(shellOriginRoot ? *shellOriginRoot : transform());
@@ -71,6 +67,10 @@ void LaserTurret::OnPutOnOtherTankBody() {
 
 void LaserTurret::OnDead() {
     if (laser) laser->CloseLaser();
+}
+
+void RegisterLaserTurretTypes() {
+    LaserTurret::Fields(engine::ComponentRegistry::Register<LaserTurret>("LaserTurret"));
 }
 
 }  // namespace game

@@ -5,17 +5,17 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<SkillController>("SkillController")
-                             .Field("tankBody", &SkillController::tankBody);
-const bool kMessages = engine::MessageRegistry::Register("OnDead", &SkillController::OnDead);
-}  // namespace
-
 NetTankBody* SkillController::TankBody() {
     if (!tankBody) tankBody = GetComponentInParent<NetTankBody>();
     return tankBody.get();
 }
 
 void SkillController::OnDead() { StopAllCoroutines(); }
+
+void RegisterSkillControllerTypes() {
+    engine::ComponentRegistry::Register<SkillController>("SkillController")
+                             .Field("tankBody", &SkillController::tankBody);
+    engine::MessageRegistry::Register("OnDead", &SkillController::OnDead);
+}
 
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E10Tank>("E10Tank"));
-}  // namespace
+
+void RegisterE10TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E10Tank>("E10Tank"));
+}
+
 }  // namespace game

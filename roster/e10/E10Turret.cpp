@@ -3,7 +3,9 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<E10Turret>("E10Turret"));
-}  // namespace
+
+void RegisterE10TurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<E10Turret>("E10Turret"));
+}
+
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E100Tank>("E100Tank"));
-}  // namespace
+
+void RegisterE100TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E100Tank>("E100Tank"));
+}
+
 }  // namespace game

@@ -4,10 +4,6 @@
 #include "roster/common/TurretShots.h"
 
 namespace game {
-namespace {
-const auto kRegistered = E100Turret::Fields(engine::ComponentRegistry::Register<E100Turret>("E100Turret"));
-}  // namespace
-
 void E100Turret::RotateGunTowards(const engine::Vector3& point) {
     BaseTurret::RotateGunTowards(point);
     if (!gunRoot) return;
@@ -37,6 +33,10 @@ void E100Turret::FireAt(const engine::Vector3& targetPos) {
         TurretShots::SendShell(*this, thirdGunRoot.get(), thirdShellOriginRoot.get(), Config::ShellSpeed,
                                shellDamage);
     });
+}
+
+void RegisterE100TurretTypes() {
+    E100Turret::Fields(engine::ComponentRegistry::Register<E100Turret>("E100Turret"));
 }
 
 }  // namespace game

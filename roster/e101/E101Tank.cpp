@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E101Tank>("E101Tank"));
-}  // namespace
+
+void RegisterE101TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E101Tank>("E101Tank"));
+}
+
 }  // namespace game

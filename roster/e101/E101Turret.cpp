@@ -7,7 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = E101Turret::Fields(engine::ComponentRegistry::Register<E101Turret>("E101Turret"));
 
 constexpr float kMinSpeed = 12;
 constexpr float kMaxSpeed = 20;
@@ -59,6 +58,10 @@ void E101Turret::FireAt(const engine::Vector3& targetPos) {
     SetTurretFXCommand(targetPos, Xtension::GetMsgBytes<float>(c));
     RotateGunTowards(targetPos);
     TurretShots::SendShell(*this, gunRoot.get(), shellOriginRoot.get(), speed, shellDamage.Clone(multi));
+}
+
+void RegisterE101TurretTypes() {
+    E101Turret::Fields(engine::ComponentRegistry::Register<E101Turret>("E101Turret"));
 }
 
 }  // namespace game

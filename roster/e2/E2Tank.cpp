@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E2Tank>("E2Tank"));
-}  // namespace
+
+void RegisterE2TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E2Tank>("E2Tank"));
+}
+
 }  // namespace game

@@ -4,10 +4,6 @@
 #include "roster/common/TurretShots.h"
 
 namespace game {
-namespace {
-const auto kRegistered = E2Turret::Fields(engine::ComponentRegistry::Register<E2Turret>("E2Turret"));
-}  // namespace
-
 void E2Turret::RotateGunTowards(const engine::Vector3& point) {
     BaseTurret::RotateGunTowards(point);
     if (secondGunRoot && gunRoot) secondGunRoot->SetRotation(gunRoot->rotation());
@@ -27,6 +23,10 @@ void E2Turret::FireAt(const engine::Vector3& targetPos) {
         TurretShots::SendShell(*this, secondGunRoot.get(), secondShellOriginRoot.get(), Config::ShellSpeed,
                                shellDamage);
     });
+}
+
+void RegisterE2TurretTypes() {
+    E2Turret::Fields(engine::ComponentRegistry::Register<E2Turret>("E2Turret"));
 }
 
 }  // namespace game

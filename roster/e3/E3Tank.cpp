@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E3Tank>("E3Tank"));
-}  // namespace
+
+void RegisterE3TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E3Tank>("E3Tank"));
+}
+
 }  // namespace game

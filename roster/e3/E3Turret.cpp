@@ -8,10 +8,6 @@
 #include "roster/common/TurretShots.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<E3Turret>("E3Turret"));
-}  // namespace
-
 void E3Turret::Start() {
     BaseTurret::Start();
     if (!aniController.ani) aniController.ani = GetComponentInChildren<engine::Animation>(true);
@@ -54,6 +50,10 @@ bool E3Turret::IfTargetInViewField(BaseLifeObject* t) {
 void E3Turret::OnDead() {
     BaseTurret::OnDead();
     aniController.Pause();
+}
+
+void RegisterE3TurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<E3Turret>("E3Turret"));
 }
 
 }  // namespace game

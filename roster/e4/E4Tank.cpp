@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E4Tank>("E4Tank"));
-}  // namespace
+
+void RegisterE4TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E4Tank>("E4Tank"));
+}
+
 }  // namespace game

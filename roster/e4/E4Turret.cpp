@@ -3,7 +3,9 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-const auto kRegistered = LaserTurret::Fields(engine::ComponentRegistry::Register<E4Turret>("E4Turret"));
-}  // namespace
+
+void RegisterE4TurretTypes() {
+    LaserTurret::Fields(engine::ComponentRegistry::Register<E4Turret>("E4Turret"));
+}
+
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E5Tank>("E5Tank"));
-}  // namespace
+
+void RegisterE5TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E5Tank>("E5Tank"));
+}
+
 }  // namespace game

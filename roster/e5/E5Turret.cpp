@@ -12,10 +12,6 @@
 #include "framework/tools/TTool.h"
 
 namespace game {
-namespace {
-const auto kRegistered = ArtilleryTurret::Fields(engine::ComponentRegistry::Register<E5Turret>("E5Turret"));
-}  // namespace
-
 void E5Turret::RotateGunTowards(const engine::Vector3& target) {
     cacheTargetPos = target;
     engine::Vector3 d = target - transform().position();
@@ -45,6 +41,10 @@ bool E5Turret::IfTargetInViewField(BaseLifeObject* t) {
     NetTankBody* body = TankBody();
     if (!t || !body) return false;
     return engine::Vector3::Distance(body->Center(), t->Center()) < viewFieldDistance;
+}
+
+void RegisterE5TurretTypes() {
+    ArtilleryTurret::Fields(engine::ComponentRegistry::Register<E5Turret>("E5Turret"));
 }
 
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E6Tank>("E6Tank"));
-}  // namespace
+
+void RegisterE6TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E6Tank>("E6Tank"));
+}
+
 }  // namespace game

@@ -5,14 +5,14 @@
 #include "roster/common/TurretShots.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<E6Turret>("E6Turret"));
-}  // namespace
-
 void E6Turret::FireAt(const engine::Vector3& targetPos) {
     SetTurretFXCommand(targetPos, std::nullopt);
     RotateGunTowards(targetPos);
     TurretShots::SendShell(*this, gunRoot.get(), shellOriginRoot.get(), Config::FastShellSpeed, shellDamage);
+}
+
+void RegisterE6TurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<E6Turret>("E6Turret"));
 }
 
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E7Tank>("E7Tank"));
-}  // namespace
+
+void RegisterE7TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E7Tank>("E7Tank"));
+}
+
 }  // namespace game

@@ -7,10 +7,6 @@
 #include "combat/physics/DamperBody.h"
 
 namespace game {
-namespace {
-const auto kRegistered = E7Turret::Fields(engine::ComponentRegistry::Register<E7Turret>("E7Turret"));
-}  // namespace
-
 bool E7Turret::RequestFireAt(const engine::Vector3& targetPos) {
     if (!BaseTurret::RequestFireAt(targetPos)) return false;
     if (NetTankBody* body = TankBody()) {
@@ -49,6 +45,10 @@ void E7Turret::OnPutOnOtherTankBody() {
     BaseTurret::OnPutOnOtherTankBody();
     tankBody.Reset();
     dBody.Reset();
+}
+
+void RegisterE7TurretTypes() {
+    E7Turret::Fields(engine::ComponentRegistry::Register<E7Turret>("E7Turret"));
 }
 
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E8Tank>("E8Tank"));
-}  // namespace
+
+void RegisterE8TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E8Tank>("E8Tank"));
+}
+
 }  // namespace game

@@ -6,10 +6,6 @@
 #include "roster/common/TurretShots.h"
 
 namespace game {
-namespace {
-const auto kRegistered = E8Turret::Fields(engine::ComponentRegistry::Register<E8Turret>("E8Turret"));
-}  // namespace
-
 void E8Turret::Start() {
     BaseTurret::Start();
     if (!rotateGunAnimation.ani) rotateGunAnimation.ani = GetComponentInChildren<engine::Animation>(true);
@@ -47,6 +43,10 @@ void E8Turret::PlayNextEffect() {
     SetLockDir(rotateCount == 0 ? tRelativePos : tRelativePos + Xtension::Right(tRelativePos) * kEffectSideOffset);
     ++rotateCount;
     if (baseFX) baseFX->StartFX();
+}
+
+void RegisterE8TurretTypes() {
+    E8Turret::Fields(engine::ComponentRegistry::Register<E8Turret>("E8Turret"));
 }
 
 }  // namespace game

@@ -3,7 +3,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTankBody::Fields(engine::ComponentRegistry::Register<E9Tank>("E9Tank"));
-}  // namespace
+
+void RegisterE9TankTypes() {
+    BaseTankBody::Fields(engine::ComponentRegistry::Register<E9Tank>("E9Tank"));
+}
+
 }  // namespace game

@@ -4,7 +4,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<E9Turret>("E9Turret"));
-}  // namespace
+
+void RegisterE9TurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<E9Turret>("E9Turret"));
+}
+
 }  // namespace game

@@ -9,10 +9,6 @@
 #include "roster/firetank/FireTankTurret.h"
 
 namespace game {
-namespace {
-const auto kRegistered = FireTank::Fields(engine::ComponentRegistry::Register<FireTank>("FireTank"));
-}  // namespace
-
 FireTankFlySystemController* FireTank::FlySystem() {
     if (!flySystemController) flySystemController = GetComponentInChildren<FireTankFlySystemController>(true);
     return flySystemController.get();
@@ -72,6 +68,10 @@ void FireTank::ResetAnimation() {
         }
     }
     SkillTankBody::ResetAnimation();
+}
+
+void RegisterFireTankTypes() {
+    FireTank::Fields(engine::ComponentRegistry::Register<FireTank>("FireTank"));
 }
 
 }  // namespace game

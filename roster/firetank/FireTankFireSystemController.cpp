@@ -9,20 +9,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<FireTankFireSystemController>("FireTankFireSystemController")
-        .Field("fireDamage", &FireTankFireSystemController::fireDamage)
-        .Field("durationTime", &FireTankFireSystemController::durationTime)
-        .Field("firePSs", &FireTankFireSystemController::firePSs)
-        .Field("fireSystemAniController", &FireTankFireSystemController::fireSystemAnimation)
-        .Field("fireSystemFireSound", &FireTankFireSystemController::fireSystemFireSound)
-        .Field("openFireSystemSound", &FireTankFireSystemController::openFireSystemSound)
-        .Field("myTankRigidbody", &FireTankFireSystemController::myTankRigidbody);
-const bool kMessages =
-    engine::MessageRegistry::Register("OnGetInWater", &FireTankFireSystemController::OnGetInWater);
-}  // namespace
-
 void FireTankFireSystemController::Start() {
     if (!fireSystemAniController.ani) fireSystemAniController.ani = fireSystemAnimation;
     // The template may leave the tank's own body unnamed: it is the one above.
@@ -128,6 +114,18 @@ void FireTankFireSystemController::Burn(engine::Collider& other) {
     half.damage = static_cast<int32_t>(static_cast<float>(fireDamage.damage) * kBurnShare);
     half.extraDamage = static_cast<int32_t>(static_cast<float>(fireDamage.extraDamage) * kBurnShare);
     target->ImplementDamage(half, damageSource.get());
+}
+
+void RegisterFireTankFireSystemControllerTypes() {
+    engine::ComponentRegistry::Register<FireTankFireSystemController>("FireTankFireSystemController")
+        .Field("fireDamage", &FireTankFireSystemController::fireDamage)
+        .Field("durationTime", &FireTankFireSystemController::durationTime)
+        .Field("firePSs", &FireTankFireSystemController::firePSs)
+        .Field("fireSystemAniController", &FireTankFireSystemController::fireSystemAnimation)
+        .Field("fireSystemFireSound", &FireTankFireSystemController::fireSystemFireSound)
+        .Field("openFireSystemSound", &FireTankFireSystemController::openFireSystemSound)
+        .Field("myTankRigidbody", &FireTankFireSystemController::myTankRigidbody);
+    engine::MessageRegistry::Register("OnGetInWater", &FireTankFireSystemController::OnGetInWater);
 }
 
 }  // namespace game

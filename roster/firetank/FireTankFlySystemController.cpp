@@ -14,16 +14,6 @@
 #include "roster/firetank/FireTank.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<FireTankFlySystemController>("FireTankFlySystemController")
-                             .Field("fireTankBody", &FireTankFlySystemController::fireTankBody)
-                             .Field("animationCpnt", &FireTankFlySystemController::animationCpnt)
-                             .Field("audioSource", &FireTankFlySystemController::audioSource)
-                             .Field("jumpSound", &FireTankFlySystemController::jumpSound)
-                             .Field("h", &FireTankFlySystemController::h)
-                             .Field("maxV", &FireTankFlySystemController::maxV);
-}  // namespace
-
 FireTank* FireTankFlySystemController::Tank() {
     if (!fireTankBody) fireTankBody = GetComponentInParent<FireTank>();
     return fireTankBody.get();
@@ -96,6 +86,16 @@ void FireTankFlySystemController::OnDead() {
     SkillController::OnDead();
     keepBalance = false;
     if (engine::Animation* a = animationCpnt.get()) a->Stop();
+}
+
+void RegisterFireTankFlySystemControllerTypes() {
+    engine::ComponentRegistry::Register<FireTankFlySystemController>("FireTankFlySystemController")
+                             .Field("fireTankBody", &FireTankFlySystemController::fireTankBody)
+                             .Field("animationCpnt", &FireTankFlySystemController::animationCpnt)
+                             .Field("audioSource", &FireTankFlySystemController::audioSource)
+                             .Field("jumpSound", &FireTankFlySystemController::jumpSound)
+                             .Field("h", &FireTankFlySystemController::h)
+                             .Field("maxV", &FireTankFlySystemController::maxV);
 }
 
 }  // namespace game

@@ -4,11 +4,6 @@
 #include "roster/firetank/FireTankFireSystemController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<FireTankTurret>("FireTankTurret"))
-                             .Field("fireSystemController", &FireTankTurret::fireSystemController);
-}  // namespace
-
 FireTankFireSystemController* FireTankTurret::FireSystem() {
     if (!fireSystemController) fireSystemController = GetComponentInChildren<FireTankFireSystemController>(true);
     return fireSystemController.get();
@@ -16,6 +11,11 @@ FireTankFireSystemController* FireTankTurret::FireSystem() {
 
 void FireTankTurret::ActivateFlameSystem() {
     if (FireTankFireSystemController* f = FireSystem()) f->OpenFireSystem();
+}
+
+void RegisterFireTankTurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<FireTankTurret>("FireTankTurret"))
+                             .Field("fireSystemController", &FireTankTurret::fireSystemController);
 }
 
 }  // namespace game

@@ -18,7 +18,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = GatherTank::Fields(engine::ComponentRegistry::Register<GatherTank>("GatherTank"));
 
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -191,6 +190,10 @@ engine::Routine GatherTank::Wait(float seconds, std::function<void()> f) {
 
 void GatherTank::Play(engine::AudioSource* s) {
     if (s) s->Play();
+}
+
+void RegisterGatherTankTypes() {
+    GatherTank::Fields(engine::ComponentRegistry::Register<GatherTank>("GatherTank"));
 }
 
 }  // namespace game

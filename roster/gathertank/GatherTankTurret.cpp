@@ -3,8 +3,9 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<GatherTankTurret>("GatherTankTurret"));
-}  // namespace
+
+void RegisterGatherTankTurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<GatherTankTurret>("GatherTankTurret"));
+}
 
 }  // namespace game

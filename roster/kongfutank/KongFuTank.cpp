@@ -16,7 +16,6 @@
 namespace game {
 namespace {
 
-const auto kRegistered = KongFuTank::Fields(engine::ComponentRegistry::Register<KongFuTank>("KongFuTank"));
 
 const engine::Vector3 kFrontOpen{0, 0.3f, 0.9f};
 const engine::Vector3 kFrontClosed{0, 0.3f, 0};
@@ -27,9 +26,9 @@ bool Finite(const engine::Vector3& p) { return std::isfinite(p.x) && std::isfini
 }  // namespace
 
 const netcode::RemoteCallId KongFuTank::kCmdSendCombo =
-    netcode::RemoteCalls::RegisterCommand("KongFuTank", "CmdSendCombo", &KongFuTank::UserCode_CmdSendCombo);
+    netcode::RemoteCalls::IdOf("KongFuTank", "CmdSendCombo");
 const netcode::RemoteCallId KongFuTank::kRpcSendCombo =
-    netcode::RemoteCalls::RegisterRpc("KongFuTank", "RpcSendCombo", &KongFuTank::UserCode_RpcSendCombo);
+    netcode::RemoteCalls::IdOf("KongFuTank", "RpcSendCombo");
 
 BaseKongFu* KongFuTank::Core() const { return kongFuTankTurret ? kongFuTankTurret->kongfu.get() : nullptr; }
 
@@ -240,6 +239,12 @@ void KongFuTank::UserCode_RpcSendCombo(std::string comboKeys, engine::Vector3 co
 
 void KongFuTank::ActivateFrontCollider(bool open) {
     if (engine::Transform* t = frontColliderTrans.get()) t->SetLocalPosition(open ? kFrontOpen : kFrontClosed);
+}
+
+void RegisterKongFuTankTypes() {
+    KongFuTank::Fields(engine::ComponentRegistry::Register<KongFuTank>("KongFuTank"));
+    netcode::RemoteCalls::RegisterCommand("KongFuTank", "CmdSendCombo", &KongFuTank::UserCode_CmdSendCombo);
+    netcode::RemoteCalls::RegisterRpc("KongFuTank", "RpcSendCombo", &KongFuTank::UserCode_RpcSendCombo);
 }
 
 }  // namespace game

@@ -8,13 +8,6 @@
 #include "framework/core/Config.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = engine::ComponentRegistry::Register<KongFuTankRedLight>("KongFuTankRedLight")
-                             .Field("render", &KongFuTankRedLight::render);
-
-}  // namespace
-
 void KongFuTankRedLight::Start() {
     if (!Config::instance(entity().world()).activateFX) {
         SetEnabled(false);
@@ -47,6 +40,11 @@ void KongFuTankRedLight::FixedUpdate() {
 
 void KongFuTankRedLight::SetColor(float scale) {
     if (engine::MeshRenderer* r = render.get()) r->material()->SetColor(engine::Color::red * scale);
+}
+
+void RegisterKongFuTankRedLightTypes() {
+    engine::ComponentRegistry::Register<KongFuTankRedLight>("KongFuTankRedLight")
+                             .Field("render", &KongFuTankRedLight::render);
 }
 
 }  // namespace game

@@ -10,13 +10,6 @@
 #include "roster/kongfutank/BaseKongFu.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered =
-    KongFuTankTurret::Fields(engine::ComponentRegistry::Register<KongFuTankTurret>("KongFuTankTurret"));
-
-}  // namespace
-
 void KongFuTankTurret::Start() {
     BaseTurret::Start();
     const NetTankBody* body = TankBody();
@@ -88,6 +81,10 @@ void KongFuTankTurret::ResetTransFX() {
 
 void KongFuTankTurret::ShowTransFX() {
     if (kongfu) kongfu->ShowTransFX();
+}
+
+void RegisterKongFuTankTurretTypes() {
+    KongFuTankTurret::Fields(engine::ComponentRegistry::Register<KongFuTankTurret>("KongFuTankTurret"));
 }
 
 }  // namespace game

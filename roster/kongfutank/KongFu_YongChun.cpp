@@ -16,10 +16,6 @@ namespace {
 using C = KongFuPunchColor;
 using S = KongFuPunchFXSize;
 
-const auto kRegistered = engine::ComponentRegistry::Register<KongFu_YongChun>("KongFu_YongChun")
-                             .Field("boxCollider", &BaseKongFu::boxCollider)
-                             .Field("punchFXCtrl", &BaseKongFu::punchFXCtrl)
-                             .Field("riotFX", &BaseKongFu::riotFX);
 
 }  // namespace
 
@@ -301,5 +297,12 @@ void KongFu_YongChun::ShowTransFX() {
 }
 
 void KongFu_YongChun::ResetTransFX() { PlayerAni("idle"); }
+
+void RegisterKongFu_YongChunTypes() {
+    engine::ComponentRegistry::Register<KongFu_YongChun>("KongFu_YongChun")
+                             .Field("boxCollider", &BaseKongFu::boxCollider)
+                             .Field("punchFXCtrl", &BaseKongFu::punchFXCtrl)
+                             .Field("riotFX", &BaseKongFu::riotFX);
+}
 
 }  // namespace game

@@ -9,13 +9,6 @@
 #include "framework/tools/TTool.h"
 
 namespace game {
-namespace {
-
-const auto kRegistered = engine::ComponentRegistry::Register<PunchFXController>("PunchFXController")
-                             .Field("punchFXTemplate", &PunchFXController::punchFXTemplate);
-
-}  // namespace
-
 const engine::Vector3 PunchFXController::NormalSize{1, 1, 1};
 const engine::Vector3 PunchFXController::WideSize{2, 1, 1};
 const engine::Vector3 PunchFXController::LongSize{1, 1, 1.5f};
@@ -60,6 +53,11 @@ void PunchFXController::PlayFX(KongFuPunchFXSize punchType, KongFuPunchColor pCo
 void PunchFXController::Update() {
     for (const auto& p : pool)
         if (p && p->entity().activeSelf() && !p->IsPlaying()) p->entity().SetActive(false);
+}
+
+void RegisterPunchFXControllerTypes() {
+    engine::ComponentRegistry::Register<PunchFXController>("PunchFXController")
+                             .Field("punchFXTemplate", &PunchFXController::punchFXTemplate);
 }
 
 }  // namespace game

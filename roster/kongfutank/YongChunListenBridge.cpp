@@ -12,15 +12,6 @@
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
-namespace {
-
-const auto kObject = engine::ComponentRegistry::Register<YongChunListenBridgeObject>("YongChunListenBridgeObject")
-                         .Field("duration", &YongChunListenBridgeObject::duration);
-const auto kController =
-    engine::ComponentRegistry::Register<YongChunListenBridgeController>("YongChunListenBridgeController");
-
-}  // namespace
-
 void YongChunListenBridgeObject::Activate(float d, engine::Transform* t) {
     entity().SetActive(true);
     duration = d;
@@ -70,6 +61,12 @@ void YongChunListenBridgeController::SetListenBridge(NetTankBody& tank) {
         if (!damper) continue;
         if (YongChunListenBridgeObject* m = FreeMarker()) m->Activate(YongChunListenBridgeObject::kMarkSeconds, &damper->transform());
     }
+}
+
+void RegisterYongChunListenBridgeTypes() {
+    engine::ComponentRegistry::Register<YongChunListenBridgeObject>("YongChunListenBridgeObject")
+                         .Field("duration", &YongChunListenBridgeObject::duration);
+    engine::ComponentRegistry::Register<YongChunListenBridgeController>("YongChunListenBridgeController");
 }
 
 }  // namespace game

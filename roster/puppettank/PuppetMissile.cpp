@@ -12,11 +12,9 @@
 namespace game {
 namespace {
 using engine::Vector3;
-const auto kRegistered = PuppetMissile::Fields(engine::ComponentRegistry::Register<PuppetMissile>("PuppetMissile"));
 }  // namespace
 
-const netcode::RemoteCallId PuppetMissile::kRpcSyncPuppetControl = netcode::RemoteCalls::RegisterRpc(
-    "PuppetMissile", "RpcSyncPuppetControl", &PuppetMissile::UserCode_RpcSyncPuppetControl);
+const netcode::RemoteCallId PuppetMissile::kRpcSyncPuppetControl = netcode::RemoteCalls::IdOf("PuppetMissile", "RpcSyncPuppetControl");
 
 void PuppetMissile::InitMissile(const Vector3& originP, const Vector3& velo, const Vector3& targetP) {
     targetPosition = targetP;
@@ -94,6 +92,12 @@ void PuppetMissile::DisableAfterExplosion() {
     // A pooled missile's next flight starts without this one's steering.
     puppetHorizontalVec = engine::Vector2::zero;
     puppetControlFrame = 0;
+}
+
+void RegisterPuppetMissileTypes() {
+    PuppetMissile::Fields(engine::ComponentRegistry::Register<PuppetMissile>("PuppetMissile"));
+    netcode::RemoteCalls::RegisterRpc(
+    "PuppetMissile", "RpcSyncPuppetControl", &PuppetMissile::UserCode_RpcSyncPuppetControl);
 }
 
 }  // namespace game

@@ -4,11 +4,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<PuppetRope>("PuppetRope").Field("puppetRopeAni", &PuppetRope::ropeClip);
-}  // namespace
-
 void PuppetRope::ShowRope(bool show) {
     // A rope that starts hidden has not woken yet: its clip is looked up here.
     if (!ropeClip) ropeClip = entity().GetComponent<engine::Animation>();
@@ -31,6 +26,10 @@ engine::Routine PuppetRope::DeactiveEntity(float after) {
     co_await engine::WaitForSeconds{after};
     hiding_ = {};
     entity().SetActive(false);
+}
+
+void RegisterPuppetRopeTypes() {
+    engine::ComponentRegistry::Register<PuppetRope>("PuppetRope").Field("puppetRopeAni", &PuppetRope::ropeClip);
 }
 
 }  // namespace game

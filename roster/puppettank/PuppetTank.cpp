@@ -15,16 +15,13 @@
 
 namespace game {
 namespace {
-const auto kRegistered = PuppetTank::Fields(engine::ComponentRegistry::Register<PuppetTank>("PuppetTank"));
 
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
-const netcode::RemoteCallId PuppetTank::kRpcSetClientPuppetTarget = netcode::RemoteCalls::RegisterRpc(
-    "PuppetTank", "RpcSetClientPuppetTarget", &PuppetTank::UserCode_RpcSetClientPuppetTarget);
-const netcode::RemoteCallId PuppetTank::kRpcSetClientFlyBackState = netcode::RemoteCalls::RegisterRpc(
-    "PuppetTank", "RpcSetClientFlyBackState", &PuppetTank::UserCode_RpcSetClientFlyBackState);
+const netcode::RemoteCallId PuppetTank::kRpcSetClientPuppetTarget = netcode::RemoteCalls::IdOf("PuppetTank", "RpcSetClientPuppetTarget");
+const netcode::RemoteCallId PuppetTank::kRpcSetClientFlyBackState = netcode::RemoteCalls::IdOf("PuppetTank", "RpcSetClientFlyBackState");
 
 void PuppetTank::Start() {
     NetTankBody::Start();
@@ -122,6 +119,14 @@ void PuppetTank::UserCode_RpcSetClientFlyBackState() {
     PuppetTankPuppetController* c = puppetCtrl.get();
     if (isServer() || !c) return;
     c->SetFlyBackToPuppetTankState();
+}
+
+void RegisterPuppetTankTypes() {
+    PuppetTank::Fields(engine::ComponentRegistry::Register<PuppetTank>("PuppetTank"));
+    netcode::RemoteCalls::RegisterRpc(
+    "PuppetTank", "RpcSetClientPuppetTarget", &PuppetTank::UserCode_RpcSetClientPuppetTarget);
+    netcode::RemoteCalls::RegisterRpc(
+    "PuppetTank", "RpcSetClientFlyBackState", &PuppetTank::UserCode_RpcSetClientFlyBackState);
 }
 
 }  // namespace game

@@ -9,19 +9,6 @@
 #include "roster/puppettank/PuppetTankTurret.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<PuppetTankMissileController>("PuppetTankMissileController")
-        .Field("tankBody", &SkillController::tankBody)
-        .Field("missileDamage", &PuppetTankMissileController::missileDamage)
-        .Field("leftMissileOrigin", &PuppetTankMissileController::leftMissileOrigin)
-        .Field("rightMissileOrigin", &PuppetTankMissileController::rightMissileOrigin)
-        .Field("leftMissileMesh", &PuppetTankMissileController::leftMissileMesh)
-        .Field("rightMissileMesh", &PuppetTankMissileController::rightMissileMesh)
-        .Field("missileBoxAnimation", &PuppetTankMissileController::boxClip)
-        .Field("missileBoxSound", &PuppetTankMissileController::missileBoxSound);
-}  // namespace
-
 void PuppetTankMissileController::Start() { EnsureStarted(); }
 
 void PuppetTankMissileController::EnsureStarted() {
@@ -95,6 +82,18 @@ void PuppetTankMissileController::PlayBoxSound() {
 void PuppetTankMissileController::OnDead() {
     SkillController::OnDead();
     if (missileBoxAnimation.IsPlaying()) missileBoxAnimation.Pause();
+}
+
+void RegisterPuppetTankMissileControllerTypes() {
+    engine::ComponentRegistry::Register<PuppetTankMissileController>("PuppetTankMissileController")
+        .Field("tankBody", &SkillController::tankBody)
+        .Field("missileDamage", &PuppetTankMissileController::missileDamage)
+        .Field("leftMissileOrigin", &PuppetTankMissileController::leftMissileOrigin)
+        .Field("rightMissileOrigin", &PuppetTankMissileController::rightMissileOrigin)
+        .Field("leftMissileMesh", &PuppetTankMissileController::leftMissileMesh)
+        .Field("rightMissileMesh", &PuppetTankMissileController::rightMissileMesh)
+        .Field("missileBoxAnimation", &PuppetTankMissileController::boxClip)
+        .Field("missileBoxSound", &PuppetTankMissileController::missileBoxSound);
 }
 
 }  // namespace game

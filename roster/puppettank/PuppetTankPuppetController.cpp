@@ -21,12 +21,6 @@ namespace {
 
 using engine::Vector3;
 
-const auto kRegistered = engine::ComponentRegistry::Register<PuppetTankPuppetController>("PuppetTankPuppetController")
-                             .Field("aniController", &PuppetTankPuppetController::flightClip)
-                             .Field("puppetRopes", &PuppetTankPuppetController::puppetRopes)
-                             .Field("goToPosition", &PuppetTankPuppetController::goToPosition)
-                             .Field("goToRotation", &PuppetTankPuppetController::goToRotation)
-                             .Field("crossMeshes", &PuppetTankPuppetController::crossMeshes);
 
 engine::Transform* TurretTransform(NetTankBody* tank) {
     BaseTurret* t = tank ? tank->turret.get() : nullptr;
@@ -319,6 +313,15 @@ void PuppetTankPuppetController::OnGetInBush(bool in) {
 void PuppetTankPuppetController::ShowMesh(bool show) {
     for (const auto& m : crossMeshes)
         if (engine::MeshRenderer* r = m.get()) r->SetEnabled(show);
+}
+
+void RegisterPuppetTankPuppetControllerTypes() {
+    engine::ComponentRegistry::Register<PuppetTankPuppetController>("PuppetTankPuppetController")
+                             .Field("aniController", &PuppetTankPuppetController::flightClip)
+                             .Field("puppetRopes", &PuppetTankPuppetController::puppetRopes)
+                             .Field("goToPosition", &PuppetTankPuppetController::goToPosition)
+                             .Field("goToRotation", &PuppetTankPuppetController::goToRotation)
+                             .Field("crossMeshes", &PuppetTankPuppetController::crossMeshes);
 }
 
 }  // namespace game

@@ -4,8 +4,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<PuppetTankTurret>("PuppetTankTurret"));
-}  // namespace
+
+void RegisterPuppetTankTurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<PuppetTankTurret>("PuppetTankTurret"));
+}
 
 }  // namespace game

@@ -5,12 +5,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = ExplosionObject::Fields(engine::ComponentRegistry::Register<SpaceBomb>("SpaceBomb"))
-                             .Field("explosionTime", &SpaceBomb::explosionTime)
-                             .Field("model", &SpaceBomb::model);
-}  // namespace
-
 void SpaceBomb::InitBomb(const engine::Vector3& pos, engine::Entity* damSource) {
     BaseBomb::InitBomb(pos, damSource);
     start = true;
@@ -30,6 +24,12 @@ void SpaceBomb::MUpdate() {
         start = false;
         ApplyTriggerExplosion();
     }
+}
+
+void RegisterSpaceBombTypes() {
+    ExplosionObject::Fields(engine::ComponentRegistry::Register<SpaceBomb>("SpaceBomb"))
+                             .Field("explosionTime", &SpaceBomb::explosionTime)
+                             .Field("model", &SpaceBomb::model);
 }
 
 }  // namespace game

@@ -27,7 +27,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = SpaceTank::Fields(engine::ComponentRegistry::Register<SpaceTank>("SpaceTank"));
 
 float FlatDistanceSqr(const engine::Vector3& a, const engine::Vector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -236,6 +235,10 @@ engine::Quaternion SpaceTank::GetTransFixedRotationWithUp(const engine::Transfor
 
 engine::Quaternion SpaceTank::GetTransFixedRotation(const engine::Transform& a, const engine::Transform& b) {
     return GetTransFixedRotationWithUp(a, b.up());
+}
+
+void RegisterSpaceTankTypes() {
+    SpaceTank::Fields(engine::ComponentRegistry::Register<SpaceTank>("SpaceTank"));
 }
 
 }  // namespace game

@@ -8,13 +8,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<SpaceTankExchangeController>("SpaceTankExchangeController")
-        .Field("tankBody", &SkillController::tankBody)
-        .Field("exchangeSound", &SpaceTankExchangeController::exchangeSound)
-        .Field("wormHoleCreateSound", &SpaceTankExchangeController::wormHoleCreateSound)
-        .Field("whfx1", &SpaceTankExchangeController::whfx1)
-        .Field("whfx2", &SpaceTankExchangeController::whfx2);
 
 void MoveTo(engine::Transform& t, const engine::Vector3& pos, const engine::Quaternion& rot) {
     t.SetPosition(pos);
@@ -47,6 +40,15 @@ void SpaceTankExchangeController::OnDead() {
     SkillController::OnDead();
     if (BaseFX* fx = whfx1.get()) engine::Object::Destroy(&fx->entity());
     if (BaseFX* fx = whfx2.get()) engine::Object::Destroy(&fx->entity());
+}
+
+void RegisterSpaceTankExchangeControllerTypes() {
+    engine::ComponentRegistry::Register<SpaceTankExchangeController>("SpaceTankExchangeController")
+        .Field("tankBody", &SkillController::tankBody)
+        .Field("exchangeSound", &SpaceTankExchangeController::exchangeSound)
+        .Field("wormHoleCreateSound", &SpaceTankExchangeController::wormHoleCreateSound)
+        .Field("whfx1", &SpaceTankExchangeController::whfx1)
+        .Field("whfx2", &SpaceTankExchangeController::whfx2);
 }
 
 }  // namespace game

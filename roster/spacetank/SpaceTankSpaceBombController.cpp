@@ -6,14 +6,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<SpaceTankSpaceBombController>("SpaceTankSpaceBombController")
-        .Field("tankBody", &SkillController::tankBody)
-        .Field("bombObject", &SpaceTankSpaceBombController::bombObject)
-        .Field("bombDamage", &SpaceTankSpaceBombController::bombDamage);
-}  // namespace
-
 void SpaceTankSpaceBombController::PlantBombFX() {
     if (engine::Entity* bomb = bombObject.get()) bomb->SetActive(false);
     StartCoroutine(ShowAgain());
@@ -22,6 +14,13 @@ void SpaceTankSpaceBombController::PlantBombFX() {
 engine::Routine SpaceTankSpaceBombController::ShowAgain() {
     co_await engine::WaitForSeconds{kHiddenFor};
     if (engine::Entity* bomb = bombObject.get()) bomb->SetActive(true);
+}
+
+void RegisterSpaceTankSpaceBombControllerTypes() {
+    engine::ComponentRegistry::Register<SpaceTankSpaceBombController>("SpaceTankSpaceBombController")
+        .Field("tankBody", &SkillController::tankBody)
+        .Field("bombObject", &SpaceTankSpaceBombController::bombObject)
+        .Field("bombDamage", &SpaceTankSpaceBombController::bombDamage);
 }
 
 }  // namespace game

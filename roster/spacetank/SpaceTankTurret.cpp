@@ -4,8 +4,9 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<SpaceTankTurret>("SpaceTankTurret"));
-}  // namespace
+
+void RegisterSpaceTankTurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<SpaceTankTurret>("SpaceTankTurret"));
+}
 
 }  // namespace game

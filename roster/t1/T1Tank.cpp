@@ -7,7 +7,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T1Tank>("T1Tank"));
 constexpr float kShowDuration = 5;        // seconds until the showcase may play again
 constexpr float kShowUnfoldAfter = 2;     // seconds in car form on the showcase
 }  // namespace
@@ -30,6 +29,10 @@ void T1Tank::ShowTransformFX() {
     SingleSkillTankBody::ShowTransformFX();
     if (T1Turret* t = Turret()) t->ShowTransFX(kShowUnfoldAfter);
     SetShowedAfterSecond(kShowDuration);
+}
+
+void RegisterT1TankTypes() {
+    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T1Tank>("T1Tank"));
 }
 
 }  // namespace game

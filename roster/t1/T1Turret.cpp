@@ -7,10 +7,6 @@
 #include "engine/math/Quaternion.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T1Turret::Fields(engine::ComponentRegistry::Register<T1Turret>("T1Turret"));
-}  // namespace
-
 void T1Turret::Start() {
     BaseTurret::Start();
     if (!aniController.ani) aniController.ani = GetComponentInChildren<engine::Animation>(true);
@@ -69,6 +65,10 @@ void T1Turret::OnRemoveFromTankBody() {
 void T1Turret::OnDead() {
     BaseTurret::OnDead();
     aniController.Pause();
+}
+
+void RegisterT1TurretTypes() {
+    T1Turret::Fields(engine::ComponentRegistry::Register<T1Turret>("T1Turret"));
 }
 
 }  // namespace game

@@ -12,7 +12,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T100Gun::Fields(engine::ComponentRegistry::Register<T100Gun>("T100Gun"));
 
 constexpr float kRadToDeg = 57.29578f;
 }  // namespace
@@ -63,5 +62,9 @@ void T100Gun::Update() {
 }
 
 void T100Gun::Apply(float angle) { transform().SetLocalRotation(engine::Quaternion::Euler(angle, 0, 0)); }
+
+void RegisterT100GunTypes() {
+    T100Gun::Fields(engine::ComponentRegistry::Register<T100Gun>("T100Gun"));
+}
 
 }  // namespace game

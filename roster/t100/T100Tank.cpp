@@ -11,17 +11,14 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T100Tank::Fields(engine::ComponentRegistry::Register<T100Tank>("T100Tank"));
 
 constexpr float kShowBackDelay = 9;  // seconds until the garage may show the change again
 
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-const netcode::RemoteCallId T100Tank::kCmdSendBattleShipGunCmd = netcode::RemoteCalls::RegisterCommand(
-    "T100Tank", "CmdSendBattleShipGunCmd", &T100Tank::UserCode_CmdSendBattleShipGunCmd);
-const netcode::RemoteCallId T100Tank::kRpcSendBattleShipGunCmd = netcode::RemoteCalls::RegisterRpc(
-    "T100Tank", "RpcSendBattleShipGunCmd", &T100Tank::UserCode_RpcSendBattleShipGunCmd);
+const netcode::RemoteCallId T100Tank::kCmdSendBattleShipGunCmd = netcode::RemoteCalls::IdOf("T100Tank", "CmdSendBattleShipGunCmd");
+const netcode::RemoteCallId T100Tank::kRpcSendBattleShipGunCmd = netcode::RemoteCalls::IdOf("T100Tank", "RpcSendBattleShipGunCmd");
 
 void T100Tank::InitTurret() {
     SingleSkillTankBody::InitTurret();
@@ -113,6 +110,14 @@ void T100Tank::RpcSendBattleShipGunCmd(const engine::Vector3& targetPos) {
 void T100Tank::UserCode_RpcSendBattleShipGunCmd(engine::Vector3 targetPos) {
     if (isServer() || !Finite(targetPos)) return;
     if (T100Turret* t = battleShipTurret.get()) t->FireBattleShipGunAt(targetPos);
+}
+
+void RegisterT100TankTypes() {
+    T100Tank::Fields(engine::ComponentRegistry::Register<T100Tank>("T100Tank"));
+    netcode::RemoteCalls::RegisterCommand(
+    "T100Tank", "CmdSendBattleShipGunCmd", &T100Tank::UserCode_CmdSendBattleShipGunCmd);
+    netcode::RemoteCalls::RegisterRpc(
+    "T100Tank", "RpcSendBattleShipGunCmd", &T100Tank::UserCode_RpcSendBattleShipGunCmd);
 }
 
 }  // namespace game

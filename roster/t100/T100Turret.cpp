@@ -17,7 +17,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T100Turret::Fields(engine::ComponentRegistry::Register<T100Turret>("T100Turret"));
 
 using engine::Vector3;
 
@@ -275,6 +274,10 @@ void T100Turret::ResetTransFX() {
     }
     transform().SetLocalRotation(engine::Quaternion::Euler(0, 180, 0));
     StopAllCoroutines();
+}
+
+void RegisterT100TurretTypes() {
+    T100Turret::Fields(engine::ComponentRegistry::Register<T100Turret>("T100Turret"));
 }
 
 }  // namespace game

@@ -10,8 +10,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    Type3AntiAircraftShell::Fields(engine::ComponentRegistry::Register<Type3AntiAircraftShell>("Type3AntiAircraftShell"));
 
 int32_t Share(float multi, int32_t value) { return static_cast<int32_t>(multi * static_cast<float>(value)); }
 }  // namespace
@@ -55,6 +53,10 @@ void Type3AntiAircraftShell::ApplyTriggerExplosion() {
         s->damage.extraPerDamage = Share(subShellDamageMulti, damage.extraPerDamage);
         s->InitSubShell(damageSource.get(), speed);
     }
+}
+
+void RegisterType3AntiAircraftShellTypes() {
+    Type3AntiAircraftShell::Fields(engine::ComponentRegistry::Register<Type3AntiAircraftShell>("Type3AntiAircraftShell"));
 }
 
 }  // namespace game

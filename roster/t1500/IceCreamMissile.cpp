@@ -8,11 +8,6 @@
 #include "engine/core/Entity.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    BallisticMissile::Fields(engine::ComponentRegistry::Register<IceCreamMissile>("IceCreamMissile"));
-}  // namespace
-
 void IceCreamMissile::ApplyTriggerExplosion() { ExplosionObject::ApplyTriggerExplosion(); }
 
 void IceCreamMissile::ApplyBuffOnMakeDamageToBLOS(const std::vector<engine::Handle<BaseLifeObject>>& blos) {
@@ -26,6 +21,10 @@ void IceCreamMissile::ApplyBuffOnMakeDamageToBLOS(const std::vector<engine::Hand
         if (!tank) continue;
         tank->BuffSpeed().AddBuff(std::make_unique<SpeedBuff>(kSlowPercent, 0.0f, kSlowDuration, false, true));
     }
+}
+
+void RegisterIceCreamMissileTypes() {
+    BallisticMissile::Fields(engine::ComponentRegistry::Register<IceCreamMissile>("IceCreamMissile"));
 }
 
 }  // namespace game

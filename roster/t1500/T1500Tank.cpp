@@ -8,7 +8,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T1500Tank>("T1500Tank"));
 constexpr float kShowDuration = 4.5f;
 const engine::Vector3 kShowTarget(1, 1, 1);
 }  // namespace
@@ -49,6 +48,10 @@ void T1500Tank::ShowTransformFX() {
     SingleSkillTankBody::ShowTransformFX();
     if (T1500Turret* t = t1500Turret.get()) t->StartIceCreamLaunch(kShowTarget);
     SetShowedAfterSecond(kShowDuration);
+}
+
+void RegisterT1500TankTypes() {
+    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T1500Tank>("T1500Tank"));
 }
 
 }  // namespace game

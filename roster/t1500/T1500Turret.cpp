@@ -11,7 +11,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T1500Turret::Fields(engine::ComponentRegistry::Register<T1500Turret>("T1500Turret"));
 
 engine::Animation* AnimationUnder(engine::Transform& root, const char* child) {
     engine::Transform* t = root.Find(child);
@@ -66,6 +65,10 @@ engine::Routine T1500Turret::LaunchRoutine(engine::Vector3 point) {
     if (NetTankBody* body = TankBody()) body->canMove = true;
     co_await engine::WaitForSeconds{kCapCloseAfter};
     toiletCapAniCtrl.PlayBack();
+}
+
+void RegisterT1500TurretTypes() {
+    T1500Turret::Fields(engine::ComponentRegistry::Register<T1500Turret>("T1500Turret"));
 }
 
 }  // namespace game

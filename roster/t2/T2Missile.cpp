@@ -8,12 +8,8 @@
 #include "engine/render/Animation.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T2Missile::Fields(engine::ComponentRegistry::Register<T2Missile>("T2Missile"));
-}  // namespace
-
 const netcode::RemoteCallId T2Missile::kRpcSetLookAtTarget =
-    netcode::RemoteCalls::RegisterRpc("T2Missile", "RpcSetLookAtTarget", &T2Missile::UserCode_RpcSetLookAtTarget);
+    netcode::RemoteCalls::IdOf("T2Missile", "RpcSetLookAtTarget");
 
 void T2Missile::Start() {
     BallisticMissile::Start();
@@ -116,6 +112,11 @@ void T2Missile::DisableAfterExplosion() {
     transAnimation.ResetToStart();
     lookAtSelfTank = false;
     lockTarget.Reset();
+}
+
+void RegisterT2MissileTypes() {
+    T2Missile::Fields(engine::ComponentRegistry::Register<T2Missile>("T2Missile"));
+    netcode::RemoteCalls::RegisterRpc("T2Missile", "RpcSetLookAtTarget", &T2Missile::UserCode_RpcSetLookAtTarget);
 }
 
 }  // namespace game

@@ -8,7 +8,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T2Tank>("T2Tank"));
 const engine::Vector3 kShowTarget(1, 1, 1);
 }  // namespace
 
@@ -43,6 +42,10 @@ void T2Tank::ShowTransformFX() {
     T2Turret* t = t2Turret.get();
     if (t) t->LuanchTTypeMissile(kShowTarget);
     SetShowedAfterSecond(t ? t->LaunchLength() : 0.0f);
+}
+
+void RegisterT2TankTypes() {
+    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T2Tank>("T2Tank"));
 }
 
 }  // namespace game

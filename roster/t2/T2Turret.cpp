@@ -10,10 +10,6 @@
 #include "roster/common/TurretShots.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T2Turret::Fields(engine::ComponentRegistry::Register<T2Turret>("T2Turret"));
-}  // namespace
-
 void T2Turret::Start() {
     E4Turret::Start();
     if (!transAnimation.ani) transAnimation.ani = GetComponentInChildren<engine::Animation>(true);
@@ -73,6 +69,10 @@ void T2Turret::OnRemoveFromTankBody() {
 void T2Turret::OnDead() {
     E4Turret::OnDead();
     transAnimation.Pause();
+}
+
+void RegisterT2TurretTypes() {
+    T2Turret::Fields(engine::ComponentRegistry::Register<T2Turret>("T2Turret"));
 }
 
 }  // namespace game

@@ -7,15 +7,6 @@
 #include "roster/t3/T3Turret.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<T3ReflectPillarCtrl>("T3ReflectPillarCtrl")
-                             .Field("flyOutObject", &T3ReflectPillarCtrl::flyOutObject)
-                             .Field("flyDuration", &T3ReflectPillarCtrl::flyDuration)
-                             .Field("systemOpenDuration", &T3ReflectPillarCtrl::systemOpenDuration)
-                             .Field("soundFX", &T3ReflectPillarCtrl::soundFX)
-                             .Field("capsuleCollider", &T3ReflectPillarCtrl::capsuleCollider);
-}  // namespace
-
 void T3ReflectPillarCtrl::Start() {
     TankFlyOutCtrl::Start();
     TankFlyOutObject* part = flyOutObject.get();
@@ -48,6 +39,15 @@ void T3ReflectPillarCtrl::PlaySound() {
 
 void T3ReflectPillarCtrl::SetColliderEnabled(bool on) {
     if (engine::CapsuleCollider* c = capsuleCollider.get()) c->SetEnabled(on);
+}
+
+void RegisterT3ReflectPillarCtrlTypes() {
+    engine::ComponentRegistry::Register<T3ReflectPillarCtrl>("T3ReflectPillarCtrl")
+                             .Field("flyOutObject", &T3ReflectPillarCtrl::flyOutObject)
+                             .Field("flyDuration", &T3ReflectPillarCtrl::flyDuration)
+                             .Field("systemOpenDuration", &T3ReflectPillarCtrl::systemOpenDuration)
+                             .Field("soundFX", &T3ReflectPillarCtrl::soundFX)
+                             .Field("capsuleCollider", &T3ReflectPillarCtrl::capsuleCollider);
 }
 
 }  // namespace game

@@ -9,7 +9,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T3Tank>("T3Tank"));
 constexpr float kShowBackAfter = 3;  // seconds of real time
 constexpr float kShowDuration = 5;
 }  // namespace
@@ -54,6 +53,10 @@ void T3Tank::ResetAnimation() {
         pillar->StopAllCoroutines();
         pillar->rangeFinderAniCtrl.ResetToStart();
     }
+}
+
+void RegisterT3TankTypes() {
+    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T3Tank>("T3Tank"));
 }
 
 }  // namespace game

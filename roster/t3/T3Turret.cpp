@@ -7,10 +7,6 @@
 #include "roster/t3/T3ReflectPillarCtrl.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T3Turret::Fields(engine::ComponentRegistry::Register<T3Turret>("T3Turret"));
-}  // namespace
-
 T3ReflectPillarCtrl* T3Turret::Pillar() {
     if (!reflectPillarCtrl) reflectPillarCtrl = GetComponent<T3ReflectPillarCtrl>();
     return reflectPillarCtrl.get();
@@ -76,6 +72,10 @@ void T3Turret::OnDead() {
     laser2Sub_.Reset();
     if (LaserShell* beam = laser2.get()) beam->CloseLaser();
     if (T3ReflectPillarCtrl* pillar = Pillar()) pillar->OnTankDead();
+}
+
+void RegisterT3TurretTypes() {
+    T3Turret::Fields(engine::ComponentRegistry::Register<T3Turret>("T3Turret"));
 }
 
 }  // namespace game

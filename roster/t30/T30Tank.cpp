@@ -6,7 +6,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T30Tank::Fields(engine::ComponentRegistry::Register<T30Tank>("T30Tank"));
 constexpr float kShowDuration = 5.0f;  // seconds
 }  // namespace
 
@@ -47,6 +46,10 @@ void T30Tank::ShowTransformFX() {
 void T30Tank::ResetAnimation() {
     SingleSkillTankBody::ResetAnimation();
     if (auto* t30 = dynamic_cast<T30Turret*>(turret.get())) t30->ResetShow();
+}
+
+void RegisterT30TankTypes() {
+    T30Tank::Fields(engine::ComponentRegistry::Register<T30Tank>("T30Tank"));
 }
 
 }  // namespace game

@@ -11,10 +11,6 @@
 #include "roster/common/TurretShots.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T30Turret::Fields(engine::ComponentRegistry::Register<T30Turret>("T30Turret"));
-}  // namespace
-
 void T30Turret::Start() {
     ArtilleryTurret::Start();
     if (!radarAni.ani) radarAni.ani = radarAnimation;
@@ -75,6 +71,10 @@ void T30Turret::ShowTransformFX() {
 void T30Turret::ResetShow() {
     StopCoroutine(showRoutine_);
     if (radarAni.ani) radarAni.ResetToStart();
+}
+
+void RegisterT30TurretTypes() {
+    T30Turret::Fields(engine::ComponentRegistry::Register<T30Turret>("T30Turret"));
 }
 
 }  // namespace game

@@ -9,16 +9,6 @@
 #include "roster/t30/TacticalShieldCollider.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TacticalShield>("TacticalShield")
-                             .Field("tankBody", &TacticalShield::tankBody)
-                             .Field("tacticalShieldCollider", &TacticalShield::tacticalShieldCollider)
-                             .Field("shieldAnimation", &TacticalShield::shieldAnimationClip)
-                             .Field("audioSource", &TacticalShield::audioSource)
-                             .Field("goToPosition", &TacticalShield::goToPosition)
-                             .Field("goToRotation", &TacticalShield::goToRotation);
-}  // namespace
-
 void TacticalShield::Start() { FindParts(); }
 
 void TacticalShield::FindParts() {
@@ -89,6 +79,16 @@ void TacticalShield::PlayRadar(bool forward) {
 
 void TacticalShield::PlaySound() {
     if (engine::AudioSource* s = audioSource.get()) s->Play();
+}
+
+void RegisterTacticalShieldTypes() {
+    engine::ComponentRegistry::Register<TacticalShield>("TacticalShield")
+                             .Field("tankBody", &TacticalShield::tankBody)
+                             .Field("tacticalShieldCollider", &TacticalShield::tacticalShieldCollider)
+                             .Field("shieldAnimation", &TacticalShield::shieldAnimationClip)
+                             .Field("audioSource", &TacticalShield::audioSource)
+                             .Field("goToPosition", &TacticalShield::goToPosition)
+                             .Field("goToRotation", &TacticalShield::goToRotation);
 }
 
 }  // namespace game

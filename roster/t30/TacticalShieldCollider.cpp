@@ -4,13 +4,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<TacticalShieldCollider>("TacticalShieldCollider")
-                             .Field("boxCollider", &TacticalShieldCollider::boxCollider)
-                             .Field("shieldMesh", &TacticalShieldCollider::shieldMesh)
-                             .Field("reflectSound", &TacticalShieldCollider::reflectSound);
-}  // namespace
-
 void TacticalShieldCollider::Start() {
     MyTank();
     if (!boxCollider) boxCollider = GetComponent<engine::BoxCollider>();
@@ -37,6 +30,13 @@ void TacticalShieldCollider::OnCollisionEnter(const engine::Collision& /*collisi
     // Health is the server's; a client's copy of the shield only sounds.
     if (tank && tank->isServer()) tank->AddHealth(AddHP);
     if (engine::AudioSource* s = reflectSound.get()) s->Play();
+}
+
+void RegisterTacticalShieldColliderTypes() {
+    engine::ComponentRegistry::Register<TacticalShieldCollider>("TacticalShieldCollider")
+                             .Field("boxCollider", &TacticalShieldCollider::boxCollider)
+                             .Field("shieldMesh", &TacticalShieldCollider::shieldMesh)
+                             .Field("reflectSound", &TacticalShieldCollider::reflectSound);
 }
 
 }  // namespace game

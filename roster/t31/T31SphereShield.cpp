@@ -7,12 +7,6 @@
 #include "roster/t31/T31SphereShieldCollider.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<T31SphereShield>("T31SphereShield")
-                             .Field("tankBody", &T31SphereShield::tankBody)
-                             .Field("t31ShieldCollider", &T31SphereShield::t31ShieldCollider);
-}  // namespace
-
 void T31SphereShield::Start() { FindParts(); }
 
 void T31SphereShield::FindParts() {
@@ -40,6 +34,12 @@ engine::Routine T31SphereShield::OpenAndClose(float duration, float delay) {
 void T31SphereShield::OnDead() {
     SkillController::OnDead();
     if (!transform().parent()) engine::Object::Destroy(&entity());
+}
+
+void RegisterT31SphereShieldTypes() {
+    engine::ComponentRegistry::Register<T31SphereShield>("T31SphereShield")
+                             .Field("tankBody", &T31SphereShield::tankBody)
+                             .Field("t31ShieldCollider", &T31SphereShield::t31ShieldCollider);
 }
 
 }  // namespace game

@@ -15,16 +15,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered =
-    engine::ComponentRegistry::Register<T31SphereShieldCollider>("T31SphereShieldCollider")
-        .Field("shieldMesh", &T31SphereShieldCollider::shieldMesh)
-        .Field("reflectSound", &T31SphereShieldCollider::reflectSound)
-        .Field("sphereCollider", &T31SphereShieldCollider::sphereCollider)
-        .Field("upwards", &T31SphereShieldCollider::upwards)
-        .Field("multi", &T31SphereShieldCollider::multi);
-}  // namespace
-
 void T31SphereShieldCollider::Start() {
     if (!sphereCollider) sphereCollider = GetComponent<engine::SphereCollider>();
     if (engine::SphereCollider* s = sphereCollider.get()) {
@@ -86,6 +76,15 @@ bool T31SphereShieldCollider::Reflect(IShell& p, const engine::Vector3& nose, co
     }
     if (auto* hit = dynamic_cast<IOnHitShield*>(&p)) hit->OnHitShield(this);
     return true;
+}
+
+void RegisterT31SphereShieldColliderTypes() {
+    engine::ComponentRegistry::Register<T31SphereShieldCollider>("T31SphereShieldCollider")
+        .Field("shieldMesh", &T31SphereShieldCollider::shieldMesh)
+        .Field("reflectSound", &T31SphereShieldCollider::reflectSound)
+        .Field("sphereCollider", &T31SphereShieldCollider::sphereCollider)
+        .Field("upwards", &T31SphereShieldCollider::upwards)
+        .Field("multi", &T31SphereShieldCollider::multi);
 }
 
 }  // namespace game

@@ -9,10 +9,6 @@
 #include "roster/t31/T31Turret.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T31Tank::Fields(engine::ComponentRegistry::Register<T31Tank>("T31Tank"));
-}  // namespace
-
 void T31Tank::Start() {
     SingleSkillTankBody::Start();
     if (!shieldGeneratorAni.ani) shieldGeneratorAni.ani = shieldGeneratorAnimation;
@@ -99,6 +95,10 @@ void T31Tank::ShowTransformFX() {
 void T31Tank::ResetAnimation() {
     SingleSkillTankBody::ResetAnimation();
     if (shieldGeneratorAni.ani) shieldGeneratorAni.ResetToStart();
+}
+
+void RegisterT31TankTypes() {
+    T31Tank::Fields(engine::ComponentRegistry::Register<T31Tank>("T31Tank"));
 }
 
 }  // namespace game

@@ -3,13 +3,13 @@
 #include "combat/fx/BaseFX.h"
 
 namespace game {
-namespace {
-const auto kRegistered = BaseTurret::Fields(engine::ComponentRegistry::Register<T31Turret>("T31Turret"));
-}  // namespace
-
 void T31Turret::ShowTransFX() {
     aniController.PlayForward();
     DelayAction(kShowPlayBackAfter, [this] { aniController.PlayBack(); });
+}
+
+void RegisterT31TurretTypes() {
+    BaseTurret::Fields(engine::ComponentRegistry::Register<T31Turret>("T31Turret"));
 }
 
 }  // namespace game

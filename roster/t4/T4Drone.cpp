@@ -13,14 +13,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<T4Drone>("T4Drone")
-                             .Field("boxCollider", &T4Drone::boxCollider)
-                             .Field("flAxis", &T4Drone::flAxis)
-                             .Field("frAxis", &T4Drone::frAxis)
-                             .Field("blAxis", &T4Drone::blAxis)
-                             .Field("brAxis", &T4Drone::brAxis)
-                             .Field("tiltRoot", &T4Drone::tiltRoot)
-                             .Field("droneTakeOffSound", &T4Drone::droneTakeOffSound);
 
 // Fast at first, easing into the end.
 float FastInEaseOut(float t) { return 1 - (1 - t) * (1 - t); }
@@ -165,6 +157,17 @@ void T4Drone::UpdateRotors(float dt) {
         if (engine::Transform* a = axis->get()) a->SetLocalRotation(engine::Quaternion::Euler(0, currentFanRot, 0));
     for (auto* axis : {&flAxis, &blAxis})
         if (engine::Transform* a = axis->get()) a->SetLocalRotation(engine::Quaternion::Euler(0, -currentFanRot, 0));
+}
+
+void RegisterT4DroneTypes() {
+    engine::ComponentRegistry::Register<T4Drone>("T4Drone")
+                             .Field("boxCollider", &T4Drone::boxCollider)
+                             .Field("flAxis", &T4Drone::flAxis)
+                             .Field("frAxis", &T4Drone::frAxis)
+                             .Field("blAxis", &T4Drone::blAxis)
+                             .Field("brAxis", &T4Drone::brAxis)
+                             .Field("tiltRoot", &T4Drone::tiltRoot)
+                             .Field("droneTakeOffSound", &T4Drone::droneTakeOffSound);
 }
 
 }  // namespace game

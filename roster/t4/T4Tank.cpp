@@ -15,7 +15,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T4Tank>("T4Tank"));
 constexpr float kShowDuration = 5;
 constexpr float kShowOpenFor = 2.5f;  // seconds: the clip's settle and the pause before closing
 
@@ -113,6 +112,10 @@ void T4Tank::ResetAnimation() {
         t->aniCtrl.SetClip("Forward");
         t->aniCtrl.ResetToStart();
     }
+}
+
+void RegisterT4TankTypes() {
+    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T4Tank>("T4Tank"));
 }
 
 }  // namespace game

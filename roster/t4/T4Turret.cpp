@@ -10,7 +10,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T4Turret::Fields(engine::ComponentRegistry::Register<T4Turret>("T4Turret"));
 constexpr float kBackSettle = 0.05f;  // seconds after each return step
 }  // namespace
 
@@ -125,6 +124,10 @@ void T4Turret::OnPutOnOtherTankBody() {
     }
     aniCtrl.SetClip("Forward");
     aniCtrl.ResetToStart();
+}
+
+void RegisterT4TurretTypes() {
+    T4Turret::Fields(engine::ComponentRegistry::Register<T4Turret>("T4Turret"));
 }
 
 }  // namespace game

@@ -13,7 +13,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T40Tank::Fields(engine::ComponentRegistry::Register<T40Tank>("T40Tank"));
 constexpr float kShowDuration = 6;
 }  // namespace
 
@@ -83,6 +82,10 @@ void T40Tank::ResetAnimation() {
     SingleSkillTankBody::ResetAnimation();
     rcAniCtrl.ResetToStart();
     if (T40Turret* t = t40Turret()) t->aniCtrl.ResetToStart();
+}
+
+void RegisterT40TankTypes() {
+    T40Tank::Fields(engine::ComponentRegistry::Register<T40Tank>("T40Tank"));
 }
 
 }  // namespace game

@@ -6,10 +6,6 @@
 #include "framework/core/TankBaseSceneController.h"
 
 namespace game {
-namespace {
-const auto kRegistered = E7Turret::Fields(engine::ComponentRegistry::Register<T40Turret>("T40Turret"));
-}  // namespace
-
 void T40Turret::Start() {
     E7Turret::Start();
     if (!aniCtrl.ani) aniCtrl.ani = GetComponentInChildren<engine::Animation>(true);
@@ -22,5 +18,9 @@ void T40Turret::FireAt(const engine::Vector3& targetPos) {
 }
 
 void T40Turret::TurretFX(const engine::Vector3& /*targetPos*/) { aniCtrl.PlayForward(); }
+
+void RegisterT40TurretTypes() {
+    E7Turret::Fields(engine::ComponentRegistry::Register<T40Turret>("T40Turret"));
+}
 
 }  // namespace game

@@ -7,12 +7,8 @@
 #include "roster/t50/T50Turret.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T50Tank::Fields(engine::ComponentRegistry::Register<T50Tank>("T50Tank"));
-}  // namespace
-
 const netcode::RemoteCallId T50Tank::kRpcCheckAndAddTurret =
-    netcode::RemoteCalls::RegisterRpc("T50Tank", "RpcCheckAndAddTurret", &T50Tank::UserCode_RpcCheckAndAddTurret);
+    netcode::RemoteCalls::IdOf("T50Tank", "RpcCheckAndAddTurret");
 
 void T50Tank::MUpdate() {
     SingleSkillTankBody::MUpdate();
@@ -81,6 +77,11 @@ void T50Tank::ShowTransformFX() {
     OpenLeftGuns();
     OpenRightGun();
     SetShowedAfterSecond(kShowDuration);
+}
+
+void RegisterT50TankTypes() {
+    T50Tank::Fields(engine::ComponentRegistry::Register<T50Tank>("T50Tank"));
+    netcode::RemoteCalls::RegisterRpc("T50Tank", "RpcCheckAndAddTurret", &T50Tank::UserCode_RpcCheckAndAddTurret);
 }
 
 }  // namespace game

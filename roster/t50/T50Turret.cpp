@@ -5,10 +5,6 @@
 #include "roster/armadatank/SideGuns.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T50Turret::Fields(engine::ComponentRegistry::Register<T50Turret>("T50Turret"));
-}  // namespace
-
 void T50Turret::OpenRailGun() {
     for (float t : kRailSoundCues) DelayAction(t, [this] { OpenGunSound(); });
     DelayAction(kRailGunAt, [this] { RailGunFire(); });
@@ -31,6 +27,10 @@ void T50Turret::Gun3Fire() {
 void T50Turret::RailGunFire() {
     SideGuns::Fire(*this, dBody, railGunOrigion.get(), ExplosionObjectType::ArmadaGuillotineShell,
                    HullRight() * kRailSpeed, railGunFX.get());
+}
+
+void RegisterT50TurretTypes() {
+    T50Turret::Fields(engine::ComponentRegistry::Register<T50Turret>("T50Turret"));
 }
 
 }  // namespace game

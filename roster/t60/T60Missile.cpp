@@ -7,10 +7,6 @@
 #include "engine/core/Entity.h"
 
 namespace game {
-namespace {
-const auto kRegistered = HomingMissile::Fields(engine::ComponentRegistry::Register<T60Missile>("T60Missile"));
-}  // namespace
-
 void T60Missile::ApplyBuffOnMakeDamageToBLOS(const std::vector<engine::Handle<BaseLifeObject>>& blos) {
     engine::Entity* from = damageSource.get();
     BaseLifeObject* source = from ? from->GetComponent<BaseLifeObject>() : nullptr;
@@ -23,6 +19,10 @@ void T60Missile::ApplyBuffOnMakeDamageToBLOS(const std::vector<engine::Handle<Ba
             tank->BuffRotateThreshold().AddBuff(
                 std::make_unique<RotateLimitBuff>(kTurnCut, 0.0f, kDebuffDuration, false, true));
     }
+}
+
+void RegisterT60MissileTypes() {
+    HomingMissile::Fields(engine::ComponentRegistry::Register<T60Missile>("T60Missile"));
 }
 
 }  // namespace game

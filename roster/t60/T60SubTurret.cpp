@@ -14,11 +14,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<T60SubTurret>("T60SubTurret")
-                             .Field("turretID", &T60SubTurret::turretID)
-                             .Field("gunRoot", &T60SubTurret::gunRoot)
-                             .Field("shellOriginRoot", &T60SubTurret::shellOriginRoot)
-                             .Field("baseFX", &T60SubTurret::baseFX);
 
 using engine::Vector3;
 
@@ -117,6 +112,14 @@ void T60SubTurret::RotateSubTurretAndGun(const Vector3& relativePos) {
     else if (g.y < downLimitVec.y) g = downLimitVec;
     if (g == Vector3::zero) return;
     gun->SetLocalRotation(engine::Quaternion::LookRotation(g, Vector3::up));
+}
+
+void RegisterT60SubTurretTypes() {
+    engine::ComponentRegistry::Register<T60SubTurret>("T60SubTurret")
+                             .Field("turretID", &T60SubTurret::turretID)
+                             .Field("gunRoot", &T60SubTurret::gunRoot)
+                             .Field("shellOriginRoot", &T60SubTurret::shellOriginRoot)
+                             .Field("baseFX", &T60SubTurret::baseFX);
 }
 
 }  // namespace game

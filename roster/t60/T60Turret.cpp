@@ -8,10 +8,6 @@
 #include "roster/t60/T60Tank.h"
 
 namespace game {
-namespace {
-const auto kRegistered = T60Turret::Fields(engine::ComponentRegistry::Register<T60Turret>("T60Turret"));
-}  // namespace
-
 void T60Turret::Start() {
     BaseTurret::Start();
     if (!missileAniCtrl.ani) missileAniCtrl.ani = missileAnimation;
@@ -132,6 +128,10 @@ engine::Routine T60Turret::InvokeLuanchFX() {
 void T60Turret::ResetTransFX() {
     StopAllCoroutines();
     if (missileAniCtrl.ani) missileAniCtrl.ResetToStart();
+}
+
+void RegisterT60TurretTypes() {
+    T60Turret::Fields(engine::ComponentRegistry::Register<T60Turret>("T60Turret"));
 }
 
 }  // namespace game

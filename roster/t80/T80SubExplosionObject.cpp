@@ -12,8 +12,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    T80SubExplosionObject::Fields(engine::ComponentRegistry::Register<T80SubExplosionObject>("T80SubExplosionObject"));
 
 constexpr float kLobLift = 1.5f;  // upward part added to the unit direction to the target
 }  // namespace
@@ -62,6 +60,10 @@ void T80SubExplosionObject::InitSubShell(engine::Entity* damSource, float /*shel
         transform().SetPosition(body->position());
     }
     transform().SetForward(dir);
+}
+
+void RegisterT80SubExplosionObjectTypes() {
+    T80SubExplosionObject::Fields(engine::ComponentRegistry::Register<T80SubExplosionObject>("T80SubExplosionObject"));
 }
 
 }  // namespace game

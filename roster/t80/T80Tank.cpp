@@ -9,7 +9,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T80Tank::Fields(engine::ComponentRegistry::Register<T80Tank>("T80Tank"));
 
 constexpr float kShowBackDelay = 9;  // seconds until the garage may show the change again
 }  // namespace
@@ -82,6 +81,10 @@ void T80Tank::ShowTransformFX() {
 void T80Tank::ResetAnimation() {
     SingleSkillTankBody::ResetAnimation();
     if (T80Turret* t = t80Turret.get()) t->ResetTransFX();
+}
+
+void RegisterT80TankTypes() {
+    T80Tank::Fields(engine::ComponentRegistry::Register<T80Tank>("T80Tank"));
 }
 
 }  // namespace game

@@ -11,7 +11,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = T80Turret::Fields(engine::ComponentRegistry::Register<T80Turret>("T80Turret"));
 
 constexpr float kShowBackDelay = 5;  // seconds the garage shows the destroyer form
 }  // namespace
@@ -142,6 +141,10 @@ void T80Turret::ResetTransFX() {
     StopAllCoroutines();
     SetGunForm(false);
     aniCtrl.ResetToStart();
+}
+
+void RegisterT80TurretTypes() {
+    T80Turret::Fields(engine::ComponentRegistry::Register<T80Turret>("T80Turret"));
 }
 
 }  // namespace game

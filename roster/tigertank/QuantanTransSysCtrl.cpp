@@ -7,22 +7,6 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-const auto kRegistered = engine::ComponentRegistry::Register<QuantanTransSysCtrl>("QuantanTransSysCtrl")
-                             .Field("inSysHook", &QuantanTransSysCtrl::inSysHook)
-                             .Field("inSysTrans", &QuantanTransSysCtrl::inSysTrans)
-                             .Field("inSysGoToPos", &QuantanTransSysCtrl::inSysGoToPos)
-                             .Field("inSysGoToRot", &QuantanTransSysCtrl::inSysGoToRot)
-                             .Field("inAniCtrl", &QuantanTransSysCtrl::inAnimation)
-                             .Field("outSysHook", &QuantanTransSysCtrl::outSysHook)
-                             .Field("outSysTrans", &QuantanTransSysCtrl::outSysTrans)
-                             .Field("outSysGoToPos", &QuantanTransSysCtrl::outSysGoToPos)
-                             .Field("outSysGoToRot", &QuantanTransSysCtrl::outSysGoToRot)
-                             .Field("outAniCtrl", &QuantanTransSysCtrl::outAnimation)
-                             .Field("quanTransSys", &QuantanTransSysCtrl::quanTransSys)
-                             .Field("quantumSysMeshes", &QuantanTransSysCtrl::quantumSysMeshes);
-}  // namespace
-
 void QuantanTransSysCtrl::Start() {
     inAniCtrl.ani = inAnimation;
     outAniCtrl.ani = outAnimation;
@@ -115,6 +99,22 @@ void QuantanTransSysCtrl::OnGetInBush(bool inBushNow) {
     if (hasDead) return;
     ShowMesh(!inBushNow || ctrlState != State::Idle);
     inBush = inBushNow;
+}
+
+void RegisterQuantanTransSysCtrlTypes() {
+    engine::ComponentRegistry::Register<QuantanTransSysCtrl>("QuantanTransSysCtrl")
+                             .Field("inSysHook", &QuantanTransSysCtrl::inSysHook)
+                             .Field("inSysTrans", &QuantanTransSysCtrl::inSysTrans)
+                             .Field("inSysGoToPos", &QuantanTransSysCtrl::inSysGoToPos)
+                             .Field("inSysGoToRot", &QuantanTransSysCtrl::inSysGoToRot)
+                             .Field("inAniCtrl", &QuantanTransSysCtrl::inAnimation)
+                             .Field("outSysHook", &QuantanTransSysCtrl::outSysHook)
+                             .Field("outSysTrans", &QuantanTransSysCtrl::outSysTrans)
+                             .Field("outSysGoToPos", &QuantanTransSysCtrl::outSysGoToPos)
+                             .Field("outSysGoToRot", &QuantanTransSysCtrl::outSysGoToRot)
+                             .Field("outAniCtrl", &QuantanTransSysCtrl::outAnimation)
+                             .Field("quanTransSys", &QuantanTransSysCtrl::quanTransSys)
+                             .Field("quantumSysMeshes", &QuantanTransSysCtrl::quantumSysMeshes);
 }
 
 }  // namespace game

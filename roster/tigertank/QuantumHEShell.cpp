@@ -6,8 +6,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered =
-    BaseTankShell::Fields(engine::ComponentRegistry::Register<QuantumHEShell>("QuantumHEShell"));
 constexpr float kFullUntil = 0.3333f;  // seconds, not a third
 constexpr float kHalfFrom = 0.6666f;
 }  // namespace
@@ -28,6 +26,10 @@ std::string QuantumHEShell::LuanchSoundPath() const { return ResourcePath::quant
 void QuantumHEShell::ApplyTriggerExplosion() {
     damage.extraPerDamage = ExtraPerDamageAt(engine::Time::timeSinceLevelLoad() - startTime);
     BaseTankShell::ApplyTriggerExplosion();
+}
+
+void RegisterQuantumHEShellTypes() {
+    BaseTankShell::Fields(engine::ComponentRegistry::Register<QuantumHEShell>("QuantumHEShell"));
 }
 
 }  // namespace game

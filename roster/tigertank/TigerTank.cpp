@@ -13,7 +13,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = TigerTank::Fields(engine::ComponentRegistry::Register<TigerTank>("TigerTank"));
 
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
@@ -97,6 +96,10 @@ void TigerTank::PlayArmorAniBack() {
     mainBodyArmorAni.PlayBack();
     frontBodyArmorAni.PlayBack();
     if (engine::AudioSource* s = transSound.get()) s->Play();
+}
+
+void RegisterTigerTankTypes() {
+    TigerTank::Fields(engine::ComponentRegistry::Register<TigerTank>("TigerTank"));
 }
 
 }  // namespace game

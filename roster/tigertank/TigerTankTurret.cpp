@@ -10,7 +10,6 @@
 
 namespace game {
 namespace {
-const auto kRegistered = TigerTankTurret::Fields(engine::ComponentRegistry::Register<TigerTankTurret>("TigerTankTurret"));
 
 // A wait of float seconds on the double game clock: 0.2f is a hair over 0.2,
 // which would push every salvo shot one fixed step late. A hair less keeps
@@ -105,6 +104,10 @@ engine::Routine TigerTankTurret::InvokeLaunchMortarFX(bool onlyShowFX) {
     co_await Wait(turretAni.Length());
     fireCD.SetEnable(true);
     salvoing_ = false;
+}
+
+void RegisterTigerTankTurretTypes() {
+    TigerTankTurret::Fields(engine::ComponentRegistry::Register<TigerTankTurret>("TigerTankTurret"));
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@
 
 #include "account/modules/ADController.h"
 #include "account/modules/BaseADModule.h"
-#include "account/dispatch/JsonValue.h"
+#include "wire/dispatch/JsonValue.h"
 #include "account/modules/DesktopADModule.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/Entity.h"

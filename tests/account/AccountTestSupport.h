@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "account/net/BaseConn.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/TEncryption.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Event.h"
 #include "framework/core/DLoger.h"

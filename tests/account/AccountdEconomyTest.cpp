@@ -5,10 +5,10 @@
 #include <string>
 #include <thread>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/modules/ClientNetworkAssembly.h"
 #include "account/modules/NetFreeSupplyModule.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/TEncryption.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/Application.h"

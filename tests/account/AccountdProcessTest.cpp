@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "account/dispatch/ClientMsgDespatcher.h"
-#include "account/dispatch/MsgDespatcherBinder.h"
-#include "account/net/Msg.h"
-#include "account/net/TCPConn.h"
-#include "account/net/TcpClient.h"
+#include "wire/dispatch/ClientMsgDespatcher.h"
+#include "wire/dispatch/MsgDespatcherBinder.h"
+#include "wire/net/Msg.h"
+#include "wire/net/TCPConn.h"
+#include "wire/net/TcpClient.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/modules/ClientNetworkAssembly.h"
 #include "account/modules/TaskController.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/TEncryption.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"

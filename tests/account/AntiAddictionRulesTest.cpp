@@ -4,7 +4,7 @@
 
 #include "account/antiaddiction/AntiAddictionController.h"
 #include "account/channel/ChannelController.h"
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "engine/app/Application.h"
 #include "framework/core/AppController.h"
 #include "tests/account/AntiAddictionFixture.h"

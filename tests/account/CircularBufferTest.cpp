@@ -3,7 +3,7 @@
 #include <numeric>
 #include <vector>
 
-#include "account/net/CircularBuffer.h"
+#include "wire/net/CircularBuffer.h"
 
 namespace game {
 namespace {

@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "account/dispatch/ClientMsgDespatcher.h"
-#include "account/dispatch/MsgDespatcherBinder.h"
-#include "account/net/BaseClient.h"
-#include "account/net/MsgBody.h"
-#include "account/net/TEncryption.h"
+#include "wire/dispatch/ClientMsgDespatcher.h"
+#include "wire/dispatch/MsgDespatcherBinder.h"
+#include "wire/net/BaseClient.h"
+#include "wire/net/MsgBody.h"
+#include "wire/net/TEncryption.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"

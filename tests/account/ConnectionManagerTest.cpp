@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"

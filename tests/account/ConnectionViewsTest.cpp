@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "account/connection/ClientCreator.h"
-#include "account/connection/NetConnectionUI.h"
-#include "account/connection/ReConnectServerView.h"
-#include "account/connection/SimpleClientManager.h"
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/ClientCreator.h"
+#include "wire/connection/NetConnectionUI.h"
+#include "wire/connection/ReConnectServerView.h"
+#include "wire/connection/SimpleClientManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"

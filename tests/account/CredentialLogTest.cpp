@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "account/dispatch/ClientMsgDespatcher.h"
-#include "account/dispatch/MsgDespatcherBinder.h"
+#include "wire/dispatch/ClientMsgDespatcher.h"
+#include "wire/dispatch/MsgDespatcherBinder.h"
 #include "account/local/LocalAccountServer.h"
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
-#include "account/net/TcpClient.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
+#include "wire/net/TcpClient.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "account/net/CredentialMask.h"
+#include "wire/net/CredentialMask.h"
 
 namespace game {
 namespace {

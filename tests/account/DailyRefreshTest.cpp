@@ -3,10 +3,10 @@
 #include <chrono>
 #include <string>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/modules/DailyRefreshController.h"
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Time.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalEconomyService.h"
 #include "account/local/LocalLoginService.h"
@@ -18,9 +18,9 @@
 #include "account/modules/NetSignRewardModule.h"
 #include "account/modules/NetStoreModule.h"
 #include "account/modules/NetTankInfoModule.h"
-#include "account/net/Msg.h"
-#include "account/net/TcpClient.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/Msg.h"
+#include "wire/net/TcpClient.h"
+#include "wire/net/TEncryption.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/Application.h"

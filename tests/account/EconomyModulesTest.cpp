@@ -14,7 +14,7 @@
 #include "account/modules/NetSignRewardModule.h"
 #include "account/modules/NetStoreModule.h"
 #include "account/modules/NetTankInfoModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/PlayerPrefs.h"

@@ -6,7 +6,7 @@
 
 #include "account/modules/ExceptionCollectorController.h"
 #include "account/modules/NetExceptionCollectorModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
@@ -19,7 +19,7 @@
 #include "tests/account/ClientNetworkFixture.h"
 #include "tests/account/ServerAndDeviceFixture.h"
 #include "account/local/LocalExceptionService.h"
-#include "account/net/BaseConn.h"
+#include "wire/net/BaseConn.h"
 
 namespace game {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "account/dispatch/ClientMsgHandler.h"
-#include "account/net/Msg.h"
+#include "wire/dispatch/ClientMsgHandler.h"
+#include "wire/net/Msg.h"
 #include "tests/account/ClientNetworkFixture.h"
 #include "tests/account/ProbeModule.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "account/connection/TNetGateAddressSetter.h"
+#include "wire/connection/TNetGateAddressSetter.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "tests/account/LiveClientNetwork.h"
 #include "tests/support/LoopbackWebService.h"

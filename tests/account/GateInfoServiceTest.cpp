@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/server/HttpHelper.h"
+#include "wire/server/HttpHelper.h"
 #include "apps/accountd/GateInfoService.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "tests/account/LiveClientNetwork.h"

@@ -4,7 +4,7 @@
 
 #include "account/modules/NetClientStateModule.h"
 #include "account/modules/NetHeartBeatModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
 #include "framework/core/AppController.h"

@@ -8,7 +8,7 @@
 
 #include <httplib.h>
 
-#include "account/server/HttpHelper.h"
+#include "wire/server/HttpHelper.h"
 
 namespace game {
 namespace {

@@ -9,13 +9,13 @@
 #include <thread>
 #include <vector>
 
-#include "account/dispatch/ClientMsgDespatcher.h"
-#include "account/dispatch/MsgDespatcherBinder.h"
+#include "wire/dispatch/ClientMsgDespatcher.h"
+#include "wire/dispatch/MsgDespatcherBinder.h"
 #include "account/local/LocalAccountServer.h"
-#include "account/net/Msg.h"
-#include "account/net/TCPConn.h"
-#include "account/net/TcpClient.h"
-#include "account/server/TcpServer.h"
+#include "wire/net/Msg.h"
+#include "wire/net/TCPConn.h"
+#include "wire/net/TcpClient.h"
+#include "wire/server/TcpServer.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/local/LocalAccountServer.h"
 #include "account/modules/ClientNetworkAssembly.h"
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/Msg.h"
+#include "wire/net/TEncryption.h"
 #include "data/store/PlayerData.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"

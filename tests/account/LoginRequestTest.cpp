@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/app/PlayerPrefs.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "account/channel/ChannelController.h"

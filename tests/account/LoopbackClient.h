@@ -12,8 +12,8 @@
 
 #include <asio.hpp>
 
-#include "account/net/MsgBody.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/MsgBody.h"
+#include "wire/net/TEncryption.h"
 
 namespace game::test {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "account/dispatch/Task.h"
-#include "account/net/Msg.h"
-#include "account/server/BaseServer.h"
+#include "wire/dispatch/Task.h"
+#include "wire/net/Msg.h"
+#include "wire/server/BaseServer.h"
 #include "tests/account/ClientNetworkFixture.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
-#include "account/net/Msg.h"
-#include "account/net/S.h"
+#include "wire/net/Msg.h"
+#include "wire/net/S.h"
 
 namespace game {
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "account/net/CircularBuffer.h"
-#include "account/net/PacketParser.h"
+#include "wire/net/CircularBuffer.h"
+#include "wire/net/PacketParser.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace game {

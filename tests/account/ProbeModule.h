@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "account/dispatch/Task.h"
-#include "account/dispatch/ClientMsgHandler.h"
+#include "wire/dispatch/Task.h"
+#include "wire/dispatch/ClientMsgHandler.h"
 
 namespace game::test {
 

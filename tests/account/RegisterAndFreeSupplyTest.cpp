@@ -8,7 +8,7 @@
 #include "account/channel/MarketChannel.h"
 #include "account/modules/NetFreeSupplyModule.h"
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/app/SystemInfo.h"

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/modules/MsgNeedShowWaitingViewHelper.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "account/modules/NetRequestWaitingView.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"

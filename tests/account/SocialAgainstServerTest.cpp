@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalSocialService.h"
@@ -16,9 +16,9 @@
 #include "account/modules/NetNoticeModule.h"
 #include "account/modules/NetRankModule.h"
 #include "account/modules/NetReportHangUpModule.h"
-#include "account/net/Msg.h"
-#include "account/net/TcpClient.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/Msg.h"
+#include "wire/net/TcpClient.h"
+#include "wire/net/TEncryption.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/ClientState.h"
 #include "engine/app/Application.h"

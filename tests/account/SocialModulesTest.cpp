@@ -9,7 +9,7 @@
 #include "account/modules/NetNoticeModule.h"
 #include "account/modules/NetRankModule.h"
 #include "account/modules/NetReportHangUpModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/ClientState.h"
 #include "engine/app/PlayerPrefs.h"

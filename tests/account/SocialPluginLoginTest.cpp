@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "account/channel/SocialPluginControllers.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "tests/account/ChannelLoginFixture.h"
 #include "tests/support/WeChatTokenService.h"
 

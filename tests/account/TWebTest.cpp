@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "account/connection/TWeb.h"
+#include "wire/connection/TWeb.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "tests/account/AccountTestSupport.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "account/modules/NetTableSyncModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/PlayerPrefs.h"
 #include "framework/core/LocalDBCtrl.h"

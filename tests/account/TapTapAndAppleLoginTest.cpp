@@ -5,7 +5,7 @@
 
 #include "account/channel/ApplePluginController.h"
 #include "account/channel/TapTapPluginController.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Debug.h"
 #include "engine/ui/InputField.h"

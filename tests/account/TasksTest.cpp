@@ -6,7 +6,7 @@
 
 #include "account/modules/NetTaskModule.h"
 #include "account/modules/TaskController.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "tests/account/AlertProbe.h"
 #include "tests/account/ClientNetworkFixture.h"

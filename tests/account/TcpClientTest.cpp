@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "account/net/Msg.h"
-#include "account/net/MsgBody.h"
-#include "account/net/TCPConn.h"
-#include "account/net/TcpClient.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/Msg.h"
+#include "wire/net/MsgBody.h"
+#include "wire/net/TCPConn.h"
+#include "wire/net/TcpClient.h"
+#include "wire/net/TEncryption.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"

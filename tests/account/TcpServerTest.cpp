@@ -14,9 +14,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "account/net/Msg.h"
-#include "account/net/MsgBody.h"
-#include "account/server/TcpServer.h"
+#include "wire/net/Msg.h"
+#include "wire/net/MsgBody.h"
+#include "wire/server/TcpServer.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "framework/core/Actor.h"

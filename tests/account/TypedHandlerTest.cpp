@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "account/dispatch/JsonTokenReader.h"
-#include "account/dispatch/MH.h"
+#include "wire/dispatch/JsonTokenReader.h"
+#include "wire/dispatch/MH.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace game {

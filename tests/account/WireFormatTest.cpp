@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/net/BaseConn.h"
-#include "account/net/Msg.h"
-#include "account/net/MsgBody.h"
-#include "account/net/TEncryption.h"
+#include "wire/net/BaseConn.h"
+#include "wire/net/Msg.h"
+#include "wire/net/MsgBody.h"
+#include "wire/net/TEncryption.h"
 #include "tests/account/AccountTestSupport.h"
 
 namespace game {

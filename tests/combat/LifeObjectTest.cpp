@@ -13,7 +13,7 @@
 #include "combat/life/ScoreType.h"
 #include "combat/life/TestImplementDamage.h"
 #include "engine/input/Input.h"
-#include "editor/construct/ConstructGameSceneBound.h"
+#include "combat/construct/ConstructGameSceneBound.h"
 #include "engine/core/Messages.h"
 #include "engine/physics/BoxCollider.h"
 #include "combat/physics/FloatObject.h"

@@ -12,7 +12,7 @@
 
 #include "LifeTestSupport.h"
 #include "TankTestSupport.h"
-#include "editor/construct/ConstructGameSceneModule.h"
+#include "combat/construct/ConstructGameSceneModule.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "netcode/transport/Transport.h"

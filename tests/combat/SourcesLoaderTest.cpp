@@ -11,7 +11,7 @@
 
 #include "combat/loading/ResourcesLoader.h"
 #include "combat/weapons/NetTankShellManager.h"
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/World.h"

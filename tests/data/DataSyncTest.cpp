@@ -5,9 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/net/Msg.h"
-#include "data/store/BaseNetDataSyncComponent.h"
-#include "data/store/NetComponentDataSyncModule.h"
+#include "wire/net/Msg.h"
+#include "account/modules/BaseNetDataSyncComponent.h"
+#include "account/modules/NetComponentDataSyncModule.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"

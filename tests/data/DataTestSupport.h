@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/dispatch/ClientMsgDespatcher.h"
-#include "account/net/BaseConn.h"
+#include "wire/dispatch/ClientMsgDespatcher.h"
+#include "wire/net/BaseConn.h"
 #include "support/LogCapture.h"
 
 namespace testsupport {

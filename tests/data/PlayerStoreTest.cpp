@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TableReader.h"
 #include "engine/core/Entity.h"

@@ -9,10 +9,10 @@
 
 #include "TablesTestSupport.h"
 #include "data/tables/CurrencyType.h"
-#include "data/vocab/EnumText.h"
-#include "data/vocab/ExplosionObjectType.h"
+#include "vocab/EnumText.h"
+#include "vocab/ExplosionObjectType.h"
 #include "data/tables/ShellProperty.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "data/tables/TaskLogic.h"
 #include "data/tables/WeaponType.h"
 #include "framework/core/Config.h"

@@ -7,7 +7,7 @@
 #include "DataTestSupport.h"
 #include "TablesTestSupport.h"
 #include "account/modules/NetTableSyncModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "framework/core/LocalDBCtrl.h"

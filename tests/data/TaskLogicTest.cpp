@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "TablesTestSupport.h"
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/modules/TaskController.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/TaskGroup.h"

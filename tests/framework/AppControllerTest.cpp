@@ -9,7 +9,7 @@
 #include "account/antiaddiction/AntiAddictionController.h"
 #include "account/channel/ChannelController.h"
 #include "host/HostActivity.h"
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"

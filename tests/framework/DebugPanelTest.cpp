@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "account/connection/TNetworkManager.h"
+#include "wire/connection/TNetworkManager.h"
 #include "account/modules/NetFreeSupplyModule.h"
 #include "account/modules/NetPlayerLoginModule.h"
-#include "account/net/Msg.h"
+#include "wire/net/Msg.h"
 #include "engine/core/DebugDraw.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"

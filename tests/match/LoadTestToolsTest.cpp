@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "account/connection/TNetworkManager.h"
-#include "account/net/TcpClient.h"
+#include "wire/connection/TNetworkManager.h"
+#include "wire/net/TcpClient.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"

@@ -14,7 +14,7 @@
 #include "combat/bodies/NetTurretLayer.h"
 #include "combat/life/Damage.h"
 #include "combat/net/Xtension.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/math/Vector2.h"

@@ -20,7 +20,7 @@
 #include "combat/bodies/NetTurretLayer.h"
 #include "combat/life/Damage.h"
 #include "combat/net/Xtension.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/World.h"

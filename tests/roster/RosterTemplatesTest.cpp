@@ -10,7 +10,7 @@
 #include "combat/bodies/BaseTankBody.h"
 #include "combat/loading/ResourcesLoader.h"
 #include "combat/loading/SourcesLoader.h"
-#include "data/vocab/EnumText.h"
+#include "vocab/EnumText.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "framework/core/ModuleRoot.h"

@@ -14,7 +14,7 @@
 #include "combat/life/Damage.h"
 #include "combat/net/Xtension.h"
 #include "combat/weapons/BaseTurret.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"

@@ -17,7 +17,7 @@
 #include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/NetTurretLayer.h"
 #include "combat/bodies/SingleSkillTankBody.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/core/LayerMask.h"
 #include "engine/math/Quaternion.h"

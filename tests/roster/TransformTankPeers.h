@@ -13,7 +13,7 @@
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetServerModule.h"
 #include "combat/bodies/NetTankBody.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/core/Entity.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/EntityTemplate.h"

@@ -4,17 +4,14 @@
 #include "engine/scene/BuiltinComponents.h"
 
 namespace engine {
-namespace {
-const bool kLoaders = [] {
+// Registers this module's asset loaders with the resources.
+void RegisterAudioLoaders() {
     Resources::RegisterLoader(".clip", LoadClipFile);
     Resources::RegisterLoader(".wav", LoadWavFile);
-    return true;
-}();
-}  // namespace
+}
 
 // Registers this module's component types with the component registry.
 void RegisterAudioComponents() {
-    (void)kLoaders;
     AudioSource::RegisterType();
     AudioListener::RegisterType();
 }

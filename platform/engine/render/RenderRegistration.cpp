@@ -13,10 +13,8 @@
 #include "engine/scene/BuiltinComponents.h"
 
 namespace engine {
-namespace {
-// Loaders are in place before any load, whether or not the component
-// registry has been used yet.
-const bool kLoaders = [] {
+// Registers this module's asset loaders with the resources.
+void RegisterRenderLoaders() {
     Resources::RegisterLoader(".mat", LoadMaterialFile);
     Resources::RegisterLoader(".texture", LoadTextureFile);
     Resources::RegisterLoader(".sprite", LoadSpriteFile);
@@ -24,14 +22,11 @@ const bool kLoaders = [] {
     Resources::RegisterLoader(".mesh", LoadMeshFile);
     Resources::RegisterLoader(".anim", LoadAnimationClipFile);
     Resources::RegisterLoader(".terrain", LoadTerrainFile);
-    return true;
-}();
-}  // namespace
+}
 
 // Registers this module's component types with the component registry,
 // bases before the types that inherit their fields.
 void RegisterRenderComponents() {
-    (void)kLoaders;
     Renderer::RegisterType();
     MeshRenderer::RegisterType();
     SkinnedMeshRenderer::RegisterType();

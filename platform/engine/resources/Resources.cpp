@@ -7,6 +7,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/World.h"
+#include "engine/scene/BuiltinComponents.h"
 #include "engine/scene/EntityTemplate.h"
 
 namespace engine {
@@ -36,6 +37,13 @@ State& S() {
         st.loaders[".prefab"] = LoadEntityTemplate;
         return st;
     }();
+    // The engine modules' own loaders are in place before any load; adding
+    // them comes back here while the flag is already set.
+    static bool builtinLoaders = false;
+    if (!builtinLoaders) {
+        builtinLoaders = true;
+        RegisterBuiltinLoaders();
+    }
     return s;
 }
 

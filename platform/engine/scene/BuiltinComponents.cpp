@@ -11,4 +11,10 @@ void RegisterBuiltinComponents() {
     RegisterAudioComponents();
 }
 
+void RegisterBuiltinLoaders() {
+    RegisterRenderLoaders();
+    RegisterUILoaders();
+    RegisterAudioLoaders();
+}
+
 }  // namespace engine

@@ -10,4 +10,11 @@ void RegisterPhysicsComponents();
 void RegisterRenderComponents();
 void RegisterUIComponents();
 void RegisterAudioComponents();
+
+// Registers the engine modules' asset loaders (materials, sprites, fonts,
+// clips ...) with the resources; run once, on the resources' first use.
+void RegisterBuiltinLoaders();
+void RegisterRenderLoaders();
+void RegisterUILoaders();
+void RegisterAudioLoaders();
 }  // namespace engine

@@ -41,16 +41,23 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) {
     return nullptr;
 }
 
-const ComponentType* ComponentRegistry::Find(const std::type_info& type) {
-    const std::type_index index(type);
+const ComponentType* ComponentRegistry::Find(const std::type_info& type) { return Find(std::type_index(type)); }
+
+const ComponentType* ComponentRegistry::Find(std::type_index index) {
     for (const auto& t : Types())
         if (t->type == index) return t.get();
     return nullptr;
 }
 
+const ComponentType* ComponentType::Base() const {
+    if (!resolvedBase && baseType) resolvedBase = ComponentRegistry::Find(*baseType);
+    return resolvedBase;
+}
+
 const FieldInfo* ComponentType::FindField(std::string_view field) const {
     for (const auto& f : fields)
         if (f.name == field) return &f;
+    const ComponentType* base = Base();
     return base ? base->FindField(field) : nullptr;
 }
 

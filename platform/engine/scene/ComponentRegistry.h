@@ -14,6 +14,7 @@
 // ({"asset": "1ExplosionObjects/Shell"}).
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -64,10 +65,14 @@ struct ComponentType {
     std::type_index type;
     std::function<Component*(Entity&)> add;
     std::vector<FieldInfo> fields;
-    const ComponentType* base = nullptr;
+    // The type whose fields this one inherits; looked up on first use, so a
+    // layer may register its types in any order.
+    std::optional<std::type_index> baseType;
+    const ComponentType* Base() const;
+    mutable const ComponentType* resolvedBase = nullptr;
     // fields of this type and its registered bases, most basic first
     void ForEachField(const std::function<void(const FieldInfo&)>& fn) const {
-        if (base) base->ForEachField(fn);
+        if (const ComponentType* base = Base()) base->ForEachField(fn);
         for (const auto& f : fields) fn(f);
     }
     const FieldInfo* FindField(std::string_view field) const;
@@ -106,11 +111,10 @@ public:
             type_->fields.push_back(std::move(f));
             return *this;
         }
-        // Inherit the fields of a registered base type (register the base first,
-        // in the same file or through a function both files call).
+        // Inherit the fields of a registered base type.
         template <typename Base>
         Builder& Inherits() {
-            type_->base = ComponentRegistry::Find(typeid(Base));
+            type_->baseType = std::type_index(typeid(Base));
             return *this;
         }
 
@@ -121,7 +125,7 @@ public:
     template <typename T>
     static Builder<T> Register(std::string name) {
         auto type = std::make_unique<ComponentType>(ComponentType{
-            name, std::type_index(typeid(T)), [](Entity& e) -> Component* { return e.AddComponent<T>(); }, {}, nullptr});
+            name, std::type_index(typeid(T)), [](Entity& e) -> Component* { return e.AddComponent<T>(); }, {}, {}});
         ComponentType& ref = *type;
         Add(std::move(type));
         return Builder<T>(ref);
@@ -136,6 +140,7 @@ public:
 
     static const ComponentType* Find(std::string_view name);
     static const ComponentType* Find(const std::type_info& type);
+    static const ComponentType* Find(std::type_index type);
     static const ComponentType* Of(const Component& c) { return Find(typeid(c)); }
 
     // A component's registered fields as a JSON object, and the reverse.

@@ -15,18 +15,15 @@
 #include "engine/ui/Toggle.h"
 
 namespace engine {
-namespace {
-const bool kLoaders = [] {
+// Registers this module's asset loaders with the resources.
+void RegisterUILoaders() {
     Resources::RegisterLoader(".ttf", LoadFontFile);
     Resources::RegisterLoader(".otf", LoadFontFile);
-    return true;
-}();
-}  // namespace
+}
 
 // Registers this module's component types with the component registry,
 // bases before the types that inherit their fields.
 void RegisterUIComponents() {
-    (void)kLoaders;
     RectTransform::RegisterType();
     Canvas::RegisterType();
     CanvasScaler::RegisterType();

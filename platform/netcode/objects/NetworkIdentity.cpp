@@ -89,9 +89,4 @@ void RegisterNetcodeComponents() {
     (void)registered;
 }
 
-namespace {
-// Scenes and templates may name the identity before any role starts.
-const bool kRegisteredAtLoad = (RegisterNetcodeComponents(), true);
-}  // namespace
-
 }  // namespace netcode

@@ -26,16 +26,15 @@ ManagerState* CurrentState() {
     return world ? &world->Service<ManagerState>() : nullptr;
 }
 
-const bool kRegistered = [] {
+}  // namespace
+
+void RegisterNetworkManagerTypes() {
     engine::ComponentRegistry::Register<NetworkManager>("NetworkManager")
         .Field("onlineScene", &NetworkManager::onlineScene)
         .Field("offlineScene", &NetworkManager::offlineScene)
         .Field("networkAddress", &NetworkManager::networkAddress);
     engine::ComponentRegistry::Register<NetworkTransport>("NetworkTransport").Field("port", &NetworkTransport::port);
-    return true;
-}();
-
-}  // namespace
+}
 
 // ---------------------------------------------------------------- settings
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "combat/bodies/NetTankBody.h"
-#include "data/vocab/TankType.h"
+#include "vocab/TankType.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"

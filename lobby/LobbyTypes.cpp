@@ -1,0 +1,27 @@
+#include "lobby/LobbyTypes.h"
+
+#include "engine/scene/LayerRegistry.h"
+#include "lobby/offline/OfflineModeHooks.h"
+
+namespace game {
+
+// Every file of the layer that registers something, by its register
+// function's name (Register<Name>Types, defined in <Name>.cpp).
+#define GAME_LOBBY_REGISTERING_FILES(X) \
+    X(StartSceneController) \
+    X(StoreView)
+
+#define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
+GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
+#undef GAME_DECLARE_REGISTER
+
+void RegisterLobbyTypes() {
+    if (!engine::LayerRegistry::Enter("lobby", {"engine", "framework", "data", "account"})) return;
+#define GAME_CALL_REGISTER(Name) Register##Name##Types();
+    GAME_LOBBY_REGISTERING_FILES(GAME_CALL_REGISTER)
+#undef GAME_CALL_REGISTER
+    // the hooks of the layers below
+    RegisterOfflineModeHooks();
+}
+
+}  // namespace game

@@ -1,0 +1,10 @@
+#pragma once
+namespace game {
+
+// Registers the wire layer: its component types, messages, codecs and
+// remote calls, then the hooks it fills in the layers below it. Needs the
+// layers it uses registered first (engine, host, framework); a second call does
+// nothing.
+void RegisterWireTypes();
+
+}  // namespace game

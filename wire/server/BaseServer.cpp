@@ -1,0 +1,10 @@
+#include "wire/server/BaseServer.h"
+
+namespace game {
+
+void BaseServer::OnDestroy() {
+    ObjectInActor::OnDestroy();
+    msgHandler = nullptr;
+}
+
+}  // namespace game

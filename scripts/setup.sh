@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libasio-dev libenet-dev libglm-dev libbullet-dev
   librecast-dev libcpp-httplib-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang lld python3
+  clang lld clang-format python3
 )
 
 missing=()

@@ -22,7 +22,7 @@ namespace {
 using G = Garden233ChannelController;
 using O = OppoChannelController;
 using V = VivoChannelController;
-using X = XiaoMiChannelController;
+using XiaoMi = XiaoMiChannelController;
 using H = HuaWeiChannelController;
 
 void LogTest(const std::string& text) {
@@ -235,8 +235,8 @@ void RegisterStoreChannelControllersTypes() {
     engine::MessageRegistry::Register("J2U_OnLogin", &O::J2U_OnLogin);
     engine::MessageRegistry::Register("J2U_FinishInit", &V::J2U_FinishInit);
     engine::MessageRegistry::Register("J2U_OnLogin", &V::J2U_OnLogin);
-    engine::MessageRegistry::Register("J2U_FinishInit", &X::J2U_FinishInit);
-    engine::MessageRegistry::Register("J2U_OnLogin", &X::J2U_OnLogin);
+    engine::MessageRegistry::Register("J2U_FinishInit", &XiaoMi::J2U_FinishInit);
+    engine::MessageRegistry::Register("J2U_OnLogin", &XiaoMi::J2U_OnLogin);
     engine::MessageRegistry::Register("J2U_FinishInit", &H::J2U_FinishInit);
     engine::MessageRegistry::Register("J2U_OnLogin", &H::J2U_OnLogin);
     engine::MessageRegistry::Register("J2U_ShowNeedAgreeAlert", &H::J2U_ShowNeedAgreeAlert);

@@ -329,7 +329,7 @@ bool NetTankBody::IsWellFormed(const FrameMovementElement& record, const char** 
 
 // ---------------------------------------------------------------- client side
 
-void NetTankBody::UserCode_RpcAddMovement(FrameMovementElement record) {
+void NetTankBody::UserCode_RpcAddMovement(FrameMovementElement record) {  // NOLINT(performance-unnecessary-value-param)
     if (IsHoldedObject() || isServer()) return;
     const char* why = nullptr;
     if (!IsWellFormed(record, &why)) {

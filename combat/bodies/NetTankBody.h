@@ -105,7 +105,8 @@ public:
     void TargetAddVelocity(netcode::NetworkConnection* target);
     void TargetAddAbsoluteVelocity(netcode::NetworkConnection* target, const engine::Vector3& v);
     void TargetLostLocalControlFlag(bool lost, int32_t frame);
-    void UserCode_RpcAddMovement(FrameMovementElement record);
+    // By value: the remote-call registry decodes each parameter into its own value.
+    void UserCode_RpcAddMovement(FrameMovementElement record);  // NOLINT(performance-unnecessary-value-param)
     void UserCode_RpcSyncFrame(int32_t f);
     void UserCode_RpcChangePosition(engine::Vector3 pos);
     void UserCode_TargetAddVelocity();

@@ -3,8 +3,8 @@
 // the battle presentation gives the local player's tank its input and the
 // camera's follow, shakes the camera and shows the revive countdown.
 //
-// The higher layers fill these when their library starts
-// (RegisterPresentationHooks). They are behaviour, not
+// The higher layers fill these from their register functions
+// (RegisterPresentationTypes, RegisterMatchTypes). They are behaviour, not
 // game state, so they are kept once per process, and every call names the
 // world or the object it is for. A hook nobody filled does nothing, so the
 // combat core also runs alone (a battle server, the combat tests).

@@ -137,7 +137,9 @@ std::vector<engine::Handle<BaseLifeObject>> Damage::MakeRangeExplosion(BaseLifeO
         const bool forcedCrit = v.get() == hitLO && isHitCrit;
         const int32_t dealt = v->ImplementDamage(forcedCrit ? CloneForceCirt() : *this, damageSource);
         if (suckRate > 0 && attacker && v.get() != attacker)
-            attacker->AddHealth(Truncate(static_cast<float>(int64_t{dealt} * suckRate / 100) * 0.33f));
+            // Whole percent first, as every peer computes it: the integer step is the rule.
+            attacker->AddHealth(
+                Truncate(static_cast<float>(int64_t{dealt} * suckRate / 100) * 0.33f));  // NOLINT(bugprone-integer-division)
         if (range_force > 0 && v->CanBeAddRangeExplosionForce()) {
             if (engine::Rigidbody* body = v->GetComponent<engine::Rigidbody>())
                 body->AddExplosionForce(range_force, explosionPos, range, 3.0f, engine::ForceMode::VelocityChange);

@@ -34,7 +34,7 @@ public:
     using Writer = netcode::NetworkWriter;
     using Reader = netcode::NetworkReader;
 
-    // Idempotent; runs once at static initialisation too.
+    // Idempotent; the combat layer's register function runs it at start.
     static void Register();
 
     // messages

@@ -3,7 +3,7 @@
 // the local player's tank gets its joystick, its turret the tap-to-fire input
 // and the camera rig's follower follows it; area explosions shake the world's
 // battle camera; the revive countdown shows on the world's HUD. Called once
-// at start-up (InputRegistration.cpp); a second call changes nothing.
+// at start-up (RegisterPresentationTypes); a second call changes nothing.
 namespace game {
 
 void RegisterPresentationHooks();

@@ -17,7 +17,7 @@ constexpr double kFrame = 0.125;
 class EasedMoverTest : public ::testing::Test {
 protected:
     void Frames(int n) { world.AdvanceFrames(n, kFrame); }
-    float X() const { return mover->transform().position().x; }
+    float PositionX() const { return mover->transform().position().x; }
 
     engine::World world;
     engine::Entity* part = engine::Entity::Create("part");
@@ -29,12 +29,12 @@ TEST_F(EasedMoverTest, EasesAlongTheWayAndLandsExactlyOnceOnTheTarget) {
     float xAtFinish = -1.0f;
     mover->GoTo(engine::Vector3(8, 0, 0), 1.0f, [&] {
         ++finished;
-        xAtFinish = X();
+        xAtFinish = PositionX();
     });
     Frames(2);
-    EXPECT_FLOAT_EQ(X(), 8 * 0.15625f) << "a quarter of the time, 15.625 % of the way";
+    EXPECT_FLOAT_EQ(PositionX(), 8 * 0.15625f) << "a quarter of the time, 15.625 % of the way";
     Frames(2);
-    EXPECT_FLOAT_EQ(X(), 4.0f) << "half the time, half the way";
+    EXPECT_FLOAT_EQ(PositionX(), 4.0f) << "half the time, half the way";
     Frames(4);
     EXPECT_EQ(finished, 0) << "at exactly the duration the move is not over yet";
     Frames(1);
@@ -86,7 +86,7 @@ TEST_F(EasedMoverTest, AZeroDurationLandsInTheFirstFrame) {
     mover->GoTo(engine::Vector3(3, 0, 0), 0.0f, [&] { ++finished; });
     Frames(1);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(X(), 3.0f);
+    EXPECT_EQ(PositionX(), 3.0f);
 }
 
 TEST_F(EasedMoverTest, LevelTurnKeepsTheHeadingAndDropsThePitch) {

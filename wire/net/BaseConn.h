@@ -87,8 +87,9 @@ public:
     std::unordered_map<uint16_t, MsgStatics> dicMsgStatics;
     bool CanReuse() const { return !isWorking_ && lockForMsg.empty(); }
     bool CheckIfMsgLocked(uint16_t id) const;
-    void Add____________MsgLock____________(uint16_t id);
-    void Remove_________MsgLock____________(uint16_t id);
+    // The system's own names, shared with the server code: kept as they stand.
+    void Add____________MsgLock____________(uint16_t id);     // NOLINT(bugprone-reserved-identifier)
+    void Remove_________MsgLock____________(uint16_t id);     // NOLINT(bugprone-reserved-identifier)
     void InitMsgContent();
     static void InitMsgStaticForConn(BaseConn& conn);
     static void SetDontLogMsg(std::vector<uint16_t> list);

@@ -1,11 +1,14 @@
 #pragma once
 // Component types by name, with their serialised fields, so templates and
 // scenes (JSON) can create components and set their fields. Each type
-// registers once, next to its class:
+// registers once, in its file's register function, which its layer's
+// register function calls at program start:
 //
-//   const auto reg = engine::ComponentRegistry::Register<NetTankBody>("NetTankBody")
-//                        .Field("moveSpeed", &NetTankBody::moveSpeed)
-//                        .Field("turret", &NetTankBody::turret);   // Handle<Transform>
+//   void RegisterNetTankBodyTypes() {
+//       engine::ComponentRegistry::Register<NetTankBody>("NetTankBody")
+//           .Field("moveSpeed", &NetTankBody::moveSpeed)
+//           .Field("turret", &NetTankBody::turret);   // Handle<Transform>
+//   }
 //
 // A field may be any type nlohmann::json converts (numbers, strings, enums,
 // engine math types, vectors of them), a Handle<T> to an entity or component

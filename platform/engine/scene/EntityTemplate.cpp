@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/LayerRegistry.h"
 
 namespace engine {
 namespace {
@@ -168,7 +169,9 @@ struct Builder {
         if (typeName == "Transform") return;  // every entity has one; its pose is on the node
         const ComponentType* type = ComponentRegistry::Find(typeName);
         if (!type) {
-            Debug::LogError(context + ": unknown component type '" + typeName + "' on '" + e.name() + "'");
+            // Usually a program that never registered the layer of the type.
+            Debug::LogError(context + ": unknown component type '" + typeName + "' on '" + e.name() +
+                            "' (registered layers: " + LayerRegistry::Describe() + ")");
             return;
         }
         Component* comp = type->add(e);

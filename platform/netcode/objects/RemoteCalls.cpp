@@ -13,20 +13,6 @@ std::unordered_map<RemoteCallId, RemoteCallEntry>& Table() {
 }
 }  // namespace
 
-RemoteCallId RemoteCalls::IdOf(std::string_view typeName, std::string_view name) {
-    uint32_t hash = 2166136261u;  // FNV-1a of "Type.Name"
-    auto mix = [&hash](std::string_view s) {
-        for (char c : s) {
-            hash ^= static_cast<uint8_t>(c);
-            hash *= 16777619u;
-        }
-    };
-    mix(typeName);
-    mix(".");
-    mix(name);
-    return hash;
-}
-
 RemoteCallId RemoteCalls::Register(RemoteCallKind kind, std::string typeName, std::string name, bool requiresAuthority,
                                    Invoker invoke) {
     const RemoteCallId id = IdOf(typeName, name);

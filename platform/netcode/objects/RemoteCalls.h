@@ -6,9 +6,11 @@
 // "Class.Name".
 //
 //   // NetFrame.cpp
-//   const netcode::RemoteCallId NetFrame::kRpcSyncFrame =
-//       netcode::RemoteCalls::RegisterRpc("NetFrame", "RpcSyncFrame", &NetFrame::UserCode_RpcSyncFrame);
+//   const netcode::RemoteCallId NetFrame::kRpcSyncFrame = netcode::RemoteCalls::IdOf("NetFrame", "RpcSyncFrame");
 //   void NetFrame::RpcSyncFrame(int f) { SendRpc(kRpcSyncFrame, netcode::Channels::Unreliable, f); }
+//   void RegisterNetFrameTypes() {   // called by its layer's register function
+//       netcode::RemoteCalls::RegisterRpc("NetFrame", "RpcSyncFrame", &NetFrame::UserCode_RpcSyncFrame);
+//   }
 //
 // Arguments are decoded with the codecs (NetworkCodecs.h) in parameter order.
 #include <cstdint>
@@ -42,7 +44,21 @@ class RemoteCalls {
 public:
     using Invoker = std::function<bool(NetworkBehaviour&, NetworkReader&, NetworkConnection*)>;
 
-    static RemoteCallId IdOf(std::string_view typeName, std::string_view name);
+    // The wire id of a call: constant, so an id member needs no initialiser
+    // at start-up and is the same in every peer whatever registered first.
+    static constexpr RemoteCallId IdOf(std::string_view typeName, std::string_view name) {
+        uint32_t hash = 2166136261u;  // FNV-1a of "Type.Name"
+        auto mix = [&hash](std::string_view s) {
+            for (char c : s) {
+                hash ^= static_cast<uint8_t>(c);
+                hash *= 16777619u;
+            }
+        };
+        mix(typeName);
+        mix(".");
+        mix(name);
+        return hash;
+    }
     // A later registration of the same class and name replaces the earlier.
     static RemoteCallId Register(RemoteCallKind kind, std::string typeName, std::string name, bool requiresAuthority,
                                  Invoker invoke);

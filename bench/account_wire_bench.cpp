@@ -29,7 +29,8 @@ std::string ArgText(size_t bytes) {
 }
 
 void SetUpKey() {
-    TEncryption::SetKey({0x5A, 0xC3, 0x17, 0x88, 0x21, 0x9E, 0x4B, 0xF0, 0x36, 0x0D, 0xE7, 0x72, 0xB9, 0x64, 0x1F, 0xA5});
+    TEncryption::SetKey(
+        {0x5A, 0xC3, 0x17, 0x88, 0x21, 0x9E, 0x4B, 0xF0, 0x36, 0x0D, 0xE7, 0x72, 0xB9, 0x64, 0x1F, 0xA5});
 }
 
 void BM_FrameScrambleParse(benchmark::State& state) {
@@ -41,8 +42,8 @@ void BM_FrameScrambleParse(benchmark::State& state) {
         std::vector<uint8_t> body = BuildBody(Msg::CHANGE_PROPERTY, text);
         TEncryption::Encrypt(body);
         const auto n = static_cast<uint32_t>(body.size());
-        const uint8_t length[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                                   static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+        const uint8_t length[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                                   static_cast<uint8_t>(n >> 24)};
         wire.Write(length);
         wire.Write(body);
         if (!parser.Parse()) state.SkipWithError("frame not cut");
@@ -76,8 +77,8 @@ void BM_FrameScrambleOnly(benchmark::State& state) {
         std::vector<uint8_t> body = BuildBody(Msg::CHANGE_PROPERTY, text);
         TEncryption::Encrypt(body);
         const auto n = static_cast<uint32_t>(body.size());
-        const uint8_t length[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
-                                   static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
+        const uint8_t length[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                                   static_cast<uint8_t>(n >> 24)};
         wire.Write(length);
         wire.Write(body);
         parser.Parse();

@@ -28,20 +28,33 @@ using namespace game;
 template <typename T>
 T Sample();
 template <>
-ShellCommand Sample() { return ShellCommand(100, {1, 2, 3}, {0, 0, 12}); }
+ShellCommand Sample() {
+    return ShellCommand(100, {1, 2, 3}, {0, 0, 12});
+}
 template <>
-MissileCommand Sample() { return MissileCommand(100, {1, 2, 3}, {0, 0, 12}, {5, 0, 30}); }
+MissileCommand Sample() {
+    return MissileCommand(100, {1, 2, 3}, {0, 0, 12}, {5, 0, 30});
+}
 template <>
-BombCommand Sample() { return BombCommand(100, {4, 0, 9}); }
+BombCommand Sample() {
+    return BombCommand(100, {4, 0, 9});
+}
 template <>
-TurretCommand Sample() { return TurretCommand(100, {0.5f, 0, 8}); }
+TurretCommand Sample() {
+    return TurretCommand(100, {0.5f, 0, 8});
+}
 template <>
-SnapShootMovement Sample() { return SnapShootMovement({1, 2, 3}, engine::Quaternion(0, 0.7071f, 0, 0.7071f)); }
+SnapShootMovement Sample() {
+    return SnapShootMovement({1, 2, 3}, engine::Quaternion(0, 0.7071f, 0, 0.7071f));
+}
 template <>
-PhysicMovement Sample() { return PhysicMovement({1, 2, 3}, {0, 90, 0}, {0, 0, 4}, {0, 1, 0}); }
+PhysicMovement Sample() {
+    return PhysicMovement({1, 2, 3}, {0, 90, 0}, {0, 0, 4}, {0, 1, 0});
+}
 template <>
 FrameMovementElement Sample() {
-    return FrameMovementElement(100, FrameMovementElement::kSnapShoot, Xtension::GetMsgBytes(Sample<SnapShootMovement>()));
+    return FrameMovementElement(100, FrameMovementElement::kSnapShoot,
+                                Xtension::GetMsgBytes(Sample<SnapShootMovement>()));
 }
 
 // Stops the program when a record has no codec: timing the missing-codec
@@ -59,9 +72,9 @@ bool CodecsPresent(benchmark::State& state) {
 void Report(benchmark::State& state, size_t bytesPerIteration, size_t recordsPerIteration, size_t allocations) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytesPerIteration));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(recordsPerIteration));
-    state.counters["allocs/record"] = benchmark::Counter(
-        static_cast<double>(allocations) /
-        static_cast<double>(static_cast<size_t>(state.iterations()) * recordsPerIteration));
+    state.counters["allocs/record"] =
+        benchmark::Counter(static_cast<double>(allocations) /
+                           static_cast<double>(static_cast<size_t>(state.iterations()) * recordsPerIteration));
 }
 
 template <typename T>
@@ -121,10 +134,10 @@ void BM_Memcpy(benchmark::State& state) {
     Report(state, bytes.size(), 1, bench::gAllocations.load() - before);
 }
 
-#define BATTLE_COMMAND_BENCH(T)                          \
-    BENCHMARK(BM_Encode<T>)->Name("Encode/" #T);         \
-    BENCHMARK(BM_Decode<T>)->Name("Decode/" #T);         \
-    BENCHMARK(BM_RoundTrip<T>)->Name("RoundTrip/" #T);   \
+#define BATTLE_COMMAND_BENCH(T) \
+    BENCHMARK(BM_Encode<T>)->Name("Encode/" #T); \
+    BENCHMARK(BM_Decode<T>)->Name("Decode/" #T); \
+    BENCHMARK(BM_RoundTrip<T>)->Name("RoundTrip/" #T); \
     BENCHMARK(BM_Memcpy<T>)->Name("Memcpy/" #T)
 
 BATTLE_COMMAND_BENCH(ShellCommand);
@@ -141,10 +154,9 @@ BATTLE_COMMAND_BENCH(FrameMovementElement);
 // (the movement element packs its pose first, as the recorder does), some
 // turret aims, a few shots.
 enum class Kind { Shell, Missile, Bomb, Turret, Physic, Movement };
-constexpr Kind kMix[] = {Kind::Movement, Kind::Turret, Kind::Movement, Kind::Physic,   Kind::Movement,
-                         Kind::Shell,    Kind::Movement, Kind::Turret, Kind::Movement, Kind::Missile,
-                         Kind::Movement, Kind::Bomb,     Kind::Movement, Kind::Turret, Kind::Physic,
-                         Kind::Movement};
+constexpr Kind kMix[] = {Kind::Movement, Kind::Turret, Kind::Movement, Kind::Physic,  Kind::Movement, Kind::Shell,
+                         Kind::Movement, Kind::Turret, Kind::Movement, Kind::Missile, Kind::Movement, Kind::Bomb,
+                         Kind::Movement, Kind::Turret, Kind::Physic,   Kind::Movement};
 constexpr size_t kStreamRecords = 256;
 
 struct MixedStream {

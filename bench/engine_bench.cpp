@@ -21,7 +21,7 @@ void BM_FrameWithUpdatingBehaviours(benchmark::State& state) {
     engine::World world;
     const auto count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) engine::Entity::Create("e")->AddComponent<Spinner>();
-    world.Tick(0.016);  // starts
+    world.Tick(0.016);                     // starts
     for (auto _ : state) world.Tick(0.0);  // no physics step: the update walk alone
     state.SetItemsProcessed(state.iterations() * count);
 }

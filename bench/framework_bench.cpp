@@ -36,7 +36,8 @@ void BM_ManagedWalk10k(benchmark::State& state) {
         c->SetEnabled(true);
         objects.push_back(c);
     }
-    auto* driver = engine::Entity::Find("BeManageredUpdateController")->GetComponent<game::BeManageredUpdateController>();
+    auto* driver =
+        engine::Entity::Find("BeManageredUpdateController")->GetComponent<game::BeManageredUpdateController>();
     driver->Update();  // warm up
 
     long allocations = 0;

@@ -94,7 +94,8 @@ void BM_HostStep(benchmark::State& state) {
         clients.push_back(std::make_unique<Peer>(id));
         Peer& c = *clients.back();
         engine::WorldScope scope(c.world);
-        if (auto* e1 = ResLoader::Load<engine::EntityTemplate>("0Tanks/E1")) c.world.Service<netcode::NetworkClient>().RegisterPrefab(*e1);
+        if (auto* e1 = ResLoader::Load<engine::EntityTemplate>("0Tanks/E1"))
+            c.world.Service<netcode::NetworkClient>().RegisterPrefab(*e1);
         c.manager->networkAddress = "127.0.0.1";
         c.manager->SetNetworkPort(host.world.Service<netcode::NetworkServer>().port());
         c.manager->ApiStartClient_Online();
@@ -132,8 +133,8 @@ void BM_HostStep(benchmark::State& state) {
         }
     }
     int shots = 0;
-    const engine::Subscription heard = FlyerExplosionObject::onFlyerObjectInit(host.world).Subscribe(
-        [&](FlyerExplosionObject&) { ++shots; });
+    const engine::Subscription heard =
+        FlyerExplosionObject::onFlyerObjectInit(host.world).Subscribe([&](FlyerExplosionObject&) { ++shots; });
     for (auto _ : state) {
         for (auto& c : clients) c->world.Tick(step);
         const auto t0 = std::chrono::steady_clock::now();

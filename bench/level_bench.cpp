@@ -23,8 +23,9 @@ constexpr int kMaxFrames = 60 * 1200;
 // The components a level scene is made of; a program that dropped their
 // registration would play nothing.
 bool ComponentsRegistered(std::string& missing) {
-    for (const char* name : {"GameOverDetector", "EnemyTanksSetter", "MissionMode", "ReviveRegion", "TankGroupRoot",
-                             "CubeBonus", "BushReginController", "NetTankBody", "NetGameController", "NetTankShellManager"})
+    for (const char* name :
+         {"GameOverDetector", "EnemyTanksSetter", "MissionMode", "ReviveRegion", "TankGroupRoot", "CubeBonus",
+          "BushReginController", "NetTankBody", "NetGameController", "NetTankShellManager"})
         if (!engine::ComponentRegistry::Find(name)) {
             missing = name;
             return false;

@@ -173,7 +173,8 @@ void BM_LoopbackRoundTripSixClients(benchmark::State& state) {
         for (engine::World* w : worlds) w->Tick(0.02);
     }
     PumpUntil(worlds, [&] { return received == sent; });
-    state.counters["round_trip_us"] = received ? static_cast<double>(totalRtt) / static_cast<double>(received) / 1000.0 : 0;
+    state.counters["round_trip_us"] =
+        received ? static_cast<double>(totalRtt) / static_cast<double>(received) / 1000.0 : 0;
     state.counters["lost"] = static_cast<double>(sent - received);
     state.SetItemsProcessed(sent);
 }

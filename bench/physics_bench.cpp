@@ -25,8 +25,8 @@ constexpr int kTanks = 32;
 constexpr int kGroundX = 20;  // 20 x 10 boxes of 10 x 1 x 10 m
 constexpr int kGroundZ = 10;
 constexpr float kStep = 0.02f;
-constexpr float kSpeed = 5.0f;            // m/s
-constexpr float kTurn = 45.0f * kStep;    // degrees per step: circles of about 6 m
+constexpr float kSpeed = 5.0f;          // m/s
+constexpr float kTurn = 45.0f * kStep;  // degrees per step: circles of about 6 m
 constexpr int kRays = 1000;
 constexpr float kTankMass = 10.0f;
 
@@ -35,13 +35,17 @@ struct Part {
     btVector3 size;
 };
 const Part kTankParts[] = {
-    {{0.0f, 0.5f, 0.0f}, {2.5f, 1.0f, 4.5f}},    // hull
-    {{0.0f, 1.3f, -0.3f}, {1.6f, 0.6f, 2.0f}},   // turret
-    {{0.0f, 1.3f, 1.9f}, {0.2f, 0.2f, 2.5f}},    // barrel
+    {{0.0f, 0.5f, 0.0f}, {2.5f, 1.0f, 4.5f}},   // hull
+    {{0.0f, 1.3f, -0.3f}, {1.6f, 0.6f, 2.0f}},  // turret
+    {{0.0f, 1.3f, 1.9f}, {0.2f, 0.2f, 2.5f}},   // barrel
 };
 
-btVector3 TankStart(int i) { return btVector3(-80.0f + 10.0f * static_cast<float>(i % 8), 0.05f, -30.0f + 15.0f * static_cast<float>(i / 8)); }
-btVector3 GroundCenter(int x, int z) { return btVector3(-95.0f + 10.0f * static_cast<float>(x), -0.5f, -45.0f + 10.0f * static_cast<float>(z)); }
+btVector3 TankStart(int i) {
+    return btVector3(-80.0f + 10.0f * static_cast<float>(i % 8), 0.05f, -30.0f + 15.0f * static_cast<float>(i / 8));
+}
+btVector3 GroundCenter(int x, int z) {
+    return btVector3(-95.0f + 10.0f * static_cast<float>(x), -0.5f, -45.0f + 10.0f * static_cast<float>(z));
+}
 
 // Ray origins spread over the ground, the same for both sides.
 std::vector<btVector3> RayOrigins() {

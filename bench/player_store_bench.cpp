@@ -41,10 +41,12 @@ Json LoginContent() {
         shells[std::to_string(static_cast<int>(s))] = shell;
     }
     Json friends = Json::object();
-    for (int id = 1; id <= 30; ++id) friends[std::to_string(id)] = {{"friend_id", id}, {"friend_nickname", "朋友" + std::to_string(id)}};
+    for (int id = 1; id <= 30; ++id)
+        friends[std::to_string(id)] = {{"friend_id", id}, {"friend_nickname", "朋友" + std::to_string(id)}};
     Json tasks = Json::object();
     for (int id = 1; id <= 20; ++id)
-        tasks[std::to_string(id)] = {{"task_id", id}, {"task_table_id", id * 10}, {"task_param_limit", 0}, {"bonus_got", false}};
+        tasks[std::to_string(id)] = {
+            {"task_id", id}, {"task_table_id", id * 10}, {"task_param_limit", 0}, {"bonus_got", false}};
     Json records = {{"0", {{"task_record_id", 0}, {"win_pvp", 1}}}, {"1", {{"task_record_id", 1}, {"win_pvp", 4}}}};
 
     Json content;
@@ -73,8 +75,8 @@ void BM_ChangePush10KeysInto100KBWith50Listeners(benchmark::State& state) {
         state.SkipWithError("login refused");
         return;
     }
-    const std::vector<std::string> keys = {"coin",  "diamond",  "cube", "exp",   "honor", "today_pvp_times",
-                                           "nickname", "tank", "shell", "free_supply_date"};
+    const std::vector<std::string> keys = {
+        "coin", "diamond", "cube", "exp", "honor", "today_pvp_times", "nickname", "tank", "shell", "free_supply_date"};
     std::vector<engine::Subscription> subs;
     int64_t calls = 0;
     for (int i = 0; i < 50; ++i)

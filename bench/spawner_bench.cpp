@@ -59,7 +59,7 @@ void BM_ReusedShell(benchmark::State& state) {
     std::vector<BaseTankShell*> made;
     for (int s = 0; s < kShellsPerOwner; ++s)
         for (auto& owner : battle.owners) made.push_back(battle.Request(owner.get()));
-    battle.world.AdvanceFrames(1);  // started: switched off until their frame
+    battle.world.AdvanceFrames(1);                                    // started: switched off until their frame
     for (BaseTankShell* shell : made) shell->waitToActivate = false;  // idle again
     for (auto _ : state) {
         BaseTankShell* shell = battle.Request(battle.owners.back().get());

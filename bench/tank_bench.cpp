@@ -120,10 +120,11 @@ void BM_TankFixedStep(benchmark::State& state) {
         holders.push_back(Spawn(server, *world, {static_cast<float>(i) * 10, 0.6f, 0}, true));
         replayed.push_back(Spawn(server, *world, {static_cast<float>(i) * 10, 0.6f, kLane}, false));
         NetTankBody* mirror = replayed.back();
-        feeds.push_back(holders.back()->onMovementSent.Subscribe([mirror, &records](const FrameMovementElement& r, int) {
-            mirror->AddControlListInfo(InLane(r));
-            ++records;
-        }));
+        feeds.push_back(
+            holders.back()->onMovementSent.Subscribe([mirror, &records](const FrameMovementElement& r, int) {
+                mirror->AddControlListInfo(InLane(r));
+                ++records;
+            }));
     }
     world->AdvanceFrames(kSettleSteps, kStep);
     for (NetTankBody* t : holders) {
@@ -146,14 +147,13 @@ void BM_TankFixedStep(benchmark::State& state) {
     const size_t allocations = bench::gAllocations.load() - allocationsBefore;
     state.counters["allocs/step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    state.counters["records/step"] = benchmark::Counter(
-        static_cast<double>(records - recordsBefore) / static_cast<double>(state.iterations()));
+    state.counters["records/step"] =
+        benchmark::Counter(static_cast<double>(records - recordsBefore) / static_cast<double>(state.iterations()));
     benchmark::DoNotOptimize(replayed.front()->transform().position());
     engine::Debug::SetConsoleEnabled(true);
     if (errors > 0)
         state.SkipWithError((std::to_string(errors) + " error lines during the run, the first: " + firstError).c_str());
-    else if (records == recordsBefore)
-        state.SkipWithError("the held tanks sent no movement record");
+    else if (records == recordsBefore) state.SkipWithError("the held tanks sent no movement record");
     server.Shutdown();
 }
 

@@ -1,2 +1,4 @@
 // Keeps the game library non-empty while subsystems are being added.
-namespace game { int libraryAnchor = 0; }
+namespace game {
+int libraryAnchor = 0;
+}

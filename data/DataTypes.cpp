@@ -7,8 +7,7 @@ namespace game {
 
 // Every file of the layer that registers something, by its register
 // function's name (Register<Name>Types, defined in <Name>.cpp).
-#define GAME_DATA_REGISTERING_FILES(X) \
-    X(DBDataNode)
+#define GAME_DATA_REGISTERING_FILES(X) X(DBDataNode)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_DATA_REGISTERING_FILES(GAME_DECLARE_REGISTER)

@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::filesystem::path file = [] {
         engine::Debug::SetConsoleEnabled(false);
         game::DLoger::SetCurrentLevel(game::LogLevel::None);
-        return std::filesystem::temp_directory_path() / ("development_settings_fuzz." + std::to_string(::getpid()) + ".json");
+        return std::filesystem::temp_directory_path() /
+               ("development_settings_fuzz." + std::to_string(::getpid()) + ".json");
     }();
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -59,7 +59,8 @@ GAME_MATCH_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterMatchTypes() {
-    if (!engine::LayerRegistry::Enter("match", {"engine", "netcode", "framework", "wire", "data", "combat", "roster"})) return;
+    if (!engine::LayerRegistry::Enter("match", {"engine", "netcode", "framework", "wire", "data", "combat", "roster"}))
+        return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_MATCH_REGISTERING_FILES(GAME_CALL_REGISTER)
 #undef GAME_CALL_REGISTER

@@ -53,7 +53,9 @@ GAME_PRESENTATION_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterPresentationTypes() {
-    if (!engine::LayerRegistry::Enter("presentation", {"engine", "netcode", "touch", "framework", "data", "combat", "roster", "match"})) return;
+    if (!engine::LayerRegistry::Enter("presentation",
+                                      {"engine", "netcode", "touch", "framework", "data", "combat", "roster", "match"}))
+        return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_PRESENTATION_REGISTERING_FILES(GAME_CALL_REGISTER)
 #undef GAME_CALL_REGISTER

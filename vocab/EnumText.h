@@ -31,7 +31,9 @@ template <typename E>
 struct EnumTraits;
 
 template <typename E>
-concept ListedEnum = std::is_enum_v<E> && requires { EnumTraits<E>::members; };
+concept ListedEnum = std::is_enum_v<E> && requires {
+    EnumTraits<E>::members;
+};
 
 // In declaration order.
 template <ListedEnum E>
@@ -71,15 +73,15 @@ constexpr std::optional<E> ParseEnum(std::string_view text) {
 
 // The conversions of an enumeration declared elsewhere from its member list;
 // use at namespace game scope.
-#define GAME_ENUM_TRAITS(Enum, LIST)                                      \
-    template <>                                                           \
-    struct EnumTraits<Enum> {                                             \
-        using ListedType = Enum;                                              \
+#define GAME_ENUM_TRAITS(Enum, LIST) \
+    template <> \
+    struct EnumTraits<Enum> { \
+        using ListedType = Enum; \
         static constexpr EnumMember<Enum> members[] = {LIST(GAME_ENUM_TRAITS_ENTRY)}; \
     };
 
 // An enumeration class and its conversions from one member list.
-#define GAME_DECLARE_ENUM(Enum, Underlying, LIST)         \
+#define GAME_DECLARE_ENUM(Enum, Underlying, LIST) \
     enum class Enum : Underlying { LIST(GAME_ENUM_VALUE_ENTRY) }; \
     GAME_ENUM_TRAITS(Enum, LIST)
 

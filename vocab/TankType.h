@@ -11,12 +11,39 @@
 
 namespace game {
 
-#define GAME_TANK_TYPES(X)                                                                                   \
-    X(E1, 1) X(E2, 2) X(E3, 3) X(E4, 4) X(E5, 5) X(E6, 6) X(E7, 7) X(E8, 8) X(E9, 9) X(E10, 10) X(E100, 100) \
-    X(E101, 101) X(T1, 1001) X(T2, 1002) X(T3, 1003) X(T4, 1004) X(T30, 1030) X(T31, 1031) X(T40, 1040)      \
-    X(T50, 1050) X(T60, 1060) X(T80, 1080) X(T100, 1100) X(T1500, 1500) X(FireTank, 2001)                    \
-    X(PuppetTank, 2002) X(AegisTank, 2003) X(SpaceTank, 2004) X(ArmadaTank, 2005) X(GatherTank, 2006)        \
-    X(TigerTank, 2007) X(KongFuTank, 2008)
+#define GAME_TANK_TYPES(X) \
+    X(E1, 1) \
+    X(E2, 2) \
+    X(E3, 3) \
+    X(E4, 4) \
+    X(E5, 5) \
+    X(E6, 6) \
+    X(E7, 7) \
+    X(E8, 8) \
+    X(E9, 9) \
+    X(E10, 10) \
+    X(E100, 100) \
+    X(E101, 101) \
+    X(T1, 1001) \
+    X(T2, 1002) \
+    X(T3, 1003) \
+    X(T4, 1004) \
+    X(T30, 1030) \
+    X(T31, 1031) \
+    X(T40, 1040) \
+    X(T50, 1050) \
+    X(T60, 1060) \
+    X(T80, 1080) \
+    X(T100, 1100) \
+    X(T1500, 1500) \
+    X(FireTank, 2001) \
+    X(PuppetTank, 2002) \
+    X(AegisTank, 2003) \
+    X(SpaceTank, 2004) \
+    X(ArmadaTank, 2005) \
+    X(GatherTank, 2006) \
+    X(TigerTank, 2007) \
+    X(KongFuTank, 2008)
 
 enum class TankType : int32_t {
 #define GAME_TANK_MEMBER(name, value) name = value,

@@ -69,10 +69,8 @@ bool AntiAddictionController::NeedAntiCheck() { return ChannelController::NeedAn
 
 float AntiAddictionController::leftTime() {
     float allowance = CHILD_PLAYER_TIME;
-    if (userType() == UserType::Unknown)
-        allowance = VISITOR_PLAYER_TIME;
-    else if (IsHoliday())
-        allowance = CHILD_PLAYER_TIME_HOLIDAY;
+    if (userType() == UserType::Unknown) allowance = VISITOR_PLAYER_TIME;
+    else if (IsHoliday()) allowance = CHILD_PLAYER_TIME_HOLIDAY;
     return std::max(0.0f, allowance - playedTime());
 }
 
@@ -128,10 +126,8 @@ void AntiAddictionController::AfterLogin(std::function<void()> canEnterGameCallB
         return;
     }
     if (IsMinor(userType())) {
-        if (InTimeRangeLimit() || leftTime() <= 0)
-            ShowArriveTimeLimit();
-        else
-            ShowHealthyTip();
+        if (InTimeRangeLimit() || leftTime() <= 0) ShowArriveTimeLimit();
+        else ShowHealthyTip();
         return;
     }
     Show(verifyView, true);
@@ -152,8 +148,7 @@ void AntiAddictionController::ShowArriveTimeLimit() { Show(arriveTimeLimitView, 
 void AntiAddictionController::OnChooseVerifyView_EnterGameButtonClick() {
     if (PlayerData::Singleton().GetInt("antiadi_today_game_time") >= static_cast<int>(VISITOR_PLAYER_TIME))
         ShowArriveTimeLimit();
-    else
-        ShowHealthyTip();
+    else ShowHealthyTip();
     Show(chooseVerifyView, false);
 }
 
@@ -197,10 +192,8 @@ void AntiAddictionController::AfterVerifySucceeded() {
         EnterGame();
         return;
     }
-    if (InTimeRangeLimit())
-        ShowArriveTimeLimit();
-    else
-        ShowHealthyTip();
+    if (InTimeRangeLimit()) ShowArriveTimeLimit();
+    else ShowHealthyTip();
 }
 
 void AntiAddictionController::OnArriveTimeView_SwitchAccountButtonClick() {
@@ -241,16 +234,16 @@ void AntiAddictionController::Update() {
 
 void RegisterAntiAddictionControllerTypes() {
     engine::ComponentRegistry::Register<AntiAddictionController>("AntiAddictionController")
-                             .Field("chooseVerifyView", &AntiAddictionController::chooseVerifyView)
-                             .Field("verifyView", &AntiAddictionController::verifyView)
-                             .Field("nameInputField", &AntiAddictionController::nameInputField)
-                             .Field("cidInputField", &AntiAddictionController::cidInputField)
-                             .Field("healthyTipView", &AntiAddictionController::healthyTipView)
-                             .Field("arriveTimeLimitView", &AntiAddictionController::arriveTimeLimitView)
-                             .Field("remainingTimeView", &AntiAddictionController::remainingTimeView)
-                             .Field("alertVerifySucceedView", &AntiAddictionController::alertVerifySucceedView)
-                             .Field("alertVerifyFailedView", &AntiAddictionController::alertVerifyFailedView)
-                             .Field("log", &AntiAddictionController::log);
+        .Field("chooseVerifyView", &AntiAddictionController::chooseVerifyView)
+        .Field("verifyView", &AntiAddictionController::verifyView)
+        .Field("nameInputField", &AntiAddictionController::nameInputField)
+        .Field("cidInputField", &AntiAddictionController::cidInputField)
+        .Field("healthyTipView", &AntiAddictionController::healthyTipView)
+        .Field("arriveTimeLimitView", &AntiAddictionController::arriveTimeLimitView)
+        .Field("remainingTimeView", &AntiAddictionController::remainingTimeView)
+        .Field("alertVerifySucceedView", &AntiAddictionController::alertVerifySucceedView)
+        .Field("alertVerifyFailedView", &AntiAddictionController::alertVerifyFailedView)
+        .Field("log", &AntiAddictionController::log);
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ void RegisterAntiAdiButtonsTypes() {
         .Field("myView", &AntiAdi_GoToViewAndSetViewButton::myView)
         .Field("targetGoToViewButton", &AntiAdi_GoToViewAndSetViewButton::targetGoToViewButton);
     engine::ComponentRegistry::Register<AntiAdi_ResetInputField>("AntiAdi_ResetInputField")
-                                  .Field("inputField", &AntiAdi_ResetInputField::inputField);
+        .Field("inputField", &AntiAdi_ResetInputField::inputField);
 }
 
 }  // namespace game

@@ -14,7 +14,7 @@ namespace game {
 
 class AntiAdi_GoToViewAndSetViewButton : public GoToViewButton {
 public:
-    engine::Handle<BaseView> myView;                    // the view this button belongs to
+    engine::Handle<BaseView> myView;                      // the view this button belongs to
     engine::Handle<GoToViewButton> targetGoToViewButton;  // the back button inside the target view
 
     void GoToView() override;

@@ -49,9 +49,10 @@ void AntiAdi_ArriveTimeLimitView::PresentViewForTestChildrenLimit() {
 
 std::string AntiAdi_HealthyGameTipView::MinorText(UserType type) {
     const char* age = type == UserType::Child ? "8" : type == UserType::Teen ? "16" : "18";
-    return Replace("系统识别到您的真实信息显示您未满{0}岁，为未成年账号，已被纳入防沉迷系统。根据国家相关规定，"
-                   "您的账号仅可在每周五、周六、周日和法定节假日晚上8点~9点进行游戏",
-                   "{0}", age) +
+    return Replace(
+               "系统识别到您的真实信息显示您未满{0}岁，为未成年账号，已被纳入防沉迷系统。根据国家相关规定，"
+               "您的账号仅可在每周五、周六、周日和法定节假日晚上8点~9点进行游戏",
+               "{0}", age) +
            "。";
 }
 
@@ -72,8 +73,9 @@ void AntiAdi_RemainingTimeView::PresentView(bool present) {
     if (present) {
         const bool visitor = AntiAddictionController::userType() == UserType::Unknown;
         if (visitor) {
-            SetText(contentText,
-                    "您当前已进行游戏<color=red>45</color>分钟，剩余<color=red>15</color>分钟。进行实名认证可深入体验。");
+            SetText(
+                contentText,
+                "您当前已进行游戏<color=red>45</color>分钟，剩余<color=red>15</color>分钟。进行实名认证可深入体验。");
         } else {
             SetText(contentText, Replace("您当前已进行游戏<color=red>{0}</color>分钟，剩余<color=red>15</color>分钟，"
                                          "请适当游戏，注意休息。",
@@ -92,18 +94,18 @@ void AntiAdi_AlertView::ShowAntiAlert(const std::string& content) {
 
 void RegisterAntiAdiViewsTypes() {
     BaseView::RegisterType<AntiAdi_ArriveTimeLimitView>("AntiAdi_ArriveTimeLimitView")
-                                   .Field("contentText", &AntiAdi_ArriveTimeLimitView::contentText)
-                                   .Field("switchAccountButton", &AntiAdi_ArriveTimeLimitView::switchAccountButton)
-                                   .Field("gotoVerifyAccountButton", &AntiAdi_ArriveTimeLimitView::gotoVerifyAccountButton);
+        .Field("contentText", &AntiAdi_ArriveTimeLimitView::contentText)
+        .Field("switchAccountButton", &AntiAdi_ArriveTimeLimitView::switchAccountButton)
+        .Field("gotoVerifyAccountButton", &AntiAdi_ArriveTimeLimitView::gotoVerifyAccountButton);
     BaseView::RegisterType<AntiAdi_HealthyGameTipView>("AntiAdi_HealthyGameTipView")
-                                .Field("contentText", &AntiAdi_HealthyGameTipView::contentText);
+        .Field("contentText", &AntiAdi_HealthyGameTipView::contentText);
     BaseView::RegisterType<AntiAdi_RemainingTimeView>("AntiAdi_RemainingTimeView")
-                                      .Field("contentText", &AntiAdi_RemainingTimeView::contentText)
-                                      .Field("geToVerifyViewButton", &AntiAdi_RemainingTimeView::geToVerifyViewButton);
+        .Field("contentText", &AntiAdi_RemainingTimeView::contentText)
+        .Field("geToVerifyViewButton", &AntiAdi_RemainingTimeView::geToVerifyViewButton);
     BaseView::RegisterType<AntiAdi_AlertView>("AntiAdi_AlertView")
-                                  .Field("text", &AntiAdi_AlertView::contentText)
-                                  .Field("delayTime", &AntiAdi_AlertView::delayTime)
-                                  .Field("clickArea", &AntiAdi_AlertView::clickArea);
+        .Field("text", &AntiAdi_AlertView::contentText)
+        .Field("delayTime", &AntiAdi_AlertView::delayTime)
+        .Field("clickArea", &AntiAdi_AlertView::clickArea);
 }
 
 }  // namespace game

@@ -45,9 +45,7 @@ FireAndForget NetAntiAddictionModule::Verify(JsonValue rq, VerifyCallBack callBa
     if (callBack) callBack(*doc);
 }
 
-void NetAntiAddictionModule::RequestReportGameTime(int gameTime) {
-    Send(Msg::ANTIADI_REPORT_GAMETIME, gameTime);
-}
+void NetAntiAddictionModule::RequestReportGameTime(int gameTime) { Send(Msg::ANTIADI_REPORT_GAMETIME, gameTime); }
 
 void RegisterNetAntiAddictionModuleTypes() {
     engine::ComponentRegistry::Register<NetAntiAddictionModule>("NetAntiAddictionModule");

@@ -75,8 +75,7 @@ void ApplePluginController::Start() {
                     SetState(AppleLoginState::Normal);
                     engine::PlayerPrefs::DeleteKey(AppleUserIdKey);
                     break;
-                default:
-                    break;
+                default: break;
             }
         },
         [](const host::AppleSignIn::Error& e) {
@@ -161,7 +160,8 @@ void AppleChannelObjSetter::Start() {
     const PlayerDataClass* me = PlayerData::Singleton().MainData();
     if (me && me->id() == kReviewPlayerId) {
         if (engine::InputField* field = exchangeCodeInputField.get())
-            if (auto* placeholder = dynamic_cast<engine::Text*>(field->placeholder())) placeholder->SetText(kReviewPlaceholder);
+            if (auto* placeholder = dynamic_cast<engine::Text*>(field->placeholder()))
+                placeholder->SetText(kReviewPlaceholder);
         return;
     }
     entity().SetActive(false);
@@ -209,7 +209,7 @@ void RegisterApplePluginControllerTypes() {
     engine::ComponentRegistry::Register<AppleLoginButton>("AppleLoginButton").Field("bind", &BaseLoginButton::bind);
     engine::ComponentRegistry::Register<AppleChannelController>("AppleChannelController");
     engine::ComponentRegistry::Register<AppleChannelObjSetter>("AppleChannelObjSetter")
-                         .Field("exchangeCodeInputField", &AppleChannelObjSetter::exchangeCodeInputField);
+        .Field("exchangeCodeInputField", &AppleChannelObjSetter::exchangeCodeInputField);
     engine::ComponentRegistry::Register<GameCenterLogin>("GameCenterLogin");
 }
 

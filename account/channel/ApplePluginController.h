@@ -18,7 +18,13 @@ class InputField;
 
 namespace game {
 
-enum class AppleLoginState { Unsupport = 0, Normal = 1, CheckingCredentials = 2, AttemptQuickLogin = 3, AreSigning = 4 };
+enum class AppleLoginState {
+    Unsupport = 0,
+    Normal = 1,
+    CheckingCredentials = 2,
+    AttemptQuickLogin = 3,
+    AreSigning = 4
+};
 
 class ApplePluginController : public TEngineBehaviour {
 public:

@@ -74,7 +74,9 @@ void NetVivoModule::Init() {
                                           [this](int32_t e, std::string id) { OnVerifyID(e, id); });
 }
 
-void NetVivoModule::RequestVIVOVerifyID(const std::string& loginJson) { Send(Msg::CHANNEL_VIVO_PRE_VERIFY_ID, loginJson); }
+void NetVivoModule::RequestVIVOVerifyID(const std::string& loginJson) {
+    Send(Msg::CHANNEL_VIVO_PRE_VERIFY_ID, loginJson);
+}
 
 void NetVivoModule::OnVerifyID(int32_t errorCode, const std::string& id) {
     if (errorCode != 0) {

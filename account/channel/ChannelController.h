@@ -23,9 +23,9 @@ public:
     static ChannelController* instance();
 
     // class-wide switches, at their defaults without a controller
-    static bool IsAllowFastLogin();    // true without
-    static bool AllowGetUDID();        // true without
-    static bool IsHardCoreChannel();   // false without
+    static bool IsAllowFastLogin();        // true without
+    static bool AllowGetUDID();            // true without
+    static bool IsHardCoreChannel();       // false without
     static bool NeedAntiCheckOrDefault();  // true without
 
     // the channel's switches

@@ -11,10 +11,8 @@ bool ChannelDisableSetter::DisableAd() {
     switch (MarketChannel::CurrentChannel()) {
         case MarketChannelType::HuaWei:
         case MarketChannelType::Oppo:
-        case MarketChannelType::Vivo:
-            return true;
-        default:
-            return false;
+        case MarketChannelType::Vivo: return true;
+        default: return false;
     }
 }
 
@@ -36,9 +34,9 @@ void RegisterChannelVisibilityTypes() {
     engine::ComponentRegistry::Register<ChannelDisableSetter>("ChannelDisableSetter");
     engine::ComponentRegistry::Register<DisableIfNotChinese>("DisableIfNotChinese");
     engine::ComponentRegistry::Register<CustomerServiceButton>("CustomerServiceButton")
-                                  .Field("customerServiceEmail", &CustomerServiceButton::customerServiceEmail);
+        .Field("customerServiceEmail", &CustomerServiceButton::customerServiceEmail);
     engine::ComponentRegistry::Register<DisableForBANHAO>("DisableForBANHAO")
-                         .Field("include", &DisableForBANHAO::include);
+        .Field("include", &DisableForBANHAO::include);
 }
 
 }  // namespace game

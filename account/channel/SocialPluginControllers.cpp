@@ -99,8 +99,8 @@ void WXPluginController::LoginByWX(bool isBind) {
 }
 
 bool WXPluginController::WellFormedSecret(const std::string& secret) {
-    return secret.size() == 32 &&
-           std::all_of(secret.begin(), secret.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return secret.size() == 32 && std::all_of(secret.begin(), secret.end(),
+                                              [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string WXPluginController::TokenUrl(const std::string& code) const {
@@ -153,12 +153,12 @@ void WXLoginButton::OnRequestLogin() {
 
 void RegisterSocialPluginControllersTypes() {
     engine::ComponentRegistry::Register<QQPluginController>("QQPluginController")
-                     .Field("qqAppID", &QQPluginController::qqAppID)
-                     .Field("fileProviderAuthority", &QQPluginController::fileProviderAuthority);
+        .Field("qqAppID", &QQPluginController::qqAppID)
+        .Field("fileProviderAuthority", &QQPluginController::fileProviderAuthority);
     engine::ComponentRegistry::Register<WXPluginController>("WXPluginController")
-                     .Field("APP_ID", &WXPluginController::APP_ID)
-                     .Field("APP_SECRET", &WXPluginController::APP_SECRET)
-                     .Field("tokenHost", &WXPluginController::tokenHost);
+        .Field("APP_ID", &WXPluginController::APP_ID)
+        .Field("APP_SECRET", &WXPluginController::APP_SECRET)
+        .Field("tokenHost", &WXPluginController::tokenHost);
     engine::ComponentRegistry::Register<QQLoginButton>("QQLoginButton").Field("bind", &BaseLoginButton::bind);
     engine::ComponentRegistry::Register<WXLoginButton>("WXLoginButton").Field("bind", &BaseLoginButton::bind);
     engine::MessageRegistry::Register("OnLoginQQCallBack", &QQPluginController::OnLoginQQCallBack);

@@ -38,9 +38,9 @@ public:
 
     static QQPluginController* instance();
 
-    std::string qqAppID;           // a setting: the app's QQ app id
+    std::string qqAppID;                // a setting: the app's QQ app id
     std::string fileProviderAuthority;  // a setting: the package id + ".qqlogin.fileprovider"
-    bool bind = false;             // the running login is a binding
+    bool bind = false;                  // the running login is a binding
 
     void Awake() override;
     void InitSDKAfterAgreenment() override;
@@ -59,8 +59,8 @@ public:
 
     static WXPluginController* instance();
 
-    std::string APP_ID;      // a setting
-    std::string APP_SECRET;  // a setting: 32 lowercase hexadecimal characters
+    std::string APP_ID;                                   // a setting
+    std::string APP_SECRET;                               // a setting: 32 lowercase hexadecimal characters
     std::string tokenHost = "https://api.weixin.qq.com";  // a setting
     bool bind = false;
 

@@ -51,7 +51,8 @@ std::optional<UidAndSid> ReadUidAndSid(const std::string& json, const char* chan
     engine::JsonFault fault;
     const auto doc = engine::ParseOutsideJson<JsonValue>(json, &fault);
     if (!doc || !doc->is_object()) {
-        DLoger::LError(std::string(channel) + " login callback is no JSON object: " + (doc ? "not an object" : fault.Describe()));
+        DLoger::LError(std::string(channel) +
+                       " login callback is no JSON object: " + (doc ? "not an object" : fault.Describe()));
         return std::nullopt;
     }
     UidAndSid out{TextForm(*doc, "uid"), TextForm(*doc, "sid")};
@@ -79,7 +80,9 @@ void Garden233ChannelController::RequestLoginGarden233() { HostCallJava::Call(kL
 
 void Garden233ChannelController::U2J_PlayAD(bool rewardAd) { HostCallJava::Call(kPlayAD, rewardAd); }
 
-void Garden233ChannelController::J2U_FinishInit(const std::string&) { LogTest("233平台完成初始化，此处可显示233登入按钮"); }
+void Garden233ChannelController::J2U_FinishInit(const std::string&) {
+    LogTest("233平台完成初始化，此处可显示233登入按钮");
+}
 
 void Garden233ChannelController::J2U_OnLogin(const std::string& json) {
     const auto ids = ReadUidAndSid(json, "233");
@@ -213,7 +216,9 @@ void HuaWeiChannelController::InitAgainAfter(const std::string& alert) {
     AlertView::ShowAlertView(alert, ViewCallback<bool>(this, [](bool) { HostCallJava::Call(kInit); }));
 }
 
-void HuaWeiChannelController::J2U_ShowNeedAgreeAlert(const std::string&) { InitAgainAfter("您需要同意华为联运隐私协议"); }
+void HuaWeiChannelController::J2U_ShowNeedAgreeAlert(const std::string&) {
+    InitAgainAfter("您需要同意华为联运隐私协议");
+}
 
 void HuaWeiChannelController::J2U_ShowNetworkError(const std::string&) {
     InitAgainAfter("网络异常，华为初始化失败，请确保网络通畅");
@@ -221,7 +226,7 @@ void HuaWeiChannelController::J2U_ShowNetworkError(const std::string&) {
 
 void RegisterStoreChannelControllersTypes() {
     engine::ComponentRegistry::Register<Garden233ChannelController>("Garden233ChannelController")
-                            .Field("fastLogin", &Garden233ChannelController::fastLogin);
+        .Field("fastLogin", &Garden233ChannelController::fastLogin);
     engine::ComponentRegistry::Register<OppoChannelController>("OppoChannelController");
     engine::ComponentRegistry::Register<VivoChannelController>("VivoChannelController");
     engine::ComponentRegistry::Register<XiaoMiChannelController>("XiaoMiChannelController");

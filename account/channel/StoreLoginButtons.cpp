@@ -70,14 +70,14 @@ void HuaWeiLoginButton::OnRequestLogin() {
 
 void RegisterStoreLoginButtonsTypes() {
     engine::ComponentRegistry::Register<Garden233LoginButton>("Garden233LoginButton")
-                            .Field("bind", &BaseLoginButton::bind);
+        .Field("bind", &BaseLoginButton::bind);
     engine::ComponentRegistry::Register<OppoLoginButton>("OppoLoginButton").Field("bind", &BaseLoginButton::bind);
     engine::ComponentRegistry::Register<VivoLoginButton>("VivoLoginButton").Field("bind", &BaseLoginButton::bind);
     engine::ComponentRegistry::Register<XiaoMiLoginButton>("XiaoMiLoginButton").Field("bind", &BaseLoginButton::bind);
     engine::ComponentRegistry::Register<HuaWeiLoginButton>("HuaWeiLoginButton")
-                         .Field("bind", &BaseLoginButton::bind)
-                         .Field("bgImage", &HuaWeiLoginButton::bgImage)
-                         .Field("text", &HuaWeiLoginButton::text);
+        .Field("bind", &BaseLoginButton::bind)
+        .Field("bgImage", &HuaWeiLoginButton::bgImage)
+        .Field("text", &HuaWeiLoginButton::text);
 }
 
 }  // namespace game

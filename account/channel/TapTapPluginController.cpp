@@ -140,13 +140,13 @@ void TapTapMomentButton::OnClick() {
 
 void RegisterTapTapPluginControllerTypes() {
     engine::ComponentRegistry::Register<TapTapPluginController>("TapTapPluginController")
-                         .Field("taptapClientID", &TapTapPluginController::taptapClientID)
-                         .Field("storePageUrl", &TapTapPluginController::storePageUrl)
-                         .Field("isCN", &TapTapPluginController::isCN)
-                         .Field("MOMENT_INTERVAL", &TapTapPluginController::MOMENT_INTERVAL);
+        .Field("taptapClientID", &TapTapPluginController::taptapClientID)
+        .Field("storePageUrl", &TapTapPluginController::storePageUrl)
+        .Field("isCN", &TapTapPluginController::isCN)
+        .Field("MOMENT_INTERVAL", &TapTapPluginController::MOMENT_INTERVAL);
     engine::ComponentRegistry::Register<TapTapLoginButton>("TapTapLoginButton").Field("bind", &BaseLoginButton::bind);
     engine::ComponentRegistry::Register<TapTapMomentButton>("TapTapMomentButton")
-                               .Field("redDot", &TapTapMomentButton::redDot);
+        .Field("redDot", &TapTapMomentButton::redDot);
 }
 
 }  // namespace game

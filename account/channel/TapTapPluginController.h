@@ -22,8 +22,7 @@ namespace game {
 
 class TapTapPluginController : public TEngineBehaviour {
 public:
-    static constexpr const char* kVersionTooLowAlert =
-        "当前版本需要更新后才能继续试玩，点击确认跳转到TapTap下载新版本";
+    static constexpr const char* kVersionTooLowAlert = "当前版本需要更新后才能继续试玩，点击确认跳转到TapTap下载新版本";
     static constexpr int kNewMomentCode = 20000;
 
     static TapTapPluginController* instance();

@@ -13,7 +13,9 @@ bool UserAgreementView::UserAlreadyAgreePrivacy() {
     return LocalDBCtrl::HasKey(UserAgreement) && LocalDBCtrl::GetBool(UserAgreement);
 }
 
-engine::Event<>& UserAgreementView::onUserAgreeAgreement() { return engine::WorldLocal<engine::Event<>, AgreeEventTag>::Current(); }
+engine::Event<>& UserAgreementView::onUserAgreeAgreement() {
+    return engine::WorldLocal<engine::Event<>, AgreeEventTag>::Current();
+}
 
 void UserAgreementView::SetUserAgree(bool agree) {
     LocalDBCtrl::SetBool(UserAgreement, agree);

@@ -153,7 +153,8 @@ void LocalAccountServer::Write(const std::string& address, uint16_t id, const st
     TcpServer* server = server_.get();
     TCPConn* conn = server ? server->FindConn(address) : nullptr;
     if (!conn) {
-        if (const auto& log = DLogModule()) log->L("回复对象已断开，丢弃回复：" + address + " msg:" + std::to_string(id));
+        if (const auto& log = DLogModule())
+            log->L("回复对象已断开，丢弃回复：" + address + " msg:" + std::to_string(id));
         return;
     }
     conn->SendStr(id, json);
@@ -239,7 +240,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
 
 void RegisterLocalAccountServerTypes() {
     engine::ComponentRegistry::Register<LocalAccountServer>("LocalAccountServer")
-                             .Field("scriptable", &LocalAccountServer::scriptable);
+        .Field("scriptable", &LocalAccountServer::scriptable);
 }
 
 }  // namespace game

@@ -33,7 +33,8 @@ void LocalChannelCheckService::InitComponent() {
     BaseMsgHandler::InitComponent();
     server_ = entity().GetComponent<LocalAccountServer>();
     if (TcpServer* tcp = entity().GetComponent<TcpServer>())
-        disconnectSub_ = tcp->onConnDisconnect.Subscribe([this](const std::string& address) { pending_.erase(address); });
+        disconnectSub_ =
+            tcp->onConnDisconnect.Subscribe([this](const std::string& address) { pending_.erase(address); });
     if (!verifier) {
         verifier = [](int32_t, const std::string& id, const std::string& token) {
             return WellFormed(id, kMaxIdLength) && WellFormed(token, kMaxTokenLength);

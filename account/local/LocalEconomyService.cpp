@@ -24,14 +24,16 @@ namespace game {
 namespace {
 
 // Player-record counters a reward may raise; nothing else is granted by name.
-constexpr std::string_view kCounters[] = {"coin",           "cube",           "diamond",        "common_components",
-                                          "star_cube",      "rename_card",    "task_point",     "normal_gift_box",
-                                          "battle_gift_box", "royal_gift_box"};
+constexpr std::string_view kCounters[] = {
+    "coin",        "cube",       "diamond",         "common_components", "star_cube",
+    "rename_card", "task_point", "normal_gift_box", "battle_gift_box",   "royal_gift_box"};
 
 constexpr int kShellMaxLevel = 4;
 constexpr int kPropertyLevelsPerTankLevel = 5;
 
-bool IsCounter(std::string_view key) { return std::find(std::begin(kCounters), std::end(kCounters), key) != std::end(kCounters); }
+bool IsCounter(std::string_view key) {
+    return std::find(std::begin(kCounters), std::end(kCounters), key) != std::end(kCounters);
+}
 
 int IntIn(const JsonValue& doc, std::string_view key) {
     if (!doc.is_object()) return 0;
@@ -89,7 +91,9 @@ int CostAt(const ShellRarityCostTableData& r, int step, bool coin) {
 // Coins one spare component of the tank sells for, by the tank's class.
 int ComponentPrice(int tankId) {
     const ConfigTableData& c = TableReader::DefaultConfig();
-    return tankId <= 1000 ? c.sell_component_coin_0 : tankId <= 2000 ? c.sell_component_coin_1 : c.sell_component_coin_2;
+    return tankId <= 1000   ? c.sell_component_coin_0
+           : tankId <= 2000 ? c.sell_component_coin_1
+                            : c.sell_component_coin_2;
 }
 
 // Components the tank still needs for its remaining levels.
@@ -103,9 +107,9 @@ int ComponentsStillNeeded(int tankId, int tankLevel) {
 
 JsonValue NewTankRecord(int id) {
     JsonValue r = JsonValue::object();
-    for (const char* f : {"tank_level", "health", "armor", "damage", "inner_defence", "skill1", "skill2", "components",
-                          "talent", "daily_damage", "daily_kill", "daily_win", "weekly_damage", "weekly_kill",
-                          "weekly_win"})
+    for (const char* f :
+         {"tank_level", "health", "armor", "damage", "inner_defence", "skill1", "skill2", "components", "talent",
+          "daily_damage", "daily_kill", "daily_win", "weekly_damage", "weekly_kill", "weekly_win"})
         r[f] = 0;
     r["tank_id"] = id;
     return r;
@@ -113,8 +117,8 @@ JsonValue NewTankRecord(int id) {
 
 JsonValue NewShellRecord(int id) {
     JsonValue r = JsonValue::object();
-    for (const char* f : {"shell_level", "shell_frag_count", "daily_damage", "daily_kill", "daily_win",
-                          "weekly_damage", "weekly_kill", "weekly_win"})
+    for (const char* f : {"shell_level", "shell_frag_count", "daily_damage", "daily_kill", "daily_win", "weekly_damage",
+                          "weekly_kill", "weekly_win"})
         r[f] = 0;
     r["shell_id"] = id;
     return r;
@@ -246,7 +250,8 @@ void LocalEconomyService::Init() {
     });
     RegisterHandler(Msg::STORE_GET_MCARD_CONTENT, [this](BaseConn& c) { OnMonthlyCard(c); });
     RegisterHandler<int>(Msg::SHELLS_UPGRADE, [this](BaseConn& c, int s) { OnShellUpgrade(c, s); });
-    RegisterHandler<int>(Msg::SHELLS_SELL, [this](BaseConn& c, int s) { OnShellSell(c, Msg::SHELLS_SELL, s, std::nullopt); });
+    RegisterHandler<int>(Msg::SHELLS_SELL,
+                         [this](BaseConn& c, int s) { OnShellSell(c, Msg::SHELLS_SELL, s, std::nullopt); });
     RegisterHandler<int, int>(Msg::SHELLS_SELL_AMOUNT,
                               [this](BaseConn& c, int s, int n) { OnShellSell(c, Msg::SHELLS_SELL_AMOUNT, s, n); });
     RegisterHandler<int, int>(Msg::TANK_PROPERTY_UPGRADE,
@@ -262,11 +267,13 @@ void LocalEconomyService::Init() {
     RegisterHandler(Msg::FREESUPPLY_PVP_AD_BONUS, [this](BaseConn& c) { OnPvpAdBonus(c); });
     // The revive happens in the stand-alone level; the server only hears of it.
     RegisterHandler(Msg::FREESUPPLY_PVE_AD_REVIVE, [](BaseConn&) {});
-    RegisterHandler(Msg::SIGNREWARD_REQUESTTODAY, [this](BaseConn& c) { OnSign(c, Msg::SIGNREWARD_REQUESTTODAY, false); });
+    RegisterHandler(Msg::SIGNREWARD_REQUESTTODAY,
+                    [this](BaseConn& c) { OnSign(c, Msg::SIGNREWARD_REQUESTTODAY, false); });
     RegisterHandler<bool>(Msg::SIGNREWARD_REQUESTTODAY_AD,
                           [this](BaseConn& c, bool extra) { OnSign(c, Msg::SIGNREWARD_REQUESTTODAY_AD, extra); });
     RegisterHandler(Msg::NPGIFT_GET_GIFT, [this](BaseConn& c) { OnNewPlayerGift(c); });
-    RegisterHandler<std::string>(Msg::EXCHANGECODE, [this](BaseConn& c, const std::string& code) { OnExchangeCode(c, code); });
+    RegisterHandler<std::string>(Msg::EXCHANGECODE,
+                                 [this](BaseConn& c, const std::string& code) { OnExchangeCode(c, code); });
 }
 
 // ---- plumbing
@@ -293,16 +300,14 @@ void LocalEconomyService::Push(BaseConn& conn, uint16_t msg, const JsonValue& do
 
 template <typename... A>
 void LocalEconomyService::ReplyArgs(BaseConn& conn, uint16_t msg, const A&... args) {
-    if (LocalAccountServer* server = server_.get())
-        server->ReplyArgs(conn, msg, args...);
-    else
-        conn.Send(msg, args...);
+    if (LocalAccountServer* server = server_.get()) server->ReplyArgs(conn, msg, args...);
+    else conn.Send(msg, args...);
 }
 
 bool LocalEconomyService::NewDay(const Change& c, const char* dateKey) const {
     const auto it = c.player.record.find(dateKey);
-    const auto last = it != c.player.record.end() && it->is_string() ? STool::TryToDateTime(it->get<std::string>())
-                                                                      : std::nullopt;
+    const auto last =
+        it != c.player.record.end() && it->is_string() ? STool::TryToDateTime(it->get<std::string>()) : std::nullopt;
     if (!last) return true;
     return STool::IsNewDate(*last, c.TimeZone(), c.now) != DateDifState::None;
 }
@@ -324,8 +329,8 @@ const char* ShortageName(CurrencyType c) {
 void LocalEconomyService::OnPurchaseTank(BaseConn& conn, const JsonValue& rq) {
     JsonValue reply = {{"state", "failed"}};
     const auto it = rq.is_object() ? rq.find("tank_type") : rq.end();
-    const auto tank = rq.is_object() && it != rq.end() && it->is_string() ? ParseTankType(it->get<std::string>())
-                                                                          : std::nullopt;
+    const auto tank =
+        rq.is_object() && it != rq.end() && it->is_string() ? ParseTankType(it->get<std::string>()) : std::nullopt;
     const bool applied = Apply(conn, [&](Change& c) {
         const auto* row = tank ? TableReader::TankPropertiesRow(static_cast<int>(*tank)) : nullptr;
         if (!row) return void(reply["error_code"] = "NoSuchTank");
@@ -355,7 +360,8 @@ void LocalEconomyService::OnPurchase(BaseConn& conn, const std::string& itemId, 
         // What the player bought before, for the once-only and first-time
         // rules; a server-side group the client never receives.
         JsonValue& storeGroup = c.player.groups["store"];
-        if (!storeGroup.is_object() || !storeGroup["bought"].is_object()) storeGroup = {{"bought", JsonValue::object()}};
+        if (!storeGroup.is_object() || !storeGroup["bought"].is_object())
+            storeGroup = {{"bought", JsonValue::object()}};
         const int boughtBefore = IntIn(storeGroup["bought"], itemId);
         const bool before = boughtBefore > 0;
         if (item->limit_once && before) return;
@@ -384,9 +390,9 @@ void LocalEconomyService::OnPurchase(BaseConn& conn, const std::string& itemId, 
             c.Add(item->cost_type, price);
             return;
         }
-        for (const auto& [key, extra] : {std::pair{"coin", item->extra_coin}, std::pair{"diamond", item->extra_diamond},
-                                         std::pair{"common_components", item->extra_com_component},
-                                         std::pair{"cube", item->extra_cube}})
+        for (const auto& [key, extra] :
+             {std::pair{"coin", item->extra_coin}, std::pair{"diamond", item->extra_diamond},
+              std::pair{"common_components", item->extra_com_component}, std::pair{"cube", item->extra_cube}})
             if (extra > 0) c.Grant(key, extra * count);
         // Looked up again: granting may have added a group and moved the others.
         c.player.groups["store"]["bought"][itemId] = SaturatingAdd(boughtBefore, count);
@@ -410,7 +416,8 @@ void LocalEconomyService::OnOpenGiftBox(BaseConn& conn, uint16_t msg, int boxTyp
             weights.push_back(row.rate);
         }
         if (rows.empty()) return void(reply["error_code"] = "NoContent");
-        const GiftBoxRateTableData& got = *rows[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
+        const GiftBoxRateTableData& got =
+            *rows[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
         std::string content = got.content_name;
         if (content == "tank") {
             // The first listed tank not owned yet; all owned, the first one's worth.
@@ -425,7 +432,8 @@ void LocalEconomyService::OnOpenGiftBox(BaseConn& conn, uint16_t msg, int boxTyp
         c.Add("open_box_total_times", 1);
         if (boxType == static_cast<int>(GiftBoxType::royal_gift_box)) c.Add("royal_box_open_times", 1);
         c.Grant(content, got.count);
-        reply = {{"state", "success"}, {"content_name", got.content_name}, {"count", got.count}, {"rewards", c.rewards}};
+        reply = {
+            {"state", "success"}, {"content_name", got.content_name}, {"count", got.count}, {"rewards", c.rewards}};
     });
     if (applied) ReplyArgs(conn, msg, reply);
 }
@@ -456,7 +464,8 @@ void LocalEconomyService::OnShellUpgrade(BaseConn& conn, int shell) {
         const int frags = CostAt(*cost, level + 1, false);
         const int coins = CostAt(*cost, level + 1, true);
         if (frags < 0 || coins < 0) return;
-        if (c.Field("shell", shell, "shell_frag_count") < frags) return void(code = ShellErrorCode::NoEnoughShellFragCount);
+        if (c.Field("shell", shell, "shell_frag_count") < frags)
+            return void(code = ShellErrorCode::NoEnoughShellFragCount);
         if (c.Int("coin") < coins) return void(code = ShellErrorCode::NoEnoughCoin);
         c.Add("coin", -coins);
         c.SetField("shell", shell, "shell_frag_count", c.Field("shell", shell, "shell_frag_count") - frags);
@@ -470,7 +479,8 @@ void LocalEconomyService::OnShellSell(BaseConn& conn, uint16_t msg, int shell, s
     auto code = ShellErrorCode::Error;
     const bool applied = Apply(conn, [&](Change& c) {
         if (!IsShell(shell) || !c.Record("shell", shell)) return void(code = ShellErrorCode::DontHaveShell);
-        if (c.Field("shell", shell, "shell_level") < kShellMaxLevel) return void(code = ShellErrorCode::ShellNotReachMaxLevel);
+        if (c.Field("shell", shell, "shell_level") < kShellMaxLevel)
+            return void(code = ShellErrorCode::ShellNotReachMaxLevel);
         const int frags = c.Field("shell", shell, "shell_frag_count");
         if (frags <= 0) return void(code = ShellErrorCode::ShellHasNoLeftFrags);
         const int sold = count.value_or(frags);
@@ -488,7 +498,8 @@ void LocalEconomyService::OnShellSell(BaseConn& conn, uint16_t msg, int shell, s
 // ---- tanks
 
 void LocalEconomyService::OnTankPropertyUpgrade(BaseConn& conn, int tank, int property) {
-    if (property == static_cast<int>(TankProperty::TankLevel)) return OnTankLevelUpgrade(conn, Msg::TANK_PROPERTY_UPGRADE, tank);
+    if (property == static_cast<int>(TankProperty::TankLevel))
+        return OnTankLevelUpgrade(conn, Msg::TANK_PROPERTY_UPGRADE, tank);
     auto code = TankErrorCode::PropertyLevelReachMax;
     const bool applied = Apply(conn, [&](Change& c) {
         const auto* row = TankOf(tank) ? TableReader::TankPropertiesRow(tank) : nullptr;
@@ -624,10 +635,8 @@ void LocalEconomyService::OnSign(BaseConn& conn, uint16_t msg, bool extra) {
         code = SignRewardErrorCode::Success;
     });
     if (!applied) return;
-    if (msg == Msg::SIGNREWARD_REQUESTTODAY_AD)
-        ReplyArgs(conn, msg, code, rewards);
-    else
-        ReplyArgs(conn, msg, code);
+    if (msg == Msg::SIGNREWARD_REQUESTTODAY_AD) ReplyArgs(conn, msg, code, rewards);
+    else ReplyArgs(conn, msg, code);
 }
 
 void LocalEconomyService::OnNewPlayerGift(BaseConn& conn) {
@@ -719,7 +728,7 @@ void LocalEconomyService::OnExchangeCode(BaseConn& conn, const std::string& type
 
 void RegisterLocalEconomyServiceTypes() {
     engine::ComponentRegistry::Register<LocalEconomyService>("LocalEconomyService")
-                             .Field("monthCardDailyDiamond", &LocalEconomyService::monthCardDailyDiamond);
+        .Field("monthCardDailyDiamond", &LocalEconomyService::monthCardDailyDiamond);
 }
 
 }  // namespace game

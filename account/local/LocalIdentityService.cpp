@@ -51,7 +51,8 @@ int LocalIdentityService::LevelOfIdentityNumber(std::string_view number, std::ch
     const char last = number.back() == 'x' ? 'X' : number.back();
     if (last != CheckCharacter(number.substr(0, 17))) return 0;
     using namespace std::chrono;
-    const year_month_day born{year(Digits(number.substr(6, 4))), month(static_cast<unsigned>(Digits(number.substr(10, 2)))),
+    const year_month_day born{year(Digits(number.substr(6, 4))),
+                              month(static_cast<unsigned>(Digits(number.substr(10, 2)))),
                               day(static_cast<unsigned>(Digits(number.substr(12, 2))))};
     if (!born.ok() || born.year() < year(1900) || sys_days(born) > sys_days(today)) return 0;
     const int age = WholeYearsBetween(born, today);
@@ -82,7 +83,8 @@ void LocalIdentityService::Init() {
 }
 
 void LocalIdentityService::Refuse(BaseConn& conn, int errorCode) {
-    if (const auto& log = DLogModule()) log->L("Identity verification refused, error code " + std::to_string(errorCode));
+    if (const auto& log = DLogModule())
+        log->L("Identity verification refused, error code " + std::to_string(errorCode));
     if (LocalAccountServer* server = server_.get())
         server->ReplyArgs(conn, Msg::ANTIADI_VERIFY, JsonValue{{"state", "failed"}, {"error_code", errorCode}});
 }

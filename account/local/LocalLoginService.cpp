@@ -92,10 +92,8 @@ std::optional<int32_t> LocalLoginService::LinkedPlayer(const std::string& addres
 }
 
 void LocalLoginService::Reply(BaseConn& conn, uint16_t msg, const JsonValue& doc) {
-    if (LocalAccountServer* server = server_.get())
-        server->ReplyArgs(conn, msg, doc);
-    else
-        conn.Send(msg, doc);
+    if (LocalAccountServer* server = server_.get()) server->ReplyArgs(conn, msg, doc);
+    else conn.Send(msg, doc);
 }
 
 void LocalLoginService::ReplyLoginSuccess(BaseConn& conn, LocalPlayerStore::Player& player, const std::string& ppw) {
@@ -232,13 +230,13 @@ void LocalLoginService::OnDailyRefresh(BaseConn& conn) {
     player->record["open_box_total_times"] = 0;
     if (!store_->Save(*player)) return;
     if (LocalAccountServer* server = server_.get())
-        server->ReplyArgs(conn, Msg::CHANGE_PROPERTY, JsonValue{{"daily_refresh_date", now}, {"today_pvp_times", 0},
-                                                                {"open_box_total_times", 0}});
+        server->ReplyArgs(conn, Msg::CHANGE_PROPERTY,
+                          JsonValue{{"daily_refresh_date", now}, {"today_pvp_times", 0}, {"open_box_total_times", 0}});
 }
 
 void RegisterLocalLoginServiceTypes() {
     engine::ComponentRegistry::Register<LocalLoginService>("LocalLoginService")
-                             .Field("targetNewVersion", &LocalLoginService::targetNewVersion);
+        .Field("targetNewVersion", &LocalLoginService::targetNewVersion);
 }
 
 }  // namespace game

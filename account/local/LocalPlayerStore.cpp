@@ -146,8 +146,8 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue
     p.record["coin"] = 1000;
     p.record["diamond"] = 50;
     if (deviceInfo.is_object()) {
-        if (const auto tz = deviceInfo.find("time_zone"); tz != deviceInfo.end() && tz->is_number_integer() &&
-                                                          tz->get<int64_t>() >= -12 && tz->get<int64_t>() <= 14)
+        if (const auto tz = deviceInfo.find("time_zone");
+            tz != deviceInfo.end() && tz->is_number_integer() && tz->get<int64_t>() >= -12 && tz->get<int64_t>() <= 14)
             p.record["time_zone"] = tz->get<int64_t>();
         for (const char* key : {"market_channel", "platform", "install_mode", "device_model", "device_name",
                                 "operating_system", "system_memory_size"})

@@ -31,9 +31,9 @@ public:
 
     // One player as the server holds it.
     struct Player {
-        JsonValue record = JsonValue::object();  // what the client receives, without "ppw"
-        JsonValue groups = JsonValue::object();  // "tank", "shell", "friend", "task", "task_record"
-        JsonValue secrets = JsonValue::object(); // hashes and salts; never sent
+        JsonValue record = JsonValue::object();   // what the client receives, without "ppw"
+        JsonValue groups = JsonValue::object();   // "tank", "shell", "friend", "task", "task_record"
+        JsonValue secrets = JsonValue::object();  // hashes and salts; never sent
         int32_t id() const { return record.value("id", 0); }
     };
 

@@ -16,7 +16,8 @@ void LocalServerDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> 
     const std::string text(body->text);
     if (!Msg::IsDontLog(body->id)) {
         if (const auto& log = DLogModule())
-            log->L("服务器收到：" + conn.Address() + " msg:" + std::to_string(body->id) + " cb:" + BodyForLog(body->id, text));
+            log->L("服务器收到：" + conn.Address() + " msg:" + std::to_string(body->id) +
+                   " cb:" + BodyForLog(body->id, text));
     }
     if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(conn, body->id, text);
     if (!conn.IsWorking()) return;

@@ -70,7 +70,8 @@ void LocalSocialService::InitComponent() {
     server_ = entity().GetComponent<LocalAccountServer>();
     login_ = entity().GetComponent<LocalLoginService>();
     tcp_ = entity().GetComponent<TcpServer>();
-    if (!login_) DLoger::LError(entity().name() + ": LocalSocialService found no LocalLoginService; no player is known");
+    if (!login_)
+        DLoger::LError(entity().name() + ": LocalSocialService found no LocalLoginService; no player is known");
     if (auto* d = entity().GetComponent<LocalServerDespatcher>()) {
         // The login reply links the connection to its player only once the
         // login handler has run, so the check waits for the next frame.
@@ -143,7 +144,8 @@ void LocalSocialService::CameOnline(const std::string& address, int32_t id) {
     UpdateRanks(*player);
     PushFriendList(address, *player);
     PushState(id);
-    if (administrators.contains(id)) PushTo(id, Msg::REPORT_SET_ADMINISTRATOR_ACCOUNT, BaseConn::BuildArgText(id, true));
+    if (administrators.contains(id))
+        PushTo(id, Msg::REPORT_SET_ADMINISTRATOR_ACCOUNT, BaseConn::BuildArgText(id, true));
 }
 
 void LocalSocialService::WentAway(const std::string& address) {
@@ -219,7 +221,8 @@ void LocalSocialService::PushFriendList(const std::string& address, const LocalP
     if (const auto friends = player.groups.find("friend"); friends != player.groups.end() && friends->is_object())
         for (const auto& [idText, entry] : friends->items())
             if (entry.is_object())
-                list.push_back(FriendEntry(IntField(entry, "friend_id"), entry.value("friend_nickname", std::string())));
+                list.push_back(
+                    FriendEntry(IntField(entry, "friend_id"), entry.value("friend_nickname", std::string())));
     LocalAccountServer* server = server_.get();
     TcpServer* tcp = tcp_.get();
     if (TCPConn* conn = tcp ? tcp->FindConn(address) : nullptr; conn && server)
@@ -250,8 +253,8 @@ void LocalSocialService::OnConfirmAdd(BaseConn& conn, int32_t requester, bool ac
     const auto me = Identify(conn);
     if (!me) return Refuse(conn, Msg::FRIENDS_CONFIRM_ADD, "not logged in");
     const auto waiting = pending_.find(*me);
-    if (waiting == pending_.end() || std::find(waiting->second.begin(), waiting->second.end(), requester) ==
-                                         waiting->second.end())
+    if (waiting == pending_.end() ||
+        std::find(waiting->second.begin(), waiting->second.end(), requester) == waiting->second.end())
         return Refuse(conn, Msg::FRIENDS_CONFIRM_ADD, "no such request");
     std::erase(waiting->second, requester);
     if (waiting->second.empty()) pending_.erase(waiting);
@@ -263,7 +266,8 @@ void LocalSocialService::OnConfirmAdd(BaseConn& conn, int32_t requester, bool ac
     if (FriendCount(*a) >= Config_Common::MAX_FRIENDS_COUNT || FriendCount(*b) >= Config_Common::MAX_FRIENDS_COUNT)
         return Refuse(conn, Msg::FRIENDS_CONFIRM_ADD, "friend list full");
     const auto link = [](LocalPlayerStore::Player& p, const LocalPlayerStore::Player& f) {
-        p.groups["friend"][std::to_string(f.id())] = JsonValue{{"friend_id", f.id()}, {"friend_nickname", NicknameOf(f)}};
+        p.groups["friend"][std::to_string(f.id())] =
+            JsonValue{{"friend_id", f.id()}, {"friend_nickname", NicknameOf(f)}};
     };
     link(*a, *b);
     link(*b, *a);
@@ -323,7 +327,8 @@ void LocalSocialService::OnBarrage(BaseConn& conn, const JsonValue& doc) {
     auto info = BarrageInfo::FromJson(doc);
     auto player = login_->Store()->Find(*me);
     if (!info || !player) {
-        server->ReplyArgs(conn, Msg::BARRAGES_REQUEST, BarrageErrorCode::ContainUnsafeString, std::string("bad comment"));
+        server->ReplyArgs(conn, Msg::BARRAGES_REQUEST, BarrageErrorCode::ContainUnsafeString,
+                          std::string("bad comment"));
         return;
     }
     Online& online = online_.at(conn.Address());
@@ -421,7 +426,8 @@ void LocalSocialService::OnNotice(BaseConn& conn, const std::string& checksum) {
 }
 
 void LocalSocialService::OnAgreementVersion(BaseConn& conn, int32_t) {
-    if (LocalAccountServer* server = server_.get()) server->ReplyArgs(conn, Msg::AGREEMENT_VERSION_CODE, agreementVersion);
+    if (LocalAccountServer* server = server_.get())
+        server->ReplyArgs(conn, Msg::AGREEMENT_VERSION_CODE, agreementVersion);
 }
 
 // reports
@@ -464,8 +470,8 @@ void LocalSocialService::OnReport(BaseConn& conn, int32_t target, int32_t type) 
 
 void RegisterLocalSocialServiceTypes() {
     engine::ComponentRegistry::Register<LocalSocialService>("LocalSocialService")
-                             .Field("notice", &LocalSocialService::notice)
-                             .Field("agreementVersion", &LocalSocialService::agreementVersion);
+        .Field("notice", &LocalSocialService::notice)
+        .Field("agreementVersion", &LocalSocialService::agreementVersion);
 }
 
 }  // namespace game

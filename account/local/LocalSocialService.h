@@ -38,17 +38,17 @@ class TcpServer;
 class LocalSocialService : public BaseMsgHandler {
 public:
     // limits
-    static constexpr size_t HELD_BARRAGES = 50;              // sent to a player who logs in
-    static constexpr int BARRAGES_PER_CONNECTION = 30;       // comments one connection may post
+    static constexpr size_t HELD_BARRAGES = 50;                // sent to a player who logs in
+    static constexpr int BARRAGES_PER_CONNECTION = 30;         // comments one connection may post
     static constexpr size_t PENDING_REQUESTS_PER_PLAYER = 30;  // friend requests waiting for one player
-    static constexpr size_t RANK_ROWS = 50;                  // rows kept of each rank list
-    static constexpr size_t REPORTED_PER_TYPE = 1000;        // reported ids a player's pool keeps
+    static constexpr size_t RANK_ROWS = 50;                    // rows kept of each rank list
+    static constexpr size_t REPORTED_PER_TYPE = 1000;          // reported ids a player's pool keeps
     static constexpr size_t MAX_CHECKSUM_TEXT = 64;
 
     // settings
-    std::string notice;                 // empty: no notice to hand out
+    std::string notice;  // empty: no notice to hand out
     int32_t agreementVersion = 1;
-    std::set<int32_t> administrators;   // whose reports pass every limit
+    std::set<int32_t> administrators;  // whose reports pass every limit
     std::vector<std::string> illegalWords;
 
     void InitComponent() override;
@@ -110,8 +110,8 @@ private:
     engine::Handle<LocalLoginService> login_;
     engine::Handle<TcpServer> tcp_;
     std::vector<engine::Subscription> subs_;
-    std::set<std::string> loggingIn_;            // addresses that sent a login this connection
-    std::map<std::string, Online> online_;        // by address
+    std::set<std::string> loggingIn_;                 // addresses that sent a login this connection
+    std::map<std::string, Online> online_;            // by address
     std::map<int32_t, std::deque<int32_t>> pending_;  // target -> requesters, oldest first
     std::deque<BarrageInfo> barrages_;
     std::map<int32_t, std::vector<DBDataRank>> ranks_;

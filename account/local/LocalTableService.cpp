@@ -107,14 +107,10 @@ void LocalTableService::OnSync(BaseConn& conn, const JsonValue& md5s) {
         if (const auto& log = DLogModule()) log->L("表同步回复过长，表" + reply.items().begin().key() + "留待下次连接");
         reply.erase(reply.begin());
     }
-    if (LocalAccountServer* server = server_.get())
-        server->ReplyArgs(conn, Msg::TABLE_SYNC, reply);
-    else
-        conn.Send(Msg::TABLE_SYNC, reply);
+    if (LocalAccountServer* server = server_.get()) server->ReplyArgs(conn, Msg::TABLE_SYNC, reply);
+    else conn.Send(Msg::TABLE_SYNC, reply);
 }
 
-void RegisterLocalTableServiceTypes() {
-    engine::ComponentRegistry::Register<LocalTableService>("LocalTableService");
-}
+void RegisterLocalTableServiceTypes() { engine::ComponentRegistry::Register<LocalTableService>("LocalTableService"); }
 
 }  // namespace game

@@ -19,19 +19,18 @@ namespace {
 constexpr int kMonday = 1;
 
 // The record fields a task bonus may add to; any other bonus type is skipped.
-constexpr std::string_view kBonusFields[] = {"coin",           "cube",           "diamond",         "normal_gift_box",
-                                             "battle_gift_box", "royal_gift_box", "common_components", "star_cube",
-                                             "task_point"};
+constexpr std::string_view kBonusFields[] = {
+    "coin",      "cube",      "diamond", "normal_gift_box", "battle_gift_box", "royal_gift_box", "common_components",
+    "star_cube", "task_point"};
 
 // The task-progress counter that a counting logic reads.
 struct CounterLogic {
     int logic;
     const char* field;
 };
-constexpr CounterLogic kCounterLogics[] = {{1002, "normal_gift_box"}, {1003, "battle_gift_box"},
-                                           {1004, "royal_gift_box"},  {1101, "upgrade_tank_property"},
-                                           {2001, "win_pvp"},         {2002, "get_magic_cube"},
-                                           {2003, "get_hp_cube"}};
+constexpr CounterLogic kCounterLogics[] = {
+    {1002, "normal_gift_box"}, {1003, "battle_gift_box"}, {1004, "royal_gift_box"}, {1101, "upgrade_tank_property"},
+    {2001, "win_pvp"},         {2002, "get_magic_cube"},  {2003, "get_hp_cube"}};
 
 // The tank (21xx) and shell (22xx) statistics, by the logic's last digit.
 const char* BattleStatistic(int logic) {
@@ -128,10 +127,8 @@ const JsonValue* LocalTaskService::Row(std::string_view table, int id) const {
 }
 
 void LocalTaskService::Push(BaseConn& conn, uint16_t msg, const JsonValue& doc) const {
-    if (LocalAccountServer* server = server_.get())
-        server->ReplyArgs(conn, msg, doc);
-    else
-        conn.Send(msg, doc);
+    if (LocalAccountServer* server = server_.get()) server->ReplyArgs(conn, msg, doc);
+    else conn.Send(msg, doc);
 }
 
 void LocalTaskService::RenewPeriod(LocalPlayerStore::Player& player, TaskType period, JsonValue& removed,
@@ -193,9 +190,11 @@ void LocalTaskService::OnRefresh(BaseConn& conn) {
     const DateTime now = utcNow();
     const double zone = player->record.value("time_zone", 0);
     auto due = [&](TaskType period, bool weekly) {
-        const auto last = STool::TryToDateTime(TextOf(player->record, std::string(PeriodPrefix(period)) + "_refresh_date"));
+        const auto last =
+            STool::TryToDateTime(TextOf(player->record, std::string(PeriodPrefix(period)) + "_refresh_date"));
         if (!last) return true;
-        return weekly ? STool::IsNewWeek(*last, zone, kMonday, now) : STool::IsNewDate(*last, zone, now) != DateDifState::None;
+        return weekly ? STool::IsNewWeek(*last, zone, kMonday, now)
+                      : STool::IsNewDate(*last, zone, now) != DateDifState::None;
     };
     JsonValue removed = JsonValue::object();
     JsonValue added = JsonValue::object();
@@ -215,10 +214,8 @@ void LocalTaskService::OnRefresh(BaseConn& conn) {
         if (!added.empty()) Push(conn, Msg::CHANGE_PROPERTY_ADD_SUB_DATA, added);
         Push(conn, Msg::CHANGE_PROPERTY, changed);
     }
-    if (LocalAccountServer* server = server_.get())
-        server->Reply(conn, Msg::TASK_REFRESH, "");
-    else
-        conn.SendStr(Msg::TASK_REFRESH, "");
+    if (LocalAccountServer* server = server_.get()) server->Reply(conn, Msg::TASK_REFRESH, "");
+    else conn.SendStr(Msg::TASK_REFRESH, "");
 }
 
 bool LocalTaskService::Finished(const LocalPlayerStore::Player& player, const JsonValue& task,
@@ -291,8 +288,6 @@ void LocalTaskService::OnFinishExtra(BaseConn& conn, TaskType period) {
     reply(TaskErrorCode::Success);
 }
 
-void RegisterLocalTaskServiceTypes() {
-    engine::ComponentRegistry::Register<LocalTaskService>("LocalTaskService");
-}
+void RegisterLocalTaskServiceTypes() { engine::ComponentRegistry::Register<LocalTaskService>("LocalTaskService"); }
 
 }  // namespace game

@@ -84,8 +84,6 @@ void ADController::OnDestroy() {
     BaseBehaviour::OnDestroy();
 }
 
-void RegisterADControllerTypes() {
-    engine::ComponentRegistry::Register<ADController>("ADController");
-}
+void RegisterADControllerTypes() { engine::ComponentRegistry::Register<ADController>("ADController"); }
 
 }  // namespace game

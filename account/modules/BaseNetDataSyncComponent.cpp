@@ -37,7 +37,8 @@ void BaseNetDataSyncComponent::RequestSyncData(std::string_view key) {
     if (!syncModule_) syncModule_ = GetComponent<NetComponentDataSyncModule>();
     NetComponentDataSyncModule* module = syncModule_.get();
     if (!module) {
-        if (const auto& log = DLogError()) log->L(SyncDataMainName() + "找不到组件数据同步模块，无法等待数据：" + std::string(key));
+        if (const auto& log = DLogError())
+            log->L(SyncDataMainName() + "找不到组件数据同步模块，无法等待数据：" + std::string(key));
         return;
     }
     // Through a handle: the module may outlive this component.
@@ -62,7 +63,8 @@ void BaseNetDataSyncComponent::OnReceiveSyncData(const std::string& key, const s
 std::string BaseNetDataSyncComponent::SyncDataMainName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     std::string name = status == 0 && demangled ? demangled.get() : mangled;
     // The class's own name, without its namespaces.
     const size_t colon = name.rfind("::");

@@ -8,14 +8,14 @@ void DesktopADModule::OnAwake() {
     if (!enabled) return;
     host::DesktopAds& ads = host::DesktopAds::Current();
     if (finishAutomatically) ads.FinishAutomatically(true);
-    ads.onFinished = [](int kind, bool watched) {
-        ADController::OnAdFnished(static_cast<ADType>(kind), watched);
-    };
+    ads.onFinished = [](int kind, bool watched) { ADController::OnAdFnished(static_cast<ADType>(kind), watched); };
 }
 
 void DesktopADModule::InitAD() { ++initCount; }
 
-bool DesktopADModule::IfAdReady(ADType adType) { return host::DesktopAds::Current().IsLoaded(static_cast<int>(adType)); }
+bool DesktopADModule::IfAdReady(ADType adType) {
+    return host::DesktopAds::Current().IsLoaded(static_cast<int>(adType));
+}
 
 bool DesktopADModule::ShowAD(ADType adType) { return host::DesktopAds::Current().Show(static_cast<int>(adType)); }
 

@@ -22,10 +22,8 @@ void ExceptionCollectorController::LogMessageReceived(const std::string& conditi
     if (const auto& log = DLog()) log->L("抛出错误异常：请截图发给开发者\r\n" + condition + "\r\n" + stackTrace);
     const int frame = engine::Time::frameCount();
     const int gap = frame - lastExceptionFrame;
-    if (gap == 1)
-        ++continueExceptionTime;
-    else if (gap > 1)
-        continueExceptionTime = 0;
+    if (gap == 1) ++continueExceptionTime;
+    else if (gap > 1) continueExceptionTime = 0;
     // A second exception in the same frame leaves the run as it is.
     if (continueExceptionTime >= QUIT_RUN) engine::Application::Quit();
     NetExceptionCollectorModule::ColExc("连续异常错误：" + condition + "\r\n" + stackTrace);

@@ -33,7 +33,9 @@ std::optional<BarrageInfo> BarrageInfo::FromJson(const JsonValue& doc) {
     return BarrageInfo{static_cast<int32_t>(t), content->get<std::string>(), static_cast<int32_t>(i)};
 }
 
-JsonValue BarrageInfo::ToJson() const { return JsonValue{{"barrageType", barrageType}, {"content", content}, {"id", id}}; }
+JsonValue BarrageInfo::ToJson() const {
+    return JsonValue{{"barrageType", barrageType}, {"content", content}, {"id", id}};
+}
 
 NetBarragesModule* NetBarragesModule::Singleton() { return InstanceHandle().get(); }
 std::vector<BarrageInfo>& NetBarragesModule::barrages() {
@@ -68,8 +70,7 @@ void NetBarragesModule::SendABarrage(BarrageType t, const std::string& content) 
         if (const auto& log = DLog()) log->L("弹幕不能为空");
         return;
     }
-    if (const auto& log = DLogDetail())
-        log->L("请求发送弹幕：" + content + " 弹幕类型：" + std::string(EnumName(t)));
+    if (const auto& log = DLogDetail()) log->L("请求发送弹幕：" + content + " 弹幕类型：" + std::string(EnumName(t)));
     const PlayerDataClass* me = PlayerData::Singleton().MainData();
     const BarrageInfo info{static_cast<int32_t>(t), content, me ? me->id() : 0};
     Send(Msg::BARRAGES_REQUEST, info.ToJson());
@@ -110,8 +111,6 @@ void NetBarragesModule::OnBroadcast(const JsonValue& doc) {
     onGetABarrage().Invoke(*b);
 }
 
-void RegisterNetBarragesModuleTypes() {
-    engine::ComponentRegistry::Register<NetBarragesModule>("NetBarragesModule");
-}
+void RegisterNetBarragesModuleTypes() { engine::ComponentRegistry::Register<NetBarragesModule>("NetBarragesModule"); }
 
 }  // namespace game

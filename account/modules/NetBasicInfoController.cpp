@@ -15,7 +15,6 @@
 namespace game {
 namespace {
 
-
 struct UrlBaseSlot {
     std::string value = "http://127.0.0.1" + std::string(NetBasicInfoController::kPath) + "?";
 };
@@ -61,8 +60,8 @@ engine::Routine NetBasicInfoController::Lookup(std::string url) {
     LogTest("收到基础信息数据:" + r.body);
     const auto ip = doc->is_object() ? doc->find("ip") : doc->end();
     const auto port = doc->is_object() ? doc->find("port") : doc->end();
-    const bool portIsInt = port != doc->end() && port->is_number_integer() &&
-                           port->get<int64_t>() >= INT32_MIN && port->get<int64_t>() <= INT32_MAX;
+    const bool portIsInt = port != doc->end() && port->is_number_integer() && port->get<int64_t>() >= INT32_MIN &&
+                           port->get<int64_t>() <= INT32_MAX;
     if (ip == doc->end() || !ip->is_string() || !portIsInt) {
         if (const auto& log = DLogWarning()) log->L("Basic info answer lacks a text \"ip\" and an integer \"port\"");
         co_return;

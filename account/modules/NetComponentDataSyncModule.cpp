@@ -6,7 +6,8 @@
 namespace game {
 void NetComponentDataSyncModule::Init() {
     ClientMsgHandler::Init();
-    RegisterHandler(Msg::SYNC_COMPONENT_DATA, [this](const JsonValue& rq) { OnResponseClientRequestSyncComponentData(rq); });
+    RegisterHandler(Msg::SYNC_COMPONENT_DATA,
+                    [this](const JsonValue& rq) { OnResponseClientRequestSyncComponentData(rq); });
 }
 
 void NetComponentDataSyncModule::RegisterSyncData(std::string_view key, SyncCallback callback) {

@@ -9,7 +9,9 @@
 namespace game {
 namespace {
 
-engine::Handle<NetFreeSupplyModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetFreeSupplyModule>>::Current(); }
+engine::Handle<NetFreeSupplyModule>& InstanceHandle() {
+    return engine::WorldLocal<engine::Handle<NetFreeSupplyModule>>::Current();
+}
 }  // namespace
 
 NetFreeSupplyModule* NetFreeSupplyModule::Instance() { return InstanceHandle().get(); }

@@ -95,7 +95,8 @@ bool NetFriendsModule::HasFriend(int32_t fid) {
 }
 
 void NetFriendsModule::Sort(std::vector<FriendEachDataClass>& list) {
-    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.clientState < b.clientState; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto& a, const auto& b) { return a.clientState < b.clientState; });
 }
 
 void NetFriendsModule::OnRequestAdd(int32_t id, const std::string& nickname) {
@@ -154,8 +155,6 @@ void NetFriendsModule::OnSyncState(int32_t fid, int32_t state) {
     onSyncFriendsEachData().Invoke();
 }
 
-void RegisterNetFriendsModuleTypes() {
-    engine::ComponentRegistry::Register<NetFriendsModule>("NetFriendsModule");
-}
+void RegisterNetFriendsModuleTypes() { engine::ComponentRegistry::Register<NetFriendsModule>("NetFriendsModule"); }
 
 }  // namespace game

@@ -17,7 +17,9 @@ engine::Handle<NetNoticeModule>& InstanceHandle() {
 }  // namespace
 
 NetNoticeModule* NetNoticeModule::Singleton() { return InstanceHandle().get(); }
-std::string& NetNoticeModule::NoticeContent() { return engine::WorldLocal<std::string, struct NoticeContentTag>::Current(); }
+std::string& NetNoticeModule::NoticeContent() {
+    return engine::WorldLocal<std::string, struct NoticeContentTag>::Current();
+}
 bool& NetNoticeModule::NoticeChanged() { return engine::WorldLocal<bool, struct NoticeChangedTag>::Current(); }
 engine::Event<const std::string&>& NetNoticeModule::onNoticeChanged() {
     return engine::WorldLocal<engine::Event<const std::string&>, struct NoticeChangedEventTag>::Current();
@@ -41,13 +43,14 @@ void NetNoticeModule::InitAfterLogin() {
 }
 
 void NetNoticeModule::RequestNotice() {
-    NoticeContent() = LocalDBCtrl::HasKey(NoticeContentKey) ? LocalDBCtrl::GetString(NoticeContentKey)
-                                                             : std::string(EmptyNotice);
+    NoticeContent() =
+        LocalDBCtrl::HasKey(NoticeContentKey) ? LocalDBCtrl::GetString(NoticeContentKey) : std::string(EmptyNotice);
     Send(Msg::NOTICE, STool::GetMD5(NoticeContent()));
 }
 
 void NetNoticeModule::RequestAgreementVersionCode() {
-    const int32_t accepted = LocalDBCtrl::HasKey(UserAgreementVersionKey) ? LocalDBCtrl::GetInt(UserAgreementVersionKey) : 0;
+    const int32_t accepted =
+        LocalDBCtrl::HasKey(UserAgreementVersionKey) ? LocalDBCtrl::GetInt(UserAgreementVersionKey) : 0;
     Send(Msg::AGREEMENT_VERSION_CODE, accepted);
 }
 
@@ -74,8 +77,6 @@ void NetNoticeModule::OnAgreementVersion(int32_t version) {
     onGetAgreementVersion().Invoke(version);
 }
 
-void RegisterNetNoticeModuleTypes() {
-    engine::ComponentRegistry::Register<NetNoticeModule>("NetNoticeModule");
-}
+void RegisterNetNoticeModuleTypes() { engine::ComponentRegistry::Register<NetNoticeModule>("NetNoticeModule"); }
 
 }  // namespace game

@@ -24,7 +24,9 @@
 namespace game {
 namespace {
 
-engine::Handle<NetPlayerLoginModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetPlayerLoginModule>>::Current(); }
+engine::Handle<NetPlayerLoginModule>& InstanceHandle() {
+    return engine::WorldLocal<engine::Handle<NetPlayerLoginModule>>::Current();
+}
 
 constexpr std::string_view kId = "id";
 constexpr std::string_view kLocalRandom = "local_random";
@@ -145,10 +147,8 @@ void NetPlayerLoginModule::RequestLogin() {
 }
 
 void NetPlayerLoginModule::OpenWaitViewFor(uint16_t msg) {
-    if (MsgNeedShowWaitingViewHelper* helper = waitMsgViewHelper.get())
-        helper->ClientOnSendMsg(msg);
-    else if (const auto& open = openWaitViewForMsg())
-        open(msg);
+    if (MsgNeedShowWaitingViewHelper* helper = waitMsgViewHelper.get()) helper->ClientOnSendMsg(msg);
+    else if (const auto& open = openWaitViewForMsg()) open(msg);
 }
 
 void NetPlayerLoginModule::Register() {
@@ -212,8 +212,8 @@ void NetPlayerLoginModule::AccountRegister(const std::string& accountName, const
 void NetPlayerLoginModule::SocialLogin(SocialType socialType, const std::string& socialUserID) {
     // The social id is a credential of the player: its length only.
     if (const auto& log = DLogDetail())
-        log->L("请求社交账号登入，SocialType：" + std::string(EnumName(socialType)) +
-               " SocialUserID:(" + std::to_string(socialUserID.size()) + "字节)");
+        log->L("请求社交账号登入，SocialType：" + std::string(EnumName(socialType)) + " SocialUserID:(" +
+               std::to_string(socialUserID.size()) + "字节)");
     JsonValue info = GetRegistLoginBasicInfo();
     info["social_type"] = static_cast<int32_t>(socialType);
     info["social_pw"] = socialUserID;
@@ -259,9 +259,8 @@ JsonValue NetPlayerLoginModule::GetRegistLoginBasicInfo() {
     info["platform"] = std::string(engine::ToString(Application::platform()));
     info["install_mode"] = std::string(engine::ToString(Application::installMode()));
     info["build_guid"] = Application::buildGUID();
-    info["udid"] = ChannelController::AllowGetUDID()
-                       ? ClampString(SystemInfo::deviceUniqueIdentifier(), kClampUnits)
-                       : std::string("None");
+    info["udid"] = ChannelController::AllowGetUDID() ? ClampString(SystemInfo::deviceUniqueIdentifier(), kClampUnits)
+                                                     : std::string("None");
     info["device_model"] = ClampString(SystemInfo::deviceModel(), kClampUnits);
     info["device_name"] = ClampString(SystemInfo::deviceName(), kClampUnits);
     info["operating_system"] = ClampString(SystemInfo::operatingSystem(), kClampUnits);
@@ -372,13 +371,13 @@ void NetPlayerLoginModule::OnLoginFailed(const JsonValue& reply) {
             const std::string who = reply.contains("id") && reply.contains("nickname")
                                         ? "(" + TextOf(reply, "id") + " " + TextOf(reply, "nickname") + ")"
                                         : std::string();
-            AlertView::ShowAlertView("您的账号" + who + "因违规（挂机、使用脚本、消极游戏）被封停，如被错封，请加玩家QQ群（" +
+            AlertView::ShowAlertView("您的账号" + who +
+                                         "因违规（挂机、使用脚本、消极游戏）被封停，如被错封，请加玩家QQ群（" +
                                          contactGroupNumber() + "）与管理员联系",
                                      QuitOnClose);
             return;
         }
-        case 30:
-            return;
+        case 30: return;
         default:
             AlertView::ShowAlertViewByLocalizeKey("Alt_Failed");
             if (const auto& log = DLogDetail()) log->L("未知错误");
@@ -444,7 +443,9 @@ void NetPlayerLoginModule::OnCommonAlertInfo(const std::string& text) { AlertVie
 
 // ---- pushes
 
-void NetPlayerLoginModule::OnChangeProperty(const JsonValue& delta) { PlayerData::Singleton().ReceiveChangeJdata(delta); }
+void NetPlayerLoginModule::OnChangeProperty(const JsonValue& delta) {
+    PlayerData::Singleton().ReceiveChangeJdata(delta);
+}
 
 void NetPlayerLoginModule::OnChangePropertyAddSubData(const JsonValue& adata) {
     PlayerData::Singleton().ReceiveAddJdata(adata);

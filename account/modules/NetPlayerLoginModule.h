@@ -99,11 +99,11 @@ public:
     // player document before anything else of the login runs, then onLogin
     // is raised with the whole reply
     void OnLoginReply(const JsonValue& reply);
-    void OnLogoutNewDevice(const JsonValue& doc);     // 4
-    void OnReceiveAccountLogin(const JsonValue& doc);  // 11
+    void OnLogoutNewDevice(const JsonValue& doc);       // 4
+    void OnReceiveAccountLogin(const JsonValue& doc);   // 11
     void OnReceiveAccountRegist(const JsonValue& doc);  // 12
-    void OnReceiveSocialBind(const JsonValue& doc);    // 22
-    void OnCommonAlertInfo(const std::string& text);   // 61
+    void OnReceiveSocialBind(const JsonValue& doc);     // 22
+    void OnCommonAlertInfo(const std::string& text);    // 61
     // messages 50 to 53
     void OnChangeProperty(const JsonValue& delta);
     void OnChangePropertyAddSubData(const JsonValue& adata);

@@ -95,8 +95,6 @@ void NetRankModule::OnReceiveUpdateRank(const JsonValue& dic) {
     }
 }
 
-void RegisterNetRankModuleTypes() {
-    engine::ComponentRegistry::Register<NetRankModule>("NetRankModule");
-}
+void RegisterNetRankModuleTypes() { engine::ComponentRegistry::Register<NetRankModule>("NetRankModule"); }
 
 }  // namespace game

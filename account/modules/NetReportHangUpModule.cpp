@@ -30,7 +30,9 @@ int32_t LoggedInId() {
 
 NetReportHangUpModule* NetReportHangUpModule::instance() { return InstanceHandle().get(); }
 
-std::string NetReportHangUpModule::AdministratorKey() { return "ID_" + std::to_string(LoggedInId()) + "_IsAdministrator"; }
+std::string NetReportHangUpModule::AdministratorKey() {
+    return "ID_" + std::to_string(LoggedInId()) + "_IsAdministrator";
+}
 
 std::string_view NetReportHangUpModule::PoolKey(ReportType type) {
     switch (type) {
@@ -81,7 +83,8 @@ void NetReportHangUpModule::RequestReport(int32_t targetID, ReportType reportTyp
     }
     const PlayerDataClass* me = PlayerData::Singleton().MainData();
     const auto it = pools_.find(reportType);
-    const bool repeated = it != pools_.end() && std::find(it->second.begin(), it->second.end(), targetID) != it->second.end();
+    const bool repeated =
+        it != pools_.end() && std::find(it->second.begin(), it->second.end(), targetID) != it->second.end();
     if ((me && me->report_times() > REPORT_LIMIT_TIMES) || repeated) {
         AlertView::ShowAlertView("举报成功");
         return;
@@ -119,8 +122,10 @@ std::string NetReportHangUpModule::BanText(DateTime end, DateTime now) {
     const auto hours = duration_cast<std::chrono::hours>(left - days);
     const auto minutes = duration_cast<std::chrono::minutes>(left - days - hours);
     return "因你的账号违规，已被禁止进入单人联机对战（但可以进行组队联机对战）\r\n"
-           "预计" + std::to_string(days.count()) + "天" + std::to_string(hours.count()) + "小时" +
-           std::to_string(minutes.count()) + "分后解封\r\n"
+           "预计" +
+           std::to_string(days.count()) + "天" + std::to_string(hours.count()) + "小时" +
+           std::to_string(minutes.count()) +
+           "分后解封\r\n"
            "注意：若多次违规可能会被永久封禁，维护游戏环境，从你我做起！";
 }
 

@@ -11,7 +11,6 @@
 namespace game {
 namespace {
 
-
 engine::Handle<NetRequestWaitingView>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<NetRequestWaitingView>>::Current();
 }
@@ -107,8 +106,7 @@ void NetRequestWaitingView::CloseView() {
             if (TController* c = cancelButtonCtrl.get()) c->Play(false);
             break;
         case State::idle:
-        case State::canceling:
-            break;
+        case State::canceling: break;
     }
 }
 
@@ -124,8 +122,8 @@ void NetRequestWaitingView::OnCancelButtonClick() { CloseView(); }
 
 void RegisterNetRequestWaitingViewTypes() {
     BaseView::RegisterType<NetRequestWaitingView>("NetRequestWaitingView")
-                             .Field("contentText", &NetRequestWaitingView::contentText)
-                             .Field("cancelButtonCtrl", &NetRequestWaitingView::cancelButtonCtrl);
+        .Field("contentText", &NetRequestWaitingView::contentText)
+        .Field("cancelButtonCtrl", &NetRequestWaitingView::cancelButtonCtrl);
 }
 
 }  // namespace game

@@ -28,8 +28,7 @@ void NetSignRewardModule::Init() {
     InstanceHandle<NetSignRewardModule>() = this;
     if (const auto& log = DLogModule()) log->L("签到模式已经启动");
     RegisterHandler<SignRewardErrorCode>(Msg::SIGNREWARD_REQUESTTODAY, [](SignRewardErrorCode c) {
-        if (const auto& log = DLogAccessors::DLog())
-            log->L("签到完成返回信息：" + std::to_string(static_cast<int>(c)));
+        if (const auto& log = DLogAccessors::DLog()) log->L("签到完成返回信息：" + std::to_string(static_cast<int>(c)));
         ShowOutcome(c == SignRewardErrorCode::Success);
     });
     RegisterHandler<SignRewardErrorCode, JsonValue>(

@@ -14,8 +14,7 @@ class NetSignRewardModule : public ClientMsgHandler {
 public:
     // Present once the device has claimed a sign-in reward.
     static constexpr const char* kFirstTimeKey = "FIRST_TIME_GET_SIGN_IN_REWARD";
-    static constexpr const char* kSupplyCardText =
-        "您已有金币补给卡，将在领取奖励签到奖励时，免费获得额外金币！";
+    static constexpr const char* kSupplyCardText = "您已有金币补给卡，将在领取奖励签到奖励时，免费获得额外金币！";
     static constexpr const char* kWatchQuery = "是否观看视频广告获取额外大量金币？";
     static constexpr const char* kNoAdText = "点击确定领取签到礼物。提示：购买金币补给卡后，可获得额外大量金币";
 

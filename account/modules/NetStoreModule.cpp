@@ -11,7 +11,9 @@
 namespace game {
 namespace {
 
-engine::Handle<NetStoreModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetStoreModule>>::Current(); }
+engine::Handle<NetStoreModule>& InstanceHandle() {
+    return engine::WorldLocal<engine::Handle<NetStoreModule>>::Current();
+}
 
 std::string TextOf(const JsonValue& doc, const char* key) {
     const auto it = doc.is_object() ? doc.find(key) : doc.end();
@@ -45,10 +47,12 @@ void NetStoreModule::Init() {
     InstanceHandle() = this;
     RegisterHandler(Msg::STORE_PURCHASE_TANK, [this](const JsonValue& j) { OnReceivePurchaseTankCallBack(j); });
     RegisterHandler<ErrorCode>(Msg::STORE_PURCHASE_NEW_1_1_34, [this](ErrorCode c) { OnReceivePurchaseCallBack(c); });
-    RegisterHandler(Msg::STORE_OPEN_NOR_GIFTBOX, [this](const JsonValue& j) { OnReceiveOpenANormalGiftBoxCallBack(j); });
+    RegisterHandler(Msg::STORE_OPEN_NOR_GIFTBOX,
+                    [this](const JsonValue& j) { OnReceiveOpenANormalGiftBoxCallBack(j); });
     RegisterHandler(Msg::STORE_OPEN_BATTLE_GIFTBOX,
                     [this](const JsonValue& j) { OnReceiveOpenABattleGiftBoxCallBack(j); });
-    RegisterHandler(Msg::STORE_OPEN_ROYAL_GIFTBOX, [this](const JsonValue& j) { OnReceiveOpenARoyalGiftBoxCallBack(j); });
+    RegisterHandler(Msg::STORE_OPEN_ROYAL_GIFTBOX,
+                    [this](const JsonValue& j) { OnReceiveOpenARoyalGiftBoxCallBack(j); });
     RegisterHandler(Msg::STORE_GET_MCARD_CONTENT, [this](const JsonValue& j) { OnReceiveGetMonthlyCardContent(j); });
     if (const auto& log = DLogModule()) log->L("商城模块启动");
 }
@@ -87,10 +91,8 @@ void NetStoreModule::RequestOpenGiftBox(const char* ownedField, uint16_t msg, co
         return;
     }
     // One daily count for all three kinds.
-    if (data.GetInt("open_box_total_times") < TableReader::DefaultConfig().gift_box_daily_limit)
-        Send(msg);
-    else
-        AlertView::ShowAlertView(kDailyLimitText);
+    if (data.GetInt("open_box_total_times") < TableReader::DefaultConfig().gift_box_daily_limit) Send(msg);
+    else AlertView::ShowAlertView(kDailyLimitText);
 }
 
 void NetStoreModule::RequestGetMonthlyCardContent() {
@@ -141,11 +143,10 @@ void NetStoreModule::OnReceiveOpenARoyalGiftBoxCallBack(const JsonValue& doc) {
 
 void NetStoreModule::OnReceiveGetMonthlyCardContent(const JsonValue& doc) {
     if (const auto& log = DLog()) log->L("收到月卡内容回调：" + std::to_string(IntOf(doc, "count")));
-    AlertView::ShowAlertView(LocalizedFormat("Alt_HaveGot", CountWithWord(IntOf(doc, "count"), TextOf(doc, "bonus_type"))));
+    AlertView::ShowAlertView(
+        LocalizedFormat("Alt_HaveGot", CountWithWord(IntOf(doc, "count"), TextOf(doc, "bonus_type"))));
 }
 
-void RegisterNetStoreModuleTypes() {
-    engine::ComponentRegistry::Register<NetStoreModule>("NetStoreModule");
-}
+void RegisterNetStoreModuleTypes() { engine::ComponentRegistry::Register<NetStoreModule>("NetStoreModule"); }
 
 }  // namespace game

@@ -29,13 +29,13 @@ public:
 
     void Init() override;
 
-    void RequestPurchaseTank(TankType tankType);                   // 1300
-    void RequestPurchase(const std::string& itemID);               // 1320, no reply handled
-    void RequestPurchaseNew(const std::string& itemID, int count); // 1321
-    void RequestOpenANormalGiftBox();                              // 1330
-    void RequestOpenABattleGiftBox();                              // 1340
-    void RequestOpenARoyalGiftBox();                               // 1350
-    void RequestGetMonthlyCardContent();                           // 1360
+    void RequestPurchaseTank(TankType tankType);                    // 1300
+    void RequestPurchase(const std::string& itemID);                // 1320, no reply handled
+    void RequestPurchaseNew(const std::string& itemID, int count);  // 1321
+    void RequestOpenANormalGiftBox();                               // 1330
+    void RequestOpenABattleGiftBox();                               // 1340
+    void RequestOpenARoyalGiftBox();                                // 1350
+    void RequestGetMonthlyCardContent();                            // 1360
 
     void OnReceivePurchaseTankCallBack(const JsonValue& doc);
     void OnReceivePurchaseCallBack(ErrorCode code);

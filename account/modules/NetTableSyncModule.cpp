@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-
 std::string Key(std::string_view prefix, std::string_view name) { return std::string(prefix) + std::string(name); }
 
 }  // namespace

@@ -54,7 +54,9 @@ void NetTankInfoModule::RequestUpgradeTankProperty(TankType tankType, TankProper
     Send(Msg::TANK_PROPERTY_UPGRADE, tankType, propertyType);
 }
 
-void NetTankInfoModule::RequestUnlockTankOnCondition(TankType tankType) { Send(Msg::TANK_UNLOCK_ON_CONDITION, tankType); }
+void NetTankInfoModule::RequestUnlockTankOnCondition(TankType tankType) {
+    Send(Msg::TANK_UNLOCK_ON_CONDITION, tankType);
+}
 
 void NetTankInfoModule::RequestUpgradeTankLevelByComponent(TankType tankType) {
     Send(Msg::TANK_LEVEL_UPGRADE_COMPONENT, tankType);
@@ -68,8 +70,6 @@ void NetTankInfoModule::RequestSellTankExtraComponents(TankType tankType, int co
     Send(Msg::TANK_SELL_EXTRA_COMMON_COMPONENT, tankType, count);
 }
 
-void RegisterNetTankInfoModuleTypes() {
-    engine::ComponentRegistry::Register<NetTankInfoModule>("NetTankInfoModule");
-}
+void RegisterNetTankInfoModuleTypes() { engine::ComponentRegistry::Register<NetTankInfoModule>("NetTankInfoModule"); }
 
 }  // namespace game

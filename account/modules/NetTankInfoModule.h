@@ -17,10 +17,10 @@ public:
     void Init() override;
 
     void RequestUpgradeTankProperty(TankType tankType, TankProperty propertyType);  // 900
-    void RequestUnlockTankOnCondition(TankType tankType);                          // 910
-    void RequestUpgradeTankLevelByComponent(TankType tankType);                    // 920
-    void RequestExchangeTargetTankComponent(TankType tankType, int count);         // 930
-    void RequestSellTankExtraComponents(TankType tankType, int count);             // 931
+    void RequestUnlockTankOnCondition(TankType tankType);                           // 910
+    void RequestUpgradeTankLevelByComponent(TankType tankType);                     // 920
+    void RequestExchangeTargetTankComponent(TankType tankType, int count);          // 930
+    void RequestSellTankExtraComponents(TankType tankType, int count);              // 931
 };
 
 }  // namespace game

@@ -75,8 +75,6 @@ void NetTaskModule::OnReceiveTaskFinishCallBack(ErrorCode err) {
 void NetTaskModule::OnReceiveExtraDailyTaskFinishCallBack(TaskErrorCode err) { ShowExtraBonusOutcome(err); }
 void NetTaskModule::OnReceiveExtraWeeklyTaskFinishCallBack(TaskErrorCode err) { ShowExtraBonusOutcome(err); }
 
-void RegisterNetTaskModuleTypes() {
-    engine::ComponentRegistry::Register<NetTaskModule>("NetTaskModule");
-}
+void RegisterNetTaskModuleTypes() { engine::ComponentRegistry::Register<NetTaskModule>("NetTaskModule"); }
 
 }  // namespace game

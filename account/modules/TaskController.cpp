@@ -12,7 +12,6 @@
 namespace game {
 namespace {
 
-
 engine::Handle<TaskController>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<TaskController>>::Current();
 }
@@ -82,8 +81,6 @@ void TaskController::OnTaskRefreshCallBack() {
     }
 }
 
-void RegisterTaskControllerTypes() {
-    engine::ComponentRegistry::Register<TaskController>("TaskController");
-}
+void RegisterTaskControllerTypes() { engine::ComponentRegistry::Register<TaskController>("TaskController"); }
 
 }  // namespace game

@@ -39,7 +39,8 @@ public:
         if (bound_ <= 0) return bound_ = -1;
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // A short bounded wait for the listener thread to run.
-        for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 2000 && !server_.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return server_.is_running() ? bound_ : -1;
     }
     void Stop() {

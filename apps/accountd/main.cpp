@@ -36,7 +36,7 @@ struct Options {
     std::string resources = GAME_RESOURCE_ROOT;  // where the shipped tables are read from
     bool scriptable = false;
     bool quiet = false;
-    int webPort = -1;  // the gate-list and basic-info companion; off unless given
+    int webPort = -1;              // the gate-list and basic-info companion; off unless given
     double heartbeatTimeout = -1;  // below 0: the listener's own default
 };
 
@@ -133,7 +133,8 @@ int main(int argc, char** argv) {
     game::LocalAccountServer& server =
         game::CreateLocalAccountServer(world, options.port, options.bind, options.scriptable);
     game::TcpServer* listener = server.Server();
-    if (listener && options.heartbeatTimeout >= 0) listener->heartbeatTimeout = static_cast<float>(options.heartbeatTimeout);
+    if (listener && options.heartbeatTimeout >= 0)
+        listener->heartbeatTimeout = static_cast<float>(options.heartbeatTimeout);
     if (!listener || !listener->IsListening()) {
         std::fprintf(stderr, "accountd: cannot listen on %s:%d\n", options.bind.c_str(), options.port);
         return 1;
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
     game::accountd::GateInfoService web(options.bind == "0.0.0.0" ? "127.0.0.1" : options.bind, server.BoundPort());
     if (options.webPort >= 0) {
         if (web.Start(options.bind, options.webPort) < 0) {
-            std::fprintf(stderr, "accountd: cannot serve web look-ups on %s:%d\n", options.bind.c_str(), options.webPort);
+            std::fprintf(stderr, "accountd: cannot serve web look-ups on %s:%d\n", options.bind.c_str(),
+                         options.webPort);
             return 1;
         }
         std::printf("accountd web look-ups on %s:%d\n", options.bind.c_str(), web.port());

@@ -44,7 +44,9 @@ const char* ResultName(int result) { return result > 0 ? "won" : result < 0 ? "l
 std::vector<std::string> ResultLines(int teamA, int teamB, const std::vector<game::NetSimplePVPReport>& rows) {
     std::vector<std::string> lines;
     lines.push_back("result: team A " + std::to_string(teamA) + " : " + std::to_string(teamB) + " team B" +
-                    (teamA == teamB ? ", a draw" : teamA > teamB ? ", team A wins" : ", team B wins"));
+                    (teamA == teamB  ? ", a draw"
+                     : teamA > teamB ? ", team A wins"
+                                     : ", team B wins"));
     for (const game::NetSimplePVPReport& row : rows) {
         char line[160];
         std::snprintf(line, sizeof line, "result: %-10s team %s  score %3d  %s%s", row.nickname.c_str(),
@@ -89,8 +91,10 @@ public:
         if (!Prepare()) return 2;
         const auto started = Clock::now();
         auto next = started;
-        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o_.frameRate));
-        const auto waitLimit = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o_.waitSeconds));
+        const auto frame =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / o_.frameRate));
+        const auto waitLimit =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o_.waitSeconds));
         std::optional<Clock::time_point> matchStart;
         for (;;) {
             // Frames of fixed length, paced to the wall clock so that the
@@ -109,12 +113,14 @@ public:
                                 " players joined within " + Seconds(o_.waitSeconds));
             }
             if (inGame_ && !matchStart) matchStart = Clock::now();
-            const auto bound = matchStart ? *matchStart + std::chrono::duration_cast<Clock::duration>(
-                                                              std::chrono::duration<double>(o_.matchSeconds + 3)) +
+            const auto bound = matchStart ? *matchStart +
+                                                std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(o_.matchSeconds + 3)) +
                                                 waitLimit
                                           : started + waitLimit * 2;
-            if (Clock::now() > bound) return Fail(std::string("the battle did not reach its result in time (") +
-                                                  (inGame_ ? "in play" : "before play") + ")");
+            if (Clock::now() > bound)
+                return Fail(std::string("the battle did not reach its result in time (") +
+                            (inGame_ ? "in play" : "before play") + ")");
         }
         Stop();
         std::fflush(stdout);

@@ -16,7 +16,7 @@ struct OnlineBattleOptions {
     bool host = false;
     std::string address = "127.0.0.1";  // the host to join
     uint16_t port = 0;
-    int player = 1;  // account number: 1 the host, 2 to 6 the joiners
+    int player = 1;      // account number: 1 the host, 2 to 6 the joiners
     std::string secret;  // the battle's shared password
     double matchSeconds = 180;
     double waitSeconds = 60;  // wall-clock bound for joining and for the match to end

@@ -57,7 +57,7 @@ struct Options {
     double frameRate = 60.0;
     bool realtime = false;
     bool quiet = false;
-    std::string server;  // HOST:PORT of an account server to log in to
+    std::string server;   // HOST:PORT of an account server to log in to
     bool online = false;  // --host or --join: the online team fight
     tankgame::OnlineBattleOptions battle;
 };
@@ -93,7 +93,8 @@ void PrintHelp() {
 bool ParseDouble(std::string_view text, double& out, double low, double high) {
     double v = 0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v < low || v > high) return false;
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v < low || v > high)
+        return false;
     out = v;
     return true;
 }
@@ -181,7 +182,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
             const int low = host ? 0 : 2, high = host ? 65535 : tankgame::kOnlinePlayers;
             if (!read || v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || n < low || n > high) {
-                std::fprintf(stderr, "tankgame: %s needs a whole number from %d to %d\n", std::string(a).c_str(), low, high);
+                std::fprintf(stderr, "tankgame: %s needs a whole number from %d to %d\n", std::string(a).c_str(), low,
+                             high);
                 return 2;
             }
             if (host) {
@@ -212,9 +214,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
 #endif
         } else if (a == "--seconds" || a == "--fps") {
             const bool fps = a == "--fps";
-            if (!value(v) || !ParseDouble(v, fps ? o.frameRate : o.seconds, fps ? 1.0 : 0.0, fps ? MAX_FPS : MAX_SECONDS)) {
-                std::fprintf(stderr, "tankgame: %s needs a number from %g to %g\n", std::string(a).c_str(), fps ? 1.0 : 0.0,
-                             fps ? MAX_FPS : MAX_SECONDS);
+            if (!value(v) ||
+                !ParseDouble(v, fps ? o.frameRate : o.seconds, fps ? 1.0 : 0.0, fps ? MAX_FPS : MAX_SECONDS)) {
+                std::fprintf(stderr, "tankgame: %s needs a number from %g to %g\n", std::string(a).c_str(),
+                             fps ? 1.0 : 0.0, fps ? MAX_FPS : MAX_SECONDS);
                 return 2;
             }
             if (!fps) o.secondsGiven = true;
@@ -225,7 +228,6 @@ int ParseArgs(int argc, char** argv, Options& o) {
     }
     return 0;
 }
-
 
 // One frame of the loop, on the manual clock or paced to the wall clock.
 class FrameLoop {
@@ -269,7 +271,8 @@ int PlayLevel(engine::World& world, const Options& options) {
     {
         engine::WorldScope scope(world);
         // The start scene's loader fills the template caches over a few frames.
-        for (int i = 0; i < MAX_PRELOAD_FRAMES && !(game::SourcesLoader::AllTanksLoaded() && game::SourcesLoader::AllShellsLoaded());
+        for (int i = 0; i < MAX_PRELOAD_FRAMES &&
+                        !(game::SourcesLoader::AllTanksLoaded() && game::SourcesLoader::AllShellsLoaded());
              ++i)
             loop.Step();
     }
@@ -297,7 +300,8 @@ int PlayLevel(engine::World& world, const Options& options) {
         if (terminal && now - lastProgress >= std::chrono::milliseconds(100)) {
             lastProgress = now;
             const int left = run.EnemiesLeft();
-            std::printf("\r\033[K  %.1f s of game time, %d enemy tank%s left", run.GameTime(), left, left == 1 ? "" : "s");
+            std::printf("\r\033[K  %.1f s of game time, %d enemy tank%s left", run.GameTime(), left,
+                        left == 1 ? "" : "s");
             std::fflush(stdout);
             progressShown = true;
         }
@@ -336,8 +340,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     {
-        const std::filesystem::path devPath =
-            options.devSettings.empty() ? game::DevelopmentSettings::DefaultPath() : std::filesystem::path(options.devSettings);
+        const std::filesystem::path devPath = options.devSettings.empty() ? game::DevelopmentSettings::DefaultPath()
+                                                                          : std::filesystem::path(options.devSettings);
         game::DevelopmentSettings::LoadFromFile(devPath);
         if (game::DevelopmentSettings::development())
             engine::Debug::Log("tankgame: developer settings from '" + devPath.string() + "'");

@@ -41,8 +41,10 @@ constexpr float kWallNormalYTolerance = 0.05f;
 
 }  // namespace
 
-const netcode::RemoteCallId BaseTankBody::kTargetSetRotateBuffRotateThreshold = netcode::RemoteCalls::IdOf("BaseTankBody", "TargetSetRotateBuffRotateThreshold");
-const netcode::RemoteCallId BaseTankBody::kTargetSendAddFireLimitBuff = netcode::RemoteCalls::IdOf("BaseTankBody", "TargetSendAddFireLimitBuff");
+const netcode::RemoteCallId BaseTankBody::kTargetSetRotateBuffRotateThreshold =
+    netcode::RemoteCalls::IdOf("BaseTankBody", "TargetSetRotateBuffRotateThreshold");
+const netcode::RemoteCallId BaseTankBody::kTargetSendAddFireLimitBuff =
+    netcode::RemoteCalls::IdOf("BaseTankBody", "TargetSendAddFireLimitBuff");
 
 BaseTankBody::~BaseTankBody() = default;
 
@@ -80,7 +82,9 @@ void BaseTankBody::OnSelectedShellTypeChanged(ExplosionObjectType, ExplosionObje
 // ---------------------------------------------------------------- buff properties
 
 BuffPropertyFloat& BaseTankBody::BuffSpeed() {
-    if (!buffSpeed_) buffSpeed_ = std::make_unique<BuffPropertyFloat>(speed_, [this](float v) { SetSpeed(v); }, *this);
+    if (!buffSpeed_)
+        buffSpeed_ = std::make_unique<BuffPropertyFloat>(
+            speed_, [this](float v) { SetSpeed(v); }, *this);
     return *buffSpeed_;
 }
 
@@ -101,13 +105,13 @@ BuffPropertyFloat& BaseTankBody::BuffRotateThreshold() {
 }
 
 BuffPropertyBool& BaseTankBody::BuffFireLimit() {
-    if (!buffFireLimit_) buffFireLimit_ = std::make_unique<BuffPropertyBool>(false, [](bool) {}, *this);
+    if (!buffFireLimit_)
+        buffFireLimit_ = std::make_unique<BuffPropertyBool>(
+            false, [](bool) {}, *this);
     return *buffFireLimit_;
 }
 
-bool BaseTankBody::CheckServer(const char* signature) const {
-    return netcode::CheckServerActive(signature);
-}
+bool BaseTankBody::CheckServer(const char* signature) const { return netcode::CheckServerActive(signature); }
 
 netcode::NetworkConnection* BaseTankBody::OwnerConnection() const { return connectionToClient(); }
 
@@ -217,10 +221,8 @@ void BaseTankBody::RotateTowards(Vector2 dir, bool ignoreThreshold) {
     if (!ignoreThreshold && RotateThreshold() <= EffectiveLimitAngle) {
         const Vector3 l = t.InverseTransformDirection(endDir);
         // Straight behind (x = 0) takes the right edge: it must not turn the tank about at once.
-        if (l.x > rVecLimit.x || (l.x >= 0 && l.z <= 0))
-            endDir = t.TransformDirection(rVecLimit);
-        else if (l.x < lVecLimit.x || (l.z <= 0 && l.x < 0))
-            endDir = t.TransformDirection(lVecLimit);
+        if (l.x > rVecLimit.x || (l.x >= 0 && l.z <= 0)) endDir = t.TransformDirection(rVecLimit);
+        else if (l.x < lVecLimit.x || (l.z <= 0 && l.x < 0)) endDir = t.TransformDirection(lVecLimit);
     }
     t.SetRotation(Quaternion::LookRotation(endDir, t.up()));
     holderFixedDir = Vector2(endDir.x, endDir.z).normalized();
@@ -238,7 +240,8 @@ Vector3 BaseTankBody::MoveTowards(Vector2 dir, float moveMultiControl) {
         }
         const float step = static_cast<float>(entity().world().time().fixedDeltaTime);
         const float sense = holderGoForward ? 1.0f : -1.0f;
-        t.SetPosition(t.position() + t.forward() * (speedMulti * SpeedMultiCtrl * step * speed_ * sense * moveMultiControl) -
+        t.SetPosition(t.position() +
+                      t.forward() * (speedMulti * SpeedMultiCtrl * step * speed_ * sense * moveMultiControl) -
                       0.001f * t.up());
         onMove.Invoke(d, holderGoForward && speed_ >= 0);
     }
@@ -476,7 +479,9 @@ BaseTankBody* BaseTankBody::GetClosestTank(const Tanks& tanks) const {
     return best;
 }
 
-BaseTankBody* BaseTankBody::GetClosestEnemyInViewField() const { return ClosestOf(GetTanksInViewField(GetEnemyTanks())); }
+BaseTankBody* BaseTankBody::GetClosestEnemyInViewField() const {
+    return ClosestOf(GetTanksInViewField(GetEnemyTanks()));
+}
 
 BaseTankBody* BaseTankBody::GetClosestEnemyInRange(const Vector3& c, float r) const {
     return ClosestOf(GetTanksInRange(GetEnemyTanks(false, false), c, r));
@@ -593,10 +598,10 @@ void BaseTankBody::OnDeserialize(netcode::NetworkReader& r, bool initialState) {
 }
 
 void RegisterBaseTankBodyTypes() {
-    netcode::RemoteCalls::RegisterTargetRpc(
-    "BaseTankBody", "TargetSetRotateBuffRotateThreshold", &BaseTankBody::UserCode_TargetSetRotateBuffRotateThreshold);
-    netcode::RemoteCalls::RegisterTargetRpc(
-    "BaseTankBody", "TargetSendAddFireLimitBuff", &BaseTankBody::UserCode_TargetSendAddFireLimitBuff);
+    netcode::RemoteCalls::RegisterTargetRpc("BaseTankBody", "TargetSetRotateBuffRotateThreshold",
+                                            &BaseTankBody::UserCode_TargetSetRotateBuffRotateThreshold);
+    netcode::RemoteCalls::RegisterTargetRpc("BaseTankBody", "TargetSendAddFireLimitBuff",
+                                            &BaseTankBody::UserCode_TargetSendAddFireLimitBuff);
 }
 
 }  // namespace game

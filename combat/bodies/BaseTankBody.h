@@ -202,7 +202,7 @@ public:
     engine::Vector3 lVecLimit = engine::Vector3::forward;
     bool holderGoForward = true;
     engine::Vector2 holderFixedDir{1, 0};
-    float speedMulti = 1;  // water slow-down of the last move
+    float speedMulti = 1;      // water slow-down of the last move
     float SpeedMultiCtrl = 1;  // set by skills
 
     // replay

@@ -35,11 +35,9 @@ int32_t WrapSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
 }
 
-
 }  // namespace
 
-const netcode::RemoteCallId NetFrame::kRpcSyncFrame =
-    netcode::RemoteCalls::IdOf("NetFrame", "RpcSyncFrame");
+const netcode::RemoteCallId NetFrame::kRpcSyncFrame = netcode::RemoteCalls::IdOf("NetFrame", "RpcSyncFrame");
 
 NetFrame* NetFrame::instance() {
     const FrameClockState* s = CurrentState();
@@ -79,9 +77,7 @@ void NetFrame::MFixedUpdate() {
     }
 }
 
-void NetFrame::RpcSyncFrame(int32_t serverFrame) {
-    SendRpc(kRpcSyncFrame, netcode::Channels::Unreliable, serverFrame);
-}
+void NetFrame::RpcSyncFrame(int32_t serverFrame) { SendRpc(kRpcSyncFrame, netcode::Channels::Unreliable, serverFrame); }
 
 void NetFrame::UserCode_RpcSyncFrame(int32_t serverFrame) {
     if (isServer()) return;

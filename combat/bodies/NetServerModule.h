@@ -8,7 +8,7 @@
 namespace netcode {
 class NetworkConnection;
 class NetworkServer;
-}
+}  // namespace netcode
 
 namespace game {
 

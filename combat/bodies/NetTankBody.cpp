@@ -28,14 +28,13 @@ namespace {
 using engine::Quaternion;
 using engine::Vector2;
 using engine::Vector3;
-using netcode::Channels::Reliable;
-using netcode::Channels::Unreliable;
 using netcode::RemoteCallKind;
 using netcode::RemoteCalls;
+using netcode::Channels::Reliable;
+using netcode::Channels::Unreliable;
 
 constexpr size_t kSnapShootBytes = 28;
 constexpr size_t kPhysicBytes = 48;
-
 
 std::string Describe(const FrameMovementElement& r) {
     return "frame " + std::to_string(r.frame) + ", type " + std::to_string(static_cast<int>(r.movetype)) + ", " +
@@ -47,18 +46,19 @@ std::string Describe(const FrameMovementElement& r) {
 // ---------------------------------------------------------------- remote calls
 
 const netcode::RemoteCallId NetTankBody::kCmdAddMovement = netcode::RemoteCalls::IdOf("NetTankBody", "CmdAddMovement");
-const netcode::RemoteCallId NetTankBody::kCmdAddMovementReliable = netcode::RemoteCalls::IdOf("NetTankBody", "CmdAddMovementReliable");
+const netcode::RemoteCallId NetTankBody::kCmdAddMovementReliable =
+    netcode::RemoteCalls::IdOf("NetTankBody", "CmdAddMovementReliable");
 const netcode::RemoteCallId NetTankBody::kCmdSyncFrame = netcode::RemoteCalls::IdOf("NetTankBody", "CmdSyncFrame");
-const netcode::RemoteCallId NetTankBody::kRpcAddMovement =
-    netcode::RemoteCalls::IdOf("NetTankBody", "RpcAddMovement");
-const netcode::RemoteCallId NetTankBody::kRpcSyncFrame =
-    netcode::RemoteCalls::IdOf("NetTankBody", "RpcSyncFrame");
+const netcode::RemoteCallId NetTankBody::kRpcAddMovement = netcode::RemoteCalls::IdOf("NetTankBody", "RpcAddMovement");
+const netcode::RemoteCallId NetTankBody::kRpcSyncFrame = netcode::RemoteCalls::IdOf("NetTankBody", "RpcSyncFrame");
 const netcode::RemoteCallId NetTankBody::kRpcChangePosition =
     netcode::RemoteCalls::IdOf("NetTankBody", "RpcChangePosition");
 const netcode::RemoteCallId NetTankBody::kTargetAddVelocity =
     netcode::RemoteCalls::IdOf("NetTankBody", "TargetAddVelocity");
-const netcode::RemoteCallId NetTankBody::kTargetAddAbsoluteVelocity = netcode::RemoteCalls::IdOf("NetTankBody", "TargetAddAbsoluteVelocity");
-const netcode::RemoteCallId NetTankBody::kTargetLostLocalControlFlag = netcode::RemoteCalls::IdOf("NetTankBody", "TargetLostLocalControlFlag");
+const netcode::RemoteCallId NetTankBody::kTargetAddAbsoluteVelocity =
+    netcode::RemoteCalls::IdOf("NetTankBody", "TargetAddAbsoluteVelocity");
+const netcode::RemoteCallId NetTankBody::kTargetLostLocalControlFlag =
+    netcode::RemoteCalls::IdOf("NetTankBody", "TargetLostLocalControlFlag");
 
 void NetTankBody::CmdAddMovement(const FrameMovementElement& record) {
     onMovementSent.Invoke(record, Unreliable);
@@ -184,10 +184,8 @@ void NetTankBody::SetLostLocalControlFlag(bool l) {
 
 void NetTankBody::UserCode_TargetLostLocalControlFlag(bool lost, int32_t frame) {
     lostLocalControl = lost;
-    if (lost)
-        AdoptOffset(frame);
-    else
-        delayedFrame = 0;
+    if (lost) AdoptOffset(frame);
+    else delayedFrame = 0;
 }
 
 // ---------------------------------------------------------------- sending
@@ -200,25 +198,19 @@ bool NetTankBody::SendsAsOwnerClient() const { return hasAuthority() && ClientAc
 
 void NetTankBody::CmdAddMovementWrapper(const FrameMovementElement& record) {
     if (sendMovementFilter && !sendMovementFilter(record)) return;
-    if (SendsAsOwnerClient())
-        CmdAddMovement(record);
-    else
-        SerAddMovement(record);
+    if (SendsAsOwnerClient()) CmdAddMovement(record);
+    else SerAddMovement(record);
 }
 
 void NetTankBody::CmdAddMovementWrapperReliable(const FrameMovementElement& record) {
     if (sendMovementFilter && !sendMovementFilter(record)) return;
-    if (SendsAsOwnerClient())
-        CmdAddMovementReliable(record);
-    else if (ServerActive())
-        SerAddMovementReliable(record);
+    if (SendsAsOwnerClient()) CmdAddMovementReliable(record);
+    else if (ServerActive()) SerAddMovementReliable(record);
 }
 
 void NetTankBody::CmdSyncFrameWrapper(int32_t f) {
-    if (SendsAsOwnerClient())
-        CmdSyncFrame(f);
-    else if (ServerActive())
-        SerSyncFrame(f);
+    if (SendsAsOwnerClient()) CmdSyncFrame(f);
+    else if (ServerActive()) SerSyncFrame(f);
 }
 
 // ---------------------------------------------------------------- server side
@@ -280,10 +272,8 @@ void NetTankBody::ReceiveMovement(const FrameMovementElement& record, netcode::N
             log->L("坦克 " + entity().name() + " 的移动记录有误，已丢弃（" + Describe(record) + "）：" + why);
         return;
     }
-    if (reliable)
-        SerAddMovementReliable(record);
-    else
-        SerAddMovement(record);
+    if (reliable) SerAddMovementReliable(record);
+    else SerAddMovement(record);
 }
 
 namespace {
@@ -415,10 +405,8 @@ void NetTankBody::MUpdate() {
 
 void NetTankBody::MFixedUpdate() {
     NetTurretLayer::MFixedUpdate();
-    if (IsHoldedObject())
-        HolderStep();
-    else
-        ReplayStep();
+    if (IsHoldedObject()) HolderStep();
+    else ReplayStep();
 }
 
 template <typename T>
@@ -431,10 +419,8 @@ const FrameMovementElement& NetTankBody::Outgoing(char16_t movetype, const T& pa
 }
 
 void NetTankBody::HolderStep() {
-    if (updateCalled)
-        updateCalled = false;
-    else
-        moved = lastFrameMoved;  // a second step within one frame repeats the last input
+    if (updateCalled) updateCalled = false;
+    else moved = lastFrameMoved;  // a second step within one frame repeats the last input
 
     engine::Transform& t = transform();
     if (shouldUpdatePhysicsState) {
@@ -487,15 +473,18 @@ void NetTankBody::ReplayStep() {
             ApplyRecord(r);
             return;
         }
-        if (r.movetype != FrameMovementElement::kSnapShoot || lastMovementGroup.movetype != FrameMovementElement::kSnapShoot)
+        if (r.movetype != FrameMovementElement::kSnapShoot ||
+            lastMovementGroup.movetype != FrameMovementElement::kSnapShoot)
             return;
-        const auto snap = Xtension::TryRead<SnapShootMovement>(r.bytes.value_or(std::vector<uint8_t>{}), "SnapShootMovement");
+        const auto snap =
+            Xtension::TryRead<SnapShootMovement>(r.bytes.value_or(std::vector<uint8_t>{}), "SnapShootMovement");
         if (!snap) return;
         // In 64 bits: frames from outside may lie far apart.
         const int64_t span = int64_t{r.frame} - lastMovementGroup.frame;
-        const float t = span == 0 ? 0.0f
-                                  : engine::Mathf::Clamp01(static_cast<float>(int64_t{target} - lastMovementGroup.frame) /
-                                                           static_cast<float>(span));
+        const float t = span == 0
+                            ? 0.0f
+                            : engine::Mathf::Clamp01(static_cast<float>(int64_t{target} - lastMovementGroup.frame) /
+                                                     static_cast<float>(span));
         MoveTo(Vector3::Lerp(lastCachePos, snap->position, t), Quaternion::Lerp(lastCacheRot, snap->rotation, t));
         IsMoving = true;
         return;
@@ -514,8 +503,8 @@ void NetTankBody::ReplayStep() {
 void NetTankBody::ApplyRecord(const FrameMovementElement& record) {
     switch (record.movetype) {
         case FrameMovementElement::kPhysic: {
-            const auto state = Xtension::TryRead<PhysicMovement>(record.bytes.value_or(std::vector<uint8_t>{}),
-                                                                 "PhysicMovement");
+            const auto state =
+                Xtension::TryRead<PhysicMovement>(record.bytes.value_or(std::vector<uint8_t>{}), "PhysicMovement");
             if (!state) return;
             const Quaternion rot = Quaternion::Euler(state->rotation);
             if (engine::Rigidbody* rb = RigidBody()) {
@@ -544,35 +533,36 @@ void NetTankBody::ApplyRecord(const FrameMovementElement& record) {
 void RegisterNetTankBodyTypes() {
     BaseTankBody::Fields(engine::ComponentRegistry::Register<NetTankBody>("NetTankBody"));
     netcode::RemoteCalls::Register<NetTankBody>(
-    RemoteCallKind::Command, "NetTankBody", "CmdAddMovement", true,
-    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
-        NetTankBody::ReceiveMovementCommand(self, r, sender, false);
-    });
+        RemoteCallKind::Command, "NetTankBody", "CmdAddMovement", true,
+        [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
+            NetTankBody::ReceiveMovementCommand(self, r, sender, false);
+        });
     netcode::RemoteCalls::Register<NetTankBody>(
-    RemoteCallKind::Command, "NetTankBody", "CmdAddMovementReliable", true,
-    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
-        NetTankBody::ReceiveMovementCommand(self, r, sender, true);
-    });
+        RemoteCallKind::Command, "NetTankBody", "CmdAddMovementReliable", true,
+        [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
+            NetTankBody::ReceiveMovementCommand(self, r, sender, true);
+        });
     netcode::RemoteCalls::Register<NetTankBody>(
-    RemoteCallKind::Command, "NetTankBody", "CmdSyncFrame", true,
-    [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
-        const int32_t f = r.ReadInt();
-        // Only the holding owner reports; a host's own tank reports over its local connection.
-        if (!sender || sender != self.connectionToClient() || self.lostLocalControl) {
-            if (const auto& log = self.DLogWarning())
-                log->L("坦克 " + self.entity().name() + " 的帧同步来自非持有者，已忽略");
-            return;
-        }
-        self.SerSyncFrame(f);
-    });
+        RemoteCallKind::Command, "NetTankBody", "CmdSyncFrame", true,
+        [](NetTankBody& self, netcode::NetworkReader& r, netcode::NetworkConnection* sender) {
+            const int32_t f = r.ReadInt();
+            // Only the holding owner reports; a host's own tank reports over its local connection.
+            if (!sender || sender != self.connectionToClient() || self.lostLocalControl) {
+                if (const auto& log = self.DLogWarning())
+                    log->L("坦克 " + self.entity().name() + " 的帧同步来自非持有者，已忽略");
+                return;
+            }
+            self.SerSyncFrame(f);
+        });
     netcode::RemoteCalls::RegisterRpc("NetTankBody", "RpcAddMovement", &NetTankBody::UserCode_RpcAddMovement);
     netcode::RemoteCalls::RegisterRpc("NetTankBody", "RpcSyncFrame", &NetTankBody::UserCode_RpcSyncFrame);
     netcode::RemoteCalls::RegisterRpc("NetTankBody", "RpcChangePosition", &NetTankBody::UserCode_RpcChangePosition);
-    netcode::RemoteCalls::RegisterTargetRpc("NetTankBody", "TargetAddVelocity", &NetTankBody::UserCode_TargetAddVelocity);
-    netcode::RemoteCalls::RegisterTargetRpc(
-    "NetTankBody", "TargetAddAbsoluteVelocity", &NetTankBody::UserCode_TargetAddAbsoluteVelocity);
-    netcode::RemoteCalls::RegisterTargetRpc(
-    "NetTankBody", "TargetLostLocalControlFlag", &NetTankBody::UserCode_TargetLostLocalControlFlag);
+    netcode::RemoteCalls::RegisterTargetRpc("NetTankBody", "TargetAddVelocity",
+                                            &NetTankBody::UserCode_TargetAddVelocity);
+    netcode::RemoteCalls::RegisterTargetRpc("NetTankBody", "TargetAddAbsoluteVelocity",
+                                            &NetTankBody::UserCode_TargetAddAbsoluteVelocity);
+    netcode::RemoteCalls::RegisterTargetRpc("NetTankBody", "TargetLostLocalControlFlag",
+                                            &NetTankBody::UserCode_TargetLostLocalControlFlag);
 }
 
 }  // namespace game

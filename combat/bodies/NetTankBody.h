@@ -139,7 +139,7 @@ public:
     std::vector<FrameMovementElement> cacheControlList;  // ascending by frame
     int16_t preditMoveCount = 0;
     FrameMovementElement lastMovementGroup;  // the last record passed in replay
-    int32_t ignoreFrame = 0;  // incoming records still to be dropped (teleporting skills set it)
+    int32_t ignoreFrame = 0;                 // incoming records still to be dropped (teleporting skills set it)
 
     // holder
     engine::Vector2 cacheDir;

@@ -32,9 +32,9 @@ bool CheckFinite(const Vector3& v, const char* call) {
 
 }  // namespace
 
-const netcode::RemoteCallId NetTurretLayer::kCmdFireAt =
-    netcode::RemoteCalls::IdOf("NetTurretLayer", "CmdFireAt");
-const netcode::RemoteCallId NetTurretLayer::kRpcSendTurretFXCommand = netcode::RemoteCalls::IdOf("NetTurretLayer", "RpcSendTurretFXCommand");
+const netcode::RemoteCallId NetTurretLayer::kCmdFireAt = netcode::RemoteCalls::IdOf("NetTurretLayer", "CmdFireAt");
+const netcode::RemoteCallId NetTurretLayer::kRpcSendTurretFXCommand =
+    netcode::RemoteCalls::IdOf("NetTurretLayer", "RpcSendTurretFXCommand");
 const netcode::RemoteCallId NetTurretLayer::kRpcLockTarget =
     netcode::RemoteCalls::IdOf("NetTurretLayer", "RpcLockTarget");
 const netcode::RemoteCallId NetTurretLayer::kRpcRotateTowards =
@@ -138,7 +138,8 @@ void NetTurretLayer::S2C_SendExploObjectCommand(ExplosionObjectType shellType, c
     if (!CheckServer("void NetTurretLayer::S2C_SendExploObjectCommand(ExplosionObjectType,byte[],Damage)")) return;
     const ExploObjectSpawner& spawn = exploObjectSpawner(entity().world());
     if (!spawn) {
-        if (const auto& log = DLogError()) log->L("没有弹药生成器，炮弹未发出：" + std::to_string(static_cast<int>(shellType)));
+        if (const auto& log = DLogError())
+            log->L("没有弹药生成器，炮弹未发出：" + std::to_string(static_cast<int>(shellType)));
         return;
     }
     spawn(shellType, cmdBytes, connectionToClient(), &entity(), expDamage);
@@ -195,8 +196,8 @@ void NetTurretLayer::UserCode_RpcRotateTowards(Vector3 dir) {
 
 void RegisterNetTurretLayerTypes() {
     netcode::RemoteCalls::RegisterCommand("NetTurretLayer", "CmdFireAt", &NetTurretLayer::UserCode_CmdFireAt);
-    netcode::RemoteCalls::RegisterRpc(
-    "NetTurretLayer", "RpcSendTurretFXCommand", &NetTurretLayer::UserCode_RpcSendTurretFXCommand);
+    netcode::RemoteCalls::RegisterRpc("NetTurretLayer", "RpcSendTurretFXCommand",
+                                      &NetTurretLayer::UserCode_RpcSendTurretFXCommand);
     netcode::RemoteCalls::RegisterRpc("NetTurretLayer", "RpcLockTarget", &NetTurretLayer::UserCode_RpcLockTarget);
     netcode::RemoteCalls::RegisterRpc("NetTurretLayer", "RpcRotateTowards", &NetTurretLayer::UserCode_RpcRotateTowards);
 }

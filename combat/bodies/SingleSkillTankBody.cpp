@@ -14,8 +14,10 @@
 
 namespace game {
 
-const netcode::RemoteCallId SingleSkillTankBody::kCmdCreateFirstSkillCmd = netcode::RemoteCalls::IdOf("SingleSkillTankBody", "CmdCreateFirstSkillCmd");
-const netcode::RemoteCallId SingleSkillTankBody::kRpcCreateFirstSkillCmd = netcode::RemoteCalls::IdOf("SingleSkillTankBody", "RpcCreateFirstSkillCmd");
+const netcode::RemoteCallId SingleSkillTankBody::kCmdCreateFirstSkillCmd =
+    netcode::RemoteCalls::IdOf("SingleSkillTankBody", "CmdCreateFirstSkillCmd");
+const netcode::RemoteCallId SingleSkillTankBody::kRpcCreateFirstSkillCmd =
+    netcode::RemoteCalls::IdOf("SingleSkillTankBody", "RpcCreateFirstSkillCmd");
 
 // ---- activation
 
@@ -60,7 +62,8 @@ void SingleSkillTankBody::SerCreateFirstSkillCmd(const std::vector<uint8_t>& byt
         // A rewriting control read bytes that are not this tank's command.
         waitToExcuteFirstSkillCmd = false;
         if (const auto& log = DLogError())
-            log->L("技能指令无法解析，已丢弃：" + name() + " 技能1，" + std::to_string(bytes.size()) + " 字节，" + e.what());
+            log->L("技能指令无法解析，已丢弃：" + name() + " 技能1，" + std::to_string(bytes.size()) + " 字节，" +
+                   e.what());
     }
 }
 
@@ -148,7 +151,8 @@ const TankPropertiesTableData* SingleSkillTankBody::SkillRow() const {
 void SingleSkillTankBody::SetSkill1CDByLevel(int level) {
     const TankPropertiesTableData* row = SkillRow();
     if (!row) return;
-    firstSkillCD.SetTotalCDTime(ValueAlgorithm::Algorithm_CDBy_Max_Min_Level(row->skill1_max_cd, row->skill1_cd, level));
+    firstSkillCD.SetTotalCDTime(
+        ValueAlgorithm::Algorithm_CDBy_Max_Min_Level(row->skill1_max_cd, row->skill1_cd, level));
 }
 
 float SingleSkillTankBody::GetSkill1Value() const {
@@ -179,10 +183,10 @@ int32_t SingleSkillTankBody::GetSkill1Damage(int level) const {
 }
 
 void RegisterSingleSkillTankBodyTypes() {
-    netcode::RemoteCalls::RegisterCommand(
-    "SingleSkillTankBody", "CmdCreateFirstSkillCmd", &SingleSkillTankBody::UserCode_CmdCreateFirstSkillCmd);
-    netcode::RemoteCalls::RegisterRpc(
-    "SingleSkillTankBody", "RpcCreateFirstSkillCmd", &SingleSkillTankBody::UserCode_RpcCreateFirstSkillCmd);
+    netcode::RemoteCalls::RegisterCommand("SingleSkillTankBody", "CmdCreateFirstSkillCmd",
+                                          &SingleSkillTankBody::UserCode_CmdCreateFirstSkillCmd);
+    netcode::RemoteCalls::RegisterRpc("SingleSkillTankBody", "RpcCreateFirstSkillCmd",
+                                      &SingleSkillTankBody::UserCode_RpcCreateFirstSkillCmd);
 }
 
 }  // namespace game

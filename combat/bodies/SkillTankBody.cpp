@@ -8,8 +8,10 @@
 
 namespace game {
 
-const netcode::RemoteCallId SkillTankBody::kCmdCreateSecondSkillCmd = netcode::RemoteCalls::IdOf("SkillTankBody", "CmdCreateSecondSkillCmd");
-const netcode::RemoteCallId SkillTankBody::kRpcCreateSecondSkillCmd = netcode::RemoteCalls::IdOf("SkillTankBody", "RpcCreateSecondSkillCmd");
+const netcode::RemoteCallId SkillTankBody::kCmdCreateSecondSkillCmd =
+    netcode::RemoteCalls::IdOf("SkillTankBody", "CmdCreateSecondSkillCmd");
+const netcode::RemoteCallId SkillTankBody::kRpcCreateSecondSkillCmd =
+    netcode::RemoteCalls::IdOf("SkillTankBody", "RpcCreateSecondSkillCmd");
 
 void SkillTankBody::ActivateSecondSkill(const engine::Vector2& touchPos) {
     if (secondSkillCD.Enable() && secondSkillCD.FinishedCD()) InterActivateSecondSkill(touchPos);
@@ -40,7 +42,8 @@ void SkillTankBody::SerCreateSecondSkillCmd(const std::vector<uint8_t>& bytes, i
     } catch (const netcode::ReadError& e) {
         waitToExcuteSecondSkillCmd = false;
         if (const auto& log = DLogError())
-            log->L("技能指令无法解析，已丢弃：" + name() + " 技能2，" + std::to_string(bytes.size()) + " 字节，" + e.what());
+            log->L("技能指令无法解析，已丢弃：" + name() + " 技能2，" + std::to_string(bytes.size()) + " 字节，" +
+                   e.what());
     }
 }
 
@@ -78,7 +81,8 @@ void SkillTankBody::CheckAndExcuteSecondSkillCommand() {
 void SkillTankBody::SetSkill2CDByLevel(int level) {
     const TankPropertiesTableData* row = SkillRow();
     if (!row) return;
-    secondSkillCD.SetTotalCDTime(ValueAlgorithm::Algorithm_CDBy_Max_Min_Level(row->skill2_max_cd, row->skill2_cd, level));
+    secondSkillCD.SetTotalCDTime(
+        ValueAlgorithm::Algorithm_CDBy_Max_Min_Level(row->skill2_max_cd, row->skill2_cd, level));
 }
 
 float SkillTankBody::GetSkill2Value() const {
@@ -91,13 +95,15 @@ float SkillTankBody::GetSkill2ValueD() const {
     return row ? row->skill2_value_d : 0.0f;
 }
 
-int32_t SkillTankBody::GetSkill2Damage(int level) const { return SkillDamage(GetSkill2Value(), GetSkill2ValueD(), level); }
+int32_t SkillTankBody::GetSkill2Damage(int level) const {
+    return SkillDamage(GetSkill2Value(), GetSkill2ValueD(), level);
+}
 
 void RegisterSkillTankBodyTypes() {
-    netcode::RemoteCalls::RegisterCommand(
-    "SkillTankBody", "CmdCreateSecondSkillCmd", &SkillTankBody::UserCode_CmdCreateSecondSkillCmd);
-    netcode::RemoteCalls::RegisterRpc(
-    "SkillTankBody", "RpcCreateSecondSkillCmd", &SkillTankBody::UserCode_RpcCreateSecondSkillCmd);
+    netcode::RemoteCalls::RegisterCommand("SkillTankBody", "CmdCreateSecondSkillCmd",
+                                          &SkillTankBody::UserCode_CmdCreateSecondSkillCmd);
+    netcode::RemoteCalls::RegisterRpc("SkillTankBody", "RpcCreateSecondSkillCmd",
+                                      &SkillTankBody::UserCode_RpcCreateSecondSkillCmd);
 }
 
 }  // namespace game

@@ -9,8 +9,7 @@ namespace game {
 
 void TankFlyOutCtrl::Start() {
     healthColor = GetComponentInParent<BushTint>();
-    if (BushTint* hc = healthColor.get())
-        bushSub_ = hc->onGetInBush.Subscribe([this](bool in) { OnGetInBush(in); });
+    if (BushTint* hc = healthColor.get()) bushSub_ = hc->onGetInBush.Subscribe([this](bool in) { OnGetInBush(in); });
 }
 
 void TankFlyOutCtrl::OnDestroy() { bushSub_.Reset(); }
@@ -36,9 +35,11 @@ engine::Routine TankFlyOutCtrl::Sequence() {
     OnStartFlyBack();
     engine::Handle<TankFlyOutCtrl> self(this);
     if (TankFlyOutObject* part = flyOutObject.get()) {
-        part->FlyBack([self] {
-            if (TankFlyOutCtrl* c = self.get()) c->AfterFlyBack();
-        }, flyDuration);
+        part->FlyBack(
+            [self] {
+                if (TankFlyOutCtrl* c = self.get()) c->AfterFlyBack();
+            },
+            flyDuration);
     } else {
         AfterFlyBack();
     }

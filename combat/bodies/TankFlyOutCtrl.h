@@ -39,8 +39,8 @@ public:
     void OnDestroy() override;
 
     engine::Handle<TankFlyOutObject> flyOutObject;
-    float flyDuration = 1.0f;         // seconds, each way
-    float systemOpenDuration = 4.0f;  // seconds at the target
+    float flyDuration = 1.0f;              // seconds, each way
+    float systemOpenDuration = 4.0f;       // seconds at the target
     engine::Handle<BushTint> healthColor;  // the tank's tint, found above at start
     bool hasDead = false;
     bool inBush = false;

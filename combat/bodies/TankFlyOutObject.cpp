@@ -56,8 +56,6 @@ void TankFlyOutObject::ShowMesh(bool show) {
         if (engine::MeshRenderer* r = m.get()) r->SetEnabled(show);
 }
 
-void RegisterTankFlyOutObjectTypes() {
-    engine::ComponentRegistry::Register<TankFlyOutObject>("TankFlyOutObject");
-}
+void RegisterTankFlyOutObjectTypes() { engine::ComponentRegistry::Register<TankFlyOutObject>("TankFlyOutObject"); }
 
 }  // namespace game

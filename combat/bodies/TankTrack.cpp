@@ -20,7 +20,8 @@ void ReadWheelGroups(TankTrack& track, const nlohmann::json& j, engine::Referenc
         TankWheelsGroup& g = track.wheelGroups[i];
         g.radius = j[i].value("radius", g.radius);
         const nlohmann::json& wheels = j[i].value("wheelsTrans", nlohmann::json::array());
-        if (!wheels.is_array()) throw nlohmann::json::type_error::create(302, "'wheelsTrans' must be an array", &wheels);
+        if (!wheels.is_array())
+            throw nlohmann::json::type_error::create(302, "'wheelsTrans' must be an array", &wheels);
         g.wheelsTrans.assign(wheels.size(), {});
         for (size_t w = 0; w < wheels.size(); ++w) {
             engine::ComponentRegistry::ReadReference(g.wheelsTrans[w], wheels[w], refs, "wheelsTrans");
@@ -99,9 +100,9 @@ void DisableChildrenMeshes::Awake() {
 
 void RegisterTankTrackTypes() {
     engine::ComponentRegistry::Register<TankTrack>("TankTrack")
-                             .Field("trackTextureLength", &TankTrack::trackTextureLength)
-                             .Field("autoCalculateDis", &TankTrack::autoCalculateDis)
-                             .Custom("wheelGroups", ReadWheelGroups);
+        .Field("trackTextureLength", &TankTrack::trackTextureLength)
+        .Field("autoCalculateDis", &TankTrack::autoCalculateDis)
+        .Custom("wheelGroups", ReadWheelGroups);
     engine::ComponentRegistry::Register<DisableChildrenMeshes>("DisableChildrenMeshes");
 }
 

@@ -8,8 +8,7 @@
 #include "netcode/roles/NetworkServer.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 void ConstructGameSceneBound::OnTriggerExit(engine::Collider& other) {
     // Clients see the same exit; the server's death reaches them.

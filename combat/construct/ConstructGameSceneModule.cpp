@@ -10,7 +10,6 @@ namespace {
 
 using ModuleSlot = engine::WorldLocal<engine::Handle<ConstructGameSceneModule>>;
 
-
 }  // namespace
 
 ConstructGameSceneModule* ConstructGameSceneModule::Instance() {
@@ -38,7 +37,7 @@ void ConstructGameSceneModule::OnDestroy() {
 
 void RegisterConstructGameSceneModuleTypes() {
     engine::ComponentRegistry::Register<ConstructGameSceneModule>("ConstructGameSceneModule")
-                             .Field("targetRoot", &ConstructGameSceneModule::targetRoot);
+        .Field("targetRoot", &ConstructGameSceneModule::targetRoot);
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@ public:
     engine::Handle<engine::AudioSource> audioSource;
     engine::Handle<engine::Animation> animationCpnt;
     engine::Handle<engine::ParticleSystem> particleSystemCpnt;  // the root system
-    float fxLength = -1.0f;  // seconds; below 0: worked out on first read
+    float fxLength = -1.0f;                                     // seconds; below 0: worked out on first read
 
     // Every particle system under the root one, itself and inactive ones
     // included; filled at the first start.

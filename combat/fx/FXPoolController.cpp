@@ -15,7 +15,6 @@ namespace {
 
 using PoolsOfWorld = engine::WorldLocal<engine::Handle<FXPoolController>>;
 
-
 }  // namespace
 
 FXPoolController* FXPoolController::instance() {

@@ -4,8 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 void MarkController::Remember() {
     if (remembered_) return;
@@ -33,8 +32,6 @@ void MarkController::GetBackMark() {
     if (render) render->SetEnabled(false);
 }
 
-void RegisterMarkControllerTypes() {
-    engine::ComponentRegistry::Register<MarkController>("MarkController");
-}
+void RegisterMarkControllerTypes() { engine::ComponentRegistry::Register<MarkController>("MarkController"); }
 
 }  // namespace game

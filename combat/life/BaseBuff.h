@@ -32,7 +32,7 @@ public:
     T percentV;
     T fixedV;
     bool positiveSign = true;  // false flips the property's sign
-    float duration;  // seconds left
+    float duration;            // seconds left
     int32_t id = 0;
     bool positive;  // good for its bearer
 };

@@ -72,8 +72,7 @@ protected:
     // Subclasses set the base value in their constructors, once the end
     // value can be folded.
     BaseBuffProperty(Callback callback, IBuffHolder& holder)
-        : onValueSetted(std::move(callback)),
-          buffHolder(holder),
+        : onValueSetted(std::move(callback)), buffHolder(holder),
           tick_(TimeCDController::onUpdate().Subscribe([this](float t) { OnUpdate(t); })) {}
 
     virtual void UpdateEndValue() = 0;

@@ -147,11 +147,11 @@ public:
     // plain state
     bool forceIndieObject = false;  // hostile to everybody, its own team included (puppets)
     bool lostLocalControl = false;  // flips the holder rule (a puppet taken over)
-    int32_t id = 0;  // the player's account id
+    int32_t id = 0;                 // the player's account id
     // The player's server-issued login password: copied to a replacement
     // tank, never shown or logged.
     std::string privatePW;
-    std::shared_ptr<PVPPlayerData> pvpPlayerData;  // shared with the room seat
+    std::shared_ptr<PVPPlayerData> pvpPlayerData;   // shared with the room seat
     std::shared_ptr<PVPPlayerBattleReport> report;  // shared with the mode's result
     int32_t aiLevel = 0;
     TankPropertiesData propertyData;

@@ -39,7 +39,6 @@ BattleStatics& Statics(PVPPlayerBattleReport& report) {
     return *report.battleStatics;
 }
 
-
 }  // namespace
 
 const netcode::RemoteCallId BaseLifeObject::kRpcOnGotDamage =
@@ -413,7 +412,9 @@ void BaseLifeObject::RpcDrownDead() { SendRpc(kRpcDrownDead, netcode::Channels::
 void BaseLifeObject::RpcSendAddBuff(BuffInfo info) { SendRpc(kRpcSendAddBuff, netcode::Channels::Reliable, info); }
 void BaseLifeObject::RpcSendRemoveBuff(int32_t id) { SendRpc(kRpcSendRemoveBuff, netcode::Channels::Reliable, id); }
 
-void BaseLifeObject::UserCode_RpcOnGotDamage(FinalDamageInfo info, BaseLifeObject* source) { DoOnGotDamage(info, source); }
+void BaseLifeObject::UserCode_RpcOnGotDamage(FinalDamageInfo info, BaseLifeObject* source) {
+    DoOnGotDamage(info, source);
+}
 void BaseLifeObject::UserCode_RpcOnGetBuff(std::vector<uint8_t>) {}
 void BaseLifeObject::UserCode_RpcDrownDead() {
     if (!ServerActive()) SendDeadEvent(DeadType::DrownDead);
@@ -497,7 +498,8 @@ void RegisterBaseLifeObjectTypes() {
     netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcOnGetBuff", &BaseLifeObject::UserCode_RpcOnGetBuff);
     netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcDrownDead", &BaseLifeObject::UserCode_RpcDrownDead);
     netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcSendAddBuff", &BaseLifeObject::UserCode_RpcSendAddBuff);
-    netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcSendRemoveBuff", &BaseLifeObject::UserCode_RpcSendRemoveBuff);
+    netcode::RemoteCalls::RegisterRpc("BaseLifeObject", "RpcSendRemoveBuff",
+                                      &BaseLifeObject::UserCode_RpcSendRemoveBuff);
 }
 
 }  // namespace game

@@ -202,8 +202,8 @@ public:
 
     // plain state; templates may set the first group
     int32_t innerDefence = 0;  // resistance to blast kills
-    float bouncingRate = 0;  // chance, 0 to 1, that a direct hit bounces off
-    float InjuryFactor = 1;  // on all damage taken, unless the hit is fatal
+    float bouncingRate = 0;    // chance, 0 to 1, that a direct hit bounces off
+    float InjuryFactor = 1;    // on all damage taken, unless the hit is fatal
     float invincibleTime = 5;  // seconds of invincibility left, counted on the server
     bool canAliveInWater = false;
     float injuryFactorDuration = 0;  // seconds until InjuryFactor returns to 1
@@ -212,13 +212,13 @@ public:
     bool inWater = false;
     bool totallyInWater = false;
     engine::Handle<WaterBubble> waterBubble;  // made at the first submersion
-    int32_t buffID = 0;  // the next buff id of this object
+    int32_t buffID = 0;                       // the next buff id of this object
 
     // events
     engine::Event<bool> onInvincibleStateChanged;
     engine::Event<DeadType> onDead;
     engine::Event<float, int32_t, int32_t> onHealthChanged;  // life percent, change, new health
-    engine::Event<int32_t> onArmorChanged;  // new armour
+    engine::Event<int32_t> onArmorChanged;                   // new armour
     // On the server after a hit that leaves the object alive.
     engine::Event<engine::Entity*> onGetDamageFromEntity;
     engine::Event<const FinalDamageInfo&> onGotDamageInfo;

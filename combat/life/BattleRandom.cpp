@@ -24,8 +24,7 @@ float BattleRandom::value() {
 }
 
 void BattleRandom::SetSource(std::function<float()> source) {
-    if (auto* current = SourceOfWorld::CurrentOrNull())
-        *current = std::move(source);
+    if (auto* current = SourceOfWorld::CurrentOrNull()) *current = std::move(source);
 }
 
 }  // namespace game

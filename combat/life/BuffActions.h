@@ -28,7 +28,7 @@ concept BuffTank = std::derived_from<Tank, BaseLifeObject> && requires(Tank& tan
     { tank.BuffRotateThreshold() } -> std::convertible_to<BaseBuffProperty<float>&>;
     { tank.BuffTargetPos() } -> std::convertible_to<BaseBuffProperty<engine::Vector2>&>;
     tank.SendAddFireLimitBuff(seconds);  // the fire lock, on the server and the owner's client
-    tank.AddVelocity();  // the spring jump
+    tank.AddVelocity();                  // the spring jump
 };
 
 class BuffActions {

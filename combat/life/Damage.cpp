@@ -64,11 +64,32 @@ void SetOffMapExplosives(const engine::Vector3& pos, float rangeSqr) {
     }
 }
 
-#define GAME_DAMAGE_FIELDS(X)                                                                                  \
-    X(damage) X(ap) X(extraPerMultiply) X(extraCritRateMultiply) X(extraCritRate) X(isAreaDamage) X(range)      \
-    X(range_force) X(ifAddForce) X(extraDamage) X(extraPerDamage) X(critRate) X(extraAP) X(maxAP) X(suckRate)  \
-    X(isRealDamage) X(isHitCrit) X(isCapped) X(isHEAT) X(isHESH) X(isRocketAssisted) X(isFinStabilized)         \
-    X(addAllyHpPer) X(upwardsModifier) X(explosionForce)
+#define GAME_DAMAGE_FIELDS(X) \
+    X(damage) \
+    X(ap) \
+    X(extraPerMultiply) \
+    X(extraCritRateMultiply) \
+    X(extraCritRate) \
+    X(isAreaDamage) \
+    X(range) \
+    X(range_force) \
+    X(ifAddForce) \
+    X(extraDamage) \
+    X(extraPerDamage) \
+    X(critRate) \
+    X(extraAP) \
+    X(maxAP) \
+    X(suckRate) \
+    X(isRealDamage) \
+    X(isHitCrit) \
+    X(isCapped) \
+    X(isHEAT) \
+    X(isHESH) \
+    X(isRocketAssisted) \
+    X(isFinStabilized) \
+    X(addAllyHpPer) \
+    X(upwardsModifier) \
+    X(explosionForce)
 
 }  // namespace
 
@@ -116,8 +137,8 @@ void Damage::ApplyDamageToLifeObject(BaseLifeObject* targetLO, engine::Entity* d
 }
 
 std::vector<engine::Handle<BaseLifeObject>> Damage::MakeRangeExplosion(BaseLifeObject* hitLO,
-                                                                      const engine::Vector3& explosionPos,
-                                                                      engine::Entity* damageSource) {
+                                                                       const engine::Vector3& explosionPos,
+                                                                       engine::Entity* damageSource) {
     std::vector<engine::Handle<BaseLifeObject>> victims;
     if (hitLO) victims.emplace_back(hitLO);
     const float rangeSqr = range * range;
@@ -138,8 +159,8 @@ std::vector<engine::Handle<BaseLifeObject>> Damage::MakeRangeExplosion(BaseLifeO
         const int32_t dealt = v->ImplementDamage(forcedCrit ? CloneForceCirt() : *this, damageSource);
         if (suckRate > 0 && attacker && v.get() != attacker)
             // Whole percent first, as every peer computes it: the integer step is the rule.
-            attacker->AddHealth(
-                Truncate(static_cast<float>(int64_t{dealt} * suckRate / 100) * 0.33f));  // NOLINT(bugprone-integer-division)
+            attacker->AddHealth(Truncate(static_cast<float>(int64_t{dealt} * suckRate / 100) *
+                                         0.33f));  // NOLINT(bugprone-integer-division)
         if (range_force > 0 && v->CanBeAddRangeExplosionForce()) {
             if (engine::Rigidbody* body = v->GetComponent<engine::Rigidbody>())
                 body->AddExplosionForce(range_force, explosionPos, range, 3.0f, engine::ForceMode::VelocityChange);

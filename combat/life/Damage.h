@@ -40,38 +40,38 @@ public:
     // every live object within range that the blast can see. Returns them,
     // hitLO first.
     std::vector<engine::Handle<BaseLifeObject>> MakeRangeExplosion(BaseLifeObject* hitLO,
-                                                                  const engine::Vector3& explosionPos,
-                                                                  engine::Entity* damageSource);
+                                                                   const engine::Vector3& explosionPos,
+                                                                   engine::Entity* damageSource);
 
     // base damage
-    int32_t damage = 1000;  // the tank's damage property
-    int32_t ap = 0;  // armour penetration of the weapon
-    float extraPerMultiply = 1;  // on extraPerDamage (skills scale it)
+    int32_t damage = 1000;            // the tank's damage property
+    int32_t ap = 0;                   // armour penetration of the weapon
+    float extraPerMultiply = 1;       // on extraPerDamage (skills scale it)
     float extraCritRateMultiply = 1;  // on the critical chance
-    float extraCritRate = 0;  // percent points (skills)
+    float extraCritRate = 0;          // percent points (skills)
 
     // area
     bool isAreaDamage = false;
-    float range = 4;  // metres
+    float range = 4;        // metres
     float range_force = 8;  // velocity change given to area victims
     bool ifAddForce = true;
 
     // shell level
     int32_t extraDamage = 0;
     int32_t extraPerDamage = 0;  // percent
-    int32_t critRate = 0;  // percent
+    int32_t critRate = 0;        // percent
     int32_t extraAP = 0;
-    int32_t maxAP = 0;  // a speed-dependent shell turns it into extraAP when it explodes
+    int32_t maxAP = 0;     // a speed-dependent shell turns it into extraAP when it explodes
     int32_t suckRate = 0;  // life steal, percent of the damage dealt
 
     // kinds
-    bool isRealDamage = false;  // no bounce, armour, critical or blast
-    bool isHitCrit = false;  // in an area explosion, the object struck takes a forced critical
-    bool isCapped = false;  // cannot bounce
-    bool isHEAT = false;  // bonus for penetration beyond the armour
-    bool isHESH = false;  // armour factor from the armour left after penetration
+    bool isRealDamage = false;      // no bounce, armour, critical or blast
+    bool isHitCrit = false;         // in an area explosion, the object struck takes a forced critical
+    bool isCapped = false;          // cannot bounce
+    bool isHEAT = false;            // bonus for penetration beyond the armour
+    bool isHESH = false;            // armour factor from the armour left after penetration
     bool isRocketAssisted = false;  // keeps accelerating in flight
-    bool isFinStabilized = false;  // ignores pushes of force fields
+    bool isFinStabilized = false;   // ignores pushes of force fields
     // Above 0: the attacker's allies are healed by this share of
     // (damage + extraDamage) instead of being hurt.
     float addAllyHpPer = 0;

@@ -23,8 +23,8 @@ int32_t Truncate(float v) {
 }
 
 int32_t Clamp32(int64_t v) {
-    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // A chance of 1 or more always holds and one of 0 or less never does, even
@@ -69,7 +69,8 @@ FinalDamageInfo DamageAlgorithm::GetFinalDamage(const Damage& d, const BaseLifeO
             }
         }
         if (!blast) {
-            const float critChance = d.extraCritRateMultiply * ((d.extraCritRate + static_cast<float>(d.critRate)) * 0.01f);
+            const float critChance =
+                d.extraCritRateMultiply * ((d.extraCritRate + static_cast<float>(d.critRate)) * 0.01f);
             const bool crit = WithinChance(BattleRandom::value(), critChance);
             if (crit) info.extraEffect = Effect::Crit;
             int32_t base = Truncate((d.extraPerMultiply * static_cast<float>(d.extraPerDamage) + 100.0f) *

@@ -92,7 +92,7 @@ void DeadController::Update() {
 
 void RegisterDeadControllerTypes() {
     engine::ComponentRegistry::Register<DeadController>("DeadController")
-                             .Field("MarkAsDestroyOnDead", &DeadController::MarkAsDestroyOnDead);
+        .Field("MarkAsDestroyOnDead", &DeadController::MarkAsDestroyOnDead);
 }
 
 }  // namespace game

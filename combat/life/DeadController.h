@@ -18,7 +18,7 @@ class PooledFX;
 
 class DeadController : public TEngineBehaviour {
 public:
-    static constexpr float deadFXLength = 4.0f;  // seconds from a damage death to sinking
+    static constexpr float deadFXLength = 4.0f;   // seconds from a damage death to sinking
     static constexpr float kSinkSpeed = 1.0f;     // units per second
     static constexpr float kSinkDuration = 1.2f;  // seconds of sinking
 

@@ -20,9 +20,9 @@ void ElectricObjectController::FixedUpdate() {
 
 void RegisterElectricObjectControllerTypes() {
     engine::ComponentRegistry::Register<ElectricObjectController>("ElectricObjectController")
-                             .Field("constForce", &ElectricObjectController::constForce)
-                             .Field("force", &ElectricObjectController::force)
-                             .Field("torque", &ElectricObjectController::torque);
+        .Field("constForce", &ElectricObjectController::constForce)
+        .Field("force", &ElectricObjectController::force)
+        .Field("torque", &ElectricObjectController::torque);
 }
 
 }  // namespace game

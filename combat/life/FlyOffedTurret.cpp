@@ -16,15 +16,12 @@
 namespace game {
 namespace {
 
-
 // One list per world: one world is one running battle.
 using TurretsOfWorld = engine::WorldLocal<std::vector<engine::Handle<FlyOffedTurret>>, struct FlyOffedTurretsTag>;
 
 }  // namespace
 
-std::vector<engine::Handle<FlyOffedTurret>>& FlyOffedTurret::flyOffedTurretList() {
-    return TurretsOfWorld::Current();
-}
+std::vector<engine::Handle<FlyOffedTurret>>& FlyOffedTurret::flyOffedTurretList() { return TurretsOfWorld::Current(); }
 
 FlyOffedTurret* FlyOffedTurret::FindById(uint32_t id) {
     if (id == 0) return nullptr;
@@ -81,8 +78,6 @@ void FlyOffedTurret::OnDestroy() {
         std::erase_if(*list, [this](const engine::Handle<FlyOffedTurret>& h) { return !h || h.get() == this; });
 }
 
-void RegisterFlyOffedTurretTypes() {
-    engine::ComponentRegistry::Register<FlyOffedTurret>("FlyOffedTurret");
-}
+void RegisterFlyOffedTurretTypes() { engine::ComponentRegistry::Register<FlyOffedTurret>("FlyOffedTurret"); }
 
 }  // namespace game

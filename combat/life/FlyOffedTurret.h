@@ -45,7 +45,7 @@ public:
     bool start = false;
     float startTime = 0.0f;  // game seconds
     engine::Vector3 startPos;
-    float duration = 0.0f;   // seconds
+    float duration = 0.0f;  // seconds
 
 private:
     engine::Routine DestroyAfterKeepTime();

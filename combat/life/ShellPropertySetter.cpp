@@ -54,7 +54,8 @@ void ShellPropertySetter::SetShellProperty() {
     const int type = static_cast<int>(weapon->MyExplosionObjectType());
     const ShellPropertiesTableData* row = TableReader::ShellPropertiesRow(type);
     if (!row) {
-        if (const auto& log = DLogError()) log->L("弹药属性表中没有弹药 " + std::to_string(type) + "，伤害记录保持原样");
+        if (const auto& log = DLogError())
+            log->L("弹药属性表中没有弹药 " + std::to_string(type) + "，伤害记录保持原样");
         return;
     }
     Damage& d = weapon->MyDamage();
@@ -99,7 +100,8 @@ bool ShellPropertySetter::ApplyShellRow(Damage& d, const ShellPropertiesTableDat
 }
 
 void RegisterShellPropertySetterTypes() {
-    engine::ComponentRegistry::Register<ShellPropertySetter>("ShellPropertySetter").Field("level", &ShellPropertySetter::level);
+    engine::ComponentRegistry::Register<ShellPropertySetter>("ShellPropertySetter")
+        .Field("level", &ShellPropertySetter::level);
     engine::ComponentRegistry::Register<T50ShellPropertySetter>("T50ShellPropertySetter");
 }
 

@@ -16,7 +16,6 @@
 namespace game {
 namespace {
 
-
 bool SameData(const TankPropertiesData& a, const TankPropertiesData& b) {
     return a.skill1 == b.skill1 && a.skill2 == b.skill2 && a.CD == b.CD && a.tankOrigionLevel == b.tankOrigionLevel &&
            a.fullUpgraded == b.fullUpgraded && a.rankIndex == b.rankIndex;
@@ -107,7 +106,8 @@ void TankPropertySetter::Common_SetPlayerTankProperties() {
         log->L("玩家没有坦克 " + std::to_string(static_cast<int>(tankType)) + " 的记录，保留模板属性");
     }
     for (TankFixedProperty p : kFixedProperties) SetTankFixedProperty(p, GetTankFixedPropertyValue(tankType, p));
-    body->SetSelectedShellType(static_cast<ExplosionObjectType>(BaseTankBody::GetClientSelectWeaponByTankType(tankType)));
+    body->SetSelectedShellType(
+        static_cast<ExplosionObjectType>(BaseTankBody::GetClientSelectWeaponByTankType(tankType)));
 }
 
 void TankPropertySetter::SetClientEnemyTankProperties() {
@@ -226,14 +226,14 @@ void TankPropertySetter::ApplyTankFixedProperty(NetTankBody& body, TankFixedProp
 
 void RegisterTankPropertySetterTypes() {
     engine::ComponentRegistry::Register<TankPropertySetter>("TankPropertySetter")
-                             .Field("btaiLevel", &TankPropertySetter::btaiLevel)
-                             .Field("setNickName", &TankPropertySetter::setNickName)
-                             .Field("setHp", &TankPropertySetter::setHp)
-                             .Field("setArmor", &TankPropertySetter::setArmor)
-                             .Field("setShellDamage", &TankPropertySetter::setShellDamage)
-                             .Field("setShellAp", &TankPropertySetter::setShellAp)
-                             .Field("setSpeed", &TankPropertySetter::setSpeed)
-                             .Field("setTurretViewDistance", &TankPropertySetter::setTurretViewDistance);
+        .Field("btaiLevel", &TankPropertySetter::btaiLevel)
+        .Field("setNickName", &TankPropertySetter::setNickName)
+        .Field("setHp", &TankPropertySetter::setHp)
+        .Field("setArmor", &TankPropertySetter::setArmor)
+        .Field("setShellDamage", &TankPropertySetter::setShellDamage)
+        .Field("setShellAp", &TankPropertySetter::setShellAp)
+        .Field("setSpeed", &TankPropertySetter::setSpeed)
+        .Field("setTurretViewDistance", &TankPropertySetter::setTurretViewDistance);
 }
 
 }  // namespace game

@@ -32,8 +32,6 @@ void TankSubObject::ShowMesh(bool show) {
         if (engine::MeshRenderer* r = m.get()) r->SetEnabled(show);
 }
 
-void RegisterTankSubObjectTypes() {
-    engine::ComponentRegistry::Register<TankSubObject>("TankSubObject");
-}
+void RegisterTankSubObjectTypes() { engine::ComponentRegistry::Register<TankSubObject>("TankSubObject"); }
 
 }  // namespace game

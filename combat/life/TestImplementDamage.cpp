@@ -6,8 +6,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 void TestImplementDamage::Start() { blo = GetComponent<BaseLifeObject>(); }
 
@@ -17,7 +16,8 @@ void TestImplementDamage::Update() {
 }
 
 void RegisterTestImplementDamageTypes() {
-    engine::ComponentRegistry::Register<TestImplementDamage>("TestImplementDamage").Field("dam", &TestImplementDamage::dam);
+    engine::ComponentRegistry::Register<TestImplementDamage>("TestImplementDamage")
+        .Field("dam", &TestImplementDamage::dam);
 }
 
 }  // namespace game

@@ -13,7 +13,6 @@
 namespace game {
 namespace {
 
-
 constexpr TankFixedProperty kFixedProperties[] = {TankFixedProperty::Speed, TankFixedProperty::CD,
                                                   TankFixedProperty::BouncingRate};
 
@@ -92,20 +91,20 @@ void TestModePropertySetter::SetShell(ExplosionObjectType s) {
 
 void RegisterTestModePropertySetterTypes() {
     engine::ComponentRegistry::Register<TestModePropertySetter>("TestModePropertySetter")
-                             .Field("tankLevel", &TestModePropertySetter::tankLevel)
-                             .Field("hpLevel", &TestModePropertySetter::hpLevel)
-                             .Field("armorLevel", &TestModePropertySetter::armorLevel)
-                             .Field("damageLevel", &TestModePropertySetter::damageLevel)
-                             .Field("innerDefenseLevel", &TestModePropertySetter::innerDefenseLevel)
-                             .Field("skill1Level", &TestModePropertySetter::skill1Level)
-                             .Field("skill2Level", &TestModePropertySetter::skill2Level)
-                             .Field("extraHP", &TestModePropertySetter::extraHP)
-                             .Field("tankShellType", &TestModePropertySetter::tankShellType)
-                             .Field("artilleryShellType", &TestModePropertySetter::artilleryShellType)
-                             .Field("ballisticMissileType", &TestModePropertySetter::ballisticMissileType)
-                             .Field("guidedMissileType", &TestModePropertySetter::guidedMissileType)
-                             .Field("laserType", &TestModePropertySetter::laserType)
-                             .Field("heavyShellType", &TestModePropertySetter::heavyShellType);
+        .Field("tankLevel", &TestModePropertySetter::tankLevel)
+        .Field("hpLevel", &TestModePropertySetter::hpLevel)
+        .Field("armorLevel", &TestModePropertySetter::armorLevel)
+        .Field("damageLevel", &TestModePropertySetter::damageLevel)
+        .Field("innerDefenseLevel", &TestModePropertySetter::innerDefenseLevel)
+        .Field("skill1Level", &TestModePropertySetter::skill1Level)
+        .Field("skill2Level", &TestModePropertySetter::skill2Level)
+        .Field("extraHP", &TestModePropertySetter::extraHP)
+        .Field("tankShellType", &TestModePropertySetter::tankShellType)
+        .Field("artilleryShellType", &TestModePropertySetter::artilleryShellType)
+        .Field("ballisticMissileType", &TestModePropertySetter::ballisticMissileType)
+        .Field("guidedMissileType", &TestModePropertySetter::guidedMissileType)
+        .Field("laserType", &TestModePropertySetter::laserType)
+        .Field("heavyShellType", &TestModePropertySetter::heavyShellType);
 }
 
 }  // namespace game

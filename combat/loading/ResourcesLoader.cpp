@@ -15,7 +15,6 @@
 namespace game {
 namespace {
 
-
 // Position of E5 in the tank enumeration: the home music follows it.
 constexpr size_t HOME_MUSIC_AFTER_TANK = 4;
 
@@ -173,15 +172,11 @@ engine::Routine ResourcesLoader::LoadObjects() {
     for (const std::string& path : PromotionPaths()) {
         auto p = StartLoad<engine::EntityTemplate>(path);
         co_await Finished(p);
-        if (auto* promotion = Loaded<engine::EntityTemplate>(*p))
-            os().push_back(promotion);
-        else
-            DLoger::LError("推广模板缺失：" + path);
+        if (auto* promotion = Loaded<engine::EntityTemplate>(*p)) os().push_back(promotion);
+        else DLoger::LError("推广模板缺失：" + path);
     }
 }
 
-void RegisterResourcesLoaderTypes() {
-    engine::ComponentRegistry::Register<ResourcesLoader>("ResourcesLoader");
-}
+void RegisterResourcesLoaderTypes() { engine::ComponentRegistry::Register<ResourcesLoader>("ResourcesLoader"); }
 
 }  // namespace game

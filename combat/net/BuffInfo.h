@@ -19,7 +19,7 @@ enum class BuffName : int32_t {
 struct BuffInfo {
     int32_t buffID = 0;  // unique within its holder
     BuffName buffName = BuffName::BuffHealth;
-    float duration = 0;  // seconds left
+    float duration = 0;     // seconds left
     bool positive = false;  // good for its holder
 };
 

@@ -10,7 +10,7 @@ namespace game {
 struct NetSimplePVPReport {
     int32_t id = 0;  // account id
     std::string nickname;
-    int32_t result = 0;  // 1 win, 0 draw, -1 defeat
+    int32_t result = 0;      // 1 win, 0 draw, -1 defeat
     int32_t tank_type = 0;   // TankType
     int32_t shell_type = 0;  // ExplosionObjectType
     int32_t team_id = 0;

@@ -356,11 +356,8 @@ void NetworkCodecs::Register() {
     RegisterCodec<FinalDamageInfo::ExtraEffectType>(&WriteExtraEffectType, &ReadExtraEffectType);
 }
 
-namespace {
-}
+namespace {}
 
-void RegisterNetworkCodecsTypes() {
-    NetworkCodecs::Register();
-}
+void RegisterNetworkCodecsTypes() { NetworkCodecs::Register(); }
 
 }  // namespace game

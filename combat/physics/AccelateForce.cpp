@@ -15,9 +15,9 @@ void AccelateForce::FixedUpdate() {
 
 void RegisterAccelateForceTypes() {
     engine::ComponentRegistry::Register<AccelateForce>("AccelateForce")
-                             .Field("rigBody", &AccelateForce::rigBody)
-                             .Field("isHeavyShell", &AccelateForce::isHeavyShell)
-                             .Field("isLiteHeavyShell", &AccelateForce::isLiteHeavyShell);
+        .Field("rigBody", &AccelateForce::rigBody)
+        .Field("isHeavyShell", &AccelateForce::isHeavyShell)
+        .Field("isLiteHeavyShell", &AccelateForce::isLiteHeavyShell);
 }
 
 }  // namespace game

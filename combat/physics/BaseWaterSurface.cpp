@@ -10,8 +10,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 float BaseWaterSurface::WaterY() const { return transform().position().y + YOffset; }
 
@@ -47,9 +46,9 @@ void BaseWaterSurface::FixedUpdate() {
             continue;
         }
         const auto& colliders = floater->Colliders();
-        const bool anyLeft = std::any_of(colliders.begin(), colliders.end(), [](const engine::Handle<engine::Collider>& c) {
-            return c && c->isActiveAndEnabled();
-        });
+        const bool anyLeft =
+            std::any_of(colliders.begin(), colliders.end(),
+                        [](const engine::Handle<engine::Collider>& c) { return c && c->isActiveAndEnabled(); });
         if (!anyLeft) floater->ResetFloatObject();
     }
 }
@@ -63,10 +62,11 @@ void GrowingWaterSurface::Update() {
 }
 
 void RegisterBaseWaterSurfaceTypes() {
-    engine::ComponentRegistry::Register<BaseWaterSurface>("BaseWaterSurface").Field("YOffset", &BaseWaterSurface::YOffset);
+    engine::ComponentRegistry::Register<BaseWaterSurface>("BaseWaterSurface")
+        .Field("YOffset", &BaseWaterSurface::YOffset);
     engine::ComponentRegistry::Register<GrowingWaterSurface>("GrowingWaterSurface")
-                                    .Field("YOffset", &GrowingWaterSurface::YOffset)
-                                    .Field("updateWaterY", &GrowingWaterSurface::updateWaterY);
+        .Field("YOffset", &GrowingWaterSurface::YOffset)
+        .Field("updateWaterY", &GrowingWaterSurface::updateWaterY);
 }
 
 }  // namespace game

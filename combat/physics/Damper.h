@@ -11,7 +11,7 @@ namespace game {
 
 class Damper {
 public:
-    static constexpr float kMaxStep = 0.1f;  // seconds; a longer frame integrates as this
+    static constexpr float kMaxStep = 0.1f;       // seconds; a longer frame integrates as this
     static constexpr float kExtraUpLimit = 0.5f;  // metres the point may rise above limit.y
 
     Damper(bool isFront, engine::Handle<engine::Transform> dTarget);

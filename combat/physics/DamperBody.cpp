@@ -36,11 +36,13 @@ void DamperBody::Start() {
 
     engine::Transform* holder = targetFl ? targetFl->parent() : nullptr;
     if (!holder) {
-        if (const auto& log = DLogError()) log->L("DamperBody '" + entity().name() + "' 缺少前左角点或其父物体，车身不随悬挂摆动");
+        if (const auto& log = DLogError())
+            log->L("DamperBody '" + entity().name() + "' 缺少前左角点或其父物体，车身不随悬挂摆动");
         return;
     }
     posInterpolation = holder->entity().GetOrAddComponent<PositionInterpolation>();
-    interpolationSubscription_ = posInterpolation->onInterpolationUpdated.Subscribe([this] { OnInterpolationUpdated(); });
+    interpolationSubscription_ =
+        posInterpolation->onInterpolationUpdated.Subscribe([this] { OnInterpolationUpdated(); });
 }
 
 void DamperBody::OnDestroy() {
@@ -129,15 +131,15 @@ void DamperBody::OnInterpolationUpdated() {
 
 void RegisterDamperBodyTypes() {
     engine::ComponentRegistry::Register<DamperBody>("DamperBody")
-                             .Field("k", &DamperBody::k)
-                             .Field("m", &DamperBody::m)
-                             .Field("c", &DamperBody::c)
-                             .Field("ylimit", &DamperBody::ylimit)
-                             .Field("s", &DamperBody::s)
-                             .Field("targetFl", &DamperBody::targetFl)
-                             .Field("targetFr", &DamperBody::targetFr)
-                             .Field("targetBl", &DamperBody::targetBl)
-                             .Field("targetBr", &DamperBody::targetBr);
+        .Field("k", &DamperBody::k)
+        .Field("m", &DamperBody::m)
+        .Field("c", &DamperBody::c)
+        .Field("ylimit", &DamperBody::ylimit)
+        .Field("s", &DamperBody::s)
+        .Field("targetFl", &DamperBody::targetFl)
+        .Field("targetFr", &DamperBody::targetFr)
+        .Field("targetBl", &DamperBody::targetBl)
+        .Field("targetBr", &DamperBody::targetBr);
 }
 
 }  // namespace game

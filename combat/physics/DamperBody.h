@@ -64,7 +64,7 @@ public:
 
     // movement state
     bool lastTimeMove = false;  // the tank moved in the previous physics step
-    bool moved = false;  // it moved since the last physics step
+    bool moved = false;         // it moved since the last physics step
     bool forwardMove = true;
 
     // working midpoints and axes of the last placement

@@ -45,7 +45,7 @@ void DensitySetter::Start() {
 
 void RegisterDensitySetterTypes() {
     engine::ComponentRegistry::Register<DensitySetter>("DensitySetter")
-                             .Field("objectMaterialType", &DensitySetter::objectMaterialType);
+        .Field("objectMaterialType", &DensitySetter::objectMaterialType);
 }
 
 }  // namespace game

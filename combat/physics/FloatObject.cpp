@@ -15,8 +15,7 @@
 #include "framework/tools/ResourcePath.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 engine::Rigidbody* FloatObject::RBody() {
     if (!rBody) rBody = GetComponent<engine::Rigidbody>();
@@ -162,9 +161,9 @@ void FloatObject::MakeFoam(bool getInWater) {
 
 void RegisterFloatObjectTypes() {
     engine::ComponentRegistry::Register<FloatObject>("FloatObject")
-                             .Field("waterY", &FloatObject::waterY)
-                             .Field("inWaterDrag", &FloatObject::inWaterDrag)
-                             .Field("inWaterAngularDrag", &FloatObject::inWaterAngularDrag);
+        .Field("waterY", &FloatObject::waterY)
+        .Field("inWaterDrag", &FloatObject::inWaterDrag)
+        .Field("inWaterAngularDrag", &FloatObject::inWaterAngularDrag);
 }
 
 }  // namespace game

@@ -10,7 +10,7 @@ void MassCenterSetter::Awake() {
 
 void RegisterMassCenterSetterTypes() {
     engine::ComponentRegistry::Register<MassCenterSetter>("MassCenterSetter")
-                             .Field("rigidBody", &MassCenterSetter::rigidBody);
+        .Field("rigidBody", &MassCenterSetter::rigidBody);
 }
 
 }  // namespace game

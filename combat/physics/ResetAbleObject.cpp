@@ -16,8 +16,6 @@ void ResetAbleObject::ResetSelf() {
     if (rigidBody) rigidBody->Sleep();
 }
 
-void RegisterResetAbleObjectTypes() {
-    engine::ComponentRegistry::Register<ResetAbleObject>("ResetAbleObject");
-}
+void RegisterResetAbleObjectTypes() { engine::ComponentRegistry::Register<ResetAbleObject>("ResetAbleObject"); }
 
 }  // namespace game

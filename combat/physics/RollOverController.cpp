@@ -39,7 +39,7 @@ void RollOverController::Hit(BaseLifeObject& lo) {
 
 void RegisterRollOverControllerTypes() {
     engine::ComponentRegistry::Register<RollOverController>("RollOverController")
-                             .Field("rollOverDamage", &RollOverController::rollOverDamage);
+        .Field("rollOverDamage", &RollOverController::rollOverDamage);
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@ public:
     static constexpr float kHitInterval = 0.5f;  // seconds between hits on one object
     static constexpr float kDamageScale = 0.5f;
 
-    Damage rollOverDamage;  // from the template
+    Damage rollOverDamage;                              // from the template
     engine::Handle<engine::Rigidbody> myTankRigidbody;  // the crusher's own body, never hit
     // each object hit, with the time of its last hit
     std::vector<std::pair<engine::Handle<BaseLifeObject>, float>> targetTankPool;

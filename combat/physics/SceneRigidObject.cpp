@@ -12,7 +12,6 @@ namespace {
 
 using RigsOfWorld = engine::WorldLocal<std::vector<engine::Handle<SceneRigidObject>>, struct SceneRigidObjectsTag>;
 
-
 }  // namespace
 
 const std::vector<engine::Handle<SceneRigidObject>>& SceneRigidObject::AllObjects() {
@@ -55,11 +54,11 @@ void SceneRigidObject::ResetSelf() {
 
 void RegisterSceneRigidObjectTypes() {
     engine::ComponentRegistry::Register<SceneRigidObject>("SceneRigidObject")
-                             .Field("ifOverride", &SceneRigidObject::ifOverride)
-                             .Field("overrideForce", &SceneRigidObject::overrideForce)
-                             .Field("overrideRadius", &SceneRigidObject::overrideRadius)
-                             .Field("overrideUpwardsModifier", &SceneRigidObject::overrideUpwardsModifier)
-                             .Field("modifyExplosionCenter", &SceneRigidObject::modifyExplosionCenter);
+        .Field("ifOverride", &SceneRigidObject::ifOverride)
+        .Field("overrideForce", &SceneRigidObject::overrideForce)
+        .Field("overrideRadius", &SceneRigidObject::overrideRadius)
+        .Field("overrideUpwardsModifier", &SceneRigidObject::overrideUpwardsModifier)
+        .Field("modifyExplosionCenter", &SceneRigidObject::modifyExplosionCenter);
 }
 
 }  // namespace game

@@ -21,9 +21,9 @@ public:
     static const std::string kSpinWarning;
 
     engine::Handle<BaseTankBody> tankBody;
-    static constexpr int32_t COUNT_LIMIT = 40;  // physics steps looked back on
+    static constexpr int32_t COUNT_LIMIT = 40;        // physics steps looked back on
     static constexpr int32_t ROTATE_COUNT_LIMIT = 3;  // full turns before the warning
-    std::deque<float> rotateAngles;  // degrees turned in each step, oldest first
+    std::deque<float> rotateAngles;                   // degrees turned in each step, oldest first
     engine::Vector3 lastForward;
     bool lastClockWise = false;
 

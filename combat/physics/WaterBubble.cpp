@@ -6,8 +6,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 engine::ParticleSystem* WaterBubble::Particles() {
     if (!myParticle) myParticle = GetComponent<engine::ParticleSystem>();

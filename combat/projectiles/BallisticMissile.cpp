@@ -13,7 +13,6 @@ namespace {
 using engine::Quaternion;
 using engine::Vector3;
 
-
 }  // namespace
 
 void BallisticMissile::InitMissile(const Vector3& originP, const Vector3& velo, const Vector3& targetP) {

@@ -33,7 +33,7 @@ public:
     }
 
     engine::Handle<engine::Collider> colliderCpnt;
-    float startTime = 0;  // game time of the launch
+    float startTime = 0;       // game time of the launch
     bool step5Setted = false;  // the dive has been set up
 
 protected:

@@ -49,12 +49,8 @@ BallisticMotion::Pose BallisticMotion::PoseAt(float tau) const {
     Pose p;
     p.state = StateAt(tau);
     switch (p.state) {
-        case BallisticMissileState::State1:
-            p.position = startPos + Vector3(0, 0.5f * a * tau * tau, 0);
-            break;
-        case BallisticMissileState::State2:
-            p.position = startPos + Vector3(0, (tau - t0) * speed + aH, 0);
-            break;
+        case BallisticMissileState::State1: p.position = startPos + Vector3(0, 0.5f * a * tau * tau, 0); break;
+        case BallisticMissileState::State2: p.position = startPos + Vector3(0, (tau - t0) * speed + aH, 0); break;
         case BallisticMissileState::State3: {
             const float theta = (tau - t1) * speed / r;
             p.position = Vector3(startPos.x, targetH - r + r * std::sin(theta), startPos.z) +
@@ -73,9 +69,7 @@ BallisticMotion::Pose BallisticMotion::PoseAt(float tau) const {
             p.facing = direction * std::sin(phi) - Vector3::up * std::cos(phi);
             break;
         }
-        default:
-            p.facing = Vector3::down;
-            break;
+        default: p.facing = Vector3::down; break;
     }
     return p;
 }

@@ -44,15 +44,15 @@ public:
     BallisticMissileState StateAt(float tau) const;
 
     // template values
-    float speed = 14;  // cruise speed, m/s
+    float speed = 14;              // cruise speed, m/s
     float relatieveFlyHeight = 8;  // cruise height above the launch point, m
-    float a = 40;  // climb acceleration, m/s²
-    float r = 1;  // radius of the two quarter turns, m
+    float a = 40;                  // climb acceleration, m/s²
+    float r = 1;                   // radius of the two quarter turns, m
 
     // the plan
     engine::Vector3 startPos;
     engine::Vector3 targetPos;  // x and z may be pushed out
-    float targetH = 0;  // cruise height (absolute)
+    float targetH = 0;          // cruise height (absolute)
     engine::Vector3 targetTopPos;
     engine::Vector3 direction;  // horizontal, unit
     // phase ends, seconds after launch

@@ -12,7 +12,6 @@ namespace {
 
 // The command codecs, wherever this class is linked.
 
-
 // A command that would lay the bomb nowhere is refused, once logged.
 bool Usable(const BombCommand& c) {
     if (std::isfinite(c.position.x) && std::isfinite(c.position.y) && std::isfinite(c.position.z)) return true;

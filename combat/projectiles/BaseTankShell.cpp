@@ -18,7 +18,6 @@ namespace {
 
 // The command codecs, wherever this class is linked.
 
-
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // A command that would put the shell nowhere is refused, once logged.
@@ -68,7 +67,9 @@ bool BaseTankShell::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
     return true;
 }
 
-void BaseTankShell::OnUpdateCommand(const ShellCommand&, const ShellCommand& newCmd) { AcceptCommandFrame(newCmd.frame); }
+void BaseTankShell::OnUpdateCommand(const ShellCommand&, const ShellCommand& newCmd) {
+    AcceptCommandFrame(newCmd.frame);
+}
 
 void BaseTankShell::CheckAndExcuteCommand() {
     if (!ShouldLaunch(shellCommand_.frame)) return;
@@ -99,7 +100,8 @@ void BaseTankShell::Reflect(const engine::Collision& collision) {
     if (const auto* mesh = GetComponentInChildren<engine::MeshFilter>(true); mesh && mesh->sharedMesh())
         transform().SetPosition(transform().position() + transform().forward() * mesh->sharedMesh()->bounds().size().z);
     // The nose as it came in: the contact step may already have spun the body.
-    const engine::Vector3 incoming = cachedVelocity.sqrMagnitude() > 0 ? cachedVelocity.normalized() : transform().forward();
+    const engine::Vector3 incoming =
+        cachedVelocity.sqrMagnitude() > 0 ? cachedVelocity.normalized() : transform().forward();
     if (collision.contactCount() > 0)
         transform().SetForward(engine::Vector3::Reflect(incoming, collision.GetContact(0).normal));
     const engine::Vector3 velocity = transform().forward() * cachedVelocity.magnitude();

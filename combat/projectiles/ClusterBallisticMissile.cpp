@@ -50,7 +50,7 @@ void ClusterBallisticMissile::ApplyTriggerExplosion() {
 
 void RegisterClusterBallisticMissileTypes() {
     ClusterBallisticMissile::Fields(
-    engine::ComponentRegistry::Register<ClusterBallisticMissile>("ClusterBallisticMissile"));
+        engine::ComponentRegistry::Register<ClusterBallisticMissile>("ClusterBallisticMissile"));
 }
 
 }  // namespace game

@@ -37,10 +37,10 @@ public:
     }
 
     std::vector<engine::Handle<SubExplosionObject>> subShells;
-    float subShellSpeed = 2;  // m/s
-    float subShellExpand = 0.3f;  // forward spread of the sub-shells
+    float subShellSpeed = 2;             // m/s
+    float subShellExpand = 0.3f;         // forward spread of the sub-shells
     float subShellDamagePercent = 0.5f;  // of the missile's damage, each
-    bool goingDownTrig = false;  // it reached its dive
+    bool goingDownTrig = false;          // it reached its dive
 
 private:
     float shellSpeed_ = 0;

@@ -125,7 +125,8 @@ void CommandAbleExplosionObject::Init() {
     auto* shooterMesh = damageSource ? damageSource->GetComponentInChildren<engine::MeshCollider>() : nullptr;
     if (shooterMesh) {
         damageSourceCollider = shooterMesh;
-        checkDistance = shooterMesh->bounds().extents.magnitude() + (colider ? colider->bounds().extents.magnitude() : 0.0f);
+        checkDistance =
+            shooterMesh->bounds().extents.magnitude() + (colider ? colider->bounds().extents.magnitude() : 0.0f);
         startCheckDistance = true;
     } else {
         startCheckDisByTime = true;

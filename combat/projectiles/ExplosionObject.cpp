@@ -20,7 +20,8 @@
 
 namespace game {
 
-const netcode::RemoteCallId ExplosionObject::kRpcTriggerExplosion = netcode::RemoteCalls::IdOf("ExplosionObject", "RpcTriggerExplosion");
+const netcode::RemoteCallId ExplosionObject::kRpcTriggerExplosion =
+    netcode::RemoteCalls::IdOf("ExplosionObject", "RpcTriggerExplosion");
 
 ExplosionObject::~ExplosionObject() = default;
 
@@ -128,8 +129,7 @@ void ExplosionObject::ApplyTriggerExplosion() {
     BaseLifeObject* hit = nullptr;
     if (cacheCollision && cacheCollision->collider)
         hit = cacheCollision->collider->GetComponentInParent<BaseLifeObject>();
-    else if (cachedCollider)
-        hit = cachedCollider->GetComponentInParent<BaseLifeObject>();
+    else if (cachedCollider) hit = cachedCollider->GetComponentInParent<BaseLifeObject>();
 
     Damage flight = FlightDamage();
     if (flight.isAreaDamage) {
@@ -157,15 +157,13 @@ FlightParts ExplosionObject::Parts() const {
     return {render.get(), &extraRenders, colider.get(), rigidBody.get(), posInterpolation.get(), accelateForce.get()};
 }
 
-void ExplosionObject::PlayExplosionFX() {
-    PlayPooledExplosionFX(ExplosionFXPath(), transform().position());
-}
+void ExplosionObject::PlayExplosionFX() { PlayPooledExplosionFX(ExplosionFXPath(), transform().position()); }
 
 std::string ExplosionObject::ExplosionFXPath() const { return ResourcePath::TankShellExplosionFXName(); }
 
 void RegisterExplosionObjectTypes() {
-    netcode::RemoteCalls::RegisterRpc(
-    "ExplosionObject", "RpcTriggerExplosion", &ExplosionObject::UserCode_RpcTriggerExplosion);
+    netcode::RemoteCalls::RegisterRpc("ExplosionObject", "RpcTriggerExplosion",
+                                      &ExplosionObject::UserCode_RpcTriggerExplosion);
 }
 
 }  // namespace game

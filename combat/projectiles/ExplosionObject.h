@@ -105,7 +105,7 @@ public:
     Damage damage;
     engine::Handle<engine::Rigidbody> rigidBody;
     engine::Handle<engine::Renderer> render;
-    engine::Handle<engine::Collider> colider;  // a trigger for trigger-fired objects
+    engine::Handle<engine::Collider> colider;                    // a trigger for trigger-fired objects
     std::vector<engine::Handle<engine::Renderer>> extraRenders;  // switched with render
     engine::Handle<BaseFX> explosionFX;
     // The shooter; the object itself once it explodes without one.
@@ -115,7 +115,7 @@ public:
     bool exploded = false;
     std::optional<engine::Collision> cacheCollision;  // what set it off
     engine::Handle<engine::Collider> cachedCollider;  // the trigger contact that set it off
-    engine::Event<> onTriggerExplosion;  // after every explosion
+    engine::Event<> onTriggerExplosion;               // after every explosion
 
     // found once
     engine::Handle<PositionInterpolation> posInterpolation;

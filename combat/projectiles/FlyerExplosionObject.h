@@ -71,9 +71,9 @@ public:
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     engine::Handle<engine::AudioSource> luanchSound;  // made on first use
-    engine::Handle<TrailFX> trailFX;  // while a trail plays
-    float initTime = 0;  // game time of the last launch
-    engine::Vector3 initPos;  // position at the last launch
+    engine::Handle<TrailFX> trailFX;                  // while a trail plays
+    float initTime = 0;                               // game time of the last launch
+    engine::Vector3 initPos;                          // position at the last launch
     engine::Handle<engine::Transform> trailRoot;
 
 private:

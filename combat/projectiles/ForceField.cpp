@@ -18,8 +18,6 @@ void ForceField::FixedUpdate() {
         if (shell) Push(*shell);
 }
 
-void RegisterForceFieldTypes() {
-    engine::ComponentRegistry::Register<ForceField>("ForceField");
-}
+void RegisterForceFieldTypes() { engine::ComponentRegistry::Register<ForceField>("ForceField"); }
 
 }  // namespace game

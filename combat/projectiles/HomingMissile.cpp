@@ -12,13 +12,13 @@ namespace {
 
 using engine::Vector3;
 
-
 }  // namespace
 
 void HomingMissile::Awake() {
     BaseMissile::Awake();
-    controlSubscription_ = RCMissileTriggerManager::OnMissileControlCommand(entity().world()).Subscribe(
-        [this](const RemoteMissileControlCommand& cmd) { OnMissileControlCommand(cmd); });
+    controlSubscription_ =
+        RCMissileTriggerManager::OnMissileControlCommand(entity().world())
+            .Subscribe([this](const RemoteMissileControlCommand& cmd) { OnMissileControlCommand(cmd); });
 }
 
 void HomingMissile::InitMissile(const Vector3& originP, const Vector3& velo, const Vector3& targetP) {
@@ -67,16 +67,13 @@ void HomingMissile::InFixedUpdateControl() {
 bool HomingMissile::Obeys(const RemoteMissileControlCommand& cmd) const {
     if (!ifLuanched || rcControllable == RCMissileControllerType::None || !cmd.tankBody) return false;
     switch (rcControllable) {
-        case RCMissileControllerType::All:
-            return true;
+        case RCMissileControllerType::All: return true;
         case RCMissileControllerType::Ally: {
             const NetTankBody* shooter = damageSource ? damageSource->GetComponent<NetTankBody>() : nullptr;
             return shooter && shooter->teamID() != 0 && shooter->teamID() == cmd.tankBody->teamID();
         }
-        case RCMissileControllerType::OnlySelf:
-            return damageSource && &cmd.tankBody->entity() == damageSource.get();
-        default:
-            return false;
+        case RCMissileControllerType::OnlySelf: return damageSource && &cmd.tankBody->entity() == damageSource.get();
+        default: return false;
     }
 }
 

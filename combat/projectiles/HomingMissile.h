@@ -43,7 +43,7 @@ public:
 
     // flight
     engine::Vector3 targetPosition;
-    float targetMaxDisSqr = 0;  // the nearest it has come, squared
+    float targetMaxDisSqr = 0;    // the nearest it has come, squared
     bool inBombPosition = false;  // has come within AIR_BOMB_EXPLO_RANGE
 
 private:

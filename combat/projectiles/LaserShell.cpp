@@ -41,12 +41,11 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-
 }  // namespace
 
 uint32_t LaserShell::laserHitMask() {
-    static const uint32_t mask = engine::LayerMask::GetMask({"Default", "Water", "Tank", "TankBig", "TankShell",
-                                                             "ShellBound", "IgnoreCameraRaycast", "TankShellInit"});
+    static const uint32_t mask = engine::LayerMask::GetMask(
+        {"Default", "Water", "Tank", "TankBig", "TankShell", "ShellBound", "IgnoreCameraRaycast", "TankShellInit"});
     return mask;
 }
 
@@ -294,12 +293,12 @@ void LaserShell::GrowFXStop() {
 
 void RegisterLaserShellTypes() {
     engine::ComponentRegistry::Register<LaserShell>("LaserShell")
-                              .Field("lineRenderer", &LaserShell::lineRenderer)
-                              .Field("damage", &LaserShell::damage)
-                              .Field("duration", &LaserShell::duration)
-                              .Field("baseFX", &LaserShell::baseFX)
-                              .Field("laserHitGlowFXName", &LaserShell::laserHitGlowFXName)
-                              .Field("updateLaserWasManaged", &LaserShell::updateLaserWasManaged);
+        .Field("lineRenderer", &LaserShell::lineRenderer)
+        .Field("damage", &LaserShell::damage)
+        .Field("duration", &LaserShell::duration)
+        .Field("baseFX", &LaserShell::baseFX)
+        .Field("laserHitGlowFXName", &LaserShell::laserHitGlowFXName)
+        .Field("updateLaserWasManaged", &LaserShell::updateLaserWasManaged);
     engine::ComponentRegistry::Register<LaserTrigger>("LaserTrigger");
 }
 

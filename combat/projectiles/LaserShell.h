@@ -39,7 +39,7 @@ class LaserShell : public TEngineBehaviour, public IWeaponObject, public IFXTran
 public:
     static constexpr int MAX_LASER_COUNT = 6;
     static constexpr float kOpenAirLength = 200;  // metres drawn when the beam meets nothing
-    static constexpr float kHitInterval = 0.5f;  // seconds of game time between hits on one object
+    static constexpr float kHitInterval = 0.5f;   // seconds of game time between hits on one object
     static constexpr float kWaterIndex = 1.3333f;
     static constexpr float kSurfaceOffset = 0.01f;  // continuations start this far off the surface
 
@@ -74,7 +74,7 @@ public:
     // template
     engine::Handle<engine::LineRenderer> lineRenderer;  // the first segment
     Damage damage;
-    float duration = 3;  // seconds open by default
+    float duration = 3;             // seconds open by default
     engine::Handle<BaseFX> baseFX;  // started when the beam opens
     std::string laserHitGlowFXName = "LaserGlow";
 
@@ -98,8 +98,8 @@ private:
     void HitLifeObject(BaseLifeObject& lo, engine::Entity* damSource);
     void HitMapObjects(const engine::RaycastHit& hit);
     // The next ray of a beam that bounces, bends or is carried on; false when it ends here.
-    bool Continue(const engine::Ray& ray, const engine::RaycastHit& hit, engine::Entity*& damSource,
-                  engine::Ray& next, bool& glow);
+    bool Continue(const engine::Ray& ray, const engine::RaycastHit& hit, engine::Entity*& damSource, engine::Ray& next,
+                  bool& glow);
     void GrowFXUpdatePos(const engine::Vector3& pos);
     void GrowFXStop();
     bool GlowWanted() const;

@@ -21,7 +21,6 @@ Explosives& AllOf(engine::World& world) {
     return all;
 }
 
-
 }  // namespace
 
 const std::vector<engine::Handle<NetTriggerExplosionObject>>& NetTriggerExplosionObject::AllObjects() {
@@ -46,7 +45,7 @@ void NetTriggerExplosionObject::OnDisable() {
 
 void RegisterNetTriggerExplosionObjectTypes() {
     ExplosionObject::Fields(
-    engine::ComponentRegistry::Register<NetTriggerExplosionObject>("NetTriggerExplosionObject"));
+        engine::ComponentRegistry::Register<NetTriggerExplosionObject>("NetTriggerExplosionObject"));
 }
 
 }  // namespace game

@@ -98,14 +98,14 @@ void QuantumTransportSystem::PlayPooled(std::vector<engine::Handle<engine::Parti
 
 void RegisterQuantumTransportSystemTypes() {
     engine::ComponentRegistry::Register<QuantumTransportSystem>("QuantumTransportSystem")
-                             .Field("sphereCollider", &QuantumTransportSystem::sphereCollider)
-                             .Field("inFX", &QuantumTransportSystem::inFX)
-                             .Field("outFX", &QuantumTransportSystem::outFX)
-                             .Field("outSystemTrans", &QuantumTransportSystem::outSystemTrans)
-                             .Field("inParticleFX", &QuantumTransportSystem::inParticleFX)
-                             .Field("outParticleFX", &QuantumTransportSystem::outParticleFX)
-                             .Field("sysHeight", &QuantumTransportSystem::sysHeight)
-                             .Field("sysRadius", &QuantumTransportSystem::sysRadius);
+        .Field("sphereCollider", &QuantumTransportSystem::sphereCollider)
+        .Field("inFX", &QuantumTransportSystem::inFX)
+        .Field("outFX", &QuantumTransportSystem::outFX)
+        .Field("outSystemTrans", &QuantumTransportSystem::outSystemTrans)
+        .Field("inParticleFX", &QuantumTransportSystem::inParticleFX)
+        .Field("outParticleFX", &QuantumTransportSystem::outParticleFX)
+        .Field("sysHeight", &QuantumTransportSystem::sysHeight)
+        .Field("sysRadius", &QuantumTransportSystem::sysRadius);
 }
 
 }  // namespace game

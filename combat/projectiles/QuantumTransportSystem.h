@@ -43,7 +43,7 @@ public:
     engine::Handle<engine::Entity> inFX;
     engine::Handle<engine::Entity> outFX;
     engine::Handle<engine::Transform> outSystemTrans;
-    engine::Handle<engine::ParticleSystem> inParticleFX;   // the first of its pool and its template
+    engine::Handle<engine::ParticleSystem> inParticleFX;  // the first of its pool and its template
     engine::Handle<engine::ParticleSystem> outParticleFX;
     float sysHeight = 2;
     float sysRadius = 2;

@@ -17,7 +17,6 @@ namespace {
 using ManagerOfWorld = engine::WorldLocal<engine::Handle<RCMissileTriggerManager>>;
 using CommandEventOfWorld = engine::WorldLocal<engine::Event<const RemoteMissileControlCommand&>>;
 
-
 }  // namespace
 
 RCMissileTriggerManager* RCMissileTriggerManager::instance() {

@@ -30,7 +30,7 @@ class NetTankBody;
 enum class RCMissileControllerType : int32_t {
     None = 0,
     OnlySelf = 1,  // its own shooter's
-    Ally = 2,  // a tank of the shooter's team (never team 0)
+    Ally = 2,      // a tank of the shooter's team (never team 0)
     All = 3,
 };
 

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterShellReflectBoardTypes() {
-    engine::ComponentRegistry::Register<ShellReflectBoard>("ShellReflectBoard");
-}
+void RegisterShellReflectBoardTypes() { engine::ComponentRegistry::Register<ShellReflectBoard>("ShellReflectBoard"); }
 
 }  // namespace game

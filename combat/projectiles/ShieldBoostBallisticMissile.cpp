@@ -18,7 +18,7 @@ void ShieldBoostBallisticMissile::OnHitShield(BaseShieldCollider* /*shield*/) {
 
 void RegisterShieldBoostBallisticMissileTypes() {
     BallisticMissile::Fields(
-    engine::ComponentRegistry::Register<ShieldBoostBallisticMissile>("ShieldBoostBallisticMissile"));
+        engine::ComponentRegistry::Register<ShieldBoostBallisticMissile>("ShieldBoostBallisticMissile"));
 }
 
 }  // namespace game

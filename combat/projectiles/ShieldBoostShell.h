@@ -9,7 +9,7 @@ namespace game {
 class ShieldBoostShell : public BaseTankShell, public IOnThroughShield {
 public:
     static constexpr float EXTRA_CRIT_RATE = 50;  // percent points
-    static constexpr int32_t SUCK_RATE = 50;  // percent
+    static constexpr int32_t SUCK_RATE = 50;      // percent
 
     void InitTankShell(const engine::Vector3& pos, const engine::Vector3& velo) override;
 

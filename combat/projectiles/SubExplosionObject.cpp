@@ -42,7 +42,6 @@ BaseLifeObject* LifeObjectAbove(const engine::Collider* c) {
 
 bool ClientBuild() { return AppController::Type() == ApplicationType::Client; }
 
-
 }  // namespace
 
 std::vector<IConstruct_QuadObject*>& SubExplosionObject::tempList(engine::World& world) {

@@ -16,8 +16,8 @@ void TBHETankShell::ApplyTriggerExplosion() {
 
 void RegisterTBHETankShellTypes() {
     BaseTankShell::Fields(engine::ComponentRegistry::Register<TBHETankShell>("TBHETankShell"))
-                                .Field("tR", &TBHETankShell::tR)
-                                .Field("isST", &TBHETankShell::isST);
+        .Field("tR", &TBHETankShell::tR)
+        .Field("isST", &TBHETankShell::isST);
 }
 
 }  // namespace game

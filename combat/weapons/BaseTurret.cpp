@@ -27,8 +27,6 @@ namespace {
 using engine::Transform;
 using engine::Vector3;
 
-
-
 // What a shot's start point must not lie behind.
 uint32_t WallLayers() {
     static const uint32_t mask =

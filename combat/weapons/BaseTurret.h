@@ -136,7 +136,7 @@ public:
     virtual void OnDead();
 
     // template
-    engine::Handle<engine::Transform> gunRoot;  // the gun's pitch pivot under the turret
+    engine::Handle<engine::Transform> gunRoot;          // the gun's pitch pivot under the turret
     engine::Handle<engine::Transform> shellOriginRoot;  // the muzzle; its forward is the barrel
     engine::Handle<BaseFX> baseFX;
     TimeCD fireCD;

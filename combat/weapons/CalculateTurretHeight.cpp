@@ -16,7 +16,7 @@ void CalculateTurretHeight::GetHeight() {
 
 void RegisterCalculateTurretHeightTypes() {
     engine::ComponentRegistry::Register<CalculateTurretHeight>("CalculateTurretHeight")
-                             .Field("another", &CalculateTurretHeight::another);
+        .Field("another", &CalculateTurretHeight::another);
 }
 
 }  // namespace game

@@ -47,7 +47,6 @@ const std::map<WeaponType, WeaponFamily>& Families() {
     return families;
 }
 
-
 engine::Handle<NetTankShellManager>& SpawnerOf(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetTankShellManager>>::In(world);
 }
@@ -73,8 +72,7 @@ std::span<const WeaponType> NetTankShellManager::WeaponTypes() {
 const WeaponFamily& NetTankShellManager::GetEnumTypeByWeaponType(WeaponType w) {
     const auto& families = Families();
     const auto it = families.find(w);
-    if (it == families.end())
-        throw std::invalid_argument("为找到对应武器类型：" + NameOrNumber(WeaponTypeName(w), w));
+    if (it == families.end()) throw std::invalid_argument("为找到对应武器类型：" + NameOrNumber(WeaponTypeName(w), w));
     return it->second;
 }
 
@@ -139,14 +137,12 @@ void NetTankShellManager::Awake() {
     SpawnerOf(world) = this;
     dicObjectPool.clear();
     // The spawner lives in the world it is kept in, so the reference stays good.
-    NetTurretLayer::exploObjectSpawner(world) = [&world](ExplosionObjectType eType,
-                                                         const std::vector<uint8_t>& cmdBytes,
-                                                         netcode::NetworkConnection* conn, engine::Entity* damSource,
-                                                         const Damage& damage) {
+    NetTurretLayer::exploObjectSpawner(
+        world) = [&world](ExplosionObjectType eType, const std::vector<uint8_t>& cmdBytes,
+                          netcode::NetworkConnection* conn, engine::Entity* damSource, const Damage& damage) {
         if (NetTankShellManager* spawner = SpawnerOf(world).get())
             spawner->CreateExplosionObject(eType, cmdBytes, conn, damSource, damage);
-        else
-            DLoger::LError("本场景没有弹药生成器，炮弹未发出：" + NameOrNumber(ExplosionObjectTypeName(eType), eType));
+        else DLoger::LError("本场景没有弹药生成器，炮弹未发出：" + NameOrNumber(ExplosionObjectTypeName(eType), eType));
     };
 }
 
@@ -163,7 +159,8 @@ engine::EntityTemplate* NetTankShellManager::GetExplosionObjectTemplateByShellTy
 CommandAbleExplosionObject* NetTankShellManager::CreateExplosionObject(ExplosionObjectType eType,
                                                                        std::span<const uint8_t> cmdBytes,
                                                                        netcode::NetworkConnection* conn,
-                                                                       engine::Entity* damSource, const Damage& damage) {
+                                                                       engine::Entity* damSource,
+                                                                       const Damage& damage) {
     if (!netcode::CheckServerActive(
             "void NetTankShellManager::CreateExplosionObject(ExplosionObjectType,byte[],NetworkConnection,Entity,Damage)"))
         return nullptr;

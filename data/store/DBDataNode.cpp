@@ -6,11 +6,11 @@ namespace game {
 
 void RegisterDBDataNodeTypes() {
     engine::ComponentRegistry::Register<DBDataNode>("DBDataNode")
-                             .Field("nodeType", &DBDataNode::nodeType)
-                             .Field("defaultValue", &DBDataNode::defaultValue)
-                             .Field("isPrimaryKey", &DBDataNode::isPrimaryKey)
-                             .Field("unionIndex", &DBDataNode::unionIndex)
-                             .Field("commentary", &DBDataNode::commentary);
+        .Field("nodeType", &DBDataNode::nodeType)
+        .Field("defaultValue", &DBDataNode::defaultValue)
+        .Field("isPrimaryKey", &DBDataNode::isPrimaryKey)
+        .Field("unionIndex", &DBDataNode::unionIndex)
+        .Field("commentary", &DBDataNode::commentary);
 }
 
 }  // namespace game

@@ -10,7 +10,13 @@
 
 namespace game {
 
-#define GAME_DB_DATA_NODE_TYPES(X) X(Table, 0) X(Int, 1) X(String, 2) X(Date, 3) X(Bool, 4) X(Float, 5)
+#define GAME_DB_DATA_NODE_TYPES(X) \
+    X(Table, 0) \
+    X(Int, 1) \
+    X(String, 2) \
+    X(Date, 3) \
+    X(Bool, 4) \
+    X(Float, 5)
 GAME_DECLARE_ENUM(DBDataNodeType, int32_t, GAME_DB_DATA_NODE_TYPES)
 
 class DBDataNode : public TBehaviour {

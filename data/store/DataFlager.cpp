@@ -10,8 +10,7 @@
 namespace game {
 
 DataFlager::DataFlager()
-    : changeJdata(nlohmann::ordered_json::object()),
-      changJdataToClientOnly(nlohmann::ordered_json::object()),
+    : changeJdata(nlohmann::ordered_json::object()), changJdataToClientOnly(nlohmann::ordered_json::object()),
       changJdataToDBOnly(nlohmann::ordered_json::object()) {}
 
 nlohmann::ordered_json DataFlager::Take(nlohmann::ordered_json& doc) {

@@ -116,19 +116,22 @@ public:
         if (const auto* f = FindField(key); f && f->intField) Assign(self().*(f->intField), v, f->name, f->clientOnly);
     }
     void Set(std::string_view key, bool v) {
-        if (const auto* f = FindField(key); f && f->boolField) Assign(self().*(f->boolField), v, f->name, f->clientOnly);
+        if (const auto* f = FindField(key); f && f->boolField)
+            Assign(self().*(f->boolField), v, f->name, f->clientOnly);
     }
     // A date field's name takes the text of a date.
     void Set(std::string_view key, std::string_view v) {
         const auto* f = FindField(key);
         if (!f) return;
         if (f->textField) Assign(self().*(f->textField), std::string(v), f->name, f->clientOnly);
-        else if (f->dateField) Assign(self().*(f->dateField), record_detail::ParseRecordDate(f->name, v), f->name, f->clientOnly);
+        else if (f->dateField)
+            Assign(self().*(f->dateField), record_detail::ParseRecordDate(f->name, v), f->name, f->clientOnly);
     }
     void Set(std::string_view key, const char* v) { Set(key, std::string_view(v ? v : "")); }
     void Set(std::string_view key, const std::string& v) { Set(key, std::string_view(v)); }
     void Set(std::string_view key, DateTime v) {
-        if (const auto* f = FindField(key); f && f->dateField) Assign(self().*(f->dateField), v, f->name, f->clientOnly);
+        if (const auto* f = FindField(key); f && f->dateField)
+            Assign(self().*(f->dateField), v, f->name, f->clientOnly);
     }
     void Set(std::string_view, float) {}  // no record has a float field
     // By the value's JSON type: a 32-bit integer, a boolean or a text goes to
@@ -235,32 +238,38 @@ private:
 #define GAME_RECORD_CLIENT_ONLY_Text false
 #define GAME_RECORD_CLIENT_ONLY_Date false
 
-#define GAME_RECORD_PROPERTY(kind, key)                                  \
-    GAME_RECORD_GET_##kind key() const { return _##key; }                \
+#define GAME_RECORD_PROPERTY(kind, key) \
+    GAME_RECORD_GET_##kind key() const { return _##key; } \
     void key(GAME_RECORD_TYPE_##kind v) { this->Assign(_##key, std::move(v), #key, GAME_RECORD_CLIENT_ONLY_##kind); }
-#define GAME_RECORD_INIT_Int {}
-#define GAME_RECORD_INIT_ClientInt {}
-#define GAME_RECORD_INIT_Bool {}
-#define GAME_RECORD_INIT_Text {}
-#define GAME_RECORD_INIT_Date {::game::MinDate()}
+#define GAME_RECORD_INIT_Int \
+    {}
+#define GAME_RECORD_INIT_ClientInt \
+    {}
+#define GAME_RECORD_INIT_Bool \
+    {}
+#define GAME_RECORD_INIT_Text \
+    {}
+#define GAME_RECORD_INIT_Date \
+    { ::game::MinDate() }
 #define GAME_RECORD_STORAGE(kind, key) GAME_RECORD_TYPE_##kind _##key GAME_RECORD_INIT_##kind;
-#define GAME_RECORD_ENTRY(kind, key) ::game::MakeRecordField<RecordClass>(#key, &RecordClass::_##key, GAME_RECORD_CLIENT_ONLY_##kind),
+#define GAME_RECORD_ENTRY(kind, key) \
+    ::game::MakeRecordField<RecordClass>(#key, &RecordClass::_##key, GAME_RECORD_CLIENT_ONLY_##kind),
 #define GAME_RECORD_COUNT(kind, key) +1
 
 // The properties, the field table and the backing fields of a record.
-#define GAME_RECORD_FIELDS(Class, LIST)                                           \
-public:                                                                           \
-    LIST(GAME_RECORD_PROPERTY)                                                    \
-    static constexpr size_t kFieldCount = 0 LIST(GAME_RECORD_COUNT);              \
-    static std::span<const ::game::RecordField<Class>> Fields() {                 \
-        using RecordClass = Class;                                                \
+#define GAME_RECORD_FIELDS(Class, LIST) \
+public: \
+    LIST(GAME_RECORD_PROPERTY) \
+    static constexpr size_t kFieldCount = 0 LIST(GAME_RECORD_COUNT); \
+    static std::span<const ::game::RecordField<Class>> Fields() { \
+        using RecordClass = Class; \
         static const ::game::RecordField<Class> fields[] = {LIST(GAME_RECORD_ENTRY)}; \
-        return fields;                                                            \
-    }                                                                             \
-                                                                                  \
-private:                                                                          \
-    LIST(GAME_RECORD_STORAGE)                                                     \
-                                                                                  \
+        return fields; \
+    } \
+\
+private: \
+    LIST(GAME_RECORD_STORAGE) \
+\
 public:
 
 }  // namespace game

@@ -6,7 +6,10 @@
 
 namespace game {
 
-#define GAME_FRIEND_DATA_FIELDS(X) X(Int, friend_id) X(Text, friend_nickname) X(ClientInt, friend_clientstate)
+#define GAME_FRIEND_DATA_FIELDS(X) \
+    X(Int, friend_id) \
+    X(Text, friend_nickname) \
+    X(ClientInt, friend_clientstate)
 
 class FriendDataClass : public DataRecord<FriendDataClass> {
     GAME_RECORD_FIELDS(FriendDataClass, GAME_FRIEND_DATA_FIELDS)

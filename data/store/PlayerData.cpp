@@ -191,16 +191,17 @@ engine::Subscription PlayerData::AddListenerInternal(std::string_view key, Liste
     auto it = dicEvent_.find(key);
     if (it == dicEvent_.end()) it = dicEvent_.try_emplace(std::string(key)).first;
     // A failing widget must not keep the others from seeing the change.
-    engine::Subscription token = it->second.Subscribe([k = it->first, cb = std::move(callback)](const JsonValue& value) {
-        if (!cb) return;
-        try {
-            cb(value);
-        } catch (const std::exception& e) {
-            LogError("玩家数据监听回调出错，键" + Quote(k) + "：" + e.what());
-        } catch (...) {
-            LogError("玩家数据监听回调出错，键" + Quote(k));
-        }
-    });
+    engine::Subscription token =
+        it->second.Subscribe([k = it->first, cb = std::move(callback)](const JsonValue& value) {
+            if (!cb) return;
+            try {
+                cb(value);
+            } catch (const std::exception& e) {
+                LogError("玩家数据监听回调出错，键" + Quote(k) + "：" + e.what());
+            } catch (...) {
+                LogError("玩家数据监听回调出错，键" + Quote(k));
+            }
+        });
     // The token knows its key's event, so a removal under another key can be told apart.
     token.SetOwner(&it->second);
     return token;
@@ -422,9 +423,7 @@ bool PlayerData::ReceiveRemoveJdata(const JsonValue& rdata) {
         return false;
     };
     if (!rdata.is_object()) return fail("不是JSON对象");
-    auto inMirror = [&](const std::string& name) {
-        return !IsCredentialKey(name) && mainJData_.contains(name);
-    };
+    auto inMirror = [&](const std::string& name) { return !IsCredentialKey(name) && mainJData_.contains(name); };
     for (const auto& [name, ids] : rdata.items()) {
         if (!inMirror(name) && !IsGroupName(name)) continue;
         if (!ids.is_array()) return fail(Quote(name) + "不是数组");
@@ -504,7 +503,8 @@ int PlayerData::GetTankPropertyValue(TankType t, TankProperty p) const {
     const auto* row = TableReader::TankPropertiesRow(static_cast<int>(t));
     const auto tank = dicTankData_.find(static_cast<int>(t));
     if (!row || tank == dicTankData_.end()) {
-        LogError("取坦克属性值，但没有坦克" + std::to_string(static_cast<int>(t)) + (row ? "的数据" : "的TankProperties行"));
+        LogError("取坦克属性值，但没有坦克" + std::to_string(static_cast<int>(t)) +
+                 (row ? "的数据" : "的TankProperties行"));
         return 0;
     }
     const TankDataClass& d = tank->second;
@@ -516,7 +516,8 @@ int PlayerData::GetTankPropertyValue(TankType t, TankProperty p) const {
         case TankProperty::Health: return grown(row->base_hp, row->base_hp_d, d.health());
         case TankProperty::Armor: return grown(row->base_armor, row->base_armor_d, d.armor());
         case TankProperty::Damage: return grown(row->base_damage, row->base_damage_d, d.damage());
-        case TankProperty::InnerDefence: return grown(row->base_inner_defence, row->base_inner_defence_d, d.inner_defence());
+        case TankProperty::InnerDefence:
+            return grown(row->base_inner_defence, row->base_inner_defence_d, d.inner_defence());
         case TankProperty::Skill1: return d.skill1();
         case TankProperty::Skill2: return d.skill2();
     }
@@ -543,7 +544,9 @@ int PlayerData::GetInt(std::string_view key) const { return playerData_ ? player
 std::string PlayerData::GetString(std::string_view key) const {
     return playerData_ ? playerData_->GetString(key) : std::string();
 }
-DateTime PlayerData::GetDate(std::string_view key) const { return playerData_ ? playerData_->GetDate(key) : LocalNow(); }
+DateTime PlayerData::GetDate(std::string_view key) const {
+    return playerData_ ? playerData_->GetDate(key) : LocalNow();
+}
 bool PlayerData::GetBool(std::string_view key) const { return playerData_ && playerData_->GetBool(key); }
 void PlayerData::Set(std::string_view key, int32_t v) {
     if (playerData_) playerData_->Set(key, v);

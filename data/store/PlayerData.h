@@ -143,10 +143,10 @@ private:
     std::unique_ptr<PlayerDataClass> playerData_;
     JsonValue mainJData_;
     std::map<std::string, engine::Event<const JsonValue&>, std::less<>> dicEvent_;
-    std::map<int, TankDataClass> dicTankData_;              // by TankType value
-    std::map<int, ShellDataClass> dicShellData_;            // by ExplosionObjectType value
-    std::map<int, FriendDataClass> dicFriendData_;          // by friend id
-    std::map<int, TaskDataClass> dicTaskData_;              // by task id
+    std::map<int, TankDataClass> dicTankData_;                // by TankType value
+    std::map<int, ShellDataClass> dicShellData_;              // by ExplosionObjectType value
+    std::map<int, FriendDataClass> dicFriendData_;            // by friend id
+    std::map<int, TaskDataClass> dicTaskData_;                // by task id
     std::map<int, Task_recordDataClass> dicTask_recordData_;  // by TaskType value
     int notifying_ = 0;
 };

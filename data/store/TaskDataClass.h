@@ -6,7 +6,11 @@
 
 namespace game {
 
-#define GAME_TASK_DATA_FIELDS(X) X(Int, task_id) X(Int, task_table_id) X(Int, task_param_limit) X(Bool, bonus_got)
+#define GAME_TASK_DATA_FIELDS(X) \
+    X(Int, task_id) \
+    X(Int, task_table_id) \
+    X(Int, task_param_limit) \
+    X(Bool, bonus_got)
 
 class TaskDataClass : public DataRecord<TaskDataClass> {
     GAME_RECORD_FIELDS(TaskDataClass, GAME_TASK_DATA_FIELDS)

@@ -5,9 +5,15 @@
 
 namespace game {
 
-#define GAME_TASK_RECORD_DATA_FIELDS(X)                                                                      \
-    X(Int, task_record_id) X(Int, normal_gift_box) X(Int, battle_gift_box) X(Int, royal_gift_box)            \
-    X(Int, upgrade_tank_property) X(Int, win_pvp) X(Int, get_magic_cube) X(Int, get_hp_cube)
+#define GAME_TASK_RECORD_DATA_FIELDS(X) \
+    X(Int, task_record_id) \
+    X(Int, normal_gift_box) \
+    X(Int, battle_gift_box) \
+    X(Int, royal_gift_box) \
+    X(Int, upgrade_tank_property) \
+    X(Int, win_pvp) \
+    X(Int, get_magic_cube) \
+    X(Int, get_hp_cube)
 
 class Task_recordDataClass : public DataRecord<Task_recordDataClass> {
     GAME_RECORD_FIELDS(Task_recordDataClass, GAME_TASK_RECORD_DATA_FIELDS)

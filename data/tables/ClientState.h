@@ -7,7 +7,10 @@
 
 namespace game {
 
-#define GAME_CLIENT_STATES(X) X(OnLine, 0) X(BackGround, 1) X(OffLine, 2)
+#define GAME_CLIENT_STATES(X) \
+    X(OnLine, 0) \
+    X(BackGround, 1) \
+    X(OffLine, 2)
 GAME_DECLARE_ENUM(ClientState, int32_t, GAME_CLIENT_STATES)
 
 }  // namespace game

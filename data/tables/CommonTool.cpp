@@ -50,7 +50,7 @@ ExplosionObjectType CommonTool::GetShellTypeByName(std::string_view name) {
 int CommonTool::TankHasPropertyCount(TankType tankType) {
     const int id = static_cast<int>(tankType);
     const int members = static_cast<int>(EnumMembers<TankProperty>().size());
-    if (id > 2000) return members - 1;  // up to Skill2
+    if (id > 2000) return members - 1;   // up to Skill2
     if (id <= 1000) return members - 3;  // up to InnerDefence
     return members - 2;                  // up to Skill1
 }
@@ -91,10 +91,9 @@ int32_t CommonTool::ShellPropertyPower(int32_t v) { return Wrap((int64_t(v) + 1)
 int32_t CommonTool::GetPlayerTankScore(const IPlayerData& pdata) {
     int64_t score = 0;
     for (const auto& [id, tank] : pdata.GetAllTankData()) {
-        score += TankPropertyPower(tank.health()) + TankPropertyPower(tank.armor()) +
-                 TankPropertyPower(tank.damage()) + TankPropertyPower(tank.inner_defence()) +
-                 TankPropertyPower(tank.skill1()) + TankPropertyPower(tank.skill2()) +
-                 200 * int64_t(TankPropertyPower(tank.tank_level() + 1));
+        score += TankPropertyPower(tank.health()) + TankPropertyPower(tank.armor()) + TankPropertyPower(tank.damage()) +
+                 TankPropertyPower(tank.inner_defence()) + TankPropertyPower(tank.skill1()) +
+                 TankPropertyPower(tank.skill2()) + 200 * int64_t(TankPropertyPower(tank.tank_level() + 1));
     }
     return Wrap(score);
 }

@@ -8,10 +8,16 @@
 
 namespace game {
 
-#define GAME_CURRENCY_TYPES(X) X(coin, 0) X(cube, 1) X(diamond, 2)
+#define GAME_CURRENCY_TYPES(X) \
+    X(coin, 0) \
+    X(cube, 1) \
+    X(diamond, 2)
 GAME_DECLARE_ENUM(CurrencyType, int32_t, GAME_CURRENCY_TYPES)
 
-#define GAME_GIFT_BOX_TYPES(X) X(normal_gift_box, 0) X(battle_gift_box, 1) X(royal_gift_box, 2)
+#define GAME_GIFT_BOX_TYPES(X) \
+    X(normal_gift_box, 0) \
+    X(battle_gift_box, 1) \
+    X(royal_gift_box, 2)
 GAME_DECLARE_ENUM(GiftBoxType, int32_t, GAME_GIFT_BOX_TYPES)
 
 }  // namespace game

@@ -6,7 +6,10 @@
 
 namespace game {
 
-#define GAME_REPORT_TYPES(X) X(HangUp, 1) X(UseScript, 2) X(Negative, 3)
+#define GAME_REPORT_TYPES(X) \
+    X(HangUp, 1) \
+    X(UseScript, 2) \
+    X(Negative, 3)
 GAME_DECLARE_ENUM(ReportType, int32_t, GAME_REPORT_TYPES)
 
 }  // namespace game

@@ -63,7 +63,9 @@ void ShellInfo::Refresh() {
     CopyStatistics();
 }
 
-int32_t ShellInfo::UpgradeCostCount() const { return ValueAlgorithmCommon::ShellStepCost(*rarityCostTable, level, false); }
+int32_t ShellInfo::UpgradeCostCount() const {
+    return ValueAlgorithmCommon::ShellStepCost(*rarityCostTable, level, false);
+}
 
 int32_t ShellInfo::UpgradeCostCoinCount() const {
     return ValueAlgorithmCommon::ShellStepCost(*rarityCostTable, level, true);

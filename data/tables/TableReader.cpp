@@ -102,15 +102,13 @@ bool Reload(Slot<R>& slot, std::string_view name, std::string_view json) {
 
 }  // namespace
 
-#define GAME_TABLE_DEFINE(Name)                                                                            \
-    const TableRows<Name##TableData>& TableReader::Name##Table() { return *Ready().Name.rows; }            \
-    void TableReader::Set##Name##Table(TableRows<Name##TableData> rows) {                                  \
-        Ready().Name.rows = std::make_shared<const TableRows<Name##TableData>>(std::move(rows));           \
-    }                                                                                                      \
-    const Name##TableData* TableReader::Name##Row(int id) { return Ready().Name.Row(id); }                 \
-    std::shared_ptr<const Name##TableData> TableReader::Name##RowShared(int id) {                          \
-        return Ready().Name.RowShared(id);                                                                 \
-    }                                                                                                      \
+#define GAME_TABLE_DEFINE(Name) \
+    const TableRows<Name##TableData>& TableReader::Name##Table() { return *Ready().Name.rows; } \
+    void TableReader::Set##Name##Table(TableRows<Name##TableData> rows) { \
+        Ready().Name.rows = std::make_shared<const TableRows<Name##TableData>>(std::move(rows)); \
+    } \
+    const Name##TableData* TableReader::Name##Row(int id) { return Ready().Name.Row(id); } \
+    std::shared_ptr<const Name##TableData> TableReader::Name##RowShared(int id) { return Ready().Name.RowShared(id); } \
     engine::Event<>& TableReader::on##Name##TableRefresh() { return S().Name.refresh; }
 GAME_TABLES(GAME_TABLE_DEFINE)
 #undef GAME_TABLE_DEFINE

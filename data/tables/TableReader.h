@@ -25,9 +25,20 @@
 namespace game {
 
 // The thirteen tables, in load order.
-#define GAME_TABLES(X)                                                                                      \
-    X(Config) X(GameConfig) X(Game_RandomCube) X(ShellProperties) X(ShellRarityCost) X(SignInNewPlayerReward) \
-    X(SignInReward) X(GiftBoxRate) X(StoreItems) X(TankProperties) X(TankUpgradeCost) X(Task) X(TaskConfig)
+#define GAME_TABLES(X) \
+    X(Config) \
+    X(GameConfig) \
+    X(Game_RandomCube) \
+    X(ShellProperties) \
+    X(ShellRarityCost) \
+    X(SignInNewPlayerReward) \
+    X(SignInReward) \
+    X(GiftBoxRate) \
+    X(StoreItems) \
+    X(TankProperties) \
+    X(TankUpgradeCost) \
+    X(Task) \
+    X(TaskConfig)
 
 class TableReader {
 public:
@@ -39,11 +50,11 @@ public:
     // per table: the rows, replacing them (no event), one row (null when
     // absent), one row kept across reloads, and the event raised after a
     // reload replaced the table
-#define GAME_TABLE_ACCESSORS(Name)                                                        \
-    static const TableRows<Name##TableData>& Name##Table();                               \
-    static void Set##Name##Table(TableRows<Name##TableData> rows);                        \
-    static const Name##TableData* Name##Row(int id);                                      \
-    static std::shared_ptr<const Name##TableData> Name##RowShared(int id);                \
+#define GAME_TABLE_ACCESSORS(Name) \
+    static const TableRows<Name##TableData>& Name##Table(); \
+    static void Set##Name##Table(TableRows<Name##TableData> rows); \
+    static const Name##TableData* Name##Row(int id); \
+    static std::shared_ptr<const Name##TableData> Name##RowShared(int id); \
     static engine::Event<>& on##Name##TableRefresh();
     GAME_TABLES(GAME_TABLE_ACCESSORS)
 #undef GAME_TABLE_ACCESSORS

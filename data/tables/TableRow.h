@@ -145,8 +145,8 @@ bool ReadTableRow(const nlohmann::json& object, R& row, std::string& error) {
         const auto it = byName.find(member.key());
         if (it == byName.end()) continue;
         const nlohmann::json& value = member.value();
-        const bool ok = std::visit([&](auto field) { return table_detail::ReadColumn(value, row.*field); },
-                                   it->second->field);
+        const bool ok =
+            std::visit([&](auto field) { return table_detail::ReadColumn(value, row.*field); }, it->second->field);
         if (!ok) {
             error = "列“" + member.key() + "”的值类型不符";
             return false;
@@ -198,15 +198,15 @@ std::optional<TableRows<R>> ParseTableRows(std::string_view text, std::string& e
 #define GAME_TABLE_COLUMN(kind, key) ::game::TableColumn<RowClass>{#key, &RowClass::key},
 
 // A row class: its public fields and its column table, from one list.
-#define GAME_TABLE_ROW(Class, LIST)                                              \
-    class Class {                                                                \
-    public:                                                                      \
-        LIST(GAME_TABLE_FIELD)                                                   \
-        static std::span<const ::game::TableColumn<Class>> Columns() {           \
-            using RowClass = Class;                                              \
+#define GAME_TABLE_ROW(Class, LIST) \
+    class Class { \
+    public: \
+        LIST(GAME_TABLE_FIELD) \
+        static std::span<const ::game::TableColumn<Class>> Columns() { \
+            using RowClass = Class; \
             static const ::game::TableColumn<Class> columns[] = {LIST(GAME_TABLE_COLUMN)}; \
-            return columns;                                                      \
-        }                                                                        \
+            return columns; \
+        } \
     };
 
 }  // namespace game

@@ -9,10 +9,19 @@
 namespace game {
 
 #define GAME_TANK_PROPERTIES(X) \
-    X(TankLevel, 0) X(Health, 1) X(Armor, 2) X(Damage, 3) X(InnerDefence, 4) X(Skill1, 5) X(Skill2, 6)
+    X(TankLevel, 0) \
+    X(Health, 1) \
+    X(Armor, 2) \
+    X(Damage, 3) \
+    X(InnerDefence, 4) \
+    X(Skill1, 5) \
+    X(Skill2, 6)
 GAME_DECLARE_ENUM(TankProperty, int32_t, GAME_TANK_PROPERTIES)
 
-#define GAME_TANK_FIXED_PROPERTIES(X) X(Speed, 0) X(CD, 1) X(BouncingRate, 2)
+#define GAME_TANK_FIXED_PROPERTIES(X) \
+    X(Speed, 0) \
+    X(CD, 1) \
+    X(BouncingRate, 2)
 GAME_DECLARE_ENUM(TankFixedProperty, int32_t, GAME_TANK_FIXED_PROPERTIES)
 
 }  // namespace game

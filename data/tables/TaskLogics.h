@@ -73,8 +73,8 @@ protected:
 class TaskLogic_OpenNormalGiftBox final : public RecordTaskLogic<1002, &Task_recordDataClass::normal_gift_box> {};
 class TaskLogic_OpenBattleGiftBox final : public RecordTaskLogic<1003, &Task_recordDataClass::battle_gift_box> {};
 class TaskLogic_OpenRoyalGiftBox final : public RecordTaskLogic<1004, &Task_recordDataClass::royal_gift_box> {};
-class TaskLogic_UpgradeTankProperty final
-    : public RecordTaskLogic<1101, &Task_recordDataClass::upgrade_tank_property> {};
+class TaskLogic_UpgradeTankProperty final : public RecordTaskLogic<1101, &Task_recordDataClass::upgrade_tank_property> {
+};
 class TaskLogic_WinPVPForTargetTime final : public RecordTaskLogic<2001, &Task_recordDataClass::win_pvp> {};
 class TaskLogic_GetMagicCube final : public RecordTaskLogic<2002, &Task_recordDataClass::get_magic_cube> {};
 class TaskLogic_GetHPCube final : public RecordTaskLogic<2003, &Task_recordDataClass::get_hp_cube> {};
@@ -93,10 +93,20 @@ class TaskLogic_PVPShellDamage final
     : public ShellTaskLogic<2203, &ShellDataClass::daily_damage, &ShellDataClass::weekly_damage> {};
 
 // Every logic, for the registry.
-#define GAME_TASK_LOGICS(X)                                                                                 \
-    X(TaskLogic_Login) X(TaskLogic_OpenNormalGiftBox) X(TaskLogic_OpenBattleGiftBox) X(TaskLogic_OpenRoyalGiftBox) \
-    X(TaskLogic_UpgradeTankProperty) X(TaskLogic_WinPVPForTargetTime) X(TaskLogic_GetMagicCube)                  \
-    X(TaskLogic_GetHPCube) X(TaskLogic_PVPTankKillCount) X(TaskLogic_PVPTankWin) X(TaskLogic_PVPTankDamage)      \
-    X(TaskLogic_PVPShellKillCount) X(TaskLogic_PVPShellWin) X(TaskLogic_PVPShellDamage)
+#define GAME_TASK_LOGICS(X) \
+    X(TaskLogic_Login) \
+    X(TaskLogic_OpenNormalGiftBox) \
+    X(TaskLogic_OpenBattleGiftBox) \
+    X(TaskLogic_OpenRoyalGiftBox) \
+    X(TaskLogic_UpgradeTankProperty) \
+    X(TaskLogic_WinPVPForTargetTime) \
+    X(TaskLogic_GetMagicCube) \
+    X(TaskLogic_GetHPCube) \
+    X(TaskLogic_PVPTankKillCount) \
+    X(TaskLogic_PVPTankWin) \
+    X(TaskLogic_PVPTankDamage) \
+    X(TaskLogic_PVPShellKillCount) \
+    X(TaskLogic_PVPShellWin) \
+    X(TaskLogic_PVPShellDamage)
 
 }  // namespace game

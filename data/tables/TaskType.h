@@ -6,7 +6,9 @@
 
 namespace game {
 
-#define GAME_TASK_TYPES(X) X(DailyTask, 0) X(WeeklyTask, 1)
+#define GAME_TASK_TYPES(X) \
+    X(DailyTask, 0) \
+    X(WeeklyTask, 1)
 GAME_DECLARE_ENUM(TaskType, int32_t, GAME_TASK_TYPES)
 
 }  // namespace game

@@ -9,9 +9,15 @@
 
 namespace game {
 
-#define GAME_WEAPON_TYPES(X)                                                                           \
-    X(CommonType, 0) X(TankShellType, 1) X(ArtilleryShellType, 2) X(BallisticMissileType, 3)         \
-    X(GuidedMissileType, 4) X(LaserType, 5) X(HeavyShellType, 6) X(KongFuType, 7)
+#define GAME_WEAPON_TYPES(X) \
+    X(CommonType, 0) \
+    X(TankShellType, 1) \
+    X(ArtilleryShellType, 2) \
+    X(BallisticMissileType, 3) \
+    X(GuidedMissileType, 4) \
+    X(LaserType, 5) \
+    X(HeavyShellType, 6) \
+    X(KongFuType, 7)
 
 enum class WeaponType : int32_t {
 #define GAME_WEAPON_MEMBER(name, value) name = value,

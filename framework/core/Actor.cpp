@@ -31,7 +31,6 @@ void RunAction(const char* prefix, const std::function<void()>& action) {
     Guarded(prefix, action);
 }
 
-
 }  // namespace
 
 void Actor::Awake() {
@@ -128,8 +127,6 @@ void Actor::RemoveClock(TClock& c) {
 float Actor::DeltaTime() const { return engine::Time::deltaTime(); }
 float Actor::UnscaledDeltaTime() const { return engine::Time::unscaledDeltaTime(); }
 
-void RegisterActorTypes() {
-    engine::ComponentRegistry::Register<Actor>("Actor");
-}
+void RegisterActorTypes() { engine::ComponentRegistry::Register<Actor>("Actor"); }
 
 }  // namespace game

@@ -30,8 +30,6 @@ bool& AppController::FirstTimeLevelQuit() { return Facts().firstTimeLevelQuit; }
 
 bool AppController::FirstTimeLogin() { return PlayerFacts::FirstTimeLogin(); }
 
-void RegisterAppControllerTypes() {
-    engine::ComponentRegistry::Register<AppController>("AppController");
-}
+void RegisterAppControllerTypes() { engine::ComponentRegistry::Register<AppController>("AppController"); }
 
 }  // namespace game

@@ -157,8 +157,6 @@ void BaseAppController::OnApplicationQuit() {
     SaveLocalData();
 }
 
-void RegisterBaseAppControllerTypes() {
-    engine::ComponentRegistry::Register<BaseAppController>("BaseAppController");
-}
+void RegisterBaseAppControllerTypes() { engine::ComponentRegistry::Register<BaseAppController>("BaseAppController"); }
 
 }  // namespace game

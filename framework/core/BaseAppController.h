@@ -30,12 +30,12 @@ public:
     static engine::Event<>& onApplicationPause();   // after the store was saved
     static engine::Event<>& onApplicationResume();  // not for the first resume after launch
     static engine::Event<>& onSceneLoaded();
-    static engine::Event<>& onLogin();              // a login and all extra steps completed
+    static engine::Event<>& onLogin();  // a login and all extra steps completed
     static engine::Event<>& onLogOut();
 
     // state
-    static bool& firstTimeOpen();  // true until the first resume
-    static bool& InForeGround();   // true until focus is lost
+    static bool& firstTimeOpen();                       // true until the first resume
+    static bool& InForeGround();                        // true until focus is lost
     static std::vector<LoginStep>& extraLoginAction();  // only grows
     static int& extraLoginActionIndex();
 

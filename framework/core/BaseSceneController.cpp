@@ -99,12 +99,13 @@ void BaseSceneController::GoToScene(const std::string& sceneName) {
     });
 }
 
-void BaseSceneController::TriggerSceneAdditionContentFinished() { BlackImageController::ShowBlackImage(false, nullptr); }
+void BaseSceneController::TriggerSceneAdditionContentFinished() {
+    BlackImageController::ShowBlackImage(false, nullptr);
+}
 
 void RegisterBaseSceneControllerTypes() {
     engine::ComponentRegistry::Register<BaseSceneController>("BaseSceneController")
-                             .Field("dontCloseBlackTransitionViewAfterLoad",
-                                    &BaseSceneController::dontCloseBlackTransitionViewAfterLoad);
+        .Field("dontCloseBlackTransitionViewAfterLoad", &BaseSceneController::dontCloseBlackTransitionViewAfterLoad);
 }
 
 }  // namespace game

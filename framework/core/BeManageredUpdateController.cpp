@@ -79,7 +79,6 @@ engine::World& WorldOf(IBeManageredObject& b) {
     return engine::World::Current();
 }
 
-
 }  // namespace
 
 void BeManageredUpdateController::AddToPool(IBeManageredObject& b) { PoolOf(WorldOf(b)).Add(b); }

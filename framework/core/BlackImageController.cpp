@@ -78,8 +78,6 @@ engine::Routine BlackImageController::OpenNextFrame() {
     Show(false, nullptr);
 }
 
-void RegisterBlackImageControllerTypes() {
-    TController::RegisterType<BlackImageController>("BlackImageController");
-}
+void RegisterBlackImageControllerTypes() { TController::RegisterType<BlackImageController>("BlackImageController"); }
 
 }  // namespace game

@@ -31,15 +31,15 @@ public:
     float chaosFightGameTime = 180;  // seconds
     float teamFightGameTime = 180;
     float occupiedGameTime = 180;
-    float occupiedTimeLength = 60;  // seconds of holding the zone that win
+    float occupiedTimeLength = 60;                 // seconds of holding the zone that win
     static constexpr int PVP_REVIVE_INTERVAL = 6;  // seconds
 
     // battle commands and movement
     bool compressMovementData = false;
     int movementInterval = 1;
     int syncPosInterval = 60;
-    int cachedDelayCount = 2;   // frames of movement held back before replay
-    int turretFrameDelay = 1;   // frames between a fire or skill command and its execution
+    int cachedDelayCount = 2;  // frames of movement held back before replay
+    int turretFrameDelay = 1;  // frames between a fire or skill command and its execution
     float aiMaxViewDistance = 16;
 
     // lobby

@@ -14,7 +14,8 @@ struct LoggerState {
     LoggerState() { Rebuild(); }
     void Rebuild() {
         for (int k = 1; k <= 5; ++k)
-            helpers[k - 1] = k <= static_cast<int>(level) ? std::make_shared<LogHelper>(static_cast<LogLevel>(k)) : nullptr;
+            helpers[k - 1] =
+                k <= static_cast<int>(level) ? std::make_shared<LogHelper>(static_cast<LogLevel>(k)) : nullptr;
     }
 };
 

@@ -62,7 +62,7 @@ public:
     template <typename T1, typename T2, typename T3>
     static engine::Routine DelayActionWrapper(float delay, T1 t1, T2 t2, T3 t3, Fn<void(T1, T2, T3)> action) {
         return delayed::Run<delayed::Clock::Game, T1, T2, T3>(delay, std::move(action), std::move(t1), std::move(t2),
-                                                             std::move(t3));
+                                                              std::move(t3));
     }
 
     void DelayAction(float delay, Fn<void()> action) { Start(DelayActionWrapper(delay, std::move(action))); }
@@ -94,7 +94,7 @@ public:
     template <typename T1, typename T2, typename T3>
     static engine::Routine DelayRealTimeActionWrapper(float delay, T1 t1, T2 t2, T3 t3, Fn<void(T1, T2, T3)> action) {
         return delayed::Run<delayed::Clock::Real, T1, T2, T3>(delay, std::move(action), std::move(t1), std::move(t2),
-                                                             std::move(t3));
+                                                              std::move(t3));
     }
 
     void DelayRealTimeAction(float delay, Fn<void()> action) {

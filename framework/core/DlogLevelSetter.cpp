@@ -3,8 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 void DlogLevelSetter::InitComponent() {
     TBehaviour::InitComponent();
@@ -12,7 +11,8 @@ void DlogLevelSetter::InitComponent() {
 }
 
 void RegisterDlogLevelSetterTypes() {
-    engine::ComponentRegistry::Register<DlogLevelSetter>("DlogLevelSetter").Field("logLevel", &DlogLevelSetter::logLevel);
+    engine::ComponentRegistry::Register<DlogLevelSetter>("DlogLevelSetter")
+        .Field("logLevel", &DlogLevelSetter::logLevel);
 }
 
 }  // namespace game

@@ -12,7 +12,6 @@ namespace {
 
 using Slot = engine::WorldLocal<engine::Handle<ModuleRoot>, ModuleRoot>;
 
-
 }  // namespace
 
 ModuleRoot* ModuleRoot::instance() { return Slot::Current().get(); }
@@ -43,8 +42,6 @@ void ModuleRoot::Awake() {
     engine::Object::DontDestroyOnLoad(&entity());
 }
 
-void RegisterModuleRootTypes() {
-    engine::ComponentRegistry::Register<ModuleRoot>("ModuleRoot");
-}
+void RegisterModuleRootTypes() { engine::ComponentRegistry::Register<ModuleRoot>("ModuleRoot"); }
 
 }  // namespace game

@@ -45,8 +45,6 @@ void QualityController::Awake() {
     SetBaseSystemQuality(LocalDBCtrl::GetQualityLevel());
 }
 
-void RegisterQualityControllerTypes() {
-    engine::ComponentRegistry::Register<QualityController>("QualityController");
-}
+void RegisterQualityControllerTypes() { engine::ComponentRegistry::Register<QualityController>("QualityController"); }
 
 }  // namespace game

@@ -21,9 +21,9 @@ void SceneLoadPercentText::Show(float p) {
 
 void RegisterSceneLoadPercentTextTypes() {
     engine::ComponentRegistry::Register<SceneLoadPercentText>("SceneLoadPercentText")
-                             .Field("percent", &SceneLoadPercentText::percent)
-                             .Field("bg", &SceneLoadPercentText::bg)
-                             .Field("fg", &SceneLoadPercentText::fg);
+        .Field("percent", &SceneLoadPercentText::percent)
+        .Field("bg", &SceneLoadPercentText::bg)
+        .Field("fg", &SceneLoadPercentText::fg);
 }
 
 }  // namespace game

@@ -4,8 +4,7 @@
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 void SleepOnAwake::Awake() {
     if (auto* body = GetComponent<engine::Rigidbody>()) body->Sleep();
@@ -15,8 +14,6 @@ void SleepOnAwake::SetNotKinematicObject() {
     if (auto* body = GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
 }
 
-void RegisterSleepOnAwakeTypes() {
-    engine::ComponentRegistry::Register<SleepOnAwake>("SleepOnAwake");
-}
+void RegisterSleepOnAwakeTypes() { engine::ComponentRegistry::Register<SleepOnAwake>("SleepOnAwake"); }
 
 }  // namespace game

@@ -7,8 +7,7 @@ namespace game {
 
 class TClock {
 public:
-    TClock(float pInterval, std::function<void(TClock&)> pAction)
-        : interval(pInterval), action(std::move(pAction)) {}
+    TClock(float pInterval, std::function<void(TClock&)> pAction) : interval(pInterval), action(std::move(pAction)) {}
 
     void Advance(float d) {
         if (!working) return;

@@ -10,8 +10,8 @@
 namespace game {
 
 struct TimeSpeedChange {
-    float duration = 2.0f;          // seconds of real time left
-    float slowDownPercent = 0.1f;   // time-scale factor while it lasts
+    float duration = 2.0f;         // seconds of real time left
+    float slowDownPercent = 0.1f;  // time-scale factor while it lasts
     TimeSpeedChange() = default;
     TimeSpeedChange(float d, float per) : duration(d), slowDownPercent(per) {}
 };

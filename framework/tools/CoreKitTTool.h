@@ -91,7 +91,7 @@ public:
     static engine::Entity* InstantiateAndSetRoot(engine::Entity& original, engine::Transform* root);
     // The component's entity cloned directly under root, under the engine's clone name.
     template <typename T>
-        requires std::is_base_of_v<engine::Component, T>
+    requires std::is_base_of_v<engine::Component, T>
     static T* InstantiateAndSetRoot(T& origin, engine::Transform* root);
     // As the game's, but the empty-list line goes straight to the logger and
     // a removed item leaves its parent before it is destroyed.
@@ -128,8 +128,7 @@ public:
 };
 
 template <typename T>
-    requires std::is_base_of_v<engine::Component, T>
-T* TTool::InstantiateAndSetRoot(T& origin, engine::Transform* root) {
+requires std::is_base_of_v<engine::Component, T> T* TTool::InstantiateAndSetRoot(T& origin, engine::Transform* root) {
     engine::Entity* clone = CloneEntity(origin.entity(), root);
     return clone ? clone->GetComponent<T>() : nullptr;
 }

@@ -22,7 +22,6 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Property, b, d, level, v)
 
 namespace {
 
-
 void TestLog(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
 }
@@ -65,8 +64,8 @@ bool ValueTest::ApplyDamageToTarget(int pAP, int pCritRate) {
     if (!hasLogState) {
         hasLogState = true;
         engine::Debug::Log("伤害：" + std::to_string(damage.v) + " 穿甲：" + std::to_string(pAP) + " 暴击率：" +
-                           std::to_string(pCritRate) + " == 目标生命值：" + std::to_string(t->hp.v) +
-                           " 目标装甲：" + std::to_string(t->armor.v));
+                           std::to_string(pCritRate) + " == 目标生命值：" + std::to_string(t->hp.v) + " 目标装甲：" +
+                           std::to_string(t->armor.v));
     }
     const int armorBefore = t->armor.v;
     const int armorAfter = EndArmorFunc1(pAP);
@@ -74,9 +73,9 @@ bool ValueTest::ApplyDamageToTarget(int pAP, int pCritRate) {
     const int hpBefore = t->hp.v;
     t->hp.v = std::max(0, hpBefore - dmg);
     t->armor.v = armorAfter;
-    engine::Debug::Log("血量：" + std::to_string(hpBefore) + ">" + std::to_string(t->hp.v) + " 装甲:" +
-                       std::to_string(armorBefore) + ">" + std::to_string(armorAfter) + " 伤害：" + std::to_string(dmg) +
-                       " 共：" + std::to_string(times) + "次\r\n");
+    engine::Debug::Log("血量：" + std::to_string(hpBefore) + ">" + std::to_string(t->hp.v) +
+                       " 装甲:" + std::to_string(armorBefore) + ">" + std::to_string(armorAfter) + " 伤害：" +
+                       std::to_string(dmg) + " 共：" + std::to_string(times) + "次\r\n");
     return false;
 }
 
@@ -157,9 +156,7 @@ void Test3::TestCreate() {
     TestLog("AfterInstantiate");
 }
 
-void TriggerTest::OnTriggerEnter(engine::Collider& other) {
-    TestLog(entity().name() + "TriggerEnter" + other.name());
-}
+void TriggerTest::OnTriggerEnter(engine::Collider& other) { TestLog(entity().name() + "TriggerEnter" + other.name()); }
 
 void Tester::Start() {
     const auto now = STool::UtcNow();
@@ -182,16 +179,16 @@ void Tester::Test2() {
 
 void RegisterDeveloperTestsTypes() {
     engine::ComponentRegistry::Register<ValueTest>("ValueTest")
-                            .Field("hp", &ValueTest::hp)
-                            .Field("armor", &ValueTest::armor)
-                            .Field("damage", &ValueTest::damage)
-                            .Field("critRate", &ValueTest::critRate)
-                            .Field("addtivePercent", &ValueTest::addtivePercent)
-                            .Field("ap", &ValueTest::ap)
-                            .Field("critAdditive", &ValueTest::critAdditive)
-                            .Field("critDefense", &ValueTest::critDefense)
-                            .Field("target", &ValueTest::target)
-                            .Field("apRate", &ValueTest::apRate);
+        .Field("hp", &ValueTest::hp)
+        .Field("armor", &ValueTest::armor)
+        .Field("damage", &ValueTest::damage)
+        .Field("critRate", &ValueTest::critRate)
+        .Field("addtivePercent", &ValueTest::addtivePercent)
+        .Field("ap", &ValueTest::ap)
+        .Field("critAdditive", &ValueTest::critAdditive)
+        .Field("critDefense", &ValueTest::critDefense)
+        .Field("target", &ValueTest::target)
+        .Field("apRate", &ValueTest::apRate);
     engine::ComponentRegistry::Register<PhysicsTest>("PhysicsTest").Field("force", &PhysicsTest::force);
     engine::ComponentRegistry::Register<Tester>("Tester").Field("callTimes", &Tester::callTimes);
     engine::ComponentRegistry::Register<Test2>("Test2");

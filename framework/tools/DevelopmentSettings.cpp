@@ -42,7 +42,8 @@ void DevelopmentSettings::LoadFromFile(const std::filesystem::path& path) {
         State s;
         s.development = j->value("development", false);
         if (j->contains("testAccounts"))
-            for (const auto& a : j->at("testAccounts")) s.accounts.push_back({a.at("id").get<int>(), a.at("ppw").get<std::string>()});
+            for (const auto& a : j->at("testAccounts"))
+                s.accounts.push_back({a.at("id").get<int>(), a.at("ppw").get<std::string>()});
         state() = std::move(s);
     } catch (const nlohmann::json::exception& e) {
         // Mapping errors name types and keys, never values.

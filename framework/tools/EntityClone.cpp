@@ -44,7 +44,8 @@ nlohmann::json EntityNode(const engine::Entity& entity) {
 }
 
 engine::Entity* CloneEntity(const engine::Entity& original, engine::Transform* parent) {
-    engine::Entity* copy = engine::BuildEntityTree(EntityNode(original), parent, "copy of '" + original.name() + "'", false);
+    engine::Entity* copy =
+        engine::BuildEntityTree(EntityNode(original), parent, "copy of '" + original.name() + "'", false);
     if (!copy) return nullptr;
     copy->SetName(original.name() + "(Clone)");
     copy->SetActive(original.activeSelf());

@@ -18,14 +18,14 @@ public:
     explicit EnumNameAttribute(std::string n) : name(std::move(n)) {}
 
     template <typename E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     static void Attach(E member, EnumNameAttribute attribute) {
         Table()[std::type_index(typeid(E))].insert_or_assign(Key(member), std::move(attribute.name));
     }
 
     // The name attached to the member of this value; none when the member has none.
     template <typename E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     static std::optional<std::string> Get(E enm) {
         const auto& table = Table();
         const auto type = table.find(std::type_index(typeid(E)));

@@ -91,8 +91,6 @@ void GoToPosition::Finish() {
     }
 }
 
-void RegisterGoToPositionTypes() {
-    engine::ComponentRegistry::Register<GoToPosition>("GoToPosition");
-}
+void RegisterGoToPositionTypes() { engine::ComponentRegistry::Register<GoToPosition>("GoToPosition"); }
 
 }  // namespace game

@@ -47,8 +47,6 @@ void GoToRotation::LateUpdate() {
     Step(Progress(), TargetRotation());
 }
 
-void RegisterGoToRotationTypes() {
-    engine::ComponentRegistry::Register<GoToRotation>("GoToRotation");
-}
+void RegisterGoToRotationTypes() { engine::ComponentRegistry::Register<GoToRotation>("GoToRotation"); }
 
 }  // namespace game

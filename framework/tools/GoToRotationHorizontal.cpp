@@ -17,7 +17,7 @@ void GoToRotationHorizontal::LateUpdate() {
 
 void RegisterGoToRotationHorizontalTypes() {
     engine::ComponentRegistry::Register<GoToRotationHorizontal>("GoToRotationHorizontal")
-                             .Field("keepHorizontal", &GoToRotationHorizontal::keepHorizontal);
+        .Field("keepHorizontal", &GoToRotationHorizontal::keepHorizontal);
 }
 
 }  // namespace game

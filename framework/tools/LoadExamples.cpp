@@ -4,13 +4,10 @@
 #include "engine/scene/SceneManager.h"
 
 namespace game {
-namespace {
-}
+namespace {}
 
 void LoadExamples::LoadExample(std::string_view level) { engine::SceneManager::LoadScene(level); }
 
-void RegisterLoadExamplesTypes() {
-    engine::ComponentRegistry::Register<LoadExamples>("LoadExamples");
-}
+void RegisterLoadExamplesTypes() { engine::ComponentRegistry::Register<LoadExamples>("LoadExamples"); }
 
 }  // namespace game

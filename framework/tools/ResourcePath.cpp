@@ -4,7 +4,9 @@
 
 namespace game {
 namespace {
-std::string AtQuality(const std::string& name) { return name + "_" + std::to_string(QualityController::currentLevel()); }
+std::string AtQuality(const std::string& name) {
+    return name + "_" + std::to_string(QualityController::currentLevel());
+}
 }  // namespace
 
 std::string ResourcePath::TankShellExplosionFXName() { return AtQuality(tankShellExplosionFX); }

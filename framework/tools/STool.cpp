@@ -32,9 +32,8 @@ engine::Xorshift128& NumRandom() {
     // original client: the complement of the low 32 bits of
     // the local time in 100-nanosecond ticks since year 1.
     static engine::Xorshift128 generator([] {
-        const auto since1970 = duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(
-                                   system_clock::now().time_since_epoch())
-                                   .count();
+        const auto since1970 =
+            duration_cast<duration<int64_t, std::ratio<1, 10'000'000>>>(system_clock::now().time_since_epoch()).count();
         std::time_t t = std::time(nullptr);
         std::tm local{};
         localtime_r(&t, &local);
@@ -100,7 +99,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
     size_t start = 0;
     while (start <= text.size()) {
         const size_t end = text.find("\r\n", start);
-        const std::string_view line = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view line =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty()) lines.emplace_back(line);
         if (end == std::string_view::npos) break;
         start = end + 2;
@@ -135,7 +135,8 @@ Civil Shifted(DateTime utc, double timeZoneHours) {
 // --- a small XML reader: enough for flat service replies ---------------------
 
 bool IsNameStart(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' || static_cast<unsigned char>(c) >= 0x80;
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':' ||
+           static_cast<unsigned char>(c) >= 0x80;
 }
 bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
@@ -172,7 +173,8 @@ private:
     }
     bool At(std::string_view t) const { return s_.substr(pos_).starts_with(t); }
     void SkipSpace() {
-        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n')) ++pos_;
+        while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\r' || s_[pos_] == '\n'))
+            ++pos_;
     }
     void SkipPast(std::string_view end) {
         const size_t at = s_.find(end, pos_);
@@ -434,7 +436,8 @@ float STool::RandomFloat(float min, float max) {
 std::string STool::RandomStr(int length, bool onlyUpcase) {
     const std::string_view alphabet = onlyUpcase ? codeStringUpcase : codeString;
     std::string out;
-    for (int i = 0; i < length; ++i) out += alphabet[static_cast<size_t>(RandomInt(0, static_cast<int>(alphabet.size())))];
+    for (int i = 0; i < length; ++i)
+        out += alphabet[static_cast<size_t>(RandomInt(0, static_cast<int>(alphabet.size())))];
     return out;
 }
 
@@ -502,8 +505,7 @@ nlohmann::ordered_json STool::ReadTableFromTextFile(std::string_view fileName, s
 }
 
 nlohmann::ordered_json STool::ReadTableFromTextFile(std::string_view fileName, std::string_view startKey,
-                                                    std::string_view endKey,
-                                                    const std::vector<std::string>& filters) {
+                                                    std::string_view endKey, const std::vector<std::string>& filters) {
     const std::vector<std::string> lines = SplitLines(ReadTextFile(fileName));
     size_t headerAt = 4;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -523,7 +525,8 @@ nlohmann::ordered_json STool::ReadTableFromTextFile(std::string_view fileName, s
     for (size_t r = headerAt + 1; r < lines.size(); ++r) {
         const std::vector<std::string> cells = SplitTabs(lines[r]);
         if (cells.size() < columns.size())
-            throw std::out_of_range("ReadTableFromTextFile: row " + std::to_string(r) + " has fewer cells than the header");
+            throw std::out_of_range("ReadTableFromTextFile: row " + std::to_string(r) +
+                                    " has fewer cells than the header");
         for (size_t c = 1; c < columns.size(); ++c) {
             if (cells[c].empty()) continue;
             if (std::find(filters.begin(), filters.end(), columns[c]) != filters.end()) continue;
@@ -623,13 +626,21 @@ bool STool::IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || 
 
 int STool::GetMonthDaysByYear(int month, int year) {
     switch (month) {
-        case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+        case 1:
+        case 3:
+        case 5:
+        case 7:
+        case 8:
+        case 10:
+        case 12: return 31;
         case 2: return IsLeapYear(year) ? 29 : 28;
         default: return 30;
     }
 }
 
-DateDifState STool::IsNewDate(DateTime lastUtcDate, double timeZone) { return IsNewDate(lastUtcDate, timeZone, UtcNow()); }
+DateDifState STool::IsNewDate(DateTime lastUtcDate, double timeZone) {
+    return IsNewDate(lastUtcDate, timeZone, UtcNow());
+}
 
 DateDifState STool::IsNewDate(DateTime lastUtcDate, double timeZone, DateTime nowUtc) {
     const year_month_day last = Shifted(lastUtcDate, timeZone).ymd;
@@ -660,7 +671,8 @@ int STool::VersionToInt(std::string_view v) {
     size_t start = 0;
     for (int i = 0; i < 3 && start <= v.size(); ++i) {
         const size_t dot = v.find('.', start);
-        parts[i] = ParseInt32(v.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start)).value_or(0);
+        parts[i] = ParseInt32(v.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start))
+                       .value_or(0);
         if (dot == std::string_view::npos) break;
         start = dot + 1;
     }

@@ -11,12 +11,8 @@ namespace game {
 SimpleTimeCD::SimpleTimeCD() { Subscribe(); }
 
 SimpleTimeCD::SimpleTimeCD(const SimpleTimeCD& other)
-    : TObject(other),
-      totalCDTime(other.totalCDTime),
-      cdTime_(other.cdTime_),
-      finishedCD_(other.finishedCD_),
-      updateCD_(other.updateCD_),
-      enable_(other.enable_) {
+    : TObject(other), totalCDTime(other.totalCDTime), cdTime_(other.cdTime_), finishedCD_(other.finishedCD_),
+      updateCD_(other.updateCD_), enable_(other.enable_) {
     Subscribe();
 }
 

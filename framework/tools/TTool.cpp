@@ -82,7 +82,9 @@ engine::RaycastHit TTool::GetWorldHitByScreenPoint(const engine::Vector2& p, boo
     return Cast(MainCameraRay(p), ignoreTankLayer);
 }
 
-engine::RaycastHit TTool::GetWorldHitByRay(const engine::Ray& ray, bool ignoreTankLayer) { return Cast(ray, ignoreTankLayer); }
+engine::RaycastHit TTool::GetWorldHitByRay(const engine::Ray& ray, bool ignoreTankLayer) {
+    return Cast(ray, ignoreTankLayer);
+}
 
 Vector3 TTool::GetWorldPointByScreenPoint(const engine::Vector2& p, const engine::Transform& trans,
                                           bool includeTankLayer) {

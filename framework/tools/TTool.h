@@ -69,7 +69,7 @@ public:
     // The component's entity cloned under root (local pose kept) and named
     // like the original; the clone's T.
     template <typename T>
-        requires std::is_base_of_v<engine::Component, T>
+    requires std::is_base_of_v<engine::Component, T>
     static T* InstantiateAndSetRoot(T& origin, engine::Transform* root);
     // Parents under root keeping the local pose, and activates; null is ignored.
     static void SetRoot(engine::Entity* entity, engine::Transform* root);
@@ -98,8 +98,8 @@ public:
     static std::string StrRemoveClone(std::string_view s);
 
     // ballistics and geometry
-    static engine::Vector3 GetParabolaPosition(const engine::Vector3& origin, const engine::Vector3& velo, float gravity,
-                                               float t);
+    static engine::Vector3 GetParabolaPosition(const engine::Vector3& origin, const engine::Vector3& velo,
+                                               float gravity, float t);
     // The first point where the path meets layMask within 2.4 s of flight,
     // else the point at 2.4 s.
     static engine::Vector3 GetParabolaLineHitPoint(const engine::Vector3& origin, const engine::Vector3& velo,
@@ -139,8 +139,7 @@ public:
 // --- templates -------------------------------------------------------------------
 
 template <typename T>
-    requires std::is_base_of_v<engine::Component, T>
-T* TTool::InstantiateAndSetRoot(T& origin, engine::Transform* root) {
+requires std::is_base_of_v<engine::Component, T> T* TTool::InstantiateAndSetRoot(T& origin, engine::Transform* root) {
     engine::Entity* clone = CloneEntity(origin.entity(), root);
     if (!clone) return nullptr;
     clone->SetName(origin.entity().name());

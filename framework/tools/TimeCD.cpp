@@ -5,11 +5,8 @@
 namespace game {
 
 TimeCD::TimeCD(const TimeCD& other)
-    : SimpleTimeCD(other),
-      chargerCDTime(other.chargerCDTime),
-      shotNumber(other.shotNumber),
-      maxShotsNumber(other.maxShotsNumber),
-      chargeTime_(other.chargeTime_) {}
+    : SimpleTimeCD(other), chargerCDTime(other.chargerCDTime), shotNumber(other.shotNumber),
+      maxShotsNumber(other.maxShotsNumber), chargeTime_(other.chargeTime_) {}
 
 TimeCD& TimeCD::operator=(const TimeCD& other) {
     if (this != &other) {

@@ -33,8 +33,6 @@ void TimeCDController::Update() {
     clock.onUpdate(clock.dt);
 }
 
-void RegisterTimeCDControllerTypes() {
-    engine::ComponentRegistry::Register<TimeCDController>("TimeCDController");
-}
+void RegisterTimeCDControllerTypes() { engine::ComponentRegistry::Register<TimeCDController>("TimeCDController"); }
 
 }  // namespace game

@@ -146,11 +146,11 @@ void AlertView::OnSceneLoaded() { CloseAlertText(); }
 
 void RegisterAlertViewTypes() {
     BaseView::RegisterType<AlertView>("AlertView")
-                             .Field("alertText", &AlertView::alertText)
-                             .Field("confirmButtonController", &AlertView::confirmButtonController)
-                             .Field("queryButtonsController", &AlertView::queryButtonsController)
-                             .Field("confirmButtons", &AlertView::confirmButtons)
-                             .Field("cancelButtons", &AlertView::cancelButtons);
+        .Field("alertText", &AlertView::alertText)
+        .Field("confirmButtonController", &AlertView::confirmButtonController)
+        .Field("queryButtonsController", &AlertView::queryButtonsController)
+        .Field("confirmButtons", &AlertView::confirmButtons)
+        .Field("cancelButtons", &AlertView::cancelButtons);
 }
 
 }  // namespace game

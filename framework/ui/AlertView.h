@@ -26,7 +26,7 @@ public:
     engine::Handle<engine::Text> alertText;
     engine::Handle<TController> confirmButtonController;  // the single confirm button
     engine::Handle<TController> queryButtonsController;   // the confirm and cancel pair
-    ViewCallback<bool> onConfirmOrCancel;                  // true: confirm
+    ViewCallback<bool> onConfirmOrCancel;                 // true: confirm
     // the buttons bound to the answers
     std::vector<engine::Handle<engine::Button>> confirmButtons;
     std::vector<engine::Handle<engine::Button>> cancelButtons;

@@ -34,9 +34,9 @@ void AutoCloseView::OnClick() {
 
 void RegisterAutoCloseViewTypes() {
     BaseView::RegisterType<AutoCloseView>("AutoCloseView")
-                             .Field("contentText", &AutoCloseView::contentText)
-                             .Field("delayTime", &AutoCloseView::delayTime)
-                             .Field("clickArea", &AutoCloseView::clickArea);
+        .Field("contentText", &AutoCloseView::contentText)
+        .Field("delayTime", &AutoCloseView::delayTime)
+        .Field("clickArea", &AutoCloseView::clickArea);
 }
 
 }  // namespace game

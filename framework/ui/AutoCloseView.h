@@ -14,8 +14,8 @@ namespace game {
 class AutoCloseView : public BaseView {
 public:
     engine::Handle<engine::Text> contentText;
-    float delayTime = 1.0f;                     // seconds of real time
-    engine::Handle<engine::Button> clickArea;   // closes the view when clicked
+    float delayTime = 1.0f;                    // seconds of real time
+    engine::Handle<engine::Button> clickArea;  // closes the view when clicked
 
     // An empty content keeps the previous text.
     void PresentViewWithContent(const std::string& content, ViewCallback<> viewCloseCallBack);

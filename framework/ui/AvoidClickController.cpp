@@ -14,7 +14,8 @@ void AvoidClickController::ActivateAvoid(bool activate) {
 }
 
 void RegisterAvoidClickControllerTypes() {
-    engine::ComponentRegistry::Register<AvoidClickController>("AvoidClickController").Field("go", &AvoidClickController::go);
+    engine::ComponentRegistry::Register<AvoidClickController>("AvoidClickController")
+        .Field("go", &AvoidClickController::go);
 }
 
 }  // namespace game

@@ -28,7 +28,8 @@ void BackButton::Back() {
 }
 
 void RegisterBackButtonTypes() {
-    engine::ComponentRegistry::Register<BackButton>("BackButton").Field("closeImmediatly", &BackButton::closeImmediatly);
+    engine::ComponentRegistry::Register<BackButton>("BackButton")
+        .Field("closeImmediatly", &BackButton::closeImmediatly);
 }
 
 }  // namespace game

@@ -56,8 +56,6 @@ void BaseView::OnTweenFinished(bool forward) {
     }
 }
 
-void RegisterBaseViewTypes() {
-    BaseView::RegisterType<BaseView>("BaseView");
-}
+void RegisterBaseViewTypes() { BaseView::RegisterType<BaseView>("BaseView"); }
 
 }  // namespace game

@@ -49,7 +49,7 @@ void BaseViewControlCenter::Back(bool closeImmediatly) {
 
 void RegisterBaseViewControlCenterTypes() {
     engine::ComponentRegistry::Register<BaseViewControlCenter>("BaseViewControlCenter")
-                             .Field("currentView", &BaseViewControlCenter::currentView);
+        .Field("currentView", &BaseViewControlCenter::currentView);
 }
 
 }  // namespace game

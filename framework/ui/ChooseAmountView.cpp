@@ -30,7 +30,8 @@ void ChooseAmountView::Bind() {
     click(confirmButton, &ChooseAmountView::OnConfirmButtonClick);
     click(cancelButton, &ChooseAmountView::OnCancelButtonClick);
     if (amountText)
-        bindings_.push_back(amountText->onEndEdit.Subscribe([this](const std::string&) { OnAmountButtonFinishEdit(); }));
+        bindings_.push_back(
+            amountText->onEndEdit.Subscribe([this](const std::string&) { OnAmountButtonFinishEdit(); }));
 }
 
 void ChooseAmountView::ShowView(ViewCallback<int32_t> confirmAction, ViewCallback<> cancelAction, int32_t max,
@@ -109,13 +110,13 @@ void ChooseAmountView::OnCancelButtonClick() {
 
 void RegisterChooseAmountViewTypes() {
     BaseView::RegisterType<ChooseAmountView>("ChooseAmountView")
-                             .Field("contentText", &ChooseAmountView::contentText)
-                             .Field("amountText", &ChooseAmountView::amountText)
-                             .Field("maxCount", &ChooseAmountView::maxCount)
-                             .Field("addButton", &ChooseAmountView::addButton)
-                             .Field("reduceButton", &ChooseAmountView::reduceButton)
-                             .Field("confirmButton", &ChooseAmountView::confirmButton)
-                             .Field("cancelButton", &ChooseAmountView::cancelButton);
+        .Field("contentText", &ChooseAmountView::contentText)
+        .Field("amountText", &ChooseAmountView::amountText)
+        .Field("maxCount", &ChooseAmountView::maxCount)
+        .Field("addButton", &ChooseAmountView::addButton)
+        .Field("reduceButton", &ChooseAmountView::reduceButton)
+        .Field("confirmButton", &ChooseAmountView::confirmButton)
+        .Field("cancelButton", &ChooseAmountView::cancelButton);
 }
 
 }  // namespace game

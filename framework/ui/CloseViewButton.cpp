@@ -16,8 +16,8 @@ void CloseViewButton::CloseView() {
 
 void RegisterCloseViewButtonTypes() {
     engine::ComponentRegistry::Register<CloseViewButton>("CloseViewButton")
-                             .Field("view", &CloseViewButton::view)
-                             .Field("closeImmediatly", &CloseViewButton::closeImmediatly);
+        .Field("view", &CloseViewButton::view)
+        .Field("closeImmediatly", &CloseViewButton::closeImmediatly);
 }
 
 }  // namespace game

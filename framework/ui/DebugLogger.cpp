@@ -31,8 +31,12 @@ DebugLogger::OfflineModeSwitch& OfflineMode() {
 DebugLogger* DebugLogger::instance() { return SceneInstance<DebugLogger>::Get(); }
 LogText* LogText::instance() { return SceneInstance<LogText>::Get(); }
 
-engine::Event<>& DebugLogger::onTest1ButtonClick() { return TestButtonsOf(engine::World::Current()).onTest1ButtonClick; }
-engine::Event<>& DebugLogger::onTest2ButtonClick() { return TestButtonsOf(engine::World::Current()).onTest2ButtonClick; }
+engine::Event<>& DebugLogger::onTest1ButtonClick() {
+    return TestButtonsOf(engine::World::Current()).onTest1ButtonClick;
+}
+engine::Event<>& DebugLogger::onTest2ButtonClick() {
+    return TestButtonsOf(engine::World::Current()).onTest2ButtonClick;
+}
 
 void DebugLogger::RegisterOfflineModeSwitch(OfflineModeSwitch setNotOfflineMode) {
     OfflineMode() = std::move(setNotOfflineMode);

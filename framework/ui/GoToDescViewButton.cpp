@@ -15,8 +15,8 @@ void GoToDescViewButton::DescOnClick() {
 
 void RegisterGoToDescViewButtonTypes() {
     GoToViewButton::RegisterType<GoToDescViewButton>("GoToDescViewButton")
-                             .Field("tipView", &GoToDescViewButton::tipView)
-                             .Field("buttonContent", &GoToDescViewButton::buttonContent);
+        .Field("tipView", &GoToDescViewButton::tipView)
+        .Field("buttonContent", &GoToDescViewButton::buttonContent);
 }
 
 }  // namespace game

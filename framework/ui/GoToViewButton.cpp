@@ -33,8 +33,6 @@ void GoToViewButton::GoToView() {
     if (BaseView* enclosing = GetComponentInParent<BaseView>()) enclosing->PresentView(false);
 }
 
-void RegisterGoToViewButtonTypes() {
-    GoToViewButton::RegisterType<GoToViewButton>("GoToViewButton");
-}
+void RegisterGoToViewButtonTypes() { GoToViewButton::RegisterType<GoToViewButton>("GoToViewButton"); }
 
 }  // namespace game

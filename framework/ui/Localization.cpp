@@ -356,7 +356,8 @@ void Localization::Set(const std::string& languageName, std::map<std::string, st
     State& s = S();
     s.mLanguage = languageName;
     engine::PlayerPrefs::SetString(kLanguagePref, languageName);
-    s.mOldDictionary = OldDictionary(std::make_move_iterator(dictionary.begin()), std::make_move_iterator(dictionary.end()));
+    s.mOldDictionary =
+        OldDictionary(std::make_move_iterator(dictionary.begin()), std::make_move_iterator(dictionary.end()));
     // Tried once per world, like the CSV: the missing table is not looked
     // for again at every look-up.
     s.localizationHasBeenSet = true;

@@ -22,8 +22,8 @@ void PushView::PresentView(const std::string& c) {
         text->SetText(c);
         engine::Entity* target = Target();
         if (auto* frame = target ? target->GetComponent<engine::RectTransform>() : nullptr) {
-            frame->SetSizeDelta(engine::Vector2(text->preferredWidth() + FRAME_PADDING,
-                                                text->preferredHeight() + FRAME_PADDING));
+            frame->SetSizeDelta(
+                engine::Vector2(text->preferredWidth() + FRAME_PADDING, text->preferredHeight() + FRAME_PADDING));
         }
     }
     delayedClose_ = StartCoroutine(DelayClose());
@@ -35,8 +35,6 @@ engine::Routine PushView::DelayClose() {
     BaseView::PresentView(false);
 }
 
-void RegisterPushViewTypes() {
-    BaseView::RegisterType<PushView>("PushView").Field("text", &PushView::text);
-}
+void RegisterPushViewTypes() { BaseView::RegisterType<PushView>("PushView").Field("text", &PushView::text); }
 
 }  // namespace game

@@ -12,8 +12,8 @@ namespace game {
 
 class PushView : public BaseView {
 public:
-    static constexpr float SHOW_SECONDS = 5.0f;     // real time
-    static constexpr float FRAME_PADDING = 20.0f;   // around the text, each direction
+    static constexpr float SHOW_SECONDS = 5.0f;    // real time
+    static constexpr float FRAME_PADDING = 20.0f;  // around the text, each direction
 
     engine::Handle<engine::Text> text;
 

@@ -22,15 +22,16 @@ void Spinner::Update() {
 
 void Spinner::FixedUpdate() {
     if (!hasRigidBody || !rigidBody) return;
-    const engine::Vector3 euler = rigidBody->rotation().eulerAngles() + a * (rotateSpeed * engine::Time::fixedDeltaTime());
+    const engine::Vector3 euler =
+        rigidBody->rotation().eulerAngles() + a * (rotateSpeed * engine::Time::fixedDeltaTime());
     rigidBody->MoveRotation(engine::Quaternion::Euler(euler.x, euler.y, euler.z));
 }
 
 void RegisterSpinnerTypes() {
     engine::ComponentRegistry::Register<Spinner>("Spinner")
-                             .Field("rotateSpeed", &Spinner::rotateSpeed)
-                             .Field("rigidBody", &Spinner::rigidBody)
-                             .Field("axis", &Spinner::axis);
+        .Field("rotateSpeed", &Spinner::rotateSpeed)
+        .Field("rigidBody", &Spinner::rigidBody)
+        .Field("axis", &Spinner::axis);
 }
 
 }  // namespace game

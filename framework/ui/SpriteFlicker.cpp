@@ -49,11 +49,11 @@ void SpriteFlicker::Update() {
 
 void RegisterSpriteFlickerTypes() {
     engine::ComponentRegistry::Register<SpriteFlicker>("SpriteFlicker")
-                             .Field("startAtBegin", &SpriteFlicker::startAtBegin)
-                             .Field("dontIncludeChildren", &SpriteFlicker::dontIncludeChildren)
-                             .Field("sps", &SpriteFlicker::sps)
-                             .Field("targetColor", &SpriteFlicker::targetColor)
-                             .Field("duration", &SpriteFlicker::duration);
+        .Field("startAtBegin", &SpriteFlicker::startAtBegin)
+        .Field("dontIncludeChildren", &SpriteFlicker::dontIncludeChildren)
+        .Field("sps", &SpriteFlicker::sps)
+        .Field("targetColor", &SpriteFlicker::targetColor)
+        .Field("duration", &SpriteFlicker::duration);
 }
 
 }  // namespace game

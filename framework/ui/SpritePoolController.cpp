@@ -53,7 +53,9 @@ void SpritePoolController::Awake() {
     AddNew(pools.buff, buffSprites);
 }
 
-engine::Sprite* SpritePoolController::GetSprite(const std::string& n) { return Lookup(pool(), n, &SpritePoolController::sprites); }
+engine::Sprite* SpritePoolController::GetSprite(const std::string& n) {
+    return Lookup(pool(), n, &SpritePoolController::sprites);
+}
 engine::Sprite* SpritePoolController::GetDailyGiftImg(const std::string& n) {
     return Lookup(dailyGiftPool(), n, &SpritePoolController::dailyGiftImg);
 }
@@ -66,11 +68,11 @@ engine::Sprite* SpritePoolController::GetBuffImg(const std::string& n) {
 
 void RegisterSpritePoolControllerTypes() {
     engine::ComponentRegistry::Register<SpritePoolController>("SpritePoolController")
-                             .Field("sprites", &SpritePoolController::sprites)
-                             .Field("talents", &SpritePoolController::talents)
-                             .Field("dailyGiftImg", &SpritePoolController::dailyGiftImg)
-                             .Field("newPlayerGiftImg", &SpritePoolController::newPlayerGiftImg)
-                             .Field("buffSprites", &SpritePoolController::buffSprites);
+        .Field("sprites", &SpritePoolController::sprites)
+        .Field("talents", &SpritePoolController::talents)
+        .Field("dailyGiftImg", &SpritePoolController::dailyGiftImg)
+        .Field("newPlayerGiftImg", &SpritePoolController::newPlayerGiftImg)
+        .Field("buffSprites", &SpritePoolController::buffSprites);
 }
 
 }  // namespace game

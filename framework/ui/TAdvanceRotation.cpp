@@ -16,9 +16,9 @@ void TAdvanceRotation::SetTrans(float p) {
 
 void RegisterTAdvanceRotationTypes() {
     TBase::RegisterType<TAdvanceRotation>("TAdvanceRotation")
-                             .Field("fromY", &TAdvanceRotation::fromY)
-                             .Field("toY", &TAdvanceRotation::toY)
-                             .Field("islocal", &TAdvanceRotation::islocal);
+        .Field("fromY", &TAdvanceRotation::fromY)
+        .Field("toY", &TAdvanceRotation::toY)
+        .Field("islocal", &TAdvanceRotation::islocal);
 }
 
 }  // namespace game

@@ -44,8 +44,8 @@ void TAlpha::GetNewGraphics() {
 void TAlpha::GetNewTAlphas() {
     tAlphasCollected_ = true;
     tAlphas.clear();
-    const auto components = includeChildren ? GetComponentsInChildren<engine::Component>(true)
-                                            : GetComponents<engine::Component>();
+    const auto components =
+        includeChildren ? GetComponentsInChildren<engine::Component>(true) : GetComponents<engine::Component>();
     for (engine::Component* c : components)
         if (dynamic_cast<ITAlpha*>(c)) tAlphas.emplace_back(c);
 }
@@ -71,12 +71,12 @@ void TAlpha::SetTrans(float p) {
 
 void RegisterTAlphaTypes() {
     TBase::RegisterType<TAlpha>("TAlpha")
-                             .Field("includeChildren", &TAlpha::includeChildren)
-                             .Field("dontUseTargetAlpha", &TAlpha::dontUseTargetAlpha)
-                             .Field("from", &TAlpha::from)
-                             .Field("to", &TAlpha::to)
-                             .Field("getNewGraphicsEveryTime", &TAlpha::getNewGraphicsEveryTime)
-                             .Field("reNewAlphaEveryTime", &TAlpha::reNewAlphaEveryTime);
+        .Field("includeChildren", &TAlpha::includeChildren)
+        .Field("dontUseTargetAlpha", &TAlpha::dontUseTargetAlpha)
+        .Field("from", &TAlpha::from)
+        .Field("to", &TAlpha::to)
+        .Field("getNewGraphicsEveryTime", &TAlpha::getNewGraphicsEveryTime)
+        .Field("reNewAlphaEveryTime", &TAlpha::reNewAlphaEveryTime);
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ class TAlpha : public TBase {
 public:
     std::vector<engine::Handle<engine::Component>> tAlphas;  // components that are ITAlpha
     std::vector<engine::Handle<engine::Graphic>> graphics;
-    std::unordered_map<uint64_t, float> graphicsAlphas;       // by graphic (ObjectKey)
+    std::unordered_map<uint64_t, float> graphicsAlphas;  // by graphic (ObjectKey)
     bool includeChildren = true;
     bool dontUseTargetAlpha = false;  // fade graphics to `to` instead of their own alpha
     float from = 0.0f;

@@ -19,10 +19,10 @@ namespace game {
 class TBase : public engine::Behaviour {
 public:
     enum class TStyle : int32_t {
-        Once = 0,          // stop at the end
-        Loop = 1,          // wrap around
-        PingPong = 2,      // turn at each end, for ever
-        PingPongConce = 3, // forward, turn at the end, finish back at the start
+        Once = 0,           // stop at the end
+        Loop = 1,           // wrap around
+        PingPong = 2,       // turn at each end, for ever
+        PingPongConce = 3,  // forward, turn at the end, finish back at the start
     };
 
     // template data
@@ -82,9 +82,9 @@ protected:
 
     bool useNormalScaleTime = false;  // false: real (unscaled) frame time
     bool isPlaying = false;
-    float currentTime = 0.0f;  // seconds, 0..duration while playing
-    float playMultiply = 1.0f; // +1 forward, -1 backward
-    float mDelayTime = 0.0f;   // seconds still to wait
+    float currentTime = 0.0f;   // seconds, 0..duration while playing
+    float playMultiply = 1.0f;  // +1 forward, -1 backward
+    float mDelayTime = 0.0f;    // seconds still to wait
 };
 
 template <typename T>

@@ -30,8 +30,6 @@ void TBlur::SetTrans(float p) {
     if (auto* blur = Blur()) blur->blurSize = engine::Mathf::Lerp(from, to, p);
 }
 
-void RegisterTBlurTypes() {
-    TBase::RegisterType<TBlur>("TBlur").Field("from", &TBlur::from).Field("to", &TBlur::to);
-}
+void RegisterTBlurTypes() { TBase::RegisterType<TBlur>("TBlur").Field("from", &TBlur::from).Field("to", &TBlur::to); }
 
 }  // namespace game

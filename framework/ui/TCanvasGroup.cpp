@@ -10,9 +10,9 @@ void TCanvasGroup::SetTrans(float p) {
 
 void RegisterTCanvasGroupTypes() {
     TBase::RegisterType<TCanvasGroup>("TCanvasGroup")
-                             .Field("canvasGroup", &TCanvasGroup::canvasGroup)
-                             .Field("from", &TCanvasGroup::from)
-                             .Field("to", &TCanvasGroup::to);
+        .Field("canvasGroup", &TCanvasGroup::canvasGroup)
+        .Field("from", &TCanvasGroup::from)
+        .Field("to", &TCanvasGroup::to);
 }
 
 }  // namespace game

@@ -87,8 +87,8 @@ void TCircularScroll::OnScrollValueChanged(engine::Vector2) {
 
 void RegisterTCircularScrollTypes() {
     engine::ComponentRegistry::Register<TCircularScroll>("TCircularScroll")
-                             .Field("list", &TCircularScroll::list)
-                             .Field("space", &TCircularScroll::space);
+        .Field("list", &TCircularScroll::list)
+        .Field("space", &TCircularScroll::space);
 }
 
 }  // namespace game

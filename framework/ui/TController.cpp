@@ -77,8 +77,6 @@ void TController::OnTweenFinished(bool forward) {
     onTweenFinished.Invoke(forward);
 }
 
-void RegisterTControllerTypes() {
-    TController::RegisterType<TController>("TController");
-}
+void RegisterTControllerTypes() { TController::RegisterType<TController>("TController"); }
 
 }  // namespace game

@@ -24,9 +24,9 @@ public:
     // template data
     engine::Handle<engine::Entity> tTarget;  // unset: the controller's own entity
     uint16_t group = 0;
-    bool disableAfterFinish = true;          // deactivate the target after a backward finish
-    bool disableAfterFowardFinish = false;   // ... and after a forward finish
-    bool resetOnPlay = false;                // rewind each tween to its start end first
+    bool disableAfterFinish = true;         // deactivate the target after a backward finish
+    bool disableAfterFowardFinish = false;  // ... and after a forward finish
+    bool resetOnPlay = false;               // rewind each tween to its start end first
 
     // the collected group
     float duration = 0.0f;  // largest duration plus delay

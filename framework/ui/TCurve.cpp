@@ -7,7 +7,8 @@
 namespace game {
 
 TCurve::TCurve(std::vector<TKeyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const TKeyframe& a, const TKeyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const TKeyframe& a, const TKeyframe& b) { return a.time < b.time; });
 }
 
 TCurve TCurve::EaseInOut(float timeStart, float valueStart, float timeEnd, float valueEnd) {
@@ -24,8 +25,7 @@ float TCurve::Evaluate(float t) const {
     if (keys_.empty()) return 0.0f;
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
-    auto next = std::upper_bound(keys_.begin(), keys_.end(), t,
-                                 [](float v, const TKeyframe& k) { return v < k.time; });
+    auto next = std::upper_bound(keys_.begin(), keys_.end(), t, [](float v, const TKeyframe& k) { return v < k.time; });
     const TKeyframe& b = *next;
     const TKeyframe& a = *(next - 1);
     const float dt = b.time - a.time;
@@ -40,7 +40,9 @@ float TCurve::Evaluate(float t) const {
     return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
 }
 
-void to_json(nlohmann::json& j, const TKeyframe& k) { j = nlohmann::json::array({k.time, k.value, k.inTangent, k.outTangent}); }
+void to_json(nlohmann::json& j, const TKeyframe& k) {
+    j = nlohmann::json::array({k.time, k.value, k.inTangent, k.outTangent});
+}
 
 void from_json(const nlohmann::json& j, TKeyframe& k) {
     if (j.is_array()) {

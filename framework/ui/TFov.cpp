@@ -8,8 +8,6 @@ void TFov::SetTrans(float p) {
     if (cam) cam->fieldOfView = engine::Mathf::Lerp(from, to, p);
 }
 
-void RegisterTFovTypes() {
-    TBase::RegisterType<TFov>("TFov").Field("from", &TFov::from).Field("to", &TFov::to);
-}
+void RegisterTFovTypes() { TBase::RegisterType<TFov>("TFov").Field("from", &TFov::from).Field("to", &TFov::to); }
 
 }  // namespace game

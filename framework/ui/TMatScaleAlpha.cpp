@@ -24,7 +24,8 @@ void TMatScaleAlpha::InitMaterial() {
             }
         }
         engine::Vector3 pivot = overridePivot == engine::Vector3::zero ? transform().position() : overridePivot;
-        if (auto* canvas = GetComponentInParent<engine::Canvas>(true)) pivot = canvas->transform().InverseTransformPoint(pivot);
+        if (auto* canvas = GetComponentInParent<engine::Canvas>(true))
+            pivot = canvas->transform().InverseTransformPoint(pivot);
         pivot4 = engine::Vector4(pivot.x, pivot.y, pivot.z, 0.0f);
     }
     for (engine::Graphic* g : GetComponentsInChildren<engine::Graphic>(true)) {
@@ -63,15 +64,15 @@ void TMatScaleAlpha::OnDestroy() {
 
 void RegisterTMatScaleAlphaTypes() {
     TBase::RegisterType<TMatScaleAlpha>("TMatScaleAlpha")
-                             .Field("controlScale", &TMatScaleAlpha::controlScale)
-                             .Field("sFrom", &TMatScaleAlpha::sFrom)
-                             .Field("sTo", &TMatScaleAlpha::sTo)
-                             .Field("controlAlpha", &TMatScaleAlpha::controlAlpha)
-                             .Field("aFrom", &TMatScaleAlpha::aFrom)
-                             .Field("aTo", &TMatScaleAlpha::aTo)
-                             .Field("controlPivot", &TMatScaleAlpha::controlPivot)
-                             .Field("overridePivot", &TMatScaleAlpha::overridePivot)
-                             .Field("helpPivotTrans", &TMatScaleAlpha::helpPivotTrans);
+        .Field("controlScale", &TMatScaleAlpha::controlScale)
+        .Field("sFrom", &TMatScaleAlpha::sFrom)
+        .Field("sTo", &TMatScaleAlpha::sTo)
+        .Field("controlAlpha", &TMatScaleAlpha::controlAlpha)
+        .Field("aFrom", &TMatScaleAlpha::aFrom)
+        .Field("aTo", &TMatScaleAlpha::aTo)
+        .Field("controlPivot", &TMatScaleAlpha::controlPivot)
+        .Field("overridePivot", &TMatScaleAlpha::overridePivot)
+        .Field("helpPivotTrans", &TMatScaleAlpha::helpPivotTrans);
 }
 
 }  // namespace game

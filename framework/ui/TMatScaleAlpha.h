@@ -21,7 +21,7 @@ public:
     float aFrom = 0.0f;
     float aTo = 1.0f;
     bool controlPivot = true;
-    engine::Vector3 overridePivot;            // zero: the tween's own position
+    engine::Vector3 overridePivot;                     // zero: the tween's own position
     engine::Handle<engine::Transform> helpPivotTrans;  // pivot at this transform's screen point
     std::vector<engine::Handle<engine::Material>> mats;
     bool matInited = false;

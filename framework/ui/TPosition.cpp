@@ -16,9 +16,9 @@ void TPosition::GetCurrentPosAsTo() { from = to = transform().localPosition(); }
 
 void RegisterTPositionTypes() {
     TBase::RegisterType<TPosition>("TPosition")
-                             .Field("from", &TPosition::from)
-                             .Field("to", &TPosition::to)
-                             .Field("useWorldPos", &TPosition::useWorldPos);
+        .Field("from", &TPosition::from)
+        .Field("to", &TPosition::to)
+        .Field("useWorldPos", &TPosition::useWorldPos);
 }
 
 }  // namespace game

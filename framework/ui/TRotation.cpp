@@ -59,9 +59,9 @@ void TRotation::OptimizeFromTo() {
 
 void RegisterTRotationTypes() {
     TBase::RegisterType<TRotation>("TRotation")
-                             .Field("from", &TRotation::from)
-                             .Field("to", &TRotation::to)
-                             .Field("localSpace", &TRotation::localSpace);
+        .Field("from", &TRotation::from)
+        .Field("to", &TRotation::to)
+        .Field("localSpace", &TRotation::localSpace);
 }
 
 }  // namespace game

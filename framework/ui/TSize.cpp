@@ -6,8 +6,6 @@ void TSize::SetTrans(float p) {
     if (rectTransform) rectTransform->SetSizeDelta(engine::Vector2::Lerp(from, to, p));
 }
 
-void RegisterTSizeTypes() {
-    TBase::RegisterType<TSize>("TSize").Field("from", &TSize::from).Field("to", &TSize::to);
-}
+void RegisterTSizeTypes() { TBase::RegisterType<TSize>("TSize").Field("from", &TSize::from).Field("to", &TSize::to); }
 
 }  // namespace game

@@ -10,9 +10,7 @@ void TUIPosX::SetTrans(float p) {
 }
 
 void RegisterTUIPosXTypes() {
-    TBase::RegisterType<TUIPosX>("TUIPosX")
-                             .Field("xFrom", &TUIPosX::xFrom)
-                             .Field("xTo", &TUIPosX::xTo);
+    TBase::RegisterType<TUIPosX>("TUIPosX").Field("xFrom", &TUIPosX::xFrom).Field("xTo", &TUIPosX::xTo);
 }
 
 }  // namespace game

@@ -10,9 +10,7 @@ void TUIPosY::SetTrans(float p) {
 }
 
 void RegisterTUIPosYTypes() {
-    TBase::RegisterType<TUIPosY>("TUIPosY")
-                             .Field("yFrom", &TUIPosY::yFrom)
-                             .Field("yTo", &TUIPosY::yTo);
+    TBase::RegisterType<TUIPosY>("TUIPosY").Field("yFrom", &TUIPosY::yFrom).Field("yTo", &TUIPosY::yTo);
 }
 
 }  // namespace game

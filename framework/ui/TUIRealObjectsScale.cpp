@@ -47,8 +47,8 @@ void TUIRealObjectsScale::SetTrans(float p) {
 
 void RegisterTUIRealObjectsScaleTypes() {
     TBase::RegisterType<TUIRealObjectsScale>("TUIRealObjectsScale")
-                             .Field("from", &TUIRealObjectsScale::from)
-                             .Field("to", &TUIRealObjectsScale::to);
+        .Field("from", &TUIRealObjectsScale::from)
+        .Field("to", &TUIRealObjectsScale::to);
 }
 
 }  // namespace game

@@ -18,7 +18,7 @@ public:
     float to = 1.0f;
     bool objInited = false;
     std::vector<engine::Handle<engine::Transform>> transList;
-    std::unordered_map<uint64_t, engine::Vector3> objPosDic;    // by transform (TAlpha::ObjectKey)
+    std::unordered_map<uint64_t, engine::Vector3> objPosDic;  // by transform (TAlpha::ObjectKey)
     std::unordered_map<uint64_t, engine::Vector3> objScaleDic;
 
     void Play(bool forward) override;

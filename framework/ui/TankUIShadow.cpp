@@ -17,8 +17,8 @@ void TankUIShadow::ApplyShadow(std::vector<engine::UIVertex>& verts, engine::Col
     ApplyShadowZeroAlloc(verts, color, start, end, offset);
 }
 
-void TankUIShadow::ApplyShadowZeroAlloc(std::vector<engine::UIVertex>& verts, engine::Color32 color, int start,
-                                        int end, float offset) {
+void TankUIShadow::ApplyShadowZeroAlloc(std::vector<engine::UIVertex>& verts, engine::Color32 color, int start, int end,
+                                        float offset) {
     if (start < 0 || end > static_cast<int>(verts.size()) || start >= end) return;
     verts.reserve(verts.size() + static_cast<size_t>(end - start));
     for (int i = start; i < end; ++i) {
@@ -34,8 +34,8 @@ void TankUIShadow::ApplyShadowZeroAlloc(std::vector<engine::UIVertex>& verts, en
 
 void RegisterTankUIShadowTypes() {
     engine::ComponentRegistry::Register<TankUIShadow>("TankUIShadow")
-                             .Field("effectColor", &TankUIShadow::effectColor)
-                             .Field("offset", &TankUIShadow::offset);
+        .Field("effectColor", &TankUIShadow::effectColor)
+        .Field("offset", &TankUIShadow::offset);
 }
 
 }  // namespace game

@@ -17,7 +17,8 @@ public:
 
     void ModifyMesh(engine::VertexHelper& vh) override;
     // For vertices start..end-1; the list grows by end - start.
-    static void ApplyShadow(std::vector<engine::UIVertex>& verts, engine::Color32 color, int start, int end, float offset);
+    static void ApplyShadow(std::vector<engine::UIVertex>& verts, engine::Color32 color, int start, int end,
+                            float offset);
     static void ApplyShadowZeroAlloc(std::vector<engine::UIVertex>& verts, engine::Color32 color, int start, int end,
                                      float offset);
 };

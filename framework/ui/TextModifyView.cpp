@@ -57,9 +57,9 @@ void TextModifyView::Answer(bool confirmed, const std::string& text) {
 
 void RegisterTextModifyViewTypes() {
     BaseView::RegisterType<TextModifyView>("TextModifyView")
-                             .Field("textInput", &TextModifyView::textInput)
-                             .Field("confirmButton", &TextModifyView::confirmButton)
-                             .Field("cancelButton", &TextModifyView::cancelButton);
+        .Field("textInput", &TextModifyView::textInput)
+        .Field("confirmButton", &TextModifyView::confirmButton)
+        .Field("cancelButton", &TextModifyView::cancelButton);
 }
 
 }  // namespace game

@@ -59,9 +59,9 @@ void ThickImage::GenerateSimpleSprite(engine::VertexHelper& vh) const {
 
 void RegisterThickImageTypes() {
     engine::ComponentRegistry::Register<ThickImage>("ThickImage")
-                             .Inherits<engine::Image>()
-                             .Field("thickness", &ThickImage::thickness)
-                             .Field("shadowColor", &ThickImage::shadowColor);
+        .Inherits<engine::Image>()
+        .Field("thickness", &ThickImage::thickness)
+        .Field("shadowColor", &ThickImage::shadowColor);
 }
 
 }  // namespace game

@@ -14,8 +14,8 @@ void TipView::PresentViewWithContent(engine::Entity* go, const std::string& cont
 
 void RegisterTipViewTypes() {
     BaseView::RegisterType<TipView>("TipView")
-                             .Field("descRoot", &TipView::descRoot)
-                             .Field("contentText", &TipView::contentText);
+        .Field("descRoot", &TipView::descRoot)
+        .Field("contentText", &TipView::contentText);
 }
 
 }  // namespace game

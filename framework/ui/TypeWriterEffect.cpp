@@ -52,7 +52,7 @@ engine::Routine TypeWriterEffect::TypeText() {
 
 void RegisterTypeWriterEffectTypes() {
     engine::ComponentRegistry::Register<TypeWriterEffect>("TypeWriterEffect")
-                             .Field("typeDelay", &TypeWriterEffect::typeDelay);
+        .Field("typeDelay", &TypeWriterEffect::typeDelay);
 }
 
 }  // namespace game

@@ -26,14 +26,14 @@ void UICompatibility::SetCompatibility(bool value) { touch::GestureSource::Curre
 
 void RegisterUIFrameAnimationPlayerTypes() {
     engine::ComponentRegistry::Register<UIFrameAnimationPlayer>("UIFrameAnimationPlayer")
-                         .Field("image", &UIFrameAnimationPlayer::image)
-                         .Field("fps", &UIFrameAnimationPlayer::fps)
-                         .Field("frameSprites", &UIFrameAnimationPlayer::frameSprites);
+        .Field("image", &UIFrameAnimationPlayer::image)
+        .Field("fps", &UIFrameAnimationPlayer::fps)
+        .Field("frameSprites", &UIFrameAnimationPlayer::frameSprites);
     engine::ComponentRegistry::Register<UIMatSetter>("UIMatSetter").Field("material", &UIMatSetter::material);
     engine::ComponentRegistry::Register<UICompatibility>("UICompatibility");
     engine::ComponentRegistry::Register<LineImage>("LineImage")
-                       .Field("rectTransform", &LineImage::rectTransform)
-                       .Field("targetRectTransform", &LineImage::targetRectTransform);
+        .Field("rectTransform", &LineImage::rectTransform)
+        .Field("targetRectTransform", &LineImage::targetRectTransform);
 }
 
 }  // namespace game

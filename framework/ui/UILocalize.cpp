@@ -11,7 +11,6 @@
 namespace game {
 namespace {
 
-
 // The local key of the first-run language choice.
 constexpr std::string_view kChosenLanguageKey = "language";
 
@@ -100,11 +99,11 @@ void RegisterUILocalizeTypes() {
     engine::ComponentRegistry::Register<UILocalize>("UILocalize").Field("key", &UILocalize::key);
     engine::MessageRegistry::Register("OnLocalize", &UILocalize::OnLocalize);
     engine::ComponentRegistry::Register<LanguageCell>("LanguageCell")
-                               .Field("text", &LanguageCell::text)
-                               .Field("bg", &LanguageCell::bg)
-                               .Field("myLanguage", &LanguageCell::myLanguage);
+        .Field("text", &LanguageCell::text)
+        .Field("bg", &LanguageCell::bg)
+        .Field("myLanguage", &LanguageCell::myLanguage);
     engine::ComponentRegistry::Register<LanguageController>("LanguageController")
-                                     .Field("cellsList", &LanguageController::cellsList);
+        .Field("cellsList", &LanguageController::cellsList);
     engine::ComponentRegistry::Register<FontSwitcher>("FontSwitcher").Field("f", &FontSwitcher::f);
     engine::ComponentRegistry::Register<LocalizeAdditionSetter>("LocalizeAdditionSetter");
 }

@@ -23,8 +23,6 @@ void UIPressScaler::AfterTweenFinish(bool forward) {
     if (forward && !pressed) Play(false);
 }
 
-void RegisterUIPressScalerTypes() {
-    TBase::RegisterType<UIPressScaler>("UIPressScaler");
-}
+void RegisterUIPressScalerTypes() { TBase::RegisterType<UIPressScaler>("UIPressScaler"); }
 
 }  // namespace game

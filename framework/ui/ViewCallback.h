@@ -19,11 +19,10 @@ public:
     ViewCallback() = default;
     ViewCallback(std::nullptr_t) {}
     template <typename F>
-        requires(!std::is_same_v<std::decay_t<F>, ViewCallback> && std::is_invocable_v<F&, Args...>)
-    ViewCallback(F&& fn) : fn_(std::forward<F>(fn)) {}
+    requires(!std::is_same_v<std::decay_t<F>, ViewCallback> && std::is_invocable_v<F&, Args...>) ViewCallback(F&& fn)
+        : fn_(std::forward<F>(fn)) {}
     template <typename F>
-        requires std::is_invocable_v<F&, Args...>
-    ViewCallback(const engine::Object* listener, F&& fn)
+    requires std::is_invocable_v<F&, Args...> ViewCallback(const engine::Object* listener, F&& fn)
         : fn_(std::forward<F>(fn)), listener_(listener), guarded_(true) {}
 
     // Set, and its listener (when it has one) still exists.

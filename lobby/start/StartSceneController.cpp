@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-
 std::string_view LanguageName(engine::SystemLanguage language) {
     switch (language) {
         case engine::SystemLanguage::Chinese:

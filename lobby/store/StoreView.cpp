@@ -13,7 +13,8 @@ void StoreView::OnDestroy() { tableRefresh_.Reset(); }
 
 void StoreView::InitItems() {
     entries.clear();
-    for (const auto& [id, item] : TableReader::StoreItemsTable()) entries.push_back(TableReader::StoreItemsRowShared(id));
+    for (const auto& [id, item] : TableReader::StoreItemsTable())
+        entries.push_back(TableReader::StoreItemsRowShared(id));
 }
 
 void AutoPromoteStoreItem::Start() {
@@ -27,7 +28,8 @@ void AutoPromoteStoreItem::Init() { row = tableID < 0 ? nullptr : TableReader::S
 
 void RegisterStoreViewTypes() {
     engine::ComponentRegistry::Register<StoreView>("StoreView");
-    engine::ComponentRegistry::Register<AutoPromoteStoreItem>("AutoPromoteStoreItem").Field("tableID", &AutoPromoteStoreItem::tableID);
+    engine::ComponentRegistry::Register<AutoPromoteStoreItem>("AutoPromoteStoreItem")
+        .Field("tableID", &AutoPromoteStoreItem::tableID);
 }
 
 }  // namespace game

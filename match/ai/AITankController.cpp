@@ -241,10 +241,10 @@ void AITankController::FixPath(const engine::Vector3& contactPoint) {
 
 void RegisterAITankControllerTypes() {
     engine::ComponentRegistry::Register<AITankController>("AITankController")
-                             .Field("patrolType", &AITankController::patrolType)
-                             .Field("wayPoints", &AITankController::wayPoints)
-                             .Field("aiSpeed", &AITankController::aiSpeed)
-                             .Field("delayActivate", &AITankController::delayActivate);
+        .Field("patrolType", &AITankController::patrolType)
+        .Field("wayPoints", &AITankController::wayPoints)
+        .Field("aiSpeed", &AITankController::aiSpeed)
+        .Field("delayActivate", &AITankController::delayActivate);
 }
 
 }  // namespace game

@@ -70,7 +70,8 @@ bool BTRotateTurret::UpdateBehaviour() {
     intervalTime -= StepTime(*this);
     if (intervalTime < 0) {
         intervalTime = TTool::GetRandomFloat(interval, 1);
-        if (BaseTurret* turret = btTankController->turret.get()) turret->SerRotateTowards(Flat(TTool::GetRandomVector2()));
+        if (BaseTurret* turret = btTankController->turret.get())
+            turret->SerRotateTowards(Flat(TTool::GetRandomVector2()));
     }
     return true;
 }
@@ -112,14 +113,15 @@ void RegisterBTBehavioursTypes() {
     engine::ComponentRegistry::Register<BTAttack>("BTAttack").Field("lockTime", &BTAttack::lockTime);
     engine::ComponentRegistry::Register<BTRectPatrol_Simple>("BTRectPatrol_Simple");
     engine::ComponentRegistry::Register<BTRotateTurret>("BTRotateTurret")
-                         .Field("rotateType", &BTRotateTurret::type)  // "type" names the component
-                         .Field("interval", &BTRotateTurret::interval);
+        .Field("rotateType", &BTRotateTurret::type)  // "type" names the component
+        .Field("interval", &BTRotateTurret::interval);
     engine::ComponentRegistry::Register<BTSetLostHearFire>("BTSetLostHearFire");
     engine::ComponentRegistry::Register<BTSetLostLastTarget>("BTSetLostLastTarget");
     engine::ComponentRegistry::Register<BTSetNoContinueNode>("BTSetNoContinueNode");
     engine::ComponentRegistry::Register<BTSetSpeed>("BTSetSpeed").Field("speed", &BTSetSpeed::speed);
     engine::ComponentRegistry::Register<BTTurretLockTarget>("BTTurretLockTarget");
-    engine::ComponentRegistry::Register<BTWaitSeconds>("BTWaitSeconds").Field("keepSeconds", &BTWaitSeconds::keepSeconds);
+    engine::ComponentRegistry::Register<BTWaitSeconds>("BTWaitSeconds")
+        .Field("keepSeconds", &BTWaitSeconds::keepSeconds);
 }
 
 }  // namespace game

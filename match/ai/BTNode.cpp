@@ -71,7 +71,7 @@ void RegisterBTNodeTypes() {
     engine::ComponentRegistry::Register<BTNode>("BTNode");
     engine::ComponentRegistry::Register<BTBehaviourNode>("BTBehaviourNode");
     engine::ComponentRegistry::Register<BTConditionNode>("BTConditionNode")
-                                .Field("isContinueNode", &BTConditionNode::isContinueNode);
+        .Field("isContinueNode", &BTConditionNode::isContinueNode);
 }
 
 }  // namespace game

@@ -21,7 +21,9 @@ namespace {
 
 constexpr float kFieldCentre = 150;
 
-engine::Vector2 FlatTo(const engine::Vector3& from, const engine::Vector3& to) { return {to.x - from.x, to.z - from.z}; }
+engine::Vector2 FlatTo(const engine::Vector3& from, const engine::Vector3& to) {
+    return {to.x - from.x, to.z - from.z};
+}
 }  // namespace
 
 void BTPatrolBase::GetNewPath(const engine::Vector3& p) {
@@ -120,7 +122,8 @@ engine::Vector3 BTRandomPatrol::GetNewPos() {
         const engine::Vector3 base =
             place ? *place + engine::Vector3{engine::Random::Range(-3.0f, 3.0f), 4, engine::Random::Range(-2.0f, 2.0f)}
                   : centreSpot();
-        if (ground != 0 && engine::Physics::Raycast(base, engine::Vector3{0, -1, 0}, hit, 1000, ground)) return hit.point;
+        if (ground != 0 && engine::Physics::Raycast(base, engine::Vector3{0, -1, 0}, hit, 1000, ground))
+            return hit.point;
         return centreSpot();
     }
     if (hooks.customMapRandomPosition)
@@ -132,7 +135,8 @@ engine::Vector3 BTRandomPatrol::GetNewPos() {
     const engine::Vector3 dir{std::cos(a), 0, std::sin(a)};
     const uint32_t bound = engine::LayerMask::GetMask({"Bound"});
     if (bound == 0 || !engine::Physics::Raycast(o, dir, hit, 1000, bound))
-        return {kFieldCentre + engine::Random::Range(-20.0f, 20.0f), 10, kFieldCentre + engine::Random::Range(-9.0f, 9.0f)};
+        return {kFieldCentre + engine::Random::Range(-20.0f, 20.0f), 10,
+                kFieldCentre + engine::Random::Range(-9.0f, 9.0f)};
     const engine::Vector3 q = o + dir * engine::Random::Range(0.0f, hit.distance);
     if (ground != 0 && engine::Physics::Raycast(q, engine::Vector3{0, -1, 0}, hit, 1000, ground)) return hit.point;
     return {q.x, 6, q.z};
@@ -160,14 +164,15 @@ bool BTWayPointPatrol::UpdateBehaviour() {
 
 void RegisterBTPatrolBehavioursTypes() {
     engine::ComponentRegistry::Register<BTMoveTo>("BTMoveTo")
-                         .Field("targetType", &BTMoveTo::targetType)
-                         .Field("target", &BTMoveTo::target);
+        .Field("targetType", &BTMoveTo::targetType)
+        .Field("target", &BTMoveTo::target);
     engine::ComponentRegistry::Register<BTRectPatrol>("BTRectPatrol").Field("halfSize", &BTRectPatrol::halfSize);
     engine::ComponentRegistry::Register<BTDodgeRectPatrol>("BTDodgeRectPatrol")
-                        .Inherits<BTRectPatrol>()
-                        .Field("rightSide", &BTDodgeRectPatrol::rightSide);
+        .Inherits<BTRectPatrol>()
+        .Field("rightSide", &BTDodgeRectPatrol::rightSide);
     engine::ComponentRegistry::Register<BTRandomPatrol>("BTRandomPatrol").Inherits<BTRectPatrol>();
-    engine::ComponentRegistry::Register<BTWayPointPatrol>("BTWayPointPatrol").Field("wayPoints", &BTWayPointPatrol::wayPoints);
+    engine::ComponentRegistry::Register<BTWayPointPatrol>("BTWayPointPatrol")
+        .Field("wayPoints", &BTWayPointPatrol::wayPoints);
 }
 
 }  // namespace game

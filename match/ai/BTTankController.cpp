@@ -81,11 +81,15 @@ void BTTankController::Start() {
     }
     // The paths of the tree's walkers run on the ground of the level.
     if (!engine::NavMesh::available()) engine::NavMesh::Build();
-    if (tank) damageSub_ = tank->onGetDamageFromEntity.Subscribe([this](engine::Entity* source) { OnGetDamage(source); });
-    hearSub_ = FlyerExplosionObject::onFlyerObjectInit(entity().world()).Subscribe(
-        [this](FlyerExplosionObject& shell) { OnHearFire(shell); });
-    engine::Entity* detector = entity().world().CreateEntity("ObstacleDetectorRegion", tank ? &tank->transform() : &transform());
-    detector->transform().SetLocalPositionAndRotation(engine::Vector3{0, 0, kDetectorAhead}, engine::Quaternion::identity);
+    if (tank)
+        damageSub_ = tank->onGetDamageFromEntity.Subscribe([this](engine::Entity* source) { OnGetDamage(source); });
+    hearSub_ = FlyerExplosionObject::onFlyerObjectInit(entity().world()).Subscribe([this](FlyerExplosionObject& shell) {
+        OnHearFire(shell);
+    });
+    engine::Entity* detector =
+        entity().world().CreateEntity("ObstacleDetectorRegion", tank ? &tank->transform() : &transform());
+    detector->transform().SetLocalPositionAndRotation(engine::Vector3{0, 0, kDetectorAhead},
+                                                      engine::Quaternion::identity);
     detector->transform().SetLocalScale(kDetectorSize);
     obstacleDetectorRegion = &detector->transform();
 }
@@ -160,8 +164,8 @@ void BTTankController::OnHearFire(FlyerExplosionObject& shell) {
 
 void RegisterBTTankControllerTypes() {
     engine::ComponentRegistry::Register<BTTankController>("BTTankController")
-                             .Field("rootNode", &BTTankController::rootNode)
-                             .Field("treePath", &BTTankController::treePath);
+        .Field("rootNode", &BTTankController::rootNode)
+        .Field("treePath", &BTTankController::treePath);
 }
 
 }  // namespace game

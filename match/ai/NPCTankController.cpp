@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterNPCTankControllerTypes() {
-    engine::ComponentRegistry::Register<NPCTankController>("NPCTankController");
-}
+void RegisterNPCTankControllerTypes() { engine::ComponentRegistry::Register<NPCTankController>("NPCTankController"); }
 
 }  // namespace game

@@ -29,7 +29,8 @@ std::string PlayerDataCreator::SampleDocument() {
     player["nickname"] = "Test Nick Name";
     player["time_zone"] = 8;
     player["e1_levels"] = "10000";
-    for (const char* stage : {"e2_levels", "e3_levels", "e4_levels", "e5_levels", "e6_levels", "e7_levels", "e8_levels"})
+    for (const char* stage :
+         {"e2_levels", "e3_levels", "e4_levels", "e5_levels", "e6_levels", "e7_levels", "e8_levels"})
         player[stage] = "00000";
 
     Json doc;
@@ -45,8 +46,6 @@ void PlayerDataCreator::Start() {
         if (const auto& log = DLogError()) log->L(std::string("Could not write ") + kFileName);
 }
 
-void RegisterPlayerDataCreatorTypes() {
-    engine::ComponentRegistry::Register<PlayerDataCreator>("PlayerDataCreator");
-}
+void RegisterPlayerDataCreatorTypes() { engine::ComponentRegistry::Register<PlayerDataCreator>("PlayerDataCreator"); }
 
 }  // namespace game

@@ -72,7 +72,8 @@ void TBotManager::Start() {
 void TBotManager::Update() {
     if (finished_) return;
     if (engine::Time::realtimeSinceStartup() - startTime >= std::min(runSeconds, kMaxSeconds)) {
-        if (const auto& log = DLog()) log->L("Load test time is up, closing " + std::to_string(bots_.size()) + " clients");
+        if (const auto& log = DLog())
+            log->L("Load test time is up, closing " + std::to_string(bots_.size()) + " clients");
         StopBots();
     }
 }
@@ -99,11 +100,11 @@ void TBotManager::OnDestroy() {
 
 void RegisterTBotManagerTypes() {
     engine::ComponentRegistry::Register<TBotManager>("TBotManager")
-                             .Field("clientTemplate", &TBotManager::clientTemplate)
-                             .Field("maxCount", &TBotManager::maxCount)
-                             .Field("serverIp", &TBotManager::serverIp)
-                             .Field("serverPort", &TBotManager::serverPort)
-                             .Field("runSeconds", &TBotManager::runSeconds);
+        .Field("clientTemplate", &TBotManager::clientTemplate)
+        .Field("maxCount", &TBotManager::maxCount)
+        .Field("serverIp", &TBotManager::serverIp)
+        .Field("serverPort", &TBotManager::serverPort)
+        .Field("runSeconds", &TBotManager::runSeconds);
 }
 
 }  // namespace game

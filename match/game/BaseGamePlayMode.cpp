@@ -18,8 +18,7 @@ void BaseGamePlayMode::OnAddPlayerStartPosAndTeamID(BaseLifeObject&, int seatID,
 
 TankType BaseGamePlayMode::CheckTankType(TankType tankType) {
     if (limitTank) return limitTankType;
-    if (std::ranges::find(forbiddenTankTypes, tankType) != forbiddenTankTypes.end())
-        return TankType::E1;
+    if (std::ranges::find(forbiddenTankTypes, tankType) != forbiddenTankTypes.end()) return TankType::E1;
     return tankType;
 }
 

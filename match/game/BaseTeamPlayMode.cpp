@@ -18,7 +18,8 @@ int BaseTeamPlayMode::GetTeamIDBySeatID(int seatID) { return seatID % 2 != 0 ? 2
 
 engine::Vector3 BaseTeamPlayMode::GetStartPosBySeatID(int seatID) {
     if (seatID >= 0) {
-        const auto& poses = GetTeamIDBySeatID(seatID) == 1 ? TeamStartPosition::teamAPoses() : TeamStartPosition::teamBPoses();
+        const auto& poses =
+            GetTeamIDBySeatID(seatID) == 1 ? TeamStartPosition::teamAPoses() : TeamStartPosition::teamBPoses();
         const size_t index = static_cast<size_t>(seatID / 2);
         if (index < poses.size() && poses[index]) return poses[index]->position();
     }
@@ -28,7 +29,8 @@ engine::Vector3 BaseTeamPlayMode::GetStartPosBySeatID(int seatID) {
 
 engine::Quaternion BaseTeamPlayMode::GetStartRotBySeatID(int seatID) {
     if (seatID >= 0) {
-        const auto& poses = GetTeamIDBySeatID(seatID) == 1 ? TeamStartPosition::teamAPoses() : TeamStartPosition::teamBPoses();
+        const auto& poses =
+            GetTeamIDBySeatID(seatID) == 1 ? TeamStartPosition::teamAPoses() : TeamStartPosition::teamBPoses();
         const size_t index = static_cast<size_t>(seatID / 2);
         if (index < poses.size() && poses[index]) return poses[index]->rotation();
     }

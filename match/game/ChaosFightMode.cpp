@@ -20,7 +20,6 @@
 namespace game {
 namespace {
 
-
 constexpr int kWinners = 3;
 constexpr float kTwoPi = 6.2831855f;
 
@@ -99,9 +98,9 @@ void ChaosFightMode::TimeOverAndProcessBattleReport() {
 
 void RegisterChaosFightModeTypes() {
     BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<ChaosFightMode>("ChaosFightMode"))
-                        .Field("chaosFightStartRegions", &ChaosFightMode::chaosFightStartRegions);
+        .Field("chaosFightStartRegions", &ChaosFightMode::chaosFightStartRegions);
     BaseGamePlayMode::Fields(engine::ComponentRegistry::Register<TempChaosFightMode>("TempChaosFightMode"))
-                            .Field("chaosFightStartRegions", &TempChaosFightMode::chaosFightStartRegions);
+        .Field("chaosFightStartRegions", &TempChaosFightMode::chaosFightStartRegions);
 }
 
 }  // namespace game

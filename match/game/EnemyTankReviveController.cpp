@@ -33,8 +33,9 @@ void EnemyTankReviveController::Start() {
 
 void EnemyTankReviveController::OnEnable() {
     // Its own world's deaths only: one world is one running game.
-    deadSub_ = BaseLifeObject::onLifeObjectDead(entity().world()).Subscribe(
-        [this](BaseLifeObject& lo) { OnLifeObjectDead(lo); });
+    deadSub_ = BaseLifeObject::onLifeObjectDead(entity().world()).Subscribe([this](BaseLifeObject& lo) {
+        OnLifeObjectDead(lo);
+    });
 }
 
 void EnemyTankReviveController::OnDisable() { deadSub_.Reset(); }
@@ -90,7 +91,7 @@ engine::Routine EnemyTankReviveController::ReviveLater(Snapshot snapshot) {
 
 void RegisterEnemyTankReviveControllerTypes() {
     engine::ComponentRegistry::Register<EnemyTankReviveController>("EnemyTankReviveController")
-                             .Field("patrolPoints", &EnemyTankReviveController::patrolPoints);
+        .Field("patrolPoints", &EnemyTankReviveController::patrolPoints);
 }
 
 }  // namespace game

@@ -16,7 +16,6 @@
 namespace game {
 namespace {
 
-
 using DetectorOfWorld = engine::WorldLocal<engine::Handle<GameOverDetector>>;
 using EnemyCountOfWorld = engine::WorldLocal<int, struct EnemyTanksCountTag>;
 
@@ -34,11 +33,13 @@ void GameOverDetector::Awake() { DetectorOfWorld::In(entity().world()) = this; }
 void GameOverDetector::Start() {
     if (TankBaseSceneController::IsSceneType({TankSceneType::ShowSkill})) return;
     enemyTanksPool.clear();
-    for (BaseLifeObject* enemy : entity().GetComponentsInChildren<BaseLifeObject>(true)) enemyTanksPool.emplace_back(enemy);
+    for (BaseLifeObject* enemy : entity().GetComponentsInChildren<BaseLifeObject>(true))
+        enemyTanksPool.emplace_back(enemy);
     EnemyCountOfWorld::In(entity().world()) = static_cast<int>(enemyTanksPool.size());
     StandAloneSpawn::SpawnBelow(entity());
-    deadSub_ = BaseLifeObject::onLifeObjectDead(entity().world()).Subscribe(
-        [this](BaseLifeObject& obj) { OnLifeObjectDead(obj); });
+    deadSub_ = BaseLifeObject::onLifeObjectDead(entity().world()).Subscribe([this](BaseLifeObject& obj) {
+        OnLifeObjectDead(obj);
+    });
 }
 
 void GameOverDetector::OnDestroy() {
@@ -55,10 +56,8 @@ void GameOverDetector::OnLifeObjectDead(BaseLifeObject& obj) {
         playerDead = true;
         NetGameController* controller = NetGameController::instance();
         if (!controller) return;
-        if (noRevive)
-            controller->GameOverStandAlone(false, false);
-        else
-            controller->TryReviveStandAlone();
+        if (noRevive) controller->GameOverStandAlone(false, false);
+        else controller->TryReviveStandAlone();
         return;
     }
     const auto it = std::find_if(enemyTanksPool.begin(), enemyTanksPool.end(),
@@ -81,7 +80,8 @@ engine::Routine GameOverDetector::DelayedGameOver(float delay, bool win, bool go
 }
 
 void RegisterGameOverDetectorTypes() {
-    engine::ComponentRegistry::Register<GameOverDetector>("GameOverDetector").Field("noRevive", &GameOverDetector::noRevive);
+    engine::ComponentRegistry::Register<GameOverDetector>("GameOverDetector")
+        .Field("noRevive", &GameOverDetector::noRevive);
 }
 
 }  // namespace game

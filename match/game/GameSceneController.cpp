@@ -17,7 +17,6 @@ namespace {
 
 using ControllerOfWorld = engine::WorldLocal<engine::Handle<GameSceneController>>;
 
-
 engine::Routine StartModeLater() {
     co_await engine::WaitForSecondsRealtime{GameSceneController::kModeStartDelay};
     if (NetGameController* controller = NetGameController::instance())
@@ -44,10 +43,8 @@ void GameSceneController::Awake() {
 void GameSceneController::Start() {
     engine::World& world = entity().world();
     // Any other value keeps the engine's gravity.
-    if (battleSceneType == BattleSceneType::Moon)
-        world.Service<engine::PhysicsWorld>().SetGravity({0, -8, 0});
-    else if (battleSceneType == BattleSceneType::Normal)
-        world.Service<engine::PhysicsWorld>().SetGravity({0, -38, 0});
+    if (battleSceneType == BattleSceneType::Moon) world.Service<engine::PhysicsWorld>().SetGravity({0, -8, 0});
+    else if (battleSceneType == BattleSceneType::Normal) world.Service<engine::PhysicsWorld>().SetGravity({0, -38, 0});
     TankNetWorkManager* manager = TankNetWorkManager::SharedManager();
     if (!manager || manager->isServerActive() || manager->isClientActive()) return;
     manager->onlineScene = engine::SceneManager::GetActiveScene().name;
@@ -67,7 +64,7 @@ void GameSceneController::OnDestroy() {
 
 void RegisterGameSceneControllerTypes() {
     engine::ComponentRegistry::Register<GameSceneController>("GameSceneController")
-                             .Field("battleSceneType", &GameSceneController::battleSceneType);
+        .Field("battleSceneType", &GameSceneController::battleSceneType);
 }
 
 }  // namespace game

@@ -7,7 +7,8 @@
 
 namespace game {
 
-std::vector<PVPPlayerBattleReport> NetFightServerMatchModule::GetAllReports(const std::function<int(const BaseLifeObject&)>& score) {
+std::vector<PVPPlayerBattleReport> NetFightServerMatchModule::GetAllReports(
+    const std::function<int(const BaseLifeObject&)>& score) {
     std::vector<PVPPlayerBattleReport> reports;
     for (const auto& entry : NetGameController::playersEntityPool()) {
         const BaseLifeObject* obj = entry.get();

@@ -16,7 +16,8 @@ class NetFightServerMatchModule {
 public:
     // Of the current world's player pool; `score` gives a player's score
     // (the object's own score when empty).
-    static std::vector<PVPPlayerBattleReport> GetAllReports(const std::function<int(const BaseLifeObject&)>& score = {});
+    static std::vector<PVPPlayerBattleReport> GetAllReports(
+        const std::function<int(const BaseLifeObject&)>& score = {});
     // Highest score first; equal scores keep their order.
     static void SortByScore(std::vector<PVPPlayerBattleReport>& reports);
 };

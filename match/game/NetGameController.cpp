@@ -34,11 +34,11 @@
 namespace game {
 namespace {
 
-
-const netcode::RemoteCallId kRpcShowGameResultView = netcode::RemoteCalls::IdOf("NetGameController", "RpcShowGameResultView");
-const netcode::RemoteCallId kRpcSetLastTime =
-    netcode::RemoteCalls::IdOf("NetGameController", "RpcSetLastTime");
-const netcode::RemoteCallId kRpcSetPopUpTextLastTime = netcode::RemoteCalls::IdOf("NetGameController", "RpcSetPopUpTextLastTime");
+const netcode::RemoteCallId kRpcShowGameResultView =
+    netcode::RemoteCalls::IdOf("NetGameController", "RpcShowGameResultView");
+const netcode::RemoteCallId kRpcSetLastTime = netcode::RemoteCalls::IdOf("NetGameController", "RpcSetLastTime");
+const netcode::RemoteCallId kRpcSetPopUpTextLastTime =
+    netcode::RemoteCalls::IdOf("NetGameController", "RpcSetPopUpTextLastTime");
 
 struct MatchClock {
     float countDown = 3;
@@ -86,7 +86,8 @@ int& NetGameController::playTimes() { return ClockOfWorld::Current().playTimes; 
 engine::Event<GameState>& NetGameController::onGameStateChanged() {
     return engine::WorldLocal<engine::Event<GameState>, struct GameStateChangedTag>::Current();
 }
-engine::Event<GamePlayModeType, int, int, const std::vector<NetSimplePVPReport>&>& NetGameController::onShowGameResult() {
+engine::Event<GamePlayModeType, int, int, const std::vector<NetSimplePVPReport>&>&
+NetGameController::onShowGameResult() {
     return engine::WorldLocal<engine::Event<GamePlayModeType, int, int, const std::vector<NetSimplePVPReport>&>,
                               struct ShowGameResultTag>::Current();
 }
@@ -148,8 +149,9 @@ void NetGameController::OnDestroy() {
 void NetGameController::OnStartServer() {
     serverDisconnectSub_ = TankNetWorkManager::onServerDisconnet().Subscribe(
         [this](netcode::NetworkConnection& connection) { OnServerDisconnect(connection); });
-    deadSub_ = BaseLifeObject::onLifeObjectDead(entity().world()).Subscribe(
-        [this](BaseLifeObject& obj) { OnLifeObjectDead(obj); });
+    deadSub_ = BaseLifeObject::onLifeObjectDead(entity().world()).Subscribe([this](BaseLifeObject& obj) {
+        OnLifeObjectDead(obj);
+    });
     onGameStateChanged().Invoke(GameState::Idle);
     SetControllerGates(state_);
 }
@@ -243,10 +245,8 @@ void NetGameController::SetLastTime(float t) {
 void NetGameController::SetPopUpTextLastTime(const std::string& key, float t) {
     if (!ServerActive("void NetGameController::SetPopUpTextLastTime(String,Single)")) return;
     // A stand-alone level has no client to call: its own display shows it.
-    if (TankBaseSceneController::IsSceneType({TankSceneType::GameStandAlone}))
-        onSetPopUpText().Invoke(key, t);
-    else
-        RpcSetPopUpTextLastTime(key, t);
+    if (TankBaseSceneController::IsSceneType({TankSceneType::GameStandAlone})) onSetPopUpText().Invoke(key, t);
+    else RpcSetPopUpTextLastTime(key, t);
 }
 
 std::vector<NetSimplePVPReport> NetGameController::ResultRows(const PVPBattleReport& report) {
@@ -305,13 +305,14 @@ void NetGameController::StartNextGame() {
     }
     const int mapCount = static_cast<int>(TankBaseSceneController::OnlineScenes().size());
     const std::vector<int32_t>& rates = TableReader::DefaultConfig().pvp_map_rate;
-    const int next = NextOnlineMap(current, mapCount, rates,
-                                   [] { return static_cast<int>(BattleRandom::value() * 10) % 10; });
+    const int next =
+        NextOnlineMap(current, mapCount, rates, [] { return static_cast<int>(BattleRandom::value() * 10) % 10; });
     if (playTimes() > kMapChangesPerMap * mapCount) {
         DelayAction(kQuitDelay, [] { engine::Application::Quit(); });
         return;
     }
-    if (auto* manager = TankNetWorkManager::SharedManager()) manager->ServerChangeScene("Game_OL_" + std::to_string(next));
+    if (auto* manager = TankNetWorkManager::SharedManager())
+        manager->ServerChangeScene("Game_OL_" + std::to_string(next));
     ++playTimes();
 }
 
@@ -420,12 +421,13 @@ void NetGameController::ReviveTank() {
     auto* tank = dynamic_cast<NetTankBody*>(dead.get());
     if (!tank) return;
     BaseGamePlayMode* mode = CurrentPlayMode();
-    const engine::Vector3 pos = mode ? mode->GetStartPosBySeatID(tank->seatID()) : BaseGamePlayMode::DefaultStartPos(tank->seatID());
+    const engine::Vector3 pos =
+        mode ? mode->GetStartPosBySeatID(tank->seatID()) : BaseGamePlayMode::DefaultStartPos(tank->seatID());
     ReplaceTankAtPos(*tank, pos, mode ? mode->GetStartRotBySeatID(tank->seatID()) : engine::Quaternion::identity);
 }
 
 NetTankBody* NetGameController::ReplaceTankAtPos(NetTankBody& oldTank, const engine::Vector3& pos,
-                                                  const engine::Quaternion& rotation) {
+                                                 const engine::Quaternion& rotation) {
     if (!ServerActive("void NetGameController::ReplaceTankAtPos(BaseLifeObject,Vector3)")) return nullptr;
     TankType type = oldTank.tankType();
     if (auto* mode = CurrentPlayMode()) type = mode->CheckTankType(type);
@@ -515,11 +517,12 @@ void NetGameController::ReplacePlayer(NetTankBody& oldTank, NetTankBody& newTank
 
 void RegisterNetGameControllerTypes() {
     engine::ComponentRegistry::Register<NetGameController>("NetGameController");
-    netcode::RemoteCalls::RegisterRpc(
-    "NetGameController", "RpcShowGameResultView", &NetGameController::UserCode_RpcShowGameResultView);
-    netcode::RemoteCalls::RegisterRpc("NetGameController", "RpcSetLastTime", &NetGameController::UserCode_RpcSetLastTime);
-    netcode::RemoteCalls::RegisterRpc(
-    "NetGameController", "RpcSetPopUpTextLastTime", &NetGameController::UserCode_RpcSetPopUpTextLastTime);
+    netcode::RemoteCalls::RegisterRpc("NetGameController", "RpcShowGameResultView",
+                                      &NetGameController::UserCode_RpcShowGameResultView);
+    netcode::RemoteCalls::RegisterRpc("NetGameController", "RpcSetLastTime",
+                                      &NetGameController::UserCode_RpcSetLastTime);
+    netcode::RemoteCalls::RegisterRpc("NetGameController", "RpcSetPopUpTextLastTime",
+                                      &NetGameController::UserCode_RpcSetPopUpTextLastTime);
 }
 
 }  // namespace game

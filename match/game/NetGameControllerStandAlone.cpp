@@ -73,10 +73,8 @@ void NetGameController::TryReviveStandAlone() {
     SetStandAloneState(StandAloneState::DelayingTryRevive);
     DelayRealTimeAction(kReviveOfferDelay, [this] {
         engine::Time::SetTimeScale(0);
-        if (const auto& show = StandAloneFlowHooks::Registered().showReviveView)
-            show(*this);
-        else
-            DefaultReviveChoice();
+        if (const auto& show = StandAloneFlowHooks::Registered().showReviveView) show(*this);
+        else DefaultReviveChoice();
     });
 }
 
@@ -106,11 +104,11 @@ void NetGameController::ReviveStandAlone() {
             const engine::Vector3 from{t.position().x, kReviveRayHeight, t.position().z};
             engine::RaycastHit hit;
             auto& physics = entity().world().Service<engine::PhysicsWorld>();
-            if (physics.Raycast(from, engine::Vector3{0, -1, 0}, kReviveRayLength, engine::LayerMask::GetMask({"Default"}),
-                                engine::QueryTriggerInteraction::UseGlobal, &hit))
+            if (physics.Raycast(from, engine::Vector3{0, -1, 0}, kReviveRayLength,
+                                engine::LayerMask::GetMask({"Default"}), engine::QueryTriggerInteraction::UseGlobal,
+                                &hit))
                 point = hit.point;
-            else
-                point = t.position() + engine::Vector3{0, kReviveLift, 0};
+            else point = t.position() + engine::Vector3{0, kReviveLift, 0};
         }
         const TankType type = tank->tankType();
         t.SetParent(nullptr);
@@ -118,14 +116,14 @@ void NetGameController::ReviveStandAlone() {
         DelayAction(kReviveDelay, [this, point, rotation, type] { DelayedRevive(point, rotation, type); });
         if (auto* server = entity().world().FindService<netcode::NetworkServer>(); server && server->active())
             server->Destroy(tank->entity());
-        else
-            engine::Object::Destroy(&tank->entity());
+        else engine::Object::Destroy(&tank->entity());
     }
     engine::Time::SetTimeScale(1);
     if (const auto& show = StandAloneFlowHooks::Registered().showGameView) show(*this);
 }
 
-void NetGameController::DelayedRevive(engine::Vector3 point, std::optional<engine::Quaternion> rotation, TankType type) {
+void NetGameController::DelayedRevive(engine::Vector3 point, std::optional<engine::Quaternion> rotation,
+                                      TankType type) {
     PlayerTankSetter* setter = PlayerTankSetter::instance();
     engine::Entity* tank = CreateTank_StandAlone(point, rotation.value_or(engine::Quaternion::identity), type,
                                                  setter ? &setter->transform() : nullptr);
@@ -173,10 +171,8 @@ void NetGameController::ResumeStandAlone() {
 namespace {
 // Runs `then` once the curtain is down, or at once without a curtain.
 void BehindTheCurtain(std::function<void()> then) {
-    if (BlackImageController::instance())
-        BlackImageController::ShowBlackImage(true, std::move(then));
-    else
-        then();
+    if (BlackImageController::instance()) BlackImageController::ShowBlackImage(true, std::move(then));
+    else then();
 }
 }  // namespace
 

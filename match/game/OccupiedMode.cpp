@@ -16,7 +16,6 @@
 namespace game {
 namespace {
 
-
 constexpr int kFullScore = 100;
 
 using Zone = std::vector<engine::Handle<NetTankBody>>;
@@ -69,7 +68,8 @@ void OccupiedMode::OnDestroy() {
 void OccupiedMode::InitMode() {
     enterSub_ = OccupiedPlace::onTankEnterOccupied().Subscribe(
         [this](NetTankBody& tank, bool enter) { OnTankEnterOccupied(tank, enter); });
-    deadSub_ = BaseLifeObject::onLifeObjectDead(entity().world()).Subscribe([this](BaseLifeObject& obj) { OnDeath(obj); });
+    deadSub_ =
+        BaseLifeObject::onLifeObjectDead(entity().world()).Subscribe([this](BaseLifeObject& obj) { OnDeath(obj); });
     occupiedA.clear();
     occupiedB.clear();
     aTeamOccupiedTime = 0;

@@ -12,9 +12,7 @@
 namespace game {
 namespace {
 
-
-const netcode::RemoteCallId kRpcSetTheColor =
-    netcode::RemoteCalls::IdOf("OccupiedPlace", "RpcSetTheColor");
+const netcode::RemoteCallId kRpcSetTheColor = netcode::RemoteCalls::IdOf("OccupiedPlace", "RpcSetTheColor");
 
 }  // namespace
 
@@ -26,8 +24,8 @@ void OccupiedPlace::Start() {
     NetTankEnterDetector::Start();
     teamSub_ = OccupiedMode::onOccupiedTeamChanged().Subscribe([this](int team) { OnTeamOccupied(team); });
     // The AI patrols around the zone while the capture mode runs.
-    AIGoalHooks::Current().capturePlacePosition = [place = engine::Handle<OccupiedPlace>(this)]()
-        -> std::optional<engine::Vector3> {
+    AIGoalHooks::Current().capturePlacePosition =
+        [place = engine::Handle<OccupiedPlace>(this)]() -> std::optional<engine::Vector3> {
         if (!place) return std::nullopt;
         return place->transform().position();
     };
@@ -56,15 +54,16 @@ void OccupiedPlace::RpcSetTheColor(int team) { SendRpc(kRpcSetTheColor, netcode:
 
 void OccupiedPlace::UserCode_RpcSetTheColor(int team) {
     if (!targetRender) return;
-    const engine::Color color = team == 1 ? engine::Color{0, 0, 1, 1} : team == 0 ? engine::Color{1, 1, 1, 1}
-                                                                                  : engine::Color{1, 0, 0, 1};
+    const engine::Color color = team == 1   ? engine::Color{0, 0, 1, 1}
+                                : team == 0 ? engine::Color{1, 1, 1, 1}
+                                            : engine::Color{1, 0, 0, 1};
     if (engine::Material* material = targetRender->material()) material->SetColor(color);
 }
 
 void RegisterOccupiedPlaceTypes() {
     engine::ComponentRegistry::Register<OccupiedPlace>("OccupiedPlace")
-                             .Field("disableAfterEnter", &OccupiedPlace::disableAfterEnter)
-                             .Field("targetRender", &OccupiedPlace::targetRender);
+        .Field("disableAfterEnter", &OccupiedPlace::disableAfterEnter)
+        .Field("targetRender", &OccupiedPlace::targetRender);
     netcode::RemoteCalls::RegisterRpc("OccupiedPlace", "RpcSetTheColor", &OccupiedPlace::UserCode_RpcSetTheColor);
 }
 

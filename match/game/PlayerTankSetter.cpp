@@ -15,7 +15,6 @@
 namespace game {
 namespace {
 
-
 using SetterOfWorld = engine::WorldLocal<engine::Handle<PlayerTankSetter>>;
 
 }  // namespace
@@ -62,7 +61,7 @@ void PlayerTankSetter::TakeFirstTankBelow(engine::Entity& root) {
 
 void RegisterPlayerTankSetterTypes() {
     engine::ComponentRegistry::Register<PlayerTankSetter>("PlayerTankSetter")
-                             .Field("dontAddController", &PlayerTankSetter::dontAddController);
+        .Field("dontAddController", &PlayerTankSetter::dontAddController);
 }
 
 }  // namespace game

@@ -154,8 +154,8 @@ void StandAloneLevelRun::OnDeath(BaseLifeObject& obj) {
         ++playerDeaths_;
         Line("the player's tank is destroyed" + by);
     } else {
-        Line(NameOf(&obj) + " is destroyed" + by + "; " +
-             Plural(EnemiesLeftBut(&obj), "enemy tank", "enemy tanks") + " left");
+        Line(NameOf(&obj) + " is destroyed" + by + "; " + Plural(EnemiesLeftBut(&obj), "enemy tank", "enemy tanks") +
+             " left");
     }
 }
 

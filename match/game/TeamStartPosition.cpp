@@ -15,14 +15,10 @@ Poses& TeamStartPosition::teamBPoses() { return engine::WorldLocal<Poses, struct
 void TeamStartPosition::Awake() {
     Poses poses;
     for (engine::Entity* child : entity().children()) poses.emplace_back(&child->transform());
-    if (entity().name().find('A') != std::string::npos)
-        teamAPoses() = std::move(poses);
-    else
-        teamBPoses() = std::move(poses);
+    if (entity().name().find('A') != std::string::npos) teamAPoses() = std::move(poses);
+    else teamBPoses() = std::move(poses);
 }
 
-void RegisterTeamStartPositionTypes() {
-    engine::ComponentRegistry::Register<TeamStartPosition>("TeamStartPosition");
-}
+void RegisterTeamStartPositionTypes() { engine::ComponentRegistry::Register<TeamStartPosition>("TeamStartPosition"); }
 
 }  // namespace game

@@ -33,8 +33,8 @@ void BunkerTurret::S2C_SendTurretFXCommand(const TurretCommand& turretCommand, c
 
 void RegisterBunkerTurretTypes() {
     engine::ComponentRegistry::Register<BunkerTurret>("BunkerTurret")
-                             .Field("startDelay", &BunkerTurret::startDelay)
-                             .Field("interval", &BunkerTurret::interval);
+        .Field("startDelay", &BunkerTurret::startDelay)
+        .Field("interval", &BunkerTurret::interval);
 }
 
 }  // namespace game

@@ -49,7 +49,8 @@ bool BushReginController::CheckInBush(const engine::World& world, const engine::
         for (const auto& b : self->constructBushes) {
             if (!b) continue;
             const engine::Vector3 c = b->position();
-            if (std::fabs(p.x - c.x) < W && std::fabs(p.z - c.z) < W && std::fabs(p.y - c.y - H) <= kConstructHeightRange)
+            if (std::fabs(p.x - c.x) < W && std::fabs(p.z - c.z) < W &&
+                std::fabs(p.y - c.y - H) <= kConstructHeightRange)
                 return true;
         }
         return false;
@@ -67,7 +68,7 @@ bool BushReginController::CheckInBush(const engine::World& world, const engine::
 
 void RegisterBushReginControllerTypes() {
     engine::ComponentRegistry::Register<BushReginController>("BushReginController")
-                             .Field("constructBushScene", &BushReginController::constructBushScene);
+        .Field("constructBushScene", &BushReginController::constructBushScene);
 }
 
 }  // namespace game

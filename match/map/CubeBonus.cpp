@@ -16,7 +16,8 @@ bool& CubeBonus::gotCubeBonus() { return engine::WorldLocal<bool, struct GotCube
 
 void CubeBonus::Start() {
     engine::WorldLocal<bool, struct GotCubeBonusTag>::In(entity().world()) = false;
-    const std::string levels = PlayerData::Singleton().GetTankLevels(TankBaseSceneController::GetStandAloneSceneTankType());
+    const std::string levels =
+        PlayerData::Singleton().GetTankLevels(TankBaseSceneController::GetStandAloneSceneTankType());
     const auto index = static_cast<size_t>(TankBaseSceneController::GetCurrentStandAloneSceneIndex());
     if (index < levels.size() && levels[index] == static_cast<char>(LevelState::PassedAndGotCube))
         entity().SetActive(false);

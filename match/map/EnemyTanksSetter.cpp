@@ -27,7 +27,7 @@ void EnemyTanksSetter::Awake() {
 
 void RegisterEnemyTanksSetterTypes() {
     engine::ComponentRegistry::Register<EnemyTanksSetter>("EnemyTanksSetter")
-                             .Field("dontAddAIController", &EnemyTanksSetter::dontAddAIController);
+        .Field("dontAddAIController", &EnemyTanksSetter::dontAddAIController);
 }
 
 }  // namespace game

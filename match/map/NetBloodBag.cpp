@@ -45,8 +45,8 @@ void NetBloodBag::Tint(bool usable) {
 
 void RegisterNetBloodBagTypes() {
     DetectorFields(engine::ComponentRegistry::Register<NetBloodBag>("NetBloodBag"))
-                             .Field("teamID", &NetBloodBag::teamID)
-                             .Field("mesh", &NetBloodBag::mesh);
+        .Field("teamID", &NetBloodBag::teamID)
+        .Field("mesh", &NetBloodBag::mesh);
 }
 
 }  // namespace game

@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-
 template <void (*Action)(NetTankBody&)>
 void Run(NetTankBody* tank) {
     if (tank) Action(*tank);
@@ -33,7 +32,8 @@ void NetRandomCube::FillActions() {
     add(setInvincible, row.invincible_weight, &Run<&BuffActions::SetInvincible<NetTankBody>>);
     add(setBumpToAllTanks, row.spring_all_weight, &Run<&BuffActions::SetBumpToAllTanks<NetTankBody>>);
     add(speedUp, row.speed_up_weight, &Run<&BuffActions::SpeedUp<NetTankBody>>);
-    add(speedDown, row.speed_down_weight, &Run<static_cast<void (*)(NetTankBody&)>(&BuffActions::SpeedDown<NetTankBody>)>);
+    add(speedDown, row.speed_down_weight,
+        &Run<static_cast<void (*)(NetTankBody&)>(&BuffActions::SpeedDown<NetTankBody>)>);
     add(stop, row.stop_weight, &Run<&BuffActions::Stop<NetTankBody>>);
     add(reverseMove, row.reverse_move_weight, &Run<&BuffActions::ReverseMove<NetTankBody>>);
     add(allReverseMove, row.all_reverse_move_weight, &Run<&BuffActions::AllReverseMove<NetTankBody>>);
@@ -51,20 +51,20 @@ void NetRandomCube::DoRandom(NetTankBody& tank) {
 
 void RegisterNetRandomCubeTypes() {
     DetectorFields(engine::ComponentRegistry::Register<NetRandomCube>("NetRandomCube"))
-                             .Field("updateEveryTime", &NetRandomCube::updateEveryTime)
-                             .Field("addBlood", &NetRandomCube::addBlood)
-                             .Field("reduceBlood", &NetRandomCube::reduceBlood)
-                             .Field("spring", &NetRandomCube::spring)
-                             .Field("setInvincible", &NetRandomCube::setInvincible)
-                             .Field("setBumpToAllTanks", &NetRandomCube::setBumpToAllTanks)
-                             .Field("speedUp", &NetRandomCube::speedUp)
-                             .Field("speedDown", &NetRandomCube::speedDown)
-                             .Field("stop", &NetRandomCube::stop)
-                             .Field("reverseMove", &NetRandomCube::reverseMove)
-                             .Field("allReverseMove", &NetRandomCube::allReverseMove)
-                             .Field("reverseFire", &NetRandomCube::reverseFire)
-                             .Field("allReverseFire", &NetRandomCube::allReverseFire)
-                             .Field("rotateLimit", &NetRandomCube::rotateLimit);
+        .Field("updateEveryTime", &NetRandomCube::updateEveryTime)
+        .Field("addBlood", &NetRandomCube::addBlood)
+        .Field("reduceBlood", &NetRandomCube::reduceBlood)
+        .Field("spring", &NetRandomCube::spring)
+        .Field("setInvincible", &NetRandomCube::setInvincible)
+        .Field("setBumpToAllTanks", &NetRandomCube::setBumpToAllTanks)
+        .Field("speedUp", &NetRandomCube::speedUp)
+        .Field("speedDown", &NetRandomCube::speedDown)
+        .Field("stop", &NetRandomCube::stop)
+        .Field("reverseMove", &NetRandomCube::reverseMove)
+        .Field("allReverseMove", &NetRandomCube::allReverseMove)
+        .Field("reverseFire", &NetRandomCube::reverseFire)
+        .Field("allReverseFire", &NetRandomCube::allReverseFire)
+        .Field("rotateLimit", &NetRandomCube::rotateLimit);
 }
 
 }  // namespace game

@@ -30,7 +30,6 @@ engine::ComponentRegistry::Builder<T> PadFields(engine::ComponentRegistry::Build
     return b;
 }
 
-
 Vector3 S(const Vector3& f) { return Config::GetSpringChangeVelocityByForwardVec(f); }
 Vector3 Up(const Vector3& s) { return {0, s.y, 0}; }
 
@@ -45,8 +44,7 @@ engine::Rigidbody* LooseBody(engine::Collider& other) {
 
 }  // namespace
 
-const netcode::RemoteCallId NetSpringBox::kRpcSpringAni =
-    netcode::RemoteCalls::IdOf("NetSpringBox", "RpcSpringAni");
+const netcode::RemoteCallId NetSpringBox::kRpcSpringAni = netcode::RemoteCalls::IdOf("NetSpringBox", "RpcSpringAni");
 
 void NetSpringBox::OnTankEnter(NetTankBody& tank) {
     Vector3 v = tank.RigidBody() ? tank.RigidBody()->velocity() : Vector3::zero;

@@ -103,7 +103,7 @@ void NetSyncRigidBody::UserCode_RpcSyncMovemnt(PhysicMovement pm, int32_t /*fram
 
 void RegisterNetSyncRigidBodyTypes() {
     engine::ComponentRegistry::Register<NetSyncRigidBody>("NetSyncRigidBody")
-                             .Field("syncFrameInterval", &NetSyncRigidBody::syncFrameInterval);
+        .Field("syncFrameInterval", &NetSyncRigidBody::syncFrameInterval);
     netcode::RemoteCalls::RegisterRpc("NetSyncRigidBody", "RpcSyncMovemnt", &NetSyncRigidBody::UserCode_RpcSyncMovemnt);
 }
 

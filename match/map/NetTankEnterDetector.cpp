@@ -21,7 +21,6 @@
 namespace game {
 namespace {
 
-
 const netcode::RemoteCallId kRpcResetPosition = netcode::RemoteCalls::IdOf("NetTankEnterDetector", "RpcResetPosition");
 const netcode::RemoteCallId kRpcResetDetector = netcode::RemoteCalls::IdOf("NetTankEnterDetector", "RpcResetDetector");
 const netcode::RemoteCallId kRpcDisableMesh = netcode::RemoteCalls::IdOf("NetTankEnterDetector", "RpcDisableMesh");
@@ -134,18 +133,18 @@ void NetTankEnterDetector::UserCode_RpcDisableMesh() {
 
 void RegisterNetTankEnterDetectorTypes() {
     engine::ComponentRegistry::Register<NetTankEnterDetector>("NetTankEnterDetector")
-                             .Field("disableAfterEnter", &NetTankEnterDetector::disableAfterEnter)
-                             .Field("timeDuration", &NetTankEnterDetector::timeDuration)
-                             .Field("resetAfterTimeFinished", &NetTankEnterDetector::resetAfterTimeFinished)
-                             .Field("ifResetPosition", &NetTankEnterDetector::ifResetPosition)
-                             .Field("render", &NetTankEnterDetector::render)
-                             .Field("enterSound", &NetTankEnterDetector::enterSound);
-    netcode::RemoteCalls::RegisterRpc(
-    "NetTankEnterDetector", "RpcResetPosition", &NetTankEnterDetector::UserCode_RpcResetPosition);
-    netcode::RemoteCalls::RegisterRpc(
-    "NetTankEnterDetector", "RpcResetDetector", &NetTankEnterDetector::UserCode_RpcResetDetector);
-    netcode::RemoteCalls::RegisterRpc(
-    "NetTankEnterDetector", "RpcDisableMesh", &NetTankEnterDetector::UserCode_RpcDisableMesh);
+        .Field("disableAfterEnter", &NetTankEnterDetector::disableAfterEnter)
+        .Field("timeDuration", &NetTankEnterDetector::timeDuration)
+        .Field("resetAfterTimeFinished", &NetTankEnterDetector::resetAfterTimeFinished)
+        .Field("ifResetPosition", &NetTankEnterDetector::ifResetPosition)
+        .Field("render", &NetTankEnterDetector::render)
+        .Field("enterSound", &NetTankEnterDetector::enterSound);
+    netcode::RemoteCalls::RegisterRpc("NetTankEnterDetector", "RpcResetPosition",
+                                      &NetTankEnterDetector::UserCode_RpcResetPosition);
+    netcode::RemoteCalls::RegisterRpc("NetTankEnterDetector", "RpcResetDetector",
+                                      &NetTankEnterDetector::UserCode_RpcResetDetector);
+    netcode::RemoteCalls::RegisterRpc("NetTankEnterDetector", "RpcDisableMesh",
+                                      &NetTankEnterDetector::UserCode_RpcDisableMesh);
 }
 
 }  // namespace game

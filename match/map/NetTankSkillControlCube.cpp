@@ -18,8 +18,7 @@ void NetTankSkillControlCube::OnTankEnter(NetTankBody& tank) {
 
 SimpleTimeCD* NetTankSkillControlCube::ChosenCD(NetTankBody& tank) const {
     switch (type) {
-        case SkillType::Fire:
-            return tank.turret ? &tank.turret->fireCD : nullptr;
+        case SkillType::Fire: return tank.turret ? &tank.turret->fireCD : nullptr;
         case SkillType::Skill1:
             if (auto* skilled = dynamic_cast<SingleSkillTankBody*>(&tank)) return &skilled->firstSkillCD;
             return nullptr;

@@ -29,7 +29,7 @@ void NetWormhole::OnTankEnter(NetTankBody& tank) {
 
 void RegisterNetWormholeTypes() {
     DetectorFields(engine::ComponentRegistry::Register<NetWormhole>("NetWormhole"))
-                             .Field("anotherHole", &NetWormhole::anotherHole);
+        .Field("anotherHole", &NetWormhole::anotherHole);
 }
 
 }  // namespace game

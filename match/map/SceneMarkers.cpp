@@ -6,7 +6,7 @@ namespace game {
 
 void RegisterSceneMarkersTypes() {
     engine::ComponentRegistry::Register<CameraSetter>("CameraSetter")
-                               .Field("cameraHeight", &CameraSetter::cameraHeight);
+        .Field("cameraHeight", &CameraSetter::cameraHeight);
     engine::ComponentRegistry::Register<BotController>("BotController");
     engine::ComponentRegistry::Register<Ball>("Ball");
 }

@@ -10,10 +10,8 @@
 namespace game {
 
 void SimpleTankEnterDetector::Awake() {
-    if (useSimpleBound)
-        halfSize = simpleBound * 0.5f;
-    else if (!regionBox)
-        regionBox = &transform();
+    if (useSimpleBound) halfSize = simpleBound * 0.5f;
+    else if (!regionBox) regionBox = &transform();
     for (engine::Component* c : entity().GetComponents<engine::Component>())
         if (auto* r = dynamic_cast<ISimpelTankEnterReceive*>(c)) {
             receiver = r;
@@ -57,7 +55,7 @@ void SimpleTankEnterDetector::OnTankEnter(bool enter) {
 
 void RegisterSimpleTankEnterDetectorTypes() {
     SimpleTankEnterDetector::Fields(
-    engine::ComponentRegistry::Register<SimpleTankEnterDetector>("SimpleTankEnterDetector"));
+        engine::ComponentRegistry::Register<SimpleTankEnterDetector>("SimpleTankEnterDetector"));
 }
 
 }  // namespace game

@@ -17,8 +17,6 @@ void TubeControlHelper::OnTriggerEnter(engine::Collider& other) {
     if (body && body->entity().name().find(strConcreteTube) != std::string::npos) body->SetMass(kTubeMass);
 }
 
-void RegisterTubeControlHelperTypes() {
-    engine::ComponentRegistry::Register<TubeControlHelper>("TubeControlHelper");
-}
+void RegisterTubeControlHelperTypes() { engine::ComponentRegistry::Register<TubeControlHelper>("TubeControlHelper"); }
 
 }  // namespace game

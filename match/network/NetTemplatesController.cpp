@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-
 using ControllerOfWorld = engine::WorldLocal<engine::Handle<NetTemplatesController>>;
 
 // Only templates that carry a network identity can be spawned; the others
@@ -31,9 +30,7 @@ void RegisterAll(netcode::NetworkClient& client, const Map& templates) {
 
 }  // namespace
 
-NetTemplatesController* NetTemplatesController::instance() {
-    return ControllerOfWorld::Current().get();
-}
+NetTemplatesController* NetTemplatesController::instance() { return ControllerOfWorld::Current().get(); }
 
 // A second copy (the start scene opened again) leaves the first in place.
 void NetTemplatesController::Awake() {
@@ -42,14 +39,10 @@ void NetTemplatesController::Awake() {
 }
 
 void NetTemplatesController::Start() {
-    if (SourcesLoader::AllTanksLoaded())
-        RegisterTanks();
-    else
-        tanksLoaded_ = SourcesLoader::onAllTanksLoaded().Subscribe([this] { RegisterTanks(); });
-    if (SourcesLoader::AllShellsLoaded())
-        RegisterShells();
-    else
-        shellsLoaded_ = SourcesLoader::onAllShellsLoaded().Subscribe([this] { RegisterShells(); });
+    if (SourcesLoader::AllTanksLoaded()) RegisterTanks();
+    else tanksLoaded_ = SourcesLoader::onAllTanksLoaded().Subscribe([this] { RegisterTanks(); });
+    if (SourcesLoader::AllShellsLoaded()) RegisterShells();
+    else shellsLoaded_ = SourcesLoader::onAllShellsLoaded().Subscribe([this] { RegisterShells(); });
 }
 
 void NetTemplatesController::RegisterTanks() {

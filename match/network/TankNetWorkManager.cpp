@@ -27,7 +27,6 @@
 namespace game {
 namespace {
 
-
 constexpr const char* kRoleActive = "当前已开启服务器或客户端";
 
 using AdmissionOfWorld = engine::WorldLocal<TankNetWorkManager::ServerAdmission>;

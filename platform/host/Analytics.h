@@ -13,9 +13,9 @@ public:
 
     static Analytics& Current() { return engine::World::Current().Service<Analytics>(); }
 
-    bool enabled = true;                 // collection
-    bool deviceStatsEnabled = true;      // device statistics
-    bool initializeOnStartup = true;     // start at launch
+    bool enabled = true;              // collection
+    bool deviceStatsEnabled = true;   // device statistics
+    bool initializeOnStartup = true;  // start at launch
     bool performanceReporting = true;
 
     void SwitchOff() { enabled = deviceStatsEnabled = initializeOnStartup = performanceReporting = false; }

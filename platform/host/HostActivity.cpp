@@ -11,8 +11,8 @@ namespace {
 // The methods the game's host activity offers, with every channel SDK and
 // social plugin in place.
 constexpr std::string_view kHostMethods[] = {
-    "U2J_SetCbObjName", "U2J_ExitGame", "U2J_Init",   "U2J_Login", "U2J_LoginHuaWei", "U2J_AgreePrivacy",
-    "U2J_AgreePrivateInfo", "U2J_PlayAD", "InitQQ", "LoginQQ",   "InitWX",          "LoginWX",
+    "U2J_SetCbObjName",     "U2J_ExitGame", "U2J_Init", "U2J_Login", "U2J_LoginHuaWei", "U2J_AgreePrivacy",
+    "U2J_AgreePrivateInfo", "U2J_PlayAD",   "InitQQ",   "LoginQQ",   "InitWX",          "LoginWX",
 };
 }  // namespace
 
@@ -59,7 +59,9 @@ void HostActivity::Withdraw(std::string_view method) {
 
 bool HostActivity::Offers(std::string_view method) const { return offered_.find(method) != offered_.end(); }
 
-void HostActivity::AnswerWith(std::string method, Answer answer) { answers_.emplace(std::move(method), std::move(answer)); }
+void HostActivity::AnswerWith(std::string method, Answer answer) {
+    answers_.emplace(std::move(method), std::move(answer));
+}
 
 void HostActivity::ClearAnswers() { answers_.clear(); }
 

@@ -23,8 +23,8 @@ void HostHttpsTest::RegisterType() {
 void HostHttpsTest::Start() { StartCoroutine(Post()); }
 
 engine::Routine HostHttpsTest::Post() {
-    WebRequest request = WebRequest::PostForm(
-        url, {{"appId", appId}, {"session", session}, {"uid", uid}, {"signature", signature}});
+    WebRequest request =
+        WebRequest::PostForm(url, {{"appId", appId}, {"session", session}, {"uid", uid}, {"signature", signature}});
     request.verifyCertificates = verifyCertificates;
     const auto pending = request.Start();
     co_await Finished(pending);

@@ -22,8 +22,7 @@ const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 void HostWebRequestTester::OnEnable() { StartCoroutine(Post()); }
 
 engine::Routine HostWebRequestTester::Post() {
-    const auto pending =
-        WebRequest::Post(url, std::string(kTestText), "application/x-www-form-urlencoded").Start();
+    const auto pending = WebRequest::Post(url, std::string(kTestText), "application/x-www-form-urlencoded").Start();
     co_await Finished(pending);
     const std::string& raw = pending->result().body;
     engine::Debug::Log(std::string("HostWebRequestTester raw answer is success: ") + TrueFalse(raw == "success"));

@@ -18,8 +18,8 @@ namespace host {
 struct WebResult {
     bool answered = false;  // an HTTP answer arrived, whatever its status
     int status = 0;
-    std::string body;       // the answer's bytes as they came
-    std::string error;      // why it failed: a network error or "HTTP <status>"
+    std::string body;   // the answer's bytes as they came
+    std::string error;  // why it failed: a network error or "HTTP <status>"
 
     bool succeeded() const { return answered && status >= 200 && status < 300; }
 };

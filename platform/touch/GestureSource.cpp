@@ -17,7 +17,8 @@ bool Lifting(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::C
 
 SwipeDirection DirectionOf(Vector2 v) {
     if (v.sqrMagnitude() <= 0.0f) return SwipeDirection::None;
-    if (engine::Mathf::Abs(v.x) > engine::Mathf::Abs(v.y)) return v.x > 0 ? SwipeDirection::Right : SwipeDirection::Left;
+    if (engine::Mathf::Abs(v.x) > engine::Mathf::Abs(v.y))
+        return v.x > 0 ? SwipeDirection::Right : SwipeDirection::Left;
     return v.y > 0 ? SwipeDirection::Up : SwipeDirection::Down;
 }
 }  // namespace

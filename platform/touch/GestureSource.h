@@ -29,10 +29,10 @@
 namespace touch {
 
 struct GestureSettings {
-    float swipeThreshold = 20.0f;      // pixels
-    float maxTapDuration = 0.5f;       // seconds
-    float doubleTapTime = 0.3f;        // seconds between the two taps' ends
-    float doubleTapDistance = 80.0f;   // pixels between the two taps' starts
+    float swipeThreshold = 20.0f;     // pixels
+    float maxTapDuration = 0.5f;      // seconds
+    float doubleTapTime = 0.3f;       // seconds between the two taps' ends
+    float doubleTapDistance = 80.0f;  // pixels between the two taps' starts
     // When on, records tell whether their touch started over the interface.
     bool uiCompatibility = false;
 };
@@ -50,7 +50,7 @@ public:
 
     // one finger
     engine::Event<const Gesture&> onTouchStart;
-    engine::Event<const Gesture&> onTouchDown;   // held, every update
+    engine::Event<const Gesture&> onTouchDown;  // held, every update
     engine::Event<const Gesture&> onTouchUp;
     engine::Event<const Gesture&> onSimpleTap;
     engine::Event<const Gesture&> onDoubleTap;

@@ -50,12 +50,12 @@ void AudioController::PlayClickSound() {
 
 void RegisterAudioControllerTypes() {
     engine::ComponentRegistry::Register<AudioController>("AudioController")
-                             .Field("audioSource", &AudioController::audioSource)
-                             .Field("buttonClip", &AudioController::buttonClip)
-                             .Field("win", &AudioController::win)
-                             .Field("failed", &AudioController::failed)
-                             .Field("uiClick", &AudioController::uiClick)
-                             .Field("uiBack", &AudioController::uiBack);
+        .Field("audioSource", &AudioController::audioSource)
+        .Field("buttonClip", &AudioController::buttonClip)
+        .Field("win", &AudioController::win)
+        .Field("failed", &AudioController::failed)
+        .Field("uiClick", &AudioController::uiClick)
+        .Field("uiBack", &AudioController::uiBack);
 }
 
 }  // namespace game

@@ -11,7 +11,6 @@
 namespace game {
 namespace {
 
-
 struct Statics {
     engine::Handle<BGMusicController> instance;
     bool bgMusicIsPlaying = true;
@@ -80,10 +79,8 @@ void BGMusicController::Awake() {
 void BGMusicController::Start() {
     const auto& clips = SourcesLoader::audioClips();
     for (size_t i = 0; i < clips.size(); ++i) {
-        if (i == 0)
-            homeSceneClip = clips[i];
-        else
-            gameSceneClips.push_back(clips[i]);
+        if (i == 0) homeSceneClip = clips[i];
+        else gameSceneClips.push_back(clips[i]);
     }
     clipLoaded_ = SourcesLoader::onAudioClipLoaded().Subscribe([this](engine::AudioClip* c) { OnAudioClipLoaded(c); });
     sceneLoaded_ = BaseAppController::onSceneLoaded().Subscribe([this] {
@@ -107,10 +104,8 @@ void BGMusicController::OnDestroy() {
 
 void BGMusicController::OnAudioClipLoaded(engine::AudioClip* clip) {
     if (!clip) return;
-    if (!homeSceneClip)
-        homeSceneClip = clip;
-    else
-        gameSceneClips.push_back(clip);
+    if (!homeSceneClip) homeSceneClip = clip;
+    else gameSceneClips.push_back(clip);
     PlayMusic(BGMusicIsPlaying());
 }
 
@@ -131,10 +126,8 @@ void BGMusicController::PlayClip(engine::AudioClip* clip) {
 
 // A paused clip goes on where it stopped; an ended one starts again.
 void BGMusicController::Resume(engine::AudioSource& source) {
-    if (source.isPaused())
-        source.UnPause();
-    else
-        source.Play();
+    if (source.isPaused()) source.UnPause();
+    else source.Play();
 }
 
 void BGMusicController::PlayMusic(bool play) {
@@ -148,14 +141,10 @@ void BGMusicController::PlayMusic(bool play) {
         case TankSceneType::HomeScene:
             state = State::PlayingHomeBGM;
             if (!homeSceneClip) return;
-            if (source.clip() != homeSceneClip.get())
-                PlayClip(homeSceneClip.get());
-            else if (!source.isPlaying())
-                Resume(source);
+            if (source.clip() != homeSceneClip.get()) PlayClip(homeSceneClip.get());
+            else if (!source.isPlaying()) Resume(source);
             return;
-        case TankSceneType::StartScene:
-            state = State::PlayingHomeBGM;
-            return;
+        case TankSceneType::StartScene: state = State::PlayingHomeBGM; return;
         default: {
             state = State::PlayingGameBGM;
             if (gameSceneClips.empty()) return;
@@ -163,10 +152,8 @@ void BGMusicController::PlayMusic(bool play) {
             if (i < 0 || i >= static_cast<int>(gameSceneClips.size())) i = 0;
             // Any clip that is not a battle clip (none, or the home clip)
             // gives way to the battle clip in turn.
-            if (!source.clip() || source.clip() == homeSceneClip.get())
-                PlayClip(gameSceneClips[i].get());
-            else if (!source.isPlaying())
-                Resume(source);
+            if (!source.clip() || source.clip() == homeSceneClip.get()) PlayClip(gameSceneClips[i].get());
+            else if (!source.isPlaying()) Resume(source);
             return;
         }
     }
@@ -185,14 +172,13 @@ void BGMusicController::Update() {
                 PlayClip(gameSceneClips[i].get());
             }
             break;
-        case State::Paused:
-            break;
+        case State::Paused: break;
     }
 }
 
 void RegisterBGMusicControllerTypes() {
     engine::ComponentRegistry::Register<BGMusicController>("BGMusicController")
-                             .Field("audioSource", &BGMusicController::audioSource);
+        .Field("audioSource", &BGMusicController::audioSource);
 }
 
 }  // namespace game

@@ -16,14 +16,11 @@ namespace {
 // Only the player's own tank in a battle scene keeps its engine sound.
 bool Wanted(const BaseTankBody* body) {
     switch (TankBaseSceneController::GetSceneType()) {
-        case TankSceneType::GameOnLine:
-            return !body || (body->isLocalPlayer() && body->controledByPlayer());
+        case TankSceneType::GameOnLine: return !body || (body->isLocalPlayer() && body->controledByPlayer());
         case TankSceneType::GameStandAlone:
         case TankSceneType::ShowSkill:
-        case TankSceneType::Training:
-            return body && body->controledByPlayer();
-        default:
-            return false;
+        case TankSceneType::Training: return body && body->controledByPlayer();
+        default: return false;
     }
 }
 }  // namespace
@@ -90,12 +87,12 @@ void EngineSound::OnDestroy() {
 
 void RegisterEngineSoundTypes() {
     engine::ComponentRegistry::Register<EngineSound>("EngineSound")
-                             .Field("engineSound", &EngineSound::engineSound)
-                             .Field("minPitch", &EngineSound::minPitch)
-                             .Field("lMaxPitch", &EngineSound::lMaxPitch)
-                             .Field("hMaxPitch", &EngineSound::hMaxPitch)
-                             .Field("minSpeed", &EngineSound::minSpeed)
-                             .Field("maxSpeed", &EngineSound::maxSpeed);
+        .Field("engineSound", &EngineSound::engineSound)
+        .Field("minPitch", &EngineSound::minPitch)
+        .Field("lMaxPitch", &EngineSound::lMaxPitch)
+        .Field("hMaxPitch", &EngineSound::hMaxPitch)
+        .Field("minSpeed", &EngineSound::minSpeed)
+        .Field("maxSpeed", &EngineSound::maxSpeed);
 }
 
 }  // namespace game

@@ -27,8 +27,7 @@ void UISound::OnPointerClick(engine::PointerEventData&) { AudioController::PlayC
 void PlaySoundButton::OnPointerClick(engine::PointerEventData&) { AudioController::PlayNormalButtonSound(); }
 
 void RegisterRepeatSoundTypes() {
-    engine::ComponentRegistry::Register<RepeatSound>("RepeatSound")
-                         .Field("soundTemplate", &RepeatSound::soundTemplate);
+    engine::ComponentRegistry::Register<RepeatSound>("RepeatSound").Field("soundTemplate", &RepeatSound::soundTemplate);
     engine::ComponentRegistry::Register<UISound>("UISound");
     engine::ComponentRegistry::Register<PlaySoundButton>("PlaySoundButton");
 }

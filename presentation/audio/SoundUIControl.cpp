@@ -48,9 +48,9 @@ void SoundUIControl::OnSoundSliderChange() {
 
 void RegisterSoundUIControlTypes() {
     engine::ComponentRegistry::Register<SoundUIControl>("SoundUIControl")
-                             .Field("toggle", &SoundUIControl::toggle)
-                             .Field("soundToggle", &SoundUIControl::soundToggle)
-                             .Field("soundSlider", &SoundUIControl::soundSlider);
+        .Field("toggle", &SoundUIControl::toggle)
+        .Field("soundToggle", &SoundUIControl::soundToggle)
+        .Field("soundSlider", &SoundUIControl::soundSlider);
 }
 
 }  // namespace game

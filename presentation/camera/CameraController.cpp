@@ -24,7 +24,6 @@ namespace {
 
 using engine::Vector3;
 
-
 using CameraOfWorld = engine::WorldLocal<engine::Handle<CameraController>>;
 
 constexpr float kPi = 3.14159265f;
@@ -209,8 +208,8 @@ engine::Transform* CameraController::RootTrans() const {
 
 void RegisterCameraControllerTypes() {
     engine::ComponentRegistry::Register<CameraController>("CameraController")
-                             .Field("tController", &CameraController::tController)
-                             .Field("tVerticalController", &CameraController::tVerticalController);
+        .Field("tController", &CameraController::tController)
+        .Field("tVerticalController", &CameraController::tVerticalController);
 }
 
 }  // namespace game

@@ -71,9 +71,8 @@ void RotateCameraRegionX::OnTankEnter(bool enter) {
 
 void RegisterCameraRegionsTypes() {
     SimpleTankEnterDetector::Fields(engine::ComponentRegistry::Register<RotateCameraRegion>("RotateCameraRegion"));
-    SimpleTankEnterDetector::Fields(
-    engine::ComponentRegistry::Register<RotateCameraRegionX>("RotateCameraRegionX")
-        .Field("wantedRotation", &RotateCameraRegionX::wantedRotation));
+    SimpleTankEnterDetector::Fields(engine::ComponentRegistry::Register<RotateCameraRegionX>("RotateCameraRegionX")
+                                        .Field("wantedRotation", &RotateCameraRegionX::wantedRotation));
 }
 
 }  // namespace game

@@ -11,10 +11,10 @@ void CameraDepthTexSetter::OnEnable() {
 
 void RegisterCameraRegistrationTypes() {
     engine::ComponentRegistry::Register<SmoothFollow>("SmoothFollow")
-                               .Field("target", &SmoothFollow::target)
-                               .Field("dampH", &SmoothFollow::dampH)
-                               .Field("dampV", &SmoothFollow::dampV)
-                               .Field("UseDamp", &SmoothFollow::useDamp);
+        .Field("target", &SmoothFollow::target)
+        .Field("dampH", &SmoothFollow::dampH)
+        .Field("dampV", &SmoothFollow::dampV)
+        .Field("UseDamp", &SmoothFollow::useDamp);
     engine::ComponentRegistry::Register<CameraFollowProxy>("CameraFollowProxy");
     engine::ComponentRegistry::Register<LookAt>("LookAt").Field("target", &LookAt::target);
     engine::ComponentRegistry::Register<CameraDepthTexSetter>("CameraDepthTexSetter");

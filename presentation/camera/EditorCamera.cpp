@@ -140,14 +140,14 @@ void MovieRecordMode::GetSetting() {
 
 void RegisterEditorCameraTypes() {
     engine::ComponentRegistry::Register<SwipePinchController>("SwipePinchController")
-                        .Field("distanceTrans", &SwipePinchController::distanceTrans)
-                        .Field("moveLimitMin", &SwipePinchController::moveLimitMin)
-                        .Field("limitDistance", &SwipePinchController::limitDistance);
+        .Field("distanceTrans", &SwipePinchController::distanceTrans)
+        .Field("moveLimitMin", &SwipePinchController::moveLimitMin)
+        .Field("limitDistance", &SwipePinchController::limitDistance);
     engine::ComponentRegistry::Register<MovieRecordMode>("MovieRecordMode")
-                        .Field("camRoot", &MovieRecordMode::camRoot)
-                        .Field("verticalRotateRoot", &MovieRecordMode::verticalRotateRoot)
-                        .Field("distance", &MovieRecordMode::distance)
-                        .Field("rotateSpeed", &MovieRecordMode::rotateSpeed);
+        .Field("camRoot", &MovieRecordMode::camRoot)
+        .Field("verticalRotateRoot", &MovieRecordMode::verticalRotateRoot)
+        .Field("distance", &MovieRecordMode::distance)
+        .Field("rotateSpeed", &MovieRecordMode::rotateSpeed);
 }
 
 }  // namespace game

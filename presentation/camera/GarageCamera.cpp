@@ -30,10 +30,8 @@ float RotateZoomCameraX::Pitch() const { return Wrap180(transform().localEulerAn
 float RotateZoomCameraX::Resistance(float p) const {
     if (dumpDegree <= 0) return 1;
     float f = 1;
-    if (p > upDegree)
-        f = (maxDegree - p + 0.2f * dumpDegree) / (1.2f * dumpDegree);
-    else if (p < downDegree)
-        f = (p - minDegree + 0.2f * dumpDegree) / (1.2f * dumpDegree);
+    if (p > upDegree) f = (maxDegree - p + 0.2f * dumpDegree) / (1.2f * dumpDegree);
+    else if (p < downDegree) f = (p - minDegree + 0.2f * dumpDegree) / (1.2f * dumpDegree);
     return f * f * f;
 }
 
@@ -92,12 +90,9 @@ void RotateZoomCameraX::OnTouchUp(const touch::Gesture&) {
 
 void RotateZoomCameraX::SpringCheck() {
     const float p = Pitch();
-    if (p > upDegree)
-        springEnd = upDegree;
-    else if (p < downDegree)
-        springEnd = downDegree;
-    else
-        return;
+    if (p > upDegree) springEnd = upDegree;
+    else if (p < downDegree) springEnd = downDegree;
+    else return;
     springStart = p;
     currentTime = 0;
     isSpring = true;
@@ -116,9 +111,7 @@ void RotateZoomCameraX::LateUpdate() {
 
 // ---- zoom
 
-float PinchZoom::Distance() const {
-    return target ? (transform().position() - target->position()).magnitude() : 0.0f;
-}
+float PinchZoom::Distance() const { return target ? (transform().position() - target->position()).magnitude() : 0.0f; }
 
 void PinchZoom::Place(float distance) {
     if (target) transform().SetPosition(target->position() - transform().forward() * distance);
@@ -162,12 +155,9 @@ void PinchZoom::OnTwoFingerDown(const touch::Gesture& g) {
 void PinchZoom::OnTwoFingerUp(const touch::Gesture&) {
     if (!startPinch) return;
     startDis = Distance();
-    if (startDis > maxDis)
-        endDis = maxDis;
-    else if (startDis < minDis)
-        endDis = minDis;
-    else
-        return;
+    if (startDis > maxDis) endDis = maxDis;
+    else if (startDis < minDis) endDis = minDis;
+    else return;
     currentTime = 0;
     isSpring = true;
 }
@@ -185,19 +175,19 @@ void PinchZoom::Update() {
 
 void RegisterGarageCameraTypes() {
     engine::ComponentRegistry::Register<RotateZoomCameraX>("RotateZoomCameraX")
-                        .Field("target", &RotateZoomCameraX::target)
-                        .Field("dumpDegree", &RotateZoomCameraX::dumpDegree)
-                        .Field("upDegree", &RotateZoomCameraX::upDegree)
-                        .Field("downDegree", &RotateZoomCameraX::downDegree)
-                        .Field("rotateCameraNotTarget", &RotateZoomCameraX::rotateCameraNotTarget)
-                        .Field("duration", &RotateZoomCameraX::duration);
+        .Field("target", &RotateZoomCameraX::target)
+        .Field("dumpDegree", &RotateZoomCameraX::dumpDegree)
+        .Field("upDegree", &RotateZoomCameraX::upDegree)
+        .Field("downDegree", &RotateZoomCameraX::downDegree)
+        .Field("rotateCameraNotTarget", &RotateZoomCameraX::rotateCameraNotTarget)
+        .Field("duration", &RotateZoomCameraX::duration);
     engine::ComponentRegistry::Register<PinchZoom>("PinchZoom")
-                       .Field("target", &PinchZoom::target)
-                       .Field("maxDis", &PinchZoom::maxDis)
-                       .Field("minDis", &PinchZoom::minDis)
-                       .Field("maxBufferDis", &PinchZoom::maxBufferDis)
-                       .Field("minBufferDis", &PinchZoom::minBufferDis)
-                       .Field("duration", &PinchZoom::duration);
+        .Field("target", &PinchZoom::target)
+        .Field("maxDis", &PinchZoom::maxDis)
+        .Field("minDis", &PinchZoom::minDis)
+        .Field("maxBufferDis", &PinchZoom::maxBufferDis)
+        .Field("minBufferDis", &PinchZoom::minBufferDis)
+        .Field("duration", &PinchZoom::duration);
 }
 
 }  // namespace game

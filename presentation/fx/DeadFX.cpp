@@ -14,8 +14,6 @@ void DeadFX::SetFXPos() {
     if (fxHolder) transform().SetPosition(transform().position() + engine::Vector3::up * kHeightAbove);
 }
 
-void RegisterDeadFXTypes() {
-    BaseFX::RegisterType<DeadFX>("DeadFX");
-}
+void RegisterDeadFXTypes() { BaseFX::RegisterType<DeadFX>("DeadFX"); }
 
 }  // namespace game

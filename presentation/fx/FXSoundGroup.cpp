@@ -25,8 +25,8 @@ void FXSoundGroup::Stop() {
 
 void RegisterFXSoundGroupTypes() {
     engine::ComponentRegistry::Register<FXSoundGroup>("FXSoundGroup")
-                             .Field("sound", &FXSoundGroup::sound)
-                             .Field("settings", &FXSoundGroup::settings);
+        .Field("sound", &FXSoundGroup::sound)
+        .Field("settings", &FXSoundGroup::settings);
 }
 
 }  // namespace game

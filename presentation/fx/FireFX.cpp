@@ -12,9 +12,7 @@
 #include "presentation/input/JoyStickController.h"
 
 namespace game {
-DamperBody* FireFX::FiringTankDamper(const engine::Component& fx) {
-    return fx.GetComponentInParent<DamperBody>(true);
-}
+DamperBody* FireFX::FiringTankDamper(const engine::Component& fx) { return fx.GetComponentInParent<DamperBody>(true); }
 
 void FireFX::Start() { CheckIfSelfFX(); }
 
@@ -62,12 +60,12 @@ void FireFX::Update() {
 
 void RegisterFireFXTypes() {
     BaseFX::RegisterType<FireFX>("FireFX")
-                             .Field("turretRecoilAnimation", &FireFX::turretRecoilAnimation)
-                             .Field("extraRecoilAnimations", &FireFX::extraRecoilAnimations)
-                             .Field("light", &FireFX::light)
-                             .Field("showSplash", &FireFX::showSplash)
-                             .Field("lightIntensity", &FireFX::lightIntensity)
-                             .Field("splashDuration", &FireFX::splashDuration);
+        .Field("turretRecoilAnimation", &FireFX::turretRecoilAnimation)
+        .Field("extraRecoilAnimations", &FireFX::extraRecoilAnimations)
+        .Field("light", &FireFX::light)
+        .Field("showSplash", &FireFX::showSplash)
+        .Field("lightIntensity", &FireFX::lightIntensity)
+        .Field("splashDuration", &FireFX::splashDuration);
 }
 
 }  // namespace game

@@ -55,8 +55,8 @@ void PunchFX::Update() {
 
 void RegisterPunchFXTypes() {
     BaseFX::RegisterType<PunchFX>("PunchFX")
-                             .Field("mesh", &PunchFX::mesh)
-                             .Field("controlColor", &PunchFX::controlColor);
+        .Field("mesh", &PunchFX::mesh)
+        .Field("controlColor", &PunchFX::controlColor);
 }
 
 }  // namespace game

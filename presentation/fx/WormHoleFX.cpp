@@ -37,9 +37,9 @@ void WormHoleFX::Update() {
 
 void RegisterWormHoleFXTypes() {
     BaseFX::RegisterType<WormHoleFX>("WormHoleFX")
-                             .Field("rotateSpeed", &WormHoleFX::rotateSpeed)
-                             .Field("lastTime", &WormHoleFX::lastTime)
-                             .Field("rendererCpnt", &WormHoleFX::rendererCpnt);
+        .Field("rotateSpeed", &WormHoleFX::rotateSpeed)
+        .Field("lastTime", &WormHoleFX::lastTime)
+        .Field("rendererCpnt", &WormHoleFX::rendererCpnt);
 }
 
 }  // namespace game

@@ -21,10 +21,8 @@ namespace {
 // Adds a T, or with keepExisting only when the entity has none.
 template <typename T>
 void Add(engine::Entity& entity, bool keepExisting) {
-    if (keepExisting)
-        entity.GetOrAddComponent<T>();
-    else
-        entity.AddComponent<T>();
+    if (keepExisting) entity.GetOrAddComponent<T>();
+    else entity.AddComponent<T>();
 }
 
 void AddLocalPlayerInputs(BaseCampObject& tank, bool keepExisting) {

@@ -19,7 +19,6 @@
 namespace game {
 namespace {
 
-
 using HudOfWorld = engine::WorldLocal<engine::Handle<GameInfoText>>;
 
 constexpr float kTeamLineX = 134;  // the side marker's distance from the middle
@@ -173,16 +172,16 @@ void GameInfoText::Update() {
 
 void RegisterGameInfoTextTypes() {
     engine::ComponentRegistry::Register<GameInfoText>("GameInfoText")
-                             .Field("countDownRoot", &GameInfoText::countDownRoot)
-                             .Field("scoreRoot", &GameInfoText::scoreRoot)
-                             .Field("infoTextRoot", &GameInfoText::infoTextRoot)
-                             .Field("countDownText", &GameInfoText::countDownText)
-                             .Field("scoreA", &GameInfoText::scoreA)
-                             .Field("scoreB", &GameInfoText::scoreB)
-                             .Field("infoText", &GameInfoText::infoText)
-                             .Field("teamLineRect", &GameInfoText::teamLineRect)
-                             .Field("popUpView", &GameInfoText::popUpView)
-                             .Field("popUpViewText", &GameInfoText::popUpViewTextLabel);
+        .Field("countDownRoot", &GameInfoText::countDownRoot)
+        .Field("scoreRoot", &GameInfoText::scoreRoot)
+        .Field("infoTextRoot", &GameInfoText::infoTextRoot)
+        .Field("countDownText", &GameInfoText::countDownText)
+        .Field("scoreA", &GameInfoText::scoreA)
+        .Field("scoreB", &GameInfoText::scoreB)
+        .Field("infoText", &GameInfoText::infoText)
+        .Field("teamLineRect", &GameInfoText::teamLineRect)
+        .Field("popUpView", &GameInfoText::popUpView)
+        .Field("popUpViewText", &GameInfoText::popUpViewTextLabel);
 }
 
 }  // namespace game

@@ -36,12 +36,12 @@ void GameCanvas3DController::Awake() { SceneInstance<GameCanvas3DController>::Se
 void RegisterGameTipsCellTypes() {
     TController::RegisterType<GameTipsCell>("GameTipsCell").Field("text", &GameTipsCell::text);
     TController::RegisterType<GameTips_DestroyInfoCell>("GameTips_DestroyInfoCell")
-                              .Field("bg", &GameTips_DestroyInfoCell::bg)
-                              .Field("attackerImg", &GameTips_DestroyInfoCell::attackerImg)
-                              .Field("attackerNameTxt", &GameTips_DestroyInfoCell::attackerNameTxt)
-                              .Field("deadImg", &GameTips_DestroyInfoCell::deadImg)
-                              .Field("deadNameTxt", &GameTips_DestroyInfoCell::deadNameTxt)
-                              .Field("teamColorImg", &GameTips_DestroyInfoCell::teamColorImg);
+        .Field("bg", &GameTips_DestroyInfoCell::bg)
+        .Field("attackerImg", &GameTips_DestroyInfoCell::attackerImg)
+        .Field("attackerNameTxt", &GameTips_DestroyInfoCell::attackerNameTxt)
+        .Field("deadImg", &GameTips_DestroyInfoCell::deadImg)
+        .Field("deadNameTxt", &GameTips_DestroyInfoCell::deadNameTxt)
+        .Field("teamColorImg", &GameTips_DestroyInfoCell::teamColorImg);
     TController::RegisterType<GameCanvas3DController>("GameCanvas3DController");
 }
 

@@ -26,7 +26,6 @@
 namespace game {
 namespace {
 
-
 // The feed hides from the expert level on.
 constexpr int kFeedMaxExpertLevel = 1;
 
@@ -145,10 +144,10 @@ void GameTipsPool::OnGotDamageInfoGlobal(const FinalDamageInfo& info, BaseLifeOb
 
 void RegisterGameTipsPoolTypes() {
     engine::ComponentRegistry::Register<GameTipsPool>("GameTipsPool")
-                             .Field("cellTemplate", &GameTipsPool::cellTemplate)
-                             .Field("pool", &GameTipsPool::pool)
-                             .Field("destroyInfoCellTemplate", &GameTipsPool::destroyInfoCellTemplate)
-                             .Field("destroyInfoCellPool", &GameTipsPool::destroyInfoCellPool);
+        .Field("cellTemplate", &GameTipsPool::cellTemplate)
+        .Field("pool", &GameTipsPool::pool)
+        .Field("destroyInfoCellTemplate", &GameTipsPool::destroyInfoCellTemplate)
+        .Field("destroyInfoCellPool", &GameTipsPool::destroyInfoCellPool);
 }
 
 }  // namespace game

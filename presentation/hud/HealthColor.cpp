@@ -18,7 +18,6 @@
 namespace game {
 namespace {
 
-
 constexpr float kDarkest = 0.1f;  // the body colour at no health
 
 }  // namespace
@@ -104,9 +103,9 @@ void HealthColor::Update() {
 
 void RegisterHealthColorTypes() {
     engine::ComponentRegistry::Register<HealthColor>("HealthColor")
-                             .Field("ignoreMeshRenderers", &HealthColor::ignoreMeshRenderers)
-                             .Field("addedMeshRenderers", &HealthColor::addedMeshRenderers)
-                             .Field("baseLifeObject", &HealthColor::baseLifeObject);
+        .Field("ignoreMeshRenderers", &HealthColor::ignoreMeshRenderers)
+        .Field("addedMeshRenderers", &HealthColor::addedMeshRenderers)
+        .Field("baseLifeObject", &HealthColor::baseLifeObject);
 }
 
 }  // namespace game

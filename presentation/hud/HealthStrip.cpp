@@ -38,7 +38,6 @@
 namespace game {
 namespace {
 
-
 constexpr int kTrainingAILevel = 10000;  // training enemies show no rank badge
 constexpr int kAILevelsPerBadge = 100;
 const engine::Vector2 kOwnBadgeAt{0, 124};
@@ -119,7 +118,8 @@ void HealthStrip::RegisterType() {
 // ---------------------------------------------------------------- life
 
 void HealthStrip::Start() {
-    localTeamSub_ = BaseCampObject::onSetLocalTeamID(entity().world()).Subscribe([this](int t) { OnLocalTeamIDSet(t); });
+    localTeamSub_ =
+        BaseCampObject::onSetLocalTeamID(entity().world()).Subscribe([this](int t) { OnLocalTeamIDSet(t); });
 }
 
 void HealthStrip::OnDestroy() {
@@ -157,10 +157,8 @@ void HealthStrip::Init(BaseLifeObject& lo) {
     SetArmor(lo.armor());
     OnPropertiesDataSet(lo.PropertyData());
 
-    if (isHoledObject)
-        InitOwnIcons(lo);
-    else
-        InitOtherIcons(lo);
+    if (isHoledObject) InitOwnIcons(lo);
+    else InitOtherIcons(lo);
 }
 
 void HealthStrip::ApplyColors(BaseLifeObject& lo) {
@@ -189,14 +187,16 @@ void HealthStrip::InitOwnIcons(BaseLifeObject& lo) {
     auto* two = dynamic_cast<SkillTankBody*>(&lo);
     if (single) {
         firstSkillBody_ = single;
-        subs_.push_back(single->firstSkillCD.onEnableStateChange.Subscribe([this](bool e) { FirstSkillEnableStateChange(e); }));
+        subs_.push_back(
+            single->firstSkillCD.onEnableStateChange.Subscribe([this](bool e) { FirstSkillEnableStateChange(e); }));
         FirstSkillEnableStateChange(single->firstSkillCD.Enable());
     } else {
         SetActive(Holder(firstSkillImage.get()), false);
     }
     if (two) {
         secondSkillBody_ = two;
-        subs_.push_back(two->secondSkillCD.onEnableStateChange.Subscribe([this](bool e) { SecondSkillEnableStateChange(e); }));
+        subs_.push_back(
+            two->secondSkillCD.onEnableStateChange.Subscribe([this](bool e) { SecondSkillEnableStateChange(e); }));
         SecondSkillEnableStateChange(two->secondSkillCD.Enable());
     } else {
         engine::Entity* second = Holder(secondSkillImage.get());
@@ -286,7 +286,8 @@ void HealthStrip::UpdatePos() {
         }
         const engine::Quaternion yaw = camRootTrans ? camRootTrans->rotation() : engine::Quaternion::identity;
         transform().SetPosition(t->position() + yaw * pos3dOffset);
-        transform().SetRotation(engine::Quaternion::LookRotation(engine::Vector3::down, yaw * engine::Vector3::forward));
+        transform().SetRotation(
+            engine::Quaternion::LookRotation(engine::Vector3::down, yaw * engine::Vector3::forward));
         return;
     }
     engine::Vector3 p = cam ? cam->WorldToScreenPoint(t->position()) : engine::Vector3::zero;
@@ -323,12 +324,9 @@ void HealthStrip::UpdateFireIcons() {
     }
     for (int i = 0; i < cd->maxShotsNumber && i < static_cast<int>(shellIcons.size()); ++i) {
         engine::Image* icon = shellIcons[static_cast<size_t>(i)].get();
-        if (i < cd->shotNumber)
-            FillIcon(icon, 1, true);
-        else if (i == cd->shotNumber)
-            FillIcon(icon, p, false);
-        else
-            FillIcon(icon, 0, false);
+        if (i < cd->shotNumber) FillIcon(icon, 1, true);
+        else if (i == cd->shotNumber) FillIcon(icon, p, false);
+        else FillIcon(icon, 0, false);
     }
 }
 
@@ -350,10 +348,8 @@ SimpleTimeCD* HealthStrip::secondSkillCD() const {
 void HealthStrip::SetHealthPercent(float percent, int change, int health) {
     if (isHoledObject) {
         if (SpriteFlicker* f = flicker.get()) {
-            if (percent < kLowHealth && !f->startFlicker)
-                f->StartFlicker();
-            else if (percent >= kLowHealth && f->startFlicker)
-                f->StopFlicker();
+            if (percent < kLowHealth && !f->startFlicker) f->StartFlicker();
+            else if (percent >= kLowHealth && f->startFlicker) f->StopFlicker();
         }
     }
     if (change > 0) ShowJumpNumber("+" + std::to_string(change), engine::Color::green, nullptr);
@@ -491,7 +487,9 @@ void HealthStrip::Tank_onMove(engine::Vector2, bool forwardMove) {
     if (!forwardMove) isBackMoving = true;
 }
 
-void HealthStrip::FireCDEnableStateChanged(bool enable) { SetActive(fireForbidImage ? &fireForbidImage->entity() : nullptr, !enable); }
+void HealthStrip::FireCDEnableStateChanged(bool enable) {
+    SetActive(fireForbidImage ? &fireForbidImage->entity() : nullptr, !enable);
+}
 void HealthStrip::FirstSkillEnableStateChange(bool enable) {
     SetActive(firstSkillForbidImage ? &firstSkillForbidImage->entity() : nullptr, !enable);
 }
@@ -507,8 +505,6 @@ bool HealthStrip::HideGaugeUnlessOwn(engine::Graphic* gauge) {
     return false;
 }
 
-void RegisterHealthStripTypes() {
-    HealthStrip::RegisterType();
-}
+void RegisterHealthStripTypes() { HealthStrip::RegisterType(); }
 
 }  // namespace game

@@ -61,10 +61,10 @@ public:
     static constexpr float stripWidth = 140;
     static constexpr float stripHeight = 10;
     static constexpr float armorStripHeight = 4;
-    static constexpr float MAX_ARMOR = 200;  // the armour that fills the armour bar
-    static constexpr float kLowHealth = 0.45f;  // the own bar flickers below it
+    static constexpr float MAX_ARMOR = 200;      // the armour that fills the armour bar
+    static constexpr float kLowHealth = 0.45f;   // the own bar flickers below it
     static constexpr float kDeathLinger = 0.8f;  // seconds a dead object's strip stays
-    static const engine::Color fullLevelColor;  // a fully upgraded top-level badge
+    static const engine::Color fullLevelColor;   // a fully upgraded top-level badge
 
     // life
     // Binds the strip to lo (activates it, subscribes, lays out the icons).
@@ -101,8 +101,8 @@ public:
     void OnDestroy() override;
 
     // placement
-    bool is3DUI = true;  // hangs in the world above the target, else at its screen point
-    engine::Vector3 pos3dOffset{0, 2.5f, 0};  // in the axes of the camera rig's yaw root
+    bool is3DUI = true;                              // hangs in the world above the target, else at its screen point
+    engine::Vector3 pos3dOffset{0, 2.5f, 0};         // in the axes of the camera rig's yaw root
     engine::Handle<engine::Transform> camRootTrans;  // looked up on first use
 
     // bars

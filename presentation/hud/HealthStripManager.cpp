@@ -16,7 +16,6 @@
 namespace game {
 namespace {
 
-
 constexpr std::string_view kBeHitFXProperty = "BeHitFXProperty";
 
 }  // namespace
@@ -65,7 +64,7 @@ void HealthStripManager::Flick() {
 
 void RegisterHealthStripManagerTypes() {
     engine::ComponentRegistry::Register<HealthStripManager>("HealthStripManager")
-                             .Field("healthStrips", &HealthStripManager::healthStrips);
+        .Field("healthStrips", &HealthStripManager::healthStrips);
 }
 
 }  // namespace game

@@ -27,10 +27,9 @@ void HealthStrip_E101::LateUpdate() {
 }
 
 void RegisterHealthStrip_E101Types() {
-    (HealthStrip::RegisterType(),
-                          engine::ComponentRegistry::Register<HealthStrip_E101>("HealthStrip_E101")
-                              .Inherits<HealthStrip>()
-                              .Field("railGunChargeCDImage", &HealthStrip_E101::railGunChargeCDImage));
+    (HealthStrip::RegisterType(), engine::ComponentRegistry::Register<HealthStrip_E101>("HealthStrip_E101")
+                                      .Inherits<HealthStrip>()
+                                      .Field("railGunChargeCDImage", &HealthStrip_E101::railGunChargeCDImage));
 }
 
 }  // namespace game

@@ -28,10 +28,9 @@ void HealthStrip_KongFuTank::LateUpdate() {
 }
 
 void RegisterHealthStrip_KongFuTankTypes() {
-    (HealthStrip::RegisterType(),
-     engine::ComponentRegistry::Register<HealthStrip_KongFuTank>("HealthStrip_KongFuTank")
-         .Inherits<HealthStrip>()
-         .Field("kongFuTankImage", &HealthStrip_KongFuTank::kongFuTankImage));
+    (HealthStrip::RegisterType(), engine::ComponentRegistry::Register<HealthStrip_KongFuTank>("HealthStrip_KongFuTank")
+                                      .Inherits<HealthStrip>()
+                                      .Field("kongFuTankImage", &HealthStrip_KongFuTank::kongFuTankImage));
 }
 
 }  // namespace game

@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-
 T100Turret* TurretOf(BaseLifeObject* lo) {
     auto* tank = dynamic_cast<T100Tank*>(lo);
     return tank ? dynamic_cast<T100Turret*>(tank->turret.get()) : nullptr;

@@ -11,7 +11,6 @@
 namespace game {
 namespace {
 
-
 void Fill(engine::Image* image, const TimeCD* cd) {
     if (!image || !cd) return;
     const float p = cd->CDPercent();
@@ -49,13 +48,12 @@ void HealthStrip_T60::LateUpdate() {
 }
 
 void RegisterHealthStrip_T60Types() {
-    (HealthStrip::RegisterType(),
-                          engine::ComponentRegistry::Register<HealthStrip_T60>("HealthStrip_T60")
-                              .Inherits<HealthStrip>()
-                              .Field("fire1Image", &HealthStrip_T60::fire1Image)
-                              .Field("fire2Image", &HealthStrip_T60::fire2Image)
-                              .Field("fire3Image", &HealthStrip_T60::fire3Image)
-                              .Field("cdRoot", &HealthStrip_T60::cdRoot));
+    (HealthStrip::RegisterType(), engine::ComponentRegistry::Register<HealthStrip_T60>("HealthStrip_T60")
+                                      .Inherits<HealthStrip>()
+                                      .Field("fire1Image", &HealthStrip_T60::fire1Image)
+                                      .Field("fire2Image", &HealthStrip_T60::fire2Image)
+                                      .Field("fire3Image", &HealthStrip_T60::fire3Image)
+                                      .Field("cdRoot", &HealthStrip_T60::cdRoot));
 }
 
 }  // namespace game

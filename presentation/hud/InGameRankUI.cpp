@@ -15,7 +15,6 @@
 namespace game {
 namespace {
 
-
 bool ServerActive(engine::World& world) {
     const auto* server = world.FindService<netcode::NetworkServer>();
     return server && server->active();
@@ -78,9 +77,9 @@ void InGameRankUI::Rebuild() {
 
 void RegisterInGameRankUITypes() {
     engine::ComponentRegistry::Register<InGameRankCell>("InGameRankCell")
-                       .Field("numberText", &InGameRankCell::numberText)
-                       .Field("nameText", &InGameRankCell::nameText)
-                       .Field("scoreText", &InGameRankCell::scoreText);
+        .Field("numberText", &InGameRankCell::numberText)
+        .Field("nameText", &InGameRankCell::nameText)
+        .Field("scoreText", &InGameRankCell::scoreText);
     engine::ComponentRegistry::Register<InGameRankUI>("InGameRankUI");
 }
 

@@ -61,11 +61,11 @@ void KongFuTankComboUI::OnFinishComboMode() {
 
 void RegisterKongFuTankComboUITypes() {
     engine::ComponentRegistry::Register<KongFuTankComboUI>("KongFuTankComboUI")
-                             .Field("root", &KongFuTankComboUI::root)
-                             .Field("superComboRoots", &KongFuTankComboUI::superComboRoots)
-                             .Field("comboKeyImgs", &KongFuTankComboUI::comboKeyImgs)
-                             .Field("confirmImg", &KongFuTankComboUI::confirmImg)
-                             .Field("comboSprites", &KongFuTankComboUI::comboSprites);
+        .Field("root", &KongFuTankComboUI::root)
+        .Field("superComboRoots", &KongFuTankComboUI::superComboRoots)
+        .Field("comboKeyImgs", &KongFuTankComboUI::comboKeyImgs)
+        .Field("confirmImg", &KongFuTankComboUI::confirmImg)
+        .Field("comboSprites", &KongFuTankComboUI::comboSprites);
 }
 
 }  // namespace game

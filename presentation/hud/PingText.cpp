@@ -14,7 +14,6 @@
 namespace game {
 namespace {
 
-
 // Only a peer that is a network client and no server measures a real delay.
 const netcode::NetworkClient* PureClient(engine::World& world) {
     if (!TankNetWorkManager::SharedManager()) return nullptr;
@@ -29,7 +28,9 @@ const netcode::NetworkClient* PureClient(engine::World& world) {
 std::string PingText::PingString(float rttSeconds) {
     const float ms = rttSeconds * 1000.0f;
     int whole = 0;
-    if (ms > 0) whole = ms < static_cast<float>(std::numeric_limits<int>::max()) ? static_cast<int>(ms) : std::numeric_limits<int>::max();
+    if (ms > 0)
+        whole = ms < static_cast<float>(std::numeric_limits<int>::max()) ? static_cast<int>(ms)
+                                                                         : std::numeric_limits<int>::max();
     return std::to_string(whole) + "ms";
 }
 
@@ -47,8 +48,6 @@ engine::Routine PingText::CallRTT() {
     }
 }
 
-void RegisterPingTextTypes() {
-    engine::ComponentRegistry::Register<PingText>("PingText");
-}
+void RegisterPingTextTypes() { engine::ComponentRegistry::Register<PingText>("PingText"); }
 
 }  // namespace game

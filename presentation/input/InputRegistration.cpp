@@ -8,15 +8,15 @@
 namespace game {
 void RegisterInputRegistrationTypes() {
     engine::ComponentRegistry::Register<JoyStick>("JoyStick")
-                           .Field("joyArea", &JoyStick::joyArea)
-                           .Field("joyTouch", &JoyStick::joyTouch)
-                           .Field("leftOrigin", &JoyStick::leftOrigin);
+        .Field("joyArea", &JoyStick::joyArea)
+        .Field("joyTouch", &JoyStick::joyTouch)
+        .Field("leftOrigin", &JoyStick::leftOrigin);
     engine::ComponentRegistry::Register<JoyStickController>("JoyStickController");
     engine::ComponentRegistry::Register<TapTurretController>("TapTurretController");
     engine::ComponentRegistry::Register<GameSceneUIController>("GameSceneUIController")
-                          .Field("joystick", &GameSceneUIController::joystick)
-                          .Field("pauseView", &GameSceneUIController::pauseView)
-                          .Field("movieUI", &GameSceneUIController::movieUI);
+        .Field("joystick", &GameSceneUIController::joystick)
+        .Field("pauseView", &GameSceneUIController::pauseView)
+        .Field("movieUI", &GameSceneUIController::movieUI);
 }
 
 }  // namespace game

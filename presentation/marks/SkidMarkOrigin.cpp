@@ -93,11 +93,11 @@ void SkidMarkSetter::Start() {
 
 void RegisterSkidMarkOriginTypes() {
     engine::ComponentRegistry::Register<SkidMarkOrigin>("SkidMarkOrigin")
-                         .Field("setTheWidth", &SkidMarkOrigin::setTheWidth);
+        .Field("setTheWidth", &SkidMarkOrigin::setTheWidth);
     engine::ComponentRegistry::Register<SkidMarkSetter>("SkidMarkSetter")
-                         .Field("extraSkidMarkOrigions", &SkidMarkSetter::extraSkidMarkOrigions)
-                         .Field("dontAutoGenerateSkidMark", &SkidMarkSetter::dontAutoGenerateSkidMark)
-                         .Field("width", &SkidMarkSetter::width);
+        .Field("extraSkidMarkOrigions", &SkidMarkSetter::extraSkidMarkOrigions)
+        .Field("dontAutoGenerateSkidMark", &SkidMarkSetter::dontAutoGenerateSkidMark)
+        .Field("width", &SkidMarkSetter::width);
 }
 
 }  // namespace game

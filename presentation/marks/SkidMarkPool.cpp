@@ -31,7 +31,8 @@ SkidMarkSingle* SkidMarkPool::GetAEmptySkidMarkNew(float setWidth) {
         }
     }
     if (!strip) {
-        engine::Entity* e = markTemplate ? engine::Instantiate(*markTemplate.get()) : engine::Entity::Create("SkidMark");
+        engine::Entity* e =
+            markTemplate ? engine::Instantiate(*markTemplate.get()) : engine::Entity::Create("SkidMark");
         if (!e) return nullptr;
         strip = e->GetOrAddComponent<SkidMarkSingle>();
         pool.emplace_back(strip);
@@ -42,14 +43,16 @@ SkidMarkSingle* SkidMarkPool::GetAEmptySkidMarkNew(float setWidth) {
 }
 
 int SkidMarkPool::AddSkidMark(const engine::Vector3& pos, const engine::Vector3& normal, float intensity, int index) {
-    SkidMarkSingle* old = index >= 0 && index < static_cast<int>(pool.size()) ? pool[static_cast<size_t>(index)].get() : nullptr;
+    SkidMarkSingle* old =
+        index >= 0 && index < static_cast<int>(pool.size()) ? pool[static_cast<size_t>(index)].get() : nullptr;
     if (old && old->entity().activeSelf() && old->AddSkidMark(pos, normal, intensity)) return index;
     SkidMarkSingle* fresh = GetAEmptySkidMarkNew(kDefaultWidth);
     if (!fresh) return -1;
     if (old && old->markIndex > 0) {
         // The newest section of the old strip starts the new one, so the mark has no gap.
         const int newest = 2 * ((old->markIndex - 1) % SkidMarkSingle::MAX_MARKS);
-        const engine::Vector3 mid = (old->vertices[static_cast<size_t>(newest)] + old->vertices[static_cast<size_t>(newest + 1)]) * 0.5f;
+        const engine::Vector3 mid =
+            (old->vertices[static_cast<size_t>(newest)] + old->vertices[static_cast<size_t>(newest + 1)]) * 0.5f;
         fresh->AddSkidMark(mid - normal * 0.01f, normal, old->GetIntensity(old->markIndex - 1));
     }
     fresh->AddSkidMark(pos, normal, intensity);
@@ -60,7 +63,8 @@ int SkidMarkPool::AddSkidMark(const engine::Vector3& pos, const engine::Vector3&
 }
 
 void RegisterSkidMarkPoolTypes() {
-    engine::ComponentRegistry::Register<SkidMarkPool>("SkidMarkPool").Field("markTemplate", &SkidMarkPool::markTemplate);
+    engine::ComponentRegistry::Register<SkidMarkPool>("SkidMarkPool")
+        .Field("markTemplate", &SkidMarkPool::markTemplate);
 }
 
 }  // namespace game

@@ -141,7 +141,8 @@ void SkidMarkSingle::Update() {
     const int first = std::max(b - (static_cast<int>(dismissDuration / everyDotDismiss) - 1), 0);
     const int bound = std::min(b, markIndex);
     for (int k = first; k < bound; ++k) {
-        const float intensity = engine::Mathf::Clamp01(1 - (t - everyDotDismiss * static_cast<float>(k)) / dismissDuration);
+        const float intensity =
+            engine::Mathf::Clamp01(1 - (t - everyDotDismiss * static_cast<float>(k)) / dismissDuration);
         const auto e = static_cast<uint8_t>(static_cast<int>(intensity * 255));
         const auto slot = static_cast<size_t>(2 * (k % MAX_MARKS));
         if (colors[slot].a >= e) colors[slot] = colors[slot + 1] = engine::Color32{0, 0, 0, e};
@@ -172,8 +173,8 @@ void SkidMarkSingle::LateUpdate() {
 
 void RegisterSkidMarkSingleTypes() {
     engine::ComponentRegistry::Register<SkidMarkSingle>("SkidMarkSingle")
-                             .Field("skidMarksMaterial", &SkidMarkSingle::skidMarksMaterial)
-                             .Field("markWidth", &SkidMarkSingle::markWidth);
+        .Field("skidMarksMaterial", &SkidMarkSingle::skidMarksMaterial)
+        .Field("markWidth", &SkidMarkSingle::markWidth);
 }
 
 }  // namespace game

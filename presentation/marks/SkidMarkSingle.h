@@ -27,11 +27,11 @@ struct MarkSection {
     engine::Vector3 Pos;
     engine::Vector3 Normal;
     engine::Vector4 Tangent;
-    engine::Vector3 Posl;  // left edge point
-    engine::Vector3 Posr;  // right edge point
-    float distance = 0;    // length of the strip up to this section
-    uint8_t Intensity = 0; // the alpha of its two vertices
-    float startTime = 0;   // game time it was laid at
+    engine::Vector3 Posl;   // left edge point
+    engine::Vector3 Posr;   // right edge point
+    float distance = 0;     // length of the strip up to this section
+    uint8_t Intensity = 0;  // the alpha of its two vertices
+    float startTime = 0;    // game time it was laid at
 };
 
 class SkidMarkSingle : public TEngineBehaviour {

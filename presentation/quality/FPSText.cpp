@@ -49,10 +49,8 @@ void FPSText::Update() {
 
 void FPSText::Sample() {
     const int f = fps();
-    if (f < minFPS)
-        minFPS = f;
-    else if (f > maxFPS)
-        maxFPS = f;
+    if (f < minFPS) minFPS = f;
+    else if (f > maxFPS) maxFPS = f;
     if (index >= LENGTH) {
         index = 0;
         const int blockMean = std::accumulate(fpss.begin(), fpss.end(), 0) / LENGTH;

@@ -16,7 +16,7 @@ void QualitySetButton::OnClick() {
 
 void RegisterQualitySetButtonTypes() {
     engine::ComponentRegistry::Register<QualitySetButton>("QualitySetButton")
-                             .Field("qualityType", &QualitySetButton::qualityType);
+        .Field("qualityType", &QualitySetButton::qualityType);
 }
 
 }  // namespace game

@@ -49,9 +49,11 @@ void TerrainQualitySetter::OnSetQuality(int level) {
 void WaterQualitySetter::OnSetQuality(int level) {
     if (!r) r = GetComponent<engine::MeshRenderer>();
     if (!r) return;
-    const auto* source = engine::Resources::Load<engine::Material>(level > 1 ? strHighWaterMatPath : strLowWaterMatPath);
+    const auto* source =
+        engine::Resources::Load<engine::Material>(level > 1 ? strHighWaterMatPath : strLowWaterMatPath);
     if (!source) {
-        if (const auto& log = DLogWarning()) log->L("Water material missing for quality level " + std::to_string(level));
+        if (const auto& log = DLogWarning())
+            log->L("Water material missing for quality level " + std::to_string(level));
         return;
     }
     r->SetSharedMaterial(NewMaterial(entity().world(), source));
@@ -59,7 +61,7 @@ void WaterQualitySetter::OnSetQuality(int level) {
 
 void RegisterQualitySettersTypes() {
     engine::ComponentRegistry::Register<MaterialQualitySetter>("MaterialQualitySetter")
-                           .Field("dontUseMobileShader", &MaterialQualitySetter::dontUseMobileShader);
+        .Field("dontUseMobileShader", &MaterialQualitySetter::dontUseMobileShader);
     engine::ComponentRegistry::Register<TerrainQualitySetter>("TerrainQualitySetter");
     engine::ComponentRegistry::Register<WaterQualitySetter>("WaterQualitySetter");
 }

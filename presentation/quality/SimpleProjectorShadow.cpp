@@ -49,8 +49,7 @@ void SimpleProjectorShadow::LateUpdate() {
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(at, engine::Vector3::down, hit, kMaxDepth, engine::LayerMask::GetMask({"Default"})))
         projector->farClipPlane = hit.distance + kClipMargin;
-    else
-        projector->farClipPlane = kMaxDepth;
+    else projector->farClipPlane = kMaxDepth;
 }
 
 void RegisterSimpleProjectorShadowTypes() {

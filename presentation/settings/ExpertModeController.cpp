@@ -68,10 +68,10 @@ void ExpertPlayerObjSetter::Awake() {
 void RegisterExpertModeControllerTypes() {
     engine::ComponentRegistry::Register<ExpertModeController>("ExpertModeController");
     engine::ComponentRegistry::Register<ExpertModeSetButton>("ExpertModeSetButton")
-                         .Field("expertLevel", &ExpertModeSetButton::expertLevel)
-                         .Field("checkMark", &ExpertModeSetButton::checkMark);
+        .Field("expertLevel", &ExpertModeSetButton::expertLevel)
+        .Field("checkMark", &ExpertModeSetButton::checkMark);
     engine::ComponentRegistry::Register<ExpertPlayerObjSetter>("ExpertPlayerObjSetter")
-                         .Field("objExpertModeLevel", &ExpertPlayerObjSetter::objExpertModeLevel);
+        .Field("objExpertModeLevel", &ExpertPlayerObjSetter::objExpertModeLevel);
 }
 
 }  // namespace game

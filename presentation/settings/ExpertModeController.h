@@ -31,8 +31,7 @@ public:
 // level is in force; a click on another level chooses it and explains it.
 class ExpertModeSetButton : public TEngineBehaviour {
 public:
-    static constexpr const char* kExpertNotice =
-        "将隐藏大部分UI，用于录制视频。单机模式下点击左上角暂停（新手不推荐）";
+    static constexpr const char* kExpertNotice = "将隐藏大部分UI，用于录制视频。单机模式下点击左上角暂停（新手不推荐）";
     static constexpr const char* kSimpleNotice =
         "当前UI为极简模式，手柄图标和暂停按钮将被隐藏。单机模式下点击左上角暂停（新手不推荐）";
 

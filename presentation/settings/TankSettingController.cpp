@@ -47,7 +47,8 @@ void TankSettingController::Start() {
         beHitFXToggle->SetIsOnWithoutNotify(BeHitFXProperty().V());
         hitChanged_ = beHitFXToggle->onValueChanged.Subscribe([this](bool) { OnHitFXToggleChanged(); });
     }
-    limitListener_ = PlayerData::AddListener(kMatchLevelLimitKey, [this](const PlayerData::JsonValue&) { ShowLimit(true); });
+    limitListener_ =
+        PlayerData::AddListener(kMatchLevelLimitKey, [this](const PlayerData::JsonValue&) { ShowLimit(true); });
     ShowLimit(false);
 }
 
@@ -74,17 +75,15 @@ void TankSettingController::ShowLimit(bool notice) {
 
 void TankSettingController::OnMatchLevelLimitButtonClick(int limitLevel) {
     if (limitLevel == CurrentMatchLevelLimit()) return;
-    if (auto& request = requestSetMatchLevelLimit())
-        request(limitLevel);
-    else if (const auto& log = DLogWarning())
-        log->L("No account client to ask for the match level limit");
+    if (auto& request = requestSetMatchLevelLimit()) request(limitLevel);
+    else if (const auto& log = DLogWarning()) log->L("No account client to ask for the match level limit");
 }
 
 void RegisterTankSettingControllerTypes() {
     engine::ComponentRegistry::Register<TankSettingController>("TankSettingController")
-                             .Field("fixedJoyStickToggle", &TankSettingController::fixedJoyStickToggle)
-                             .Field("beHitFXToggle", &TankSettingController::beHitFXToggle)
-                             .Field("matchLevelLimits", &TankSettingController::matchLevelLimits);
+        .Field("fixedJoyStickToggle", &TankSettingController::fixedJoyStickToggle)
+        .Field("beHitFXToggle", &TankSettingController::beHitFXToggle)
+        .Field("matchLevelLimits", &TankSettingController::matchLevelLimits);
 }
 
 }  // namespace game

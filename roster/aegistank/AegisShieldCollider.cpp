@@ -69,11 +69,11 @@ void AegisShieldCollider::Catch(IShell& p) {
 
 void RegisterAegisShieldColliderTypes() {
     engine::ComponentRegistry::Register<AegisShieldCollider>("AegisShieldCollider")
-                             .Field("shieldMesh", &AegisShieldCollider::shieldMesh)
-                             .Field("reflectSound", &AegisShieldCollider::reflectSound)
-                             .Field("boxCollider", &AegisShieldCollider::boxCollider)
-                             .Field("shieldSize", &AegisShieldCollider::shieldSize)
-                             .Field("zOffset", &AegisShieldCollider::zOffset);
+        .Field("shieldMesh", &AegisShieldCollider::shieldMesh)
+        .Field("reflectSound", &AegisShieldCollider::reflectSound)
+        .Field("boxCollider", &AegisShieldCollider::boxCollider)
+        .Field("shieldSize", &AegisShieldCollider::shieldSize)
+        .Field("zOffset", &AegisShieldCollider::zOffset);
 }
 
 }  // namespace game

@@ -29,7 +29,7 @@ public:
     // template
     engine::Handle<engine::BoxCollider> boxCollider;
     engine::Vector3 shieldSize{4.28f, 1.82f, 1.0f};  // width, height, depth, metres
-    float zOffset = 0.2f;  // the box's centre lies this far behind the origin
+    float zOffset = 0.2f;                            // the box's centre lies this far behind the origin
 
 private:
     void Catch(IShell& p);

@@ -66,11 +66,11 @@ void AegisShieldController::PlaySound() {
 
 void RegisterAegisShieldControllerTypes() {
     engine::ComponentRegistry::Register<AegisShieldController>("AegisShieldController")
-                             .Field("tankBody", &AegisShieldController::tankBody)
-                             .Field("shieldCollider", &AegisShieldController::shieldCollider)
-                             .Field("shieldAnimation", &AegisShieldController::shieldAnimationClip)
-                             .Field("audioSource", &AegisShieldController::audioSource)
-                             .Field("goToRotation", &AegisShieldController::goToRotation);
+        .Field("tankBody", &AegisShieldController::tankBody)
+        .Field("shieldCollider", &AegisShieldController::shieldCollider)
+        .Field("shieldAnimation", &AegisShieldController::shieldAnimationClip)
+        .Field("audioSource", &AegisShieldController::audioSource)
+        .Field("goToRotation", &AegisShieldController::goToRotation);
 }
 
 }  // namespace game

@@ -22,7 +22,7 @@ class AegisShieldCollider;
 class AegisShieldController : public SkillController {
 public:
     static constexpr float SHIELD_DURATION = 4.0f;  // seconds open
-    static constexpr float kReseatAfter = 0.02f;     // seconds after lowering ends
+    static constexpr float kReseatAfter = 0.02f;    // seconds after lowering ends
 
     void Start() override;
     void LateUpdate() override;

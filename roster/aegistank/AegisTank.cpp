@@ -96,8 +96,6 @@ void AegisTank::ResetAnimation() {
     if (AegisTurret* t = aegisTurret()) t->RestMortarGuns();
 }
 
-void RegisterAegisTankTypes() {
-    AegisTank::Fields(engine::ComponentRegistry::Register<AegisTank>("AegisTank"));
-}
+void RegisterAegisTankTypes() { AegisTank::Fields(engine::ComponentRegistry::Register<AegisTank>("AegisTank")); }
 
 }  // namespace game

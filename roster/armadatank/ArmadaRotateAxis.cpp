@@ -55,13 +55,13 @@ void ArmadaRotateAxis::OnDestroy() {
 
 void RegisterArmadaRotateAxisTypes() {
     engine::ComponentRegistry::Register<ArmadaRotateAxis>("ArmadaRotateAxis")
-                             .Field("axises", &ArmadaRotateAxis::axises)
-                             .Field("minSpeed", &ArmadaRotateAxis::minSpeed)
-                             .Field("tankSpeed", &ArmadaRotateAxis::tankSpeed)
-                             .Field("upDeltaSpeed", &ArmadaRotateAxis::upDeltaSpeed)
-                             .Field("downDeltaSpeed", &ArmadaRotateAxis::downDeltaSpeed)
-                             .Field("speed", &ArmadaRotateAxis::speed)
-                             .Field("multiply", &ArmadaRotateAxis::multiply);
+        .Field("axises", &ArmadaRotateAxis::axises)
+        .Field("minSpeed", &ArmadaRotateAxis::minSpeed)
+        .Field("tankSpeed", &ArmadaRotateAxis::tankSpeed)
+        .Field("upDeltaSpeed", &ArmadaRotateAxis::upDeltaSpeed)
+        .Field("downDeltaSpeed", &ArmadaRotateAxis::downDeltaSpeed)
+        .Field("speed", &ArmadaRotateAxis::speed)
+        .Field("multiply", &ArmadaRotateAxis::multiply);
 }
 
 }  // namespace game

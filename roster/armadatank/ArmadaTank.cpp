@@ -16,7 +16,8 @@ namespace {
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-const netcode::RemoteCallId ArmadaTank::kRpcCheckAndAddTurret = netcode::RemoteCalls::IdOf("ArmadaTank", "RpcCheckAndAddTurret");
+const netcode::RemoteCallId ArmadaTank::kRpcCheckAndAddTurret =
+    netcode::RemoteCalls::IdOf("ArmadaTank", "RpcCheckAndAddTurret");
 
 void ArmadaTank::MUpdate() {
     SkillTankBody::MUpdate();
@@ -99,8 +100,7 @@ void ArmadaTank::ShowTransformFX() {
 
 void RegisterArmadaTankTypes() {
     ArmadaTank::Fields(engine::ComponentRegistry::Register<ArmadaTank>("ArmadaTank"));
-    netcode::RemoteCalls::RegisterRpc(
-    "ArmadaTank", "RpcCheckAndAddTurret", &ArmadaTank::UserCode_RpcCheckAndAddTurret);
+    netcode::RemoteCalls::RegisterRpc("ArmadaTank", "RpcCheckAndAddTurret", &ArmadaTank::UserCode_RpcCheckAndAddTurret);
 }
 
 }  // namespace game

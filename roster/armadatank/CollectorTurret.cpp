@@ -7,7 +7,8 @@
 namespace game {
 
 void CollectorTurret::CollectNear(const engine::Vector3& hullPos, const std::function<void(uint32_t id)>& announce) {
-    collected.CollectNear(hullPos, [this](FlyOffedTurret& f) { return AddTurret(f); }, announce);
+    collected.CollectNear(
+        hullPos, [this](FlyOffedTurret& f) { return AddTurret(f); }, announce);
 }
 
 void CollectorTurret::AddAnnounced(uint32_t flyOffId) {

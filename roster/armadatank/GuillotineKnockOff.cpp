@@ -76,8 +76,8 @@ std::optional<Flight> PlanFlight(engine::Entity* go, const engine::Vector3& from
     const engine::Vector3 start = t->transform().position();
     const engine::Vector3 v = LaunchVelocity(from, start, sideSpeed);
     Flight f;
-    f.landing = TTool::GetParabolaLineHitPoint(start, v, engine::Physics::gravity().y,
-                                               engine::LayerMask::GetMask({"Default"}));
+    f.landing =
+        TTool::GetParabolaLineHitPoint(start, v, engine::Physics::gravity().y, engine::LayerMask::GetMask({"Default"}));
     f.duration = TTool::GetParabolaPositionTime(start, f.landing, v);
     if (!std::isfinite(f.duration)) f.duration = 0;
     return f;

@@ -26,8 +26,8 @@ class ExplosionObject;
 
 namespace GuillotineKnockOff {
 
-inline constexpr float kBlastRange = 4;  // metres; strictly closer is reached
-inline constexpr float kUpSpeed = 20;    // m/s, a thrown turret's upward speed
+inline constexpr float kBlastRange = 4;        // metres; strictly closer is reached
+inline constexpr float kUpSpeed = 20;          // m/s, a thrown turret's upward speed
 inline constexpr float kMissileSideSpeed = 6;  // m/s away from the blast
 inline constexpr float kShellSideSpeed = 3;
 // the missile's push of the bodies it reaches

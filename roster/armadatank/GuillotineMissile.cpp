@@ -8,7 +8,8 @@
 #include "roster/armadatank/GuillotineKnockOff.h"
 
 namespace game {
-const netcode::RemoteCallId GuillotineMissile::kRpcControlTurret = netcode::RemoteCalls::IdOf("GuillotineMissile", "RpcControlTurret");
+const netcode::RemoteCallId GuillotineMissile::kRpcControlTurret =
+    netcode::RemoteCalls::IdOf("GuillotineMissile", "RpcControlTurret");
 
 void GuillotineMissile::InitMissile(const engine::Vector3& originP, const engine::Vector3& velo,
                                     const engine::Vector3& targetP) {
@@ -31,7 +32,8 @@ void GuillotineMissile::ApplyTriggerExplosion() {
     exploded = true;
     if (!damageSource) damageSource = &entity();
     // A direct hit of the missile knocks nothing off.
-    GuillotineKnockOff::Resolve(*this, FlightDamage(), true, false, [this](engine::Entity* go) { SerControlTurret(go); });
+    GuillotineKnockOff::Resolve(*this, FlightDamage(), true, false,
+                                [this](engine::Entity* go) { SerControlTurret(go); });
     EndFlightOfShot();
     PlayExplosionFX();
     DisableAfterExplosion();
@@ -68,8 +70,8 @@ void GuillotineMissile::UserCode_RpcControlTurret(engine::Entity* go, engine::Ve
 
 void RegisterGuillotineMissileTypes() {
     GuillotineMissile::Fields(engine::ComponentRegistry::Register<GuillotineMissile>("GuillotineMissile"));
-    netcode::RemoteCalls::RegisterRpc(
-    "GuillotineMissile", "RpcControlTurret", &GuillotineMissile::UserCode_RpcControlTurret);
+    netcode::RemoteCalls::RegisterRpc("GuillotineMissile", "RpcControlTurret",
+                                      &GuillotineMissile::UserCode_RpcControlTurret);
 }
 
 }  // namespace game

@@ -8,14 +8,16 @@
 #include "roster/armadatank/GuillotineKnockOff.h"
 
 namespace game {
-const netcode::RemoteCallId GuillotineShell::kRpcControlTurret = netcode::RemoteCalls::IdOf("GuillotineShell", "RpcControlTurret");
+const netcode::RemoteCallId GuillotineShell::kRpcControlTurret =
+    netcode::RemoteCalls::IdOf("GuillotineShell", "RpcControlTurret");
 
 void GuillotineShell::ApplyTriggerExplosion() {
     if (exploded) return;
     exploded = true;
     if (!damageSource) damageSource = &entity();
     // No push; a direct hit that kills knocks the turret off too.
-    GuillotineKnockOff::Resolve(*this, FlightDamage(), false, true, [this](engine::Entity* go) { SerControlTurret(go); });
+    GuillotineKnockOff::Resolve(*this, FlightDamage(), false, true,
+                                [this](engine::Entity* go) { SerControlTurret(go); });
     EndFlightOfShot();
     PlayExplosionFX();
     DisableAfterExplosion();
@@ -46,8 +48,8 @@ void GuillotineShell::UserCode_RpcControlTurret(engine::Entity* go, engine::Vect
 
 void RegisterGuillotineShellTypes() {
     GuillotineShell::Fields(engine::ComponentRegistry::Register<GuillotineShell>("GuillotineShell"));
-    netcode::RemoteCalls::RegisterRpc(
-    "GuillotineShell", "RpcControlTurret", &GuillotineShell::UserCode_RpcControlTurret);
+    netcode::RemoteCalls::RegisterRpc("GuillotineShell", "RpcControlTurret",
+                                      &GuillotineShell::UserCode_RpcControlTurret);
 }
 
 }  // namespace game

@@ -11,7 +11,8 @@
 
 namespace game::SideGuns {
 
-engine::Vector3 OriginPos(BaseTurret& turret, engine::Handle<engine::Transform>& dBody, const engine::Transform& muzzle) {
+engine::Vector3 OriginPos(BaseTurret& turret, engine::Handle<engine::Transform>& dBody,
+                          const engine::Transform& muzzle) {
     if (!dBody)
         if (auto* damper = turret.GetComponentInParent<DamperBody>()) dBody = &damper->transform();
     NetTankBody* hull = turret.TankBody();

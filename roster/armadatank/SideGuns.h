@@ -23,7 +23,8 @@ namespace SideGuns {
 // The muzzle's position in the frame of the rendered hull (dBody, found
 // among the turret's parents on first use) mapped through the physics hull.
 // Without a rendered hull or a body the muzzle's own position.
-engine::Vector3 OriginPos(BaseTurret& turret, engine::Handle<engine::Transform>& dBody, const engine::Transform& muzzle);
+engine::Vector3 OriginPos(BaseTurret& turret, engine::Handle<engine::Transform>& dBody,
+                          const engine::Transform& muzzle);
 
 // One shell of type from muzzle at velocity, stamped with the
 // turret-delayed frame (the request acts on the server only), then the

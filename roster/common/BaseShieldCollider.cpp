@@ -26,9 +26,9 @@ void BaseShieldCollider::NoteReflected() {
 
 void RegisterBaseShieldColliderTypes() {
     engine::ComponentRegistry::Register<BaseShieldCollider>("BaseShieldCollider")
-                             .Field("shieldMesh", &BaseShieldCollider::shieldMesh)
-                             .Field("reflectSound", &BaseShieldCollider::reflectSound)
-                             .Field("open", &BaseShieldCollider::open);
+        .Field("shieldMesh", &BaseShieldCollider::shieldMesh)
+        .Field("reflectSound", &BaseShieldCollider::reflectSound)
+        .Field("open", &BaseShieldCollider::open);
 }
 
 }  // namespace game

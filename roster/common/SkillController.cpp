@@ -14,7 +14,7 @@ void SkillController::OnDead() { StopAllCoroutines(); }
 
 void RegisterSkillControllerTypes() {
     engine::ComponentRegistry::Register<SkillController>("SkillController")
-                             .Field("tankBody", &SkillController::tankBody);
+        .Field("tankBody", &SkillController::tankBody);
     engine::MessageRegistry::Register("OnDead", &SkillController::OnDead);
 }
 

@@ -11,8 +11,7 @@
 
 namespace game::TurretShots {
 
-void SendShell(BaseTurret& turret, engine::Transform* gun, engine::Transform* root, float speed,
-               const Damage& damage) {
+void SendShell(BaseTurret& turret, engine::Transform* gun, engine::Transform* root, float speed, const Damage& damage) {
     const engine::Vector3 origin = turret.GetSuitShellOriginPos(gun, root);
     const engine::Transform& muzzle = root ? *root : turret.transform();
     const ShellCommand cmd(NetFrame::TurretDelayedFrame(), origin, muzzle.forward() * speed);

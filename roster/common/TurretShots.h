@@ -13,8 +13,7 @@ namespace TurretShots {
 
 // Sends a shell of the turret's shell type from barrel gun and its muzzle
 // root at speed along the muzzle, stamped with the turret-delayed frame.
-void SendShell(BaseTurret& turret, engine::Transform* gun, engine::Transform* root, float speed,
-               const Damage& damage);
+void SendShell(BaseTurret& turret, engine::Transform* gun, engine::Transform* root, float speed, const Damage& damage);
 
 // Seconds to wait on the server for a projectile shown delay seconds after
 // the shot: the turret frame delay is already in its stamp. Never negative.

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE10TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E10Tank>("E10Tank"));
-}
+void RegisterE10TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E10Tank>("E10Tank")); }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE10TurretTypes() {
-    BaseTurret::Fields(engine::ComponentRegistry::Register<E10Turret>("E10Turret"));
-}
+void RegisterE10TurretTypes() { BaseTurret::Fields(engine::ComponentRegistry::Register<E10Turret>("E10Turret")); }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE100TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E100Tank>("E100Tank"));
-}
+void RegisterE100TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E100Tank>("E100Tank")); }
 
 }  // namespace game

@@ -30,13 +30,10 @@ void E100Turret::FireAt(const engine::Vector3& targetPos) {
     });
     DelayAction(TurretShots::ServerDelay(2 * kBarrelInterval), [this] {
         CheckAndLockTarget();
-        TurretShots::SendShell(*this, thirdGunRoot.get(), thirdShellOriginRoot.get(), Config::ShellSpeed,
-                               shellDamage);
+        TurretShots::SendShell(*this, thirdGunRoot.get(), thirdShellOriginRoot.get(), Config::ShellSpeed, shellDamage);
     });
 }
 
-void RegisterE100TurretTypes() {
-    E100Turret::Fields(engine::ComponentRegistry::Register<E100Turret>("E100Turret"));
-}
+void RegisterE100TurretTypes() { E100Turret::Fields(engine::ComponentRegistry::Register<E100Turret>("E100Turret")); }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE101TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E101Tank>("E101Tank"));
-}
+void RegisterE101TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E101Tank>("E101Tank")); }
 
 }  // namespace game

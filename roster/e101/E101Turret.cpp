@@ -60,8 +60,6 @@ void E101Turret::FireAt(const engine::Vector3& targetPos) {
     TurretShots::SendShell(*this, gunRoot.get(), shellOriginRoot.get(), speed, shellDamage.Clone(multi));
 }
 
-void RegisterE101TurretTypes() {
-    E101Turret::Fields(engine::ComponentRegistry::Register<E101Turret>("E101Turret"));
-}
+void RegisterE101TurretTypes() { E101Turret::Fields(engine::ComponentRegistry::Register<E101Turret>("E101Turret")); }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE2TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E2Tank>("E2Tank"));
-}
+void RegisterE2TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E2Tank>("E2Tank")); }
 
 }  // namespace game

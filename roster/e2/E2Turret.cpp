@@ -25,8 +25,6 @@ void E2Turret::FireAt(const engine::Vector3& targetPos) {
     });
 }
 
-void RegisterE2TurretTypes() {
-    E2Turret::Fields(engine::ComponentRegistry::Register<E2Turret>("E2Turret"));
-}
+void RegisterE2TurretTypes() { E2Turret::Fields(engine::ComponentRegistry::Register<E2Turret>("E2Turret")); }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE3TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E3Tank>("E3Tank"));
-}
+void RegisterE3TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E3Tank>("E3Tank")); }
 
 }  // namespace game

@@ -52,8 +52,6 @@ void E3Turret::OnDead() {
     aniController.Pause();
 }
 
-void RegisterE3TurretTypes() {
-    BaseTurret::Fields(engine::ComponentRegistry::Register<E3Turret>("E3Turret"));
-}
+void RegisterE3TurretTypes() { BaseTurret::Fields(engine::ComponentRegistry::Register<E3Turret>("E3Turret")); }
 
 }  // namespace game

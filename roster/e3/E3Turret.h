@@ -9,7 +9,7 @@ namespace game {
 
 class E3Turret : public BaseTurret {
 public:
-    static constexpr float kMinUpDot = 0.9f;  // dot(turret up, world up) must exceed it to fire
+    static constexpr float kMinUpDot = 0.9f;    // dot(turret up, world up) must exceed it to fire
     static constexpr float kPlayBackAfter = 2;  // seconds the launcher stays up after its clip
 
     // Takes the first animation below the turret as the launcher's.

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE4TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E4Tank>("E4Tank"));
-}
+void RegisterE4TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E4Tank>("E4Tank")); }
 
 }  // namespace game

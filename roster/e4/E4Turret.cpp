@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE4TurretTypes() {
-    LaserTurret::Fields(engine::ComponentRegistry::Register<E4Turret>("E4Turret"));
-}
+void RegisterE4TurretTypes() { LaserTurret::Fields(engine::ComponentRegistry::Register<E4Turret>("E4Turret")); }
 
 }  // namespace game

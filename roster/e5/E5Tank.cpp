@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE5TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E5Tank>("E5Tank"));
-}
+void RegisterE5TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E5Tank>("E5Tank")); }
 
 }  // namespace game

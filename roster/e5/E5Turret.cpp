@@ -43,8 +43,6 @@ bool E5Turret::IfTargetInViewField(BaseLifeObject* t) {
     return engine::Vector3::Distance(body->Center(), t->Center()) < viewFieldDistance;
 }
 
-void RegisterE5TurretTypes() {
-    ArtilleryTurret::Fields(engine::ComponentRegistry::Register<E5Turret>("E5Turret"));
-}
+void RegisterE5TurretTypes() { ArtilleryTurret::Fields(engine::ComponentRegistry::Register<E5Turret>("E5Turret")); }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE6TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E6Tank>("E6Tank"));
-}
+void RegisterE6TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E6Tank>("E6Tank")); }
 
 }  // namespace game

@@ -11,8 +11,6 @@ void E6Turret::FireAt(const engine::Vector3& targetPos) {
     TurretShots::SendShell(*this, gunRoot.get(), shellOriginRoot.get(), Config::FastShellSpeed, shellDamage);
 }
 
-void RegisterE6TurretTypes() {
-    BaseTurret::Fields(engine::ComponentRegistry::Register<E6Turret>("E6Turret"));
-}
+void RegisterE6TurretTypes() { BaseTurret::Fields(engine::ComponentRegistry::Register<E6Turret>("E6Turret")); }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE7TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E7Tank>("E7Tank"));
-}
+void RegisterE7TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E7Tank>("E7Tank")); }
 
 }  // namespace game

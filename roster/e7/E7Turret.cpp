@@ -36,9 +36,8 @@ void E7Turret::FireAt(const engine::Vector3& targetPos) {
     SetExplosionObjectCommand(ShellType(), Xtension::GetMsgBytes(firstCmd), shellDamage);
     const engine::Transform& second = secondShellRoot ? *secondShellRoot : transform();
     ssCommand = MissileCommand(frame, GetOriginPos(second), f, targetPos);
-    DelayAction(kSecondMissileDelay, [this] {
-        SetExplosionObjectCommand(ShellType(), Xtension::GetMsgBytes(ssCommand), shellDamage);
-    });
+    DelayAction(kSecondMissileDelay,
+                [this] { SetExplosionObjectCommand(ShellType(), Xtension::GetMsgBytes(ssCommand), shellDamage); });
 }
 
 void E7Turret::OnPutOnOtherTankBody() {
@@ -47,8 +46,6 @@ void E7Turret::OnPutOnOtherTankBody() {
     dBody.Reset();
 }
 
-void RegisterE7TurretTypes() {
-    E7Turret::Fields(engine::ComponentRegistry::Register<E7Turret>("E7Turret"));
-}
+void RegisterE7TurretTypes() { E7Turret::Fields(engine::ComponentRegistry::Register<E7Turret>("E7Turret")); }
 
 }  // namespace game

@@ -10,8 +10,8 @@ namespace game {
 class E7Turret : public BaseTurret {
 public:
     static constexpr float kSecondMissileDelay = 0.5f;  // seconds
-    static constexpr float kStopTime = 1;  // seconds the tank stands after a shot
-    static constexpr float kLaunchSpeed = 3;  // metres per second along the hull
+    static constexpr float kStopTime = 1;               // seconds the tank stands after a shot
+    static constexpr float kLaunchSpeed = 3;            // metres per second along the hull
 
     template <typename T>
     static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {

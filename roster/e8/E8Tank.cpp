@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE8TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E8Tank>("E8Tank"));
-}
+void RegisterE8TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E8Tank>("E8Tank")); }
 
 }  // namespace game

@@ -45,8 +45,6 @@ void E8Turret::PlayNextEffect() {
     if (baseFX) baseFX->StartFX();
 }
 
-void RegisterE8TurretTypes() {
-    E8Turret::Fields(engine::ComponentRegistry::Register<E8Turret>("E8Turret"));
-}
+void RegisterE8TurretTypes() { E8Turret::Fields(engine::ComponentRegistry::Register<E8Turret>("E8Turret")); }
 
 }  // namespace game

@@ -11,7 +11,7 @@ namespace game {
 class E8Turret : public BaseTurret {
 public:
     static constexpr float kBurstInterval = 0.4f;  // seconds between shells
-    static constexpr float kAimDistance = 10;  // metres of the aim vector
+    static constexpr float kAimDistance = 10;      // metres of the aim vector
     static constexpr float kEffectSideOffset = 2;  // the third effect's pose, not the shells' offset
 
     template <typename T>

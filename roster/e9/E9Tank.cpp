@@ -4,8 +4,6 @@
 
 namespace game {
 
-void RegisterE9TankTypes() {
-    BaseTankBody::Fields(engine::ComponentRegistry::Register<E9Tank>("E9Tank"));
-}
+void RegisterE9TankTypes() { BaseTankBody::Fields(engine::ComponentRegistry::Register<E9Tank>("E9Tank")); }
 
 }  // namespace game

@@ -5,8 +5,6 @@
 
 namespace game {
 
-void RegisterE9TurretTypes() {
-    BaseTurret::Fields(engine::ComponentRegistry::Register<E9Turret>("E9Turret"));
-}
+void RegisterE9TurretTypes() { BaseTurret::Fields(engine::ComponentRegistry::Register<E9Turret>("E9Turret")); }
 
 }  // namespace game

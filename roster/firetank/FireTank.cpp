@@ -70,8 +70,6 @@ void FireTank::ResetAnimation() {
     SkillTankBody::ResetAnimation();
 }
 
-void RegisterFireTankTypes() {
-    FireTank::Fields(engine::ComponentRegistry::Register<FireTank>("FireTank"));
-}
+void RegisterFireTankTypes() { FireTank::Fields(engine::ComponentRegistry::Register<FireTank>("FireTank")); }
 
 }  // namespace game

@@ -101,8 +101,8 @@ void FireTankFireSystemController::Burn(engine::Collider& other) {
     if (!damageSource) damageSource = &own->entity();
 
     const float now = engine::Time::time();
-    auto it = std::find_if(targetTankPool.begin(), targetTankPool.end(),
-                           [&](const Burnt& b) { return b.target == target; });
+    auto it =
+        std::find_if(targetTankPool.begin(), targetTankPool.end(), [&](const Burnt& b) { return b.target == target; });
     if (it == targetTankPool.end()) {
         targetTankPool.push_back({target, now});
     } else if (now - it->time >= kBurnInterval) {

@@ -90,12 +90,12 @@ void FireTankFlySystemController::OnDead() {
 
 void RegisterFireTankFlySystemControllerTypes() {
     engine::ComponentRegistry::Register<FireTankFlySystemController>("FireTankFlySystemController")
-                             .Field("fireTankBody", &FireTankFlySystemController::fireTankBody)
-                             .Field("animationCpnt", &FireTankFlySystemController::animationCpnt)
-                             .Field("audioSource", &FireTankFlySystemController::audioSource)
-                             .Field("jumpSound", &FireTankFlySystemController::jumpSound)
-                             .Field("h", &FireTankFlySystemController::h)
-                             .Field("maxV", &FireTankFlySystemController::maxV);
+        .Field("fireTankBody", &FireTankFlySystemController::fireTankBody)
+        .Field("animationCpnt", &FireTankFlySystemController::animationCpnt)
+        .Field("audioSource", &FireTankFlySystemController::audioSource)
+        .Field("jumpSound", &FireTankFlySystemController::jumpSound)
+        .Field("h", &FireTankFlySystemController::h)
+        .Field("maxV", &FireTankFlySystemController::maxV);
 }
 
 }  // namespace game

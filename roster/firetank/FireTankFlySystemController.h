@@ -19,11 +19,11 @@ class FireTank;
 
 class FireTankFlySystemController : public SkillController {
 public:
-    static constexpr float kLaunchDelay = 0.2f;     // seconds from activation to launch
-    static constexpr float kBalanceTime = 0.857f;   // seconds of the upright pull
+    static constexpr float kLaunchDelay = 0.2f;    // seconds from activation to launch
+    static constexpr float kBalanceTime = 0.857f;  // seconds of the upright pull
     static constexpr float kBalanceTorque = 20.0f;
     static constexpr float kLandedAngularDrag = 0.05f;
-    static constexpr float kCloseAfter = 2.0f;      // seconds the jets stay open
+    static constexpr float kCloseAfter = 2.0f;  // seconds the jets stay open
 
     void FixedUpdate() override;
 
@@ -41,8 +41,8 @@ public:
     engine::Handle<engine::Animation> animationCpnt;  // "OpenFlySystem", "CloseFlySystem"
     engine::Handle<engine::AudioSource> jumpSound;    // the entity's second sound source
     engine::Handle<engine::AudioSource> audioSource;  // the opening sound
-    float h = 6.0f;      // apex above the start, metres
-    float maxV = 10.6f;  // cap of the horizontal launch speed, m/s
+    float h = 6.0f;                                   // apex above the start, metres
+    float maxV = 10.6f;                               // cap of the horizontal launch speed, m/s
 
     // state
     engine::Vector3 cacheFlyToPoint;

@@ -15,7 +15,7 @@ void FireTankTurret::ActivateFlameSystem() {
 
 void RegisterFireTankTurretTypes() {
     BaseTurret::Fields(engine::ComponentRegistry::Register<FireTankTurret>("FireTankTurret"))
-                             .Field("fireSystemController", &FireTankTurret::fireSystemController);
+        .Field("fireSystemController", &FireTankTurret::fireSystemController);
 }
 
 }  // namespace game

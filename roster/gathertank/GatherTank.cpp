@@ -88,8 +88,7 @@ void GatherTank::RackSequence(bool launch) {
         for (int f : kLaunchFrames) After(AniFrames(f), [this] { LaunchBVRMissile(); });
     }
     disableMissileMeshCount = 0;
-    for (int f : kLaunchFrames)
-        After(AniFrames(f + Config::CachedDelayCount()), [this] { DelayDisableMissileMesh(); });
+    for (int f : kLaunchFrames) After(AniFrames(f + Config::CachedDelayCount()), [this] { DelayDisableMissileMesh(); });
     After(AniFrames(kCloseFrame), [this] { CloseBVRAnimation(); });
 }
 
@@ -106,7 +105,8 @@ void GatherTank::LaunchBVRMissile() {
         const size_t index = static_cast<size_t>(2 * luanchCount + i);
         engine::Transform* root = index < bvrMissileRoots.size() ? bvrMissileRoots[index].get() : nullptr;
         const engine::Vector3 origin = root ? root->position() : here;
-        const MissileCommand cmd(NetFrame::TurretDelayedFrame(), origin, backward, i == 0 ? beyond + side : beyond - side);
+        const MissileCommand cmd(NetFrame::TurretDelayedFrame(), origin, backward,
+                                 i == 0 ? beyond + side : beyond - side);
         S2C_SendExploObjectCommand(ExplosionObjectType::BVRMissile, Xtension::GetMsgBytes(cmd), bvrMissileDamage);
     }
     luanchCount += 1;
@@ -116,8 +116,7 @@ void GatherTank::DelayDisableMissileMesh() {
     if (!enabled()) return;
     for (int i = 0; i < 2; ++i) {
         const size_t index = static_cast<size_t>(2 * disableMissileMeshCount + i);
-        if (index < bvrMissileRoots.size() && bvrMissileRoots[index])
-            bvrMissileRoots[index]->entity().SetActive(false);
+        if (index < bvrMissileRoots.size() && bvrMissileRoots[index]) bvrMissileRoots[index]->entity().SetActive(false);
     }
     disableMissileMeshCount += 1;
 }
@@ -192,8 +191,6 @@ void GatherTank::Play(engine::AudioSource* s) {
     if (s) s->Play();
 }
 
-void RegisterGatherTankTypes() {
-    GatherTank::Fields(engine::ComponentRegistry::Register<GatherTank>("GatherTank"));
-}
+void RegisterGatherTankTypes() { GatherTank::Fields(engine::ComponentRegistry::Register<GatherTank>("GatherTank")); }
 
 }  // namespace game

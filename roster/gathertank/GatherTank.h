@@ -27,8 +27,8 @@ public:
     static constexpr int kOpenBoxFrames[] = {20, 28, 36, 104, 112, 120};
     static constexpr int kLaunchFrames[] = {40, 48, 56};
     static constexpr int kCloseFrame = 104;
-    static constexpr float kBeyondTarget = 100.0f;  // metres past the aimed point
-    static constexpr float kPairSpread = 0.885f;    // metres to either side
+    static constexpr float kBeyondTarget = 100.0f;   // metres past the aimed point
+    static constexpr float kPairSpread = 0.885f;     // metres to either side
     static constexpr float kGatherSoundLead = 0.3f;  // seconds before the gather
     static constexpr float kGatherHold = 1.0f;       // seconds after it
     static constexpr float kShowDuration = 5.0f;     // seconds, in the garage

@@ -16,7 +16,6 @@
 namespace game {
 namespace {
 
-
 const engine::Vector3 kFrontOpen{0, 0.3f, 0.9f};
 const engine::Vector3 kFrontClosed{0, 0.3f, 0};
 
@@ -25,10 +24,8 @@ bool Finite(const engine::Vector3& p) { return std::isfinite(p.x) && std::isfini
 
 }  // namespace
 
-const netcode::RemoteCallId KongFuTank::kCmdSendCombo =
-    netcode::RemoteCalls::IdOf("KongFuTank", "CmdSendCombo");
-const netcode::RemoteCallId KongFuTank::kRpcSendCombo =
-    netcode::RemoteCalls::IdOf("KongFuTank", "RpcSendCombo");
+const netcode::RemoteCallId KongFuTank::kCmdSendCombo = netcode::RemoteCalls::IdOf("KongFuTank", "CmdSendCombo");
+const netcode::RemoteCallId KongFuTank::kRpcSendCombo = netcode::RemoteCalls::IdOf("KongFuTank", "RpcSendCombo");
 
 BaseKongFu* KongFuTank::Core() const { return kongFuTankTurret ? kongFuTankTurret->kongfu.get() : nullptr; }
 

@@ -44,7 +44,7 @@ void KongFuTankRedLight::SetColor(float scale) {
 
 void RegisterKongFuTankRedLightTypes() {
     engine::ComponentRegistry::Register<KongFuTankRedLight>("KongFuTankRedLight")
-                             .Field("render", &KongFuTankRedLight::render);
+        .Field("render", &KongFuTankRedLight::render);
 }
 
 }  // namespace game

@@ -16,18 +16,17 @@ namespace {
 using C = KongFuPunchColor;
 using S = KongFuPunchFXSize;
 
-
 }  // namespace
 
 void KongFu_YongChun::AddKongFuComboFn() {
     using Fn = engine::Routine (KongFu_YongChun::*)(engine::Vector3);
     const std::pair<const char*, Fn> table[] = {
-        {"1313", &KongFu_YongChun::Combo_1313}, {"1213", &KongFu_YongChun::Combo_1213},
-        {"23", &KongFu_YongChun::Combo_23},     {"013", &KongFu_YongChun::Combo_013},
-        {"213", &KongFu_YongChun::Combo_213},   {"123", &KongFu_YongChun::Combo_123},
-        {"203", &KongFu_YongChun::Combo_203},   {"12", &KongFu_YongChun::Combo_12},
-        {"02", &KongFu_YongChun::Combo_02},     {"021", &KongFu_YongChun::Combo_021},
-        {"031", &KongFu_YongChun::Combo_031},   {"1212", &KongFu_YongChun::Combo_1212},
+        {"1313", &KongFu_YongChun::Combo_1313},     {"1213", &KongFu_YongChun::Combo_1213},
+        {"23", &KongFu_YongChun::Combo_23},         {"013", &KongFu_YongChun::Combo_013},
+        {"213", &KongFu_YongChun::Combo_213},       {"123", &KongFu_YongChun::Combo_123},
+        {"203", &KongFu_YongChun::Combo_203},       {"12", &KongFu_YongChun::Combo_12},
+        {"02", &KongFu_YongChun::Combo_02},         {"021", &KongFu_YongChun::Combo_021},
+        {"031", &KongFu_YongChun::Combo_031},       {"1212", &KongFu_YongChun::Combo_1212},
         {"213213", &KongFu_YongChun::Combo_213213},
     };
     for (const auto& entry : table) {
@@ -300,9 +299,9 @@ void KongFu_YongChun::ResetTransFX() { PlayerAni("idle"); }
 
 void RegisterKongFu_YongChunTypes() {
     engine::ComponentRegistry::Register<KongFu_YongChun>("KongFu_YongChun")
-                             .Field("boxCollider", &BaseKongFu::boxCollider)
-                             .Field("punchFXCtrl", &BaseKongFu::punchFXCtrl)
-                             .Field("riotFX", &BaseKongFu::riotFX);
+        .Field("boxCollider", &BaseKongFu::boxCollider)
+        .Field("punchFXCtrl", &BaseKongFu::punchFXCtrl)
+        .Field("riotFX", &BaseKongFu::riotFX);
 }
 
 }  // namespace game

@@ -15,7 +15,7 @@ namespace game {
 class KongFu_YongChun : public BaseKongFu {
 public:
     static constexpr int32_t kAmmunition = 7300;  // KF_YONGCHUN_DORVAN
-    static constexpr float kShowSeconds = 0.1f;  // the garage show's delay before its animation
+    static constexpr float kShowSeconds = 0.1f;   // the garage show's delay before its animation
 
     void AddKongFuComboFn() override;
     void BaseAttack() override;

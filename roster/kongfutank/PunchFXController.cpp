@@ -57,7 +57,7 @@ void PunchFXController::Update() {
 
 void RegisterPunchFXControllerTypes() {
     engine::ComponentRegistry::Register<PunchFXController>("PunchFXController")
-                             .Field("punchFXTemplate", &PunchFXController::punchFXTemplate);
+        .Field("punchFXTemplate", &PunchFXController::punchFXTemplate);
 }
 
 }  // namespace game

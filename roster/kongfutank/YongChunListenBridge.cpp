@@ -59,13 +59,14 @@ void YongChunListenBridgeController::SetListenBridge(NetTankBody& tank) {
         if (!lo || lo.get() == &tank) continue;
         auto* damper = lo->GetComponentInChildren<DamperBody>(true);
         if (!damper) continue;
-        if (YongChunListenBridgeObject* m = FreeMarker()) m->Activate(YongChunListenBridgeObject::kMarkSeconds, &damper->transform());
+        if (YongChunListenBridgeObject* m = FreeMarker())
+            m->Activate(YongChunListenBridgeObject::kMarkSeconds, &damper->transform());
     }
 }
 
 void RegisterYongChunListenBridgeTypes() {
     engine::ComponentRegistry::Register<YongChunListenBridgeObject>("YongChunListenBridgeObject")
-                         .Field("duration", &YongChunListenBridgeObject::duration);
+        .Field("duration", &YongChunListenBridgeObject::duration);
     engine::ComponentRegistry::Register<YongChunListenBridgeController>("YongChunListenBridgeController");
 }
 

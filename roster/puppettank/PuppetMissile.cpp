@@ -14,7 +14,8 @@ namespace {
 using engine::Vector3;
 }  // namespace
 
-const netcode::RemoteCallId PuppetMissile::kRpcSyncPuppetControl = netcode::RemoteCalls::IdOf("PuppetMissile", "RpcSyncPuppetControl");
+const netcode::RemoteCallId PuppetMissile::kRpcSyncPuppetControl =
+    netcode::RemoteCalls::IdOf("PuppetMissile", "RpcSyncPuppetControl");
 
 void PuppetMissile::InitMissile(const Vector3& originP, const Vector3& velo, const Vector3& targetP) {
     targetPosition = targetP;
@@ -53,7 +54,7 @@ void PuppetMissile::RpcSyncPuppetControl(engine::Vector2 sample, int32_t frame) 
 }
 
 void PuppetMissile::UserCode_RpcSyncPuppetControl(engine::Vector2 sample, int32_t frame) {
-    if (ServerActive()) return;  // the server took the sample itself
+    if (ServerActive()) return;                                        // the server took the sample itself
     if (!std::isfinite(sample.x) || !std::isfinite(sample.y)) return;  // would wreck the flight
     puppetHorizontalVec = sample;
     puppetControlFrame = frame;
@@ -96,8 +97,8 @@ void PuppetMissile::DisableAfterExplosion() {
 
 void RegisterPuppetMissileTypes() {
     PuppetMissile::Fields(engine::ComponentRegistry::Register<PuppetMissile>("PuppetMissile"));
-    netcode::RemoteCalls::RegisterRpc(
-    "PuppetMissile", "RpcSyncPuppetControl", &PuppetMissile::UserCode_RpcSyncPuppetControl);
+    netcode::RemoteCalls::RegisterRpc("PuppetMissile", "RpcSyncPuppetControl",
+                                      &PuppetMissile::UserCode_RpcSyncPuppetControl);
 }
 
 }  // namespace game

@@ -21,9 +21,9 @@ class NetTankBody;
 
 class PuppetMissile : public BaseMissile {
 public:
-    static constexpr int32_t kSampleWindow = 10;     // frames a sample applies after the one it was taken in
-    static constexpr float kForwardThrust = 4;       // m/s²
-    static constexpr float kClimbThrust = 20;        // m/s² at the aimed height's full pull
+    static constexpr int32_t kSampleWindow = 10;         // frames a sample applies after the one it was taken in
+    static constexpr float kForwardThrust = 4;           // m/s²
+    static constexpr float kClimbThrust = 20;            // m/s² at the aimed height's full pull
     static constexpr float kSteerPerSpeed = 10 * 0.05f;  // m/s² per m/s of speed
 
     template <typename T>

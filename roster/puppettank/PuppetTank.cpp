@@ -20,8 +20,10 @@ bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfini
 
 }  // namespace
 
-const netcode::RemoteCallId PuppetTank::kRpcSetClientPuppetTarget = netcode::RemoteCalls::IdOf("PuppetTank", "RpcSetClientPuppetTarget");
-const netcode::RemoteCallId PuppetTank::kRpcSetClientFlyBackState = netcode::RemoteCalls::IdOf("PuppetTank", "RpcSetClientFlyBackState");
+const netcode::RemoteCallId PuppetTank::kRpcSetClientPuppetTarget =
+    netcode::RemoteCalls::IdOf("PuppetTank", "RpcSetClientPuppetTarget");
+const netcode::RemoteCallId PuppetTank::kRpcSetClientFlyBackState =
+    netcode::RemoteCalls::IdOf("PuppetTank", "RpcSetClientFlyBackState");
 
 void PuppetTank::Start() {
     NetTankBody::Start();
@@ -123,10 +125,10 @@ void PuppetTank::UserCode_RpcSetClientFlyBackState() {
 
 void RegisterPuppetTankTypes() {
     PuppetTank::Fields(engine::ComponentRegistry::Register<PuppetTank>("PuppetTank"));
-    netcode::RemoteCalls::RegisterRpc(
-    "PuppetTank", "RpcSetClientPuppetTarget", &PuppetTank::UserCode_RpcSetClientPuppetTarget);
-    netcode::RemoteCalls::RegisterRpc(
-    "PuppetTank", "RpcSetClientFlyBackState", &PuppetTank::UserCode_RpcSetClientFlyBackState);
+    netcode::RemoteCalls::RegisterRpc("PuppetTank", "RpcSetClientPuppetTarget",
+                                      &PuppetTank::UserCode_RpcSetClientPuppetTarget);
+    netcode::RemoteCalls::RegisterRpc("PuppetTank", "RpcSetClientFlyBackState",
+                                      &PuppetTank::UserCode_RpcSetClientFlyBackState);
 }
 
 }  // namespace game

@@ -65,7 +65,8 @@ engine::Routine PuppetTankMissileController::Launch() {
         const MissileCommand leftCmd(NetFrame::TurretDelayedFrame(), left->position(), velocity, cacheTargetPos);
         const MissileCommand rightCmd(NetFrame::TurretDelayedFrame(), right->position(), velocity, cacheTargetPos);
         t->SetExplosionObjectCommand(ExplosionObjectType::PuppetMissile, Xtension::GetMsgBytes(leftCmd), missileDamage);
-        t->SetExplosionObjectCommand(ExplosionObjectType::PuppetMissile, Xtension::GetMsgBytes(rightCmd), missileDamage);
+        t->SetExplosionObjectCommand(ExplosionObjectType::PuppetMissile, Xtension::GetMsgBytes(rightCmd),
+                                     missileDamage);
     }
     ShowMissileMeshes(false);
 }

@@ -26,9 +26,9 @@ class PuppetTankTurret;
 
 class PuppetTankMissileController : public SkillController {
 public:
-    static constexpr float kHoldStill = 0.5f;     // seconds without moving, on the holder
-    static constexpr float kBoxOpen = 1.5f;       // seconds until the box closes
-    static constexpr float kLaunchSpeed = 3.0f;   // metres per second
+    static constexpr float kHoldStill = 0.5f;    // seconds without moving, on the holder
+    static constexpr float kBoxOpen = 1.5f;      // seconds until the box closes
+    static constexpr float kLaunchSpeed = 3.0f;  // metres per second
 
     void Start() override;
 

@@ -21,7 +21,6 @@ namespace {
 
 using engine::Vector3;
 
-
 engine::Transform* TurretTransform(NetTankBody* tank) {
     BaseTurret* t = tank ? tank->turret.get() : nullptr;
     return t ? &t->transform() : nullptr;
@@ -174,8 +173,8 @@ void PuppetTankPuppetController::StartPuppetControl() {
             fireSub_ = tank->onFireAt.Subscribe([this](Vector3 p) { OnPuppetTankFireAt(p); });
         }
         if (target)
-            targetDamageSub_ =
-                target->onGetDamageFromEntity.Subscribe([this](engine::Entity* s) { TargetTank_onGetDamageFromEntity(s); });
+            targetDamageSub_ = target->onGetDamageFromEntity.Subscribe(
+                [this](engine::Entity* s) { TargetTank_onGetDamageFromEntity(s); });
     }
     if (!target) return;
     holding_ = true;
@@ -317,11 +316,11 @@ void PuppetTankPuppetController::ShowMesh(bool show) {
 
 void RegisterPuppetTankPuppetControllerTypes() {
     engine::ComponentRegistry::Register<PuppetTankPuppetController>("PuppetTankPuppetController")
-                             .Field("aniController", &PuppetTankPuppetController::flightClip)
-                             .Field("puppetRopes", &PuppetTankPuppetController::puppetRopes)
-                             .Field("goToPosition", &PuppetTankPuppetController::goToPosition)
-                             .Field("goToRotation", &PuppetTankPuppetController::goToRotation)
-                             .Field("crossMeshes", &PuppetTankPuppetController::crossMeshes);
+        .Field("aniController", &PuppetTankPuppetController::flightClip)
+        .Field("puppetRopes", &PuppetTankPuppetController::puppetRopes)
+        .Field("goToPosition", &PuppetTankPuppetController::goToPosition)
+        .Field("goToRotation", &PuppetTankPuppetController::goToRotation)
+        .Field("crossMeshes", &PuppetTankPuppetController::crossMeshes);
 }
 
 }  // namespace game

@@ -28,8 +28,8 @@ void SpaceBomb::MUpdate() {
 
 void RegisterSpaceBombTypes() {
     ExplosionObject::Fields(engine::ComponentRegistry::Register<SpaceBomb>("SpaceBomb"))
-                             .Field("explosionTime", &SpaceBomb::explosionTime)
-                             .Field("model", &SpaceBomb::model);
+        .Field("explosionTime", &SpaceBomb::explosionTime)
+        .Field("model", &SpaceBomb::model);
 }
 
 }  // namespace game

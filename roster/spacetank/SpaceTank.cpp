@@ -237,8 +237,6 @@ engine::Quaternion SpaceTank::GetTransFixedRotation(const engine::Transform& a, 
     return GetTransFixedRotationWithUp(a, b.up());
 }
 
-void RegisterSpaceTankTypes() {
-    SpaceTank::Fields(engine::ComponentRegistry::Register<SpaceTank>("SpaceTank"));
-}
+void RegisterSpaceTankTypes() { SpaceTank::Fields(engine::ComponentRegistry::Register<SpaceTank>("SpaceTank")); }
 
 }  // namespace game

@@ -23,7 +23,7 @@
 namespace engine {
 class Rigidbody;
 class World;
-}
+}  // namespace engine
 
 namespace game {
 

@@ -18,9 +18,9 @@ public:
     static constexpr float kDiscLift = 0.01f;  // metres above each place, off the ground
 
     // Puts target at selfPos and selfTank at targetPos, with their rotations.
-    void ActiveExchange(engine::Transform& target, const engine::Vector3& targetPos, const engine::Quaternion& targetRot,
-                        engine::Transform& selfTank, const engine::Vector3& selfPos,
-                        const engine::Quaternion& selfRot);
+    void ActiveExchange(engine::Transform& target, const engine::Vector3& targetPos,
+                        const engine::Quaternion& targetRot, engine::Transform& selfTank,
+                        const engine::Vector3& selfPos, const engine::Quaternion& selfRot);
     // Destroys both wormhole discs.
     void OnDead() override;
 

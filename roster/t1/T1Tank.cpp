@@ -7,8 +7,8 @@
 
 namespace game {
 namespace {
-constexpr float kShowDuration = 5;        // seconds until the showcase may play again
-constexpr float kShowUnfoldAfter = 2;     // seconds in car form on the showcase
+constexpr float kShowDuration = 5;     // seconds until the showcase may play again
+constexpr float kShowUnfoldAfter = 2;  // seconds in car form on the showcase
 }  // namespace
 
 T1Turret* T1Tank::Turret() { return dynamic_cast<T1Turret*>(turret.get()); }
@@ -31,8 +31,6 @@ void T1Tank::ShowTransformFX() {
     SetShowedAfterSecond(kShowDuration);
 }
 
-void RegisterT1TankTypes() {
-    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T1Tank>("T1Tank"));
-}
+void RegisterT1TankTypes() { SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T1Tank>("T1Tank")); }
 
 }  // namespace game

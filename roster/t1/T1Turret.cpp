@@ -67,8 +67,6 @@ void T1Turret::OnDead() {
     aniController.Pause();
 }
 
-void RegisterT1TurretTypes() {
-    T1Turret::Fields(engine::ComponentRegistry::Register<T1Turret>("T1Turret"));
-}
+void RegisterT1TurretTypes() { T1Turret::Fields(engine::ComponentRegistry::Register<T1Turret>("T1Turret")); }
 
 }  // namespace game

@@ -63,8 +63,6 @@ void T100Gun::Update() {
 
 void T100Gun::Apply(float angle) { transform().SetLocalRotation(engine::Quaternion::Euler(angle, 0, 0)); }
 
-void RegisterT100GunTypes() {
-    T100Gun::Fields(engine::ComponentRegistry::Register<T100Gun>("T100Gun"));
-}
+void RegisterT100GunTypes() { T100Gun::Fields(engine::ComponentRegistry::Register<T100Gun>("T100Gun")); }
 
 }  // namespace game

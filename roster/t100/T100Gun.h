@@ -11,7 +11,7 @@ namespace game {
 
 class T100Gun : public TEngineBehaviour {
 public:
-    static constexpr float kRestRot = -15;  // degrees, the pose of the tank form
+    static constexpr float kRestRot = -15;     // degrees, the pose of the tank form
     static constexpr float kBackDuration = 1;  // seconds
 
     template <typename T>

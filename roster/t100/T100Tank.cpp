@@ -17,8 +17,10 @@ constexpr float kShowBackDelay = 9;  // seconds until the garage may show the ch
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-const netcode::RemoteCallId T100Tank::kCmdSendBattleShipGunCmd = netcode::RemoteCalls::IdOf("T100Tank", "CmdSendBattleShipGunCmd");
-const netcode::RemoteCallId T100Tank::kRpcSendBattleShipGunCmd = netcode::RemoteCalls::IdOf("T100Tank", "RpcSendBattleShipGunCmd");
+const netcode::RemoteCallId T100Tank::kCmdSendBattleShipGunCmd =
+    netcode::RemoteCalls::IdOf("T100Tank", "CmdSendBattleShipGunCmd");
+const netcode::RemoteCallId T100Tank::kRpcSendBattleShipGunCmd =
+    netcode::RemoteCalls::IdOf("T100Tank", "RpcSendBattleShipGunCmd");
 
 void T100Tank::InitTurret() {
     SingleSkillTankBody::InitTurret();
@@ -114,10 +116,10 @@ void T100Tank::UserCode_RpcSendBattleShipGunCmd(engine::Vector3 targetPos) {
 
 void RegisterT100TankTypes() {
     T100Tank::Fields(engine::ComponentRegistry::Register<T100Tank>("T100Tank"));
-    netcode::RemoteCalls::RegisterCommand(
-    "T100Tank", "CmdSendBattleShipGunCmd", &T100Tank::UserCode_CmdSendBattleShipGunCmd);
-    netcode::RemoteCalls::RegisterRpc(
-    "T100Tank", "RpcSendBattleShipGunCmd", &T100Tank::UserCode_RpcSendBattleShipGunCmd);
+    netcode::RemoteCalls::RegisterCommand("T100Tank", "CmdSendBattleShipGunCmd",
+                                          &T100Tank::UserCode_CmdSendBattleShipGunCmd);
+    netcode::RemoteCalls::RegisterRpc("T100Tank", "RpcSendBattleShipGunCmd",
+                                      &T100Tank::UserCode_RpcSendBattleShipGunCmd);
 }
 
 }  // namespace game

@@ -25,8 +25,8 @@ public:
     using BattleShipTransCmd = game::BattleShipTransCmd;
 
     static constexpr float kTankRotateThreshold = 10;  // degrees per movement step
-    static constexpr float kUprightY = 0.72f;  // least vertical part of the up vector to change into a ship
-    static constexpr float kLeastGunRecharge = 0.4f;  // of the battleship guns' recharge to use the skill
+    static constexpr float kUprightY = 0.72f;          // least vertical part of the up vector to change into a ship
+    static constexpr float kLeastGunRecharge = 0.4f;   // of the battleship guns' recharge to use the skill
 
     template <typename T>
     static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {

@@ -21,7 +21,7 @@ namespace {
 using engine::Vector3;
 
 constexpr float kShowBackDelay = 5;  // seconds of real time the garage shows the battleship
-constexpr float kNoSpeed = 50;  // m/s when no lob reaches the target
+constexpr float kNoSpeed = 50;       // m/s when no lob reaches the target
 
 float Thirtieths(int n) { return static_cast<float>(n) / 30.0f; }
 }  // namespace
@@ -134,8 +134,9 @@ void T100Turret::FireBattleShipGunAt(const Vector3& target) {
     startBattleShipTurretRot = true;
 
     const Vector3 p = transform().InverseTransformPoint(aim);
-    const Vector3 middle =
-        battleShipGunRoot2 ? transform().InverseTransformPoint(battleShipGunRoot2->transform().position()) : Vector3::zero;
+    const Vector3 middle = battleShipGunRoot2
+                               ? transform().InverseTransformPoint(battleShipGunRoot2->transform().position())
+                               : Vector3::zero;
     const Vector3 g = (Vector3(Vector3(p.x, 0, p.z).magnitude(), p.y, 0) - middle).normalized();
     for (T100Gun* gun : {battleShipGunRoot1.get(), battleShipGunRoot2.get(), battleShipGunRoot3.get()})
         if (gun) gun->LookTo(g, battleShipTurretRotateAimDuration);
@@ -276,8 +277,6 @@ void T100Turret::ResetTransFX() {
     StopAllCoroutines();
 }
 
-void RegisterT100TurretTypes() {
-    T100Turret::Fields(engine::ComponentRegistry::Register<T100Turret>("T100Turret"));
-}
+void RegisterT100TurretTypes() { T100Turret::Fields(engine::ComponentRegistry::Register<T100Turret>("T100Turret")); }
 
 }  // namespace game

@@ -26,18 +26,18 @@ namespace game {
 
 class T100Turret : public BaseTurret {
 public:
-    static constexpr float kSecondShotDelay = 0.4f;  // seconds, twin gun
-    static constexpr float kTransDuration = 3;  // seconds of a change of form
+    static constexpr float kSecondShotDelay = 0.4f;    // seconds, twin gun
+    static constexpr float kTransDuration = 3;         // seconds of a change of form
     static constexpr float kTurretSwingStart = 0.66f;  // seconds into the change forward
     static constexpr float kTurretSwingDuration = 1.66f;
     static constexpr float kOuterGunsDelay = 0.3f;  // seconds after the middle gun
-    static constexpr float kAimSettle = 0.2f;  // seconds after the aim before the volley
-    static constexpr float kAimLift = 4;  // metres above the target the aim point keeps at least
+    static constexpr float kAimSettle = 0.2f;       // seconds after the aim before the volley
+    static constexpr float kAimLift = 4;            // metres above the target the aim point keeps at least
     static constexpr float kBackRotateThreshold = 10;
     static constexpr float kShipRotateThreshold = 2;
     static constexpr float battleShipTurretRotateSpeed = 90;  // degrees per second
-    static constexpr float minRotateTime = 0.6f;  // seconds
-    static constexpr float minSpeed = 0.1f;  // m/s, bounds of the battleship shells' launch speed
+    static constexpr float minRotateTime = 0.6f;              // seconds
+    static constexpr float minSpeed = 0.1f;                   // m/s, bounds of the battleship shells' launch speed
     static constexpr float maxSpeed = 50;
 
     template <typename T>
@@ -135,8 +135,8 @@ public:
     engine::Vector3 fromForward;
     engine::Vector3 toForward;
 
-    int fireIndex = 0;  // which of the four volley kinds fires next
-    float origionSpeed = 0;  // the tank's base speed, kept while it is a battleship
+    int fireIndex = 0;          // which of the four volley kinds fires next
+    float origionSpeed = 0;     // the tank's base speed, kept while it is a battleship
     bool isTransState = false;  // true only in the battleship form
 
     // Raised with true when a change to the battleship begins, with false

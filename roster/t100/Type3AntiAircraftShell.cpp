@@ -56,7 +56,8 @@ void Type3AntiAircraftShell::ApplyTriggerExplosion() {
 }
 
 void RegisterType3AntiAircraftShellTypes() {
-    Type3AntiAircraftShell::Fields(engine::ComponentRegistry::Register<Type3AntiAircraftShell>("Type3AntiAircraftShell"));
+    Type3AntiAircraftShell::Fields(
+        engine::ComponentRegistry::Register<Type3AntiAircraftShell>("Type3AntiAircraftShell"));
 }
 
 }  // namespace game

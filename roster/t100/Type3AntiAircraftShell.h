@@ -42,7 +42,7 @@ public:
     float subShellDamageMulti = 1;  // each sub-shell's share of the carrier's damage
     bool manualControlExplosion = false;
     bool ifFixedShellSpeed = false;
-    float fixedShellSpeed = 8;  // m/s of the sub-shells when fixed
+    float fixedShellSpeed = 8;     // m/s of the sub-shells when fixed
     int rpcTriggerExploFrame = 0;  // steps a client waits on an explosion the server reported
 
     // state

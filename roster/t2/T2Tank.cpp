@@ -44,8 +44,6 @@ void T2Tank::ShowTransformFX() {
     SetShowedAfterSecond(t ? t->LaunchLength() : 0.0f);
 }
 
-void RegisterT2TankTypes() {
-    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T2Tank>("T2Tank"));
-}
+void RegisterT2TankTypes() { SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T2Tank>("T2Tank")); }
 
 }  // namespace game

@@ -71,8 +71,6 @@ void T2Turret::OnDead() {
     transAnimation.Pause();
 }
 
-void RegisterT2TurretTypes() {
-    T2Turret::Fields(engine::ComponentRegistry::Register<T2Turret>("T2Turret"));
-}
+void RegisterT2TurretTypes() { T2Turret::Fields(engine::ComponentRegistry::Register<T2Turret>("T2Turret")); }
 
 }  // namespace game

@@ -43,11 +43,11 @@ void T3ReflectPillarCtrl::SetColliderEnabled(bool on) {
 
 void RegisterT3ReflectPillarCtrlTypes() {
     engine::ComponentRegistry::Register<T3ReflectPillarCtrl>("T3ReflectPillarCtrl")
-                             .Field("flyOutObject", &T3ReflectPillarCtrl::flyOutObject)
-                             .Field("flyDuration", &T3ReflectPillarCtrl::flyDuration)
-                             .Field("systemOpenDuration", &T3ReflectPillarCtrl::systemOpenDuration)
-                             .Field("soundFX", &T3ReflectPillarCtrl::soundFX)
-                             .Field("capsuleCollider", &T3ReflectPillarCtrl::capsuleCollider);
+        .Field("flyOutObject", &T3ReflectPillarCtrl::flyOutObject)
+        .Field("flyDuration", &T3ReflectPillarCtrl::flyDuration)
+        .Field("systemOpenDuration", &T3ReflectPillarCtrl::systemOpenDuration)
+        .Field("soundFX", &T3ReflectPillarCtrl::soundFX)
+        .Field("capsuleCollider", &T3ReflectPillarCtrl::capsuleCollider);
 }
 
 }  // namespace game

@@ -55,8 +55,6 @@ void T3Tank::ResetAnimation() {
     }
 }
 
-void RegisterT3TankTypes() {
-    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T3Tank>("T3Tank"));
-}
+void RegisterT3TankTypes() { SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T3Tank>("T3Tank")); }
 
 }  // namespace game

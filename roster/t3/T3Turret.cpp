@@ -74,8 +74,6 @@ void T3Turret::OnDead() {
     if (T3ReflectPillarCtrl* pillar = Pillar()) pillar->OnTankDead();
 }
 
-void RegisterT3TurretTypes() {
-    T3Turret::Fields(engine::ComponentRegistry::Register<T3Turret>("T3Turret"));
-}
+void RegisterT3TurretTypes() { T3Turret::Fields(engine::ComponentRegistry::Register<T3Turret>("T3Turret")); }
 
 }  // namespace game

@@ -47,8 +47,8 @@ public:
     engine::Handle<LaserShell> laser2;
     engine::Handle<engine::Transform> shellOriginRoot2;
     engine::Handle<T3ReflectPillarCtrl> reflectPillarCtrl;  // on the turret's entity
-    float slowDownSpeed = 0.3f;  // the base speed while aiming at the pillar
-    float originSpeed = 0;       // the base speed saved by the slow-down
+    float slowDownSpeed = 0.3f;                             // the base speed while aiming at the pillar
+    float originSpeed = 0;                                  // the base speed saved by the slow-down
     bool speedDownSetted = false;
 
 private:

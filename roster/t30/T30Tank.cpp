@@ -48,8 +48,6 @@ void T30Tank::ResetAnimation() {
     if (auto* t30 = dynamic_cast<T30Turret*>(turret.get())) t30->ResetShow();
 }
 
-void RegisterT30TankTypes() {
-    T30Tank::Fields(engine::ComponentRegistry::Register<T30Tank>("T30Tank"));
-}
+void RegisterT30TankTypes() { T30Tank::Fields(engine::ComponentRegistry::Register<T30Tank>("T30Tank")); }
 
 }  // namespace game

@@ -73,8 +73,6 @@ void T30Turret::ResetShow() {
     if (radarAni.ani) radarAni.ResetToStart();
 }
 
-void RegisterT30TurretTypes() {
-    T30Turret::Fields(engine::ComponentRegistry::Register<T30Turret>("T30Turret"));
-}
+void RegisterT30TurretTypes() { T30Turret::Fields(engine::ComponentRegistry::Register<T30Turret>("T30Turret")); }
 
 }  // namespace game

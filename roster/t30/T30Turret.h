@@ -16,7 +16,7 @@ namespace game {
 
 class T30Turret : public ArtilleryTurret {
 public:
-    static constexpr float kSecondShotDelay = 0.4f;    // seconds
+    static constexpr float kSecondShotDelay = 0.4f;     // seconds
     static constexpr float kShowRadarBackAfter = 3.0f;  // real seconds, in the garage
 
     template <typename T>

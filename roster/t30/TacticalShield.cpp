@@ -83,12 +83,12 @@ void TacticalShield::PlaySound() {
 
 void RegisterTacticalShieldTypes() {
     engine::ComponentRegistry::Register<TacticalShield>("TacticalShield")
-                             .Field("tankBody", &TacticalShield::tankBody)
-                             .Field("tacticalShieldCollider", &TacticalShield::tacticalShieldCollider)
-                             .Field("shieldAnimation", &TacticalShield::shieldAnimationClip)
-                             .Field("audioSource", &TacticalShield::audioSource)
-                             .Field("goToPosition", &TacticalShield::goToPosition)
-                             .Field("goToRotation", &TacticalShield::goToRotation);
+        .Field("tankBody", &TacticalShield::tankBody)
+        .Field("tacticalShieldCollider", &TacticalShield::tacticalShieldCollider)
+        .Field("shieldAnimation", &TacticalShield::shieldAnimationClip)
+        .Field("audioSource", &TacticalShield::audioSource)
+        .Field("goToPosition", &TacticalShield::goToPosition)
+        .Field("goToRotation", &TacticalShield::goToRotation);
 }
 
 }  // namespace game

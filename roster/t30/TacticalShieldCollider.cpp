@@ -34,9 +34,9 @@ void TacticalShieldCollider::OnCollisionEnter(const engine::Collision& /*collisi
 
 void RegisterTacticalShieldColliderTypes() {
     engine::ComponentRegistry::Register<TacticalShieldCollider>("TacticalShieldCollider")
-                             .Field("boxCollider", &TacticalShieldCollider::boxCollider)
-                             .Field("shieldMesh", &TacticalShieldCollider::shieldMesh)
-                             .Field("reflectSound", &TacticalShieldCollider::reflectSound);
+        .Field("boxCollider", &TacticalShieldCollider::boxCollider)
+        .Field("shieldMesh", &TacticalShieldCollider::shieldMesh)
+        .Field("reflectSound", &TacticalShieldCollider::reflectSound);
 }
 
 }  // namespace game

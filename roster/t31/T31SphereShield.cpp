@@ -38,8 +38,8 @@ void T31SphereShield::OnDead() {
 
 void RegisterT31SphereShieldTypes() {
     engine::ComponentRegistry::Register<T31SphereShield>("T31SphereShield")
-                             .Field("tankBody", &T31SphereShield::tankBody)
-                             .Field("t31ShieldCollider", &T31SphereShield::t31ShieldCollider);
+        .Field("tankBody", &T31SphereShield::tankBody)
+        .Field("t31ShieldCollider", &T31SphereShield::t31ShieldCollider);
 }
 
 }  // namespace game

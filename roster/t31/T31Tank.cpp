@@ -97,8 +97,6 @@ void T31Tank::ResetAnimation() {
     if (shieldGeneratorAni.ani) shieldGeneratorAni.ResetToStart();
 }
 
-void RegisterT31TankTypes() {
-    T31Tank::Fields(engine::ComponentRegistry::Register<T31Tank>("T31Tank"));
-}
+void RegisterT31TankTypes() { T31Tank::Fields(engine::ComponentRegistry::Register<T31Tank>("T31Tank")); }
 
 }  // namespace game

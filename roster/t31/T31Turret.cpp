@@ -8,8 +8,6 @@ void T31Turret::ShowTransFX() {
     DelayAction(kShowPlayBackAfter, [this] { aniController.PlayBack(); });
 }
 
-void RegisterT31TurretTypes() {
-    BaseTurret::Fields(engine::ComponentRegistry::Register<T31Turret>("T31Turret"));
-}
+void RegisterT31TurretTypes() { BaseTurret::Fields(engine::ComponentRegistry::Register<T31Turret>("T31Turret")); }
 
 }  // namespace game

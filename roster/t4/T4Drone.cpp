@@ -98,7 +98,8 @@ engine::Routine T4Drone::FlyOutRoutine() {
         const float k = t / T2;
         transform().SetPosition(engine::Vector3::Lerp(from, targetPos, EaseInOut(k)));
         transform().SetRotation(engine::Quaternion::Euler(0, targetRot.y, 0));
-        if (engine::Transform* model = tiltRoot.get()) model->SetLocalRotation(engine::Quaternion::Euler(tilt * k, 0, 0));
+        if (engine::Transform* model = tiltRoot.get())
+            model->SetLocalRotation(engine::Quaternion::Euler(tilt * k, 0, 0));
     }
     SetMirror(true);
 }
@@ -161,13 +162,13 @@ void T4Drone::UpdateRotors(float dt) {
 
 void RegisterT4DroneTypes() {
     engine::ComponentRegistry::Register<T4Drone>("T4Drone")
-                             .Field("boxCollider", &T4Drone::boxCollider)
-                             .Field("flAxis", &T4Drone::flAxis)
-                             .Field("frAxis", &T4Drone::frAxis)
-                             .Field("blAxis", &T4Drone::blAxis)
-                             .Field("brAxis", &T4Drone::brAxis)
-                             .Field("tiltRoot", &T4Drone::tiltRoot)
-                             .Field("droneTakeOffSound", &T4Drone::droneTakeOffSound);
+        .Field("boxCollider", &T4Drone::boxCollider)
+        .Field("flAxis", &T4Drone::flAxis)
+        .Field("frAxis", &T4Drone::frAxis)
+        .Field("blAxis", &T4Drone::blAxis)
+        .Field("brAxis", &T4Drone::brAxis)
+        .Field("tiltRoot", &T4Drone::tiltRoot)
+        .Field("droneTakeOffSound", &T4Drone::droneTakeOffSound);
 }
 
 }  // namespace game

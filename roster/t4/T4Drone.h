@@ -18,13 +18,13 @@ namespace game {
 
 class T4Drone : public TankSubObject {
 public:
-    static constexpr float H = 6;              // climb height, metres
-    static constexpr float T1 = 0.5f;          // climb time, seconds
-    static constexpr float T2 = 1.6f;          // flight time, seconds
-    static constexpr float LIMIT_ROT_X = 15;   // forward tilt at full distance, degrees
-    static constexpr float LIMIT_D = 5;        // flight distance of full tilt, metres
-    static constexpr float FAN_ROT_SPEED = 1800;  // degrees per second
-    static constexpr float FAN_ADD_SPEED = 1440;  // rotor speed change per late frame
+    static constexpr float H = 6;                  // climb height, metres
+    static constexpr float T1 = 0.5f;              // climb time, seconds
+    static constexpr float T2 = 1.6f;              // flight time, seconds
+    static constexpr float LIMIT_ROT_X = 15;       // forward tilt at full distance, degrees
+    static constexpr float LIMIT_D = 5;            // flight distance of full tilt, metres
+    static constexpr float FAN_ROT_SPEED = 1800;   // degrees per second
+    static constexpr float FAN_ADD_SPEED = 1440;   // rotor speed change per late frame
     static constexpr float kFanStartAfter = 0.4f;  // seconds into the climb
 
     // Leaves the mount and flies to P with heading E (Euler degrees);
@@ -41,7 +41,7 @@ public:
     void Start() override;
     void LateUpdate() override;
 
-    AnimationCtrl aniCtrl;  // the drone's unfolding
+    AnimationCtrl aniCtrl;                            // the drone's unfolding
     engine::Handle<engine::BoxCollider> boxCollider;  // the mirror, on only while hovering at its place
     engine::Handle<engine::Transform> flAxis, frAxis, blAxis, brAxis;  // rotors
     // What the forward tilt turns: the model, not the mirror, which stays
@@ -49,7 +49,7 @@ public:
     engine::Handle<engine::Transform> tiltRoot;
     engine::Handle<engine::AudioSource> droneTakeOffSound;
     engine::Vector3 targetPos;
-    engine::Vector3 targetRot;  // Euler degrees
+    engine::Vector3 targetRot;                    // Euler degrees
     engine::Handle<engine::Transform> planeRoot;  // the mount on the tank: its parent at start
     bool backState = false;
     bool startFan = false;

@@ -30,7 +30,7 @@ void T4Tank::Start() {
 T4Turret* T4Tank::t4Turret() { return dynamic_cast<T4Turret*>(turret.get()); }
 
 std::optional<T4Tank::DronePlace> T4Tank::DronePlaceFor(const engine::Vector3& p, const engine::Vector3& t,
-                                                         const engine::Vector3& tankForward) {
+                                                        const engine::Vector3& tankForward) {
     if (!Finite(t) || !Finite(p)) return std::nullopt;
     engine::Vector3 flat = t - p;
     flat.y = 0;
@@ -45,8 +45,9 @@ std::optional<T4Tank::DronePlace> T4Tank::DronePlaceFor(const engine::Vector3& p
         look = tankForward;
         look.y = 0;
     }
-    const engine::Vector3 E = look.magnitude() < 1e-5f ? engine::Vector3(0, 0, 0)
-                                                       : engine::Quaternion::LookRotation(look, engine::Vector3::up).eulerAngles();
+    const engine::Vector3 E = look.magnitude() < 1e-5f
+                                  ? engine::Vector3(0, 0, 0)
+                                  : engine::Quaternion::LookRotation(look, engine::Vector3::up).eulerAngles();
     return DronePlace{P, E};
 }
 
@@ -114,8 +115,6 @@ void T4Tank::ResetAnimation() {
     }
 }
 
-void RegisterT4TankTypes() {
-    SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T4Tank>("T4Tank"));
-}
+void RegisterT4TankTypes() { SingleSkillTankBody::Fields(engine::ComponentRegistry::Register<T4Tank>("T4Tank")); }
 
 }  // namespace game

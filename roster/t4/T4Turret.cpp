@@ -126,8 +126,6 @@ void T4Turret::OnPutOnOtherTankBody() {
     aniCtrl.ResetToStart();
 }
 
-void RegisterT4TurretTypes() {
-    T4Turret::Fields(engine::ComponentRegistry::Register<T4Turret>("T4Turret"));
-}
+void RegisterT4TurretTypes() { T4Turret::Fields(engine::ComponentRegistry::Register<T4Turret>("T4Turret")); }
 
 }  // namespace game

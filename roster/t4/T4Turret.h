@@ -29,9 +29,9 @@ class T4Turret : public LaserTurret {
 public:
     static constexpr float SPEED_UP_MULTI = 1.3f;
     static constexpr float SPEED_NORMAL_MULTI = 1;
-    static constexpr float kOpenTime = 0.33f;       // seconds of the launcher opening
-    static constexpr float kTurnTime = 2.1f;        // seconds of the turn towards the drone
-    static constexpr float kSettleTime = 0.2f;      // seconds between arriving and firing
+    static constexpr float kOpenTime = 0.33f;           // seconds of the launcher opening
+    static constexpr float kTurnTime = 2.1f;            // seconds of the turn towards the drone
+    static constexpr float kSettleTime = 0.2f;          // seconds between arriving and firing
     static constexpr int kSkillIgnoreSelfSegments = 2;  // up to the mirror and back down
 
     template <typename T>
@@ -67,7 +67,7 @@ public:
     engine::Handle<engine::Transform> laserRotateRoot1, laserRotateRoot2;  // the beam mounts
     engine::Handle<T4Drone> drone;
     engine::Handle<engine::Transform> reflectTrangle;  // faces the drone while it reflects
-    AnimationCtrl aniCtrl;  // the launcher: clip "Forward" opens, "Back" closes
+    AnimationCtrl aniCtrl;                             // the launcher: clip "Forward" opens, "Back" closes
 
 private:
     engine::Routine DroneSkill(engine::Vector3 P, engine::Vector3 E, float laserTime);

@@ -84,8 +84,6 @@ void T40Tank::ResetAnimation() {
     if (T40Turret* t = t40Turret()) t->aniCtrl.ResetToStart();
 }
 
-void RegisterT40TankTypes() {
-    T40Tank::Fields(engine::ComponentRegistry::Register<T40Tank>("T40Tank"));
-}
+void RegisterT40TankTypes() { T40Tank::Fields(engine::ComponentRegistry::Register<T40Tank>("T40Tank")); }
 
 }  // namespace game

@@ -19,8 +19,6 @@ void T40Turret::FireAt(const engine::Vector3& targetPos) {
 
 void T40Turret::TurretFX(const engine::Vector3& /*targetPos*/) { aniCtrl.PlayForward(); }
 
-void RegisterT40TurretTypes() {
-    E7Turret::Fields(engine::ComponentRegistry::Register<T40Turret>("T40Turret"));
-}
+void RegisterT40TurretTypes() { E7Turret::Fields(engine::ComponentRegistry::Register<T40Turret>("T40Turret")); }
 
 }  // namespace game

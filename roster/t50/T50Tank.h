@@ -48,7 +48,7 @@ public:
     engine::Handle<T50Turret> t50Turret;
     engine::Handle<engine::Animation> leftGunsAnimation, rightGunsAnimation;  // the template's
     AnimationCtrl leftGunsAni, rightGunsAni;
-    bool leftSideGun = true;  // the side the holder's next use fires
+    bool leftSideGun = true;      // the side the holder's next use fires
     int Skill1PropertyLevel = 0;  // read by the side-gun shells
 
 private:

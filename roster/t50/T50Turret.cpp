@@ -29,8 +29,6 @@ void T50Turret::RailGunFire() {
                    HullRight() * kRailSpeed, railGunFX.get());
 }
 
-void RegisterT50TurretTypes() {
-    T50Turret::Fields(engine::ComponentRegistry::Register<T50Turret>("T50Turret"));
-}
+void RegisterT50TurretTypes() { T50Turret::Fields(engine::ComponentRegistry::Register<T50Turret>("T50Turret")); }
 
 }  // namespace game

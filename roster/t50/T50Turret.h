@@ -15,7 +15,7 @@ public:
     static constexpr size_t MAX_TURRET_COUNT = 2;
     static constexpr float kRailGunAt = 4.0f / 3;  // seconds
     static constexpr float kRailSoundCues[] = {0.0f, 8.0f / 3};
-    static constexpr float kRailSpeed = 20;  // m/s out of the right flank
+    static constexpr float kRailSpeed = 20;              // m/s out of the right flank
     static constexpr float kMortarLift = 0.707f * 0.8f;  // of the mortar speed, along left + up
 
     template <typename T>

@@ -21,8 +21,6 @@ void T60Missile::ApplyBuffOnMakeDamageToBLOS(const std::vector<engine::Handle<Ba
     }
 }
 
-void RegisterT60MissileTypes() {
-    HomingMissile::Fields(engine::ComponentRegistry::Register<T60Missile>("T60Missile"));
-}
+void RegisterT60MissileTypes() { HomingMissile::Fields(engine::ComponentRegistry::Register<T60Missile>("T60Missile")); }
 
 }  // namespace game

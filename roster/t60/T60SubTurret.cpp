@@ -77,7 +77,8 @@ void T60SubTurret::TurretFX(const Vector3& relativePos) {
     RotateSubTurretAndGun(relativePos);
     if (BaseFX* fx = baseFX.get()) fx->StartFX();
     T60Turret* turret = Turret();
-    if (auto* hull = turret ? dynamic_cast<T60Tank*>(turret->TankBody()) : nullptr) hull->SetRecoilRotation(RecoilYaw());
+    if (auto* hull = turret ? dynamic_cast<T60Tank*>(turret->TankBody()) : nullptr)
+        hull->SetRecoilRotation(RecoilYaw());
 }
 
 float T60SubTurret::RecoilYaw() {
@@ -116,10 +117,10 @@ void T60SubTurret::RotateSubTurretAndGun(const Vector3& relativePos) {
 
 void RegisterT60SubTurretTypes() {
     engine::ComponentRegistry::Register<T60SubTurret>("T60SubTurret")
-                             .Field("turretID", &T60SubTurret::turretID)
-                             .Field("gunRoot", &T60SubTurret::gunRoot)
-                             .Field("shellOriginRoot", &T60SubTurret::shellOriginRoot)
-                             .Field("baseFX", &T60SubTurret::baseFX);
+        .Field("turretID", &T60SubTurret::turretID)
+        .Field("gunRoot", &T60SubTurret::gunRoot)
+        .Field("shellOriginRoot", &T60SubTurret::shellOriginRoot)
+        .Field("baseFX", &T60SubTurret::baseFX);
 }
 
 }  // namespace game

@@ -15,9 +15,9 @@ namespace {
 bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
-const netcode::RemoteCallId T60Tank::kCmdT60FireAt =
-    netcode::RemoteCalls::IdOf("T60Tank", "CmdT60FireAt");
-const netcode::RemoteCallId T60Tank::kRpcSendT60TurretFXCommand = netcode::RemoteCalls::IdOf("T60Tank", "RpcSendT60TurretFXCommand");
+const netcode::RemoteCallId T60Tank::kCmdT60FireAt = netcode::RemoteCalls::IdOf("T60Tank", "CmdT60FireAt");
+const netcode::RemoteCallId T60Tank::kRpcSendT60TurretFXCommand =
+    netcode::RemoteCalls::IdOf("T60Tank", "RpcSendT60TurretFXCommand");
 
 T60Turret* T60Tank::t60Turret() {
     if (!tempTurret_) tempTurret_ = dynamic_cast<T60Turret*>(turret.get());
@@ -149,8 +149,8 @@ void T60Tank::ResetAnimation() {
 void RegisterT60TankTypes() {
     T60Tank::Fields(engine::ComponentRegistry::Register<T60Tank>("T60Tank"));
     netcode::RemoteCalls::RegisterCommand("T60Tank", "CmdT60FireAt", &T60Tank::UserCode_CmdT60FireAt);
-    netcode::RemoteCalls::RegisterRpc(
-    "T60Tank", "RpcSendT60TurretFXCommand", &T60Tank::UserCode_RpcSendT60TurretFXCommand);
+    netcode::RemoteCalls::RegisterRpc("T60Tank", "RpcSendT60TurretFXCommand",
+                                      &T60Tank::UserCode_RpcSendT60TurretFXCommand);
 }
 
 }  // namespace game

@@ -21,9 +21,9 @@ class T60Turret;
 
 class T60Tank : public SingleSkillTankBody {
 public:
-    static constexpr float kMinUpY = 0.9f;  // the hull's up must stand higher to fire the skill
+    static constexpr float kMinUpY = 0.9f;          // the hull's up must stand higher to fire the skill
     static constexpr float kLateFireSlack = 0.15f;  // seconds of cooldown the server lets pass
-    static constexpr float kShowDuration = 6.0f;  // seconds, in the garage
+    static constexpr float kShowDuration = 6.0f;    // seconds, in the garage
 
     template <typename T>
     static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {

@@ -130,8 +130,6 @@ void T60Turret::ResetTransFX() {
     if (missileAniCtrl.ani) missileAniCtrl.ResetToStart();
 }
 
-void RegisterT60TurretTypes() {
-    T60Turret::Fields(engine::ComponentRegistry::Register<T60Turret>("T60Turret"));
-}
+void RegisterT60TurretTypes() { T60Turret::Fields(engine::ComponentRegistry::Register<T60Turret>("T60Turret")); }
 
 }  // namespace game

@@ -16,7 +16,8 @@ namespace {
 constexpr float kLobLift = 1.5f;  // upward part added to the unit direction to the target
 }  // namespace
 
-const std::array<engine::Vector2, T80SubExplosionObject::kMaxSubShells>& T80SubExplosionObject::ferdinandeTargetPoses() {
+const std::array<engine::Vector2, T80SubExplosionObject::kMaxSubShells>&
+T80SubExplosionObject::ferdinandeTargetPoses() {
     static const std::array<engine::Vector2, kMaxSubShells> poses{{
         {-2.4f, 2.2f},
         {0.02f, 2.8f},

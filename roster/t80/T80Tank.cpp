@@ -31,12 +31,9 @@ T80Tank::HitSide T80Tank::SideOf(const engine::Vector3& worldPoint) const {
 
 float T80Tank::InjuryFactorFor(HitSide side, bool destroyerForm) {
     switch (side) {
-        case HitSide::Front:
-            return destroyerForm ? TRANS_INJURY_FACTOR_FRONT : NORMAL_INJURY_FACTOR_FRONT;
-        case HitSide::Side:
-            return destroyerForm ? TRANS_INJURY_FACTOR_SIDE : NORMAL_INJURY_FACTOR_SIDE;
-        case HitSide::Back:
-            break;
+        case HitSide::Front: return destroyerForm ? TRANS_INJURY_FACTOR_FRONT : NORMAL_INJURY_FACTOR_FRONT;
+        case HitSide::Side: return destroyerForm ? TRANS_INJURY_FACTOR_SIDE : NORMAL_INJURY_FACTOR_SIDE;
+        case HitSide::Back: break;
     }
     return destroyerForm ? TRANS_INJURY_FACTOR_BACK : NORMAL_INJURY_FACTOR_BACK;
 }
@@ -83,8 +80,6 @@ void T80Tank::ResetAnimation() {
     if (T80Turret* t = t80Turret.get()) t->ResetTransFX();
 }
 
-void RegisterT80TankTypes() {
-    T80Tank::Fields(engine::ComponentRegistry::Register<T80Tank>("T80Tank"));
-}
+void RegisterT80TankTypes() { T80Tank::Fields(engine::ComponentRegistry::Register<T80Tank>("T80Tank")); }
 
 }  // namespace game

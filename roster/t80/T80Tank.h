@@ -60,8 +60,8 @@ public:
     void ShowTransformFX() override;
     void ResetAnimation() override;
 
-    engine::Handle<T80Turret> t80Turret;  // none when the turret is of another kind
-    bool transState = false;  // the destroyer form, as this peer knows it
+    engine::Handle<T80Turret> t80Turret;                // none when the turret is of another kind
+    bool transState = false;                            // the destroyer form, as this peer knows it
     engine::Handle<engine::LineRenderer> lineRenderer;  // the laser sight
 
 protected:

@@ -143,8 +143,6 @@ void T80Turret::ResetTransFX() {
     aniCtrl.ResetToStart();
 }
 
-void RegisterT80TurretTypes() {
-    T80Turret::Fields(engine::ComponentRegistry::Register<T80Turret>("T80Turret"));
-}
+void RegisterT80TurretTypes() { T80Turret::Fields(engine::ComponentRegistry::Register<T80Turret>("T80Turret")); }
 
 }  // namespace game

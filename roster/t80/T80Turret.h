@@ -17,11 +17,11 @@ namespace game {
 
 class T80Turret : public BaseTankDestroyerTurret {
 public:
-    static constexpr float FERDINANDE_SHELL_SPEED_MULTI = 1.2f;  // tank form
+    static constexpr float FERDINANDE_SHELL_SPEED_MULTI = 1.2f;        // tank form
     static constexpr float TRANS_FERDINANDE_SHELL_SPEED_MULTI = 1.8f;  // destroyer form
-    static constexpr float FORWARD_DELAY = 0.33f;  // seconds into the change forward: the gun swap
-    static constexpr float BACKWARD_DELAY = 1.54f;  // seconds into the change back: the gun swap
-    static constexpr float kSightLength = 100;  // metres drawn when the sight hits nothing
+    static constexpr float FORWARD_DELAY = 0.33f;                      // seconds into the change forward: the gun swap
+    static constexpr float BACKWARD_DELAY = 1.54f;                     // seconds into the change back: the gun swap
+    static constexpr float kSightLength = 100;                         // metres drawn when the sight hits nothing
 
     template <typename T>
     static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {

@@ -103,18 +103,18 @@ void QuantanTransSysCtrl::OnGetInBush(bool inBushNow) {
 
 void RegisterQuantanTransSysCtrlTypes() {
     engine::ComponentRegistry::Register<QuantanTransSysCtrl>("QuantanTransSysCtrl")
-                             .Field("inSysHook", &QuantanTransSysCtrl::inSysHook)
-                             .Field("inSysTrans", &QuantanTransSysCtrl::inSysTrans)
-                             .Field("inSysGoToPos", &QuantanTransSysCtrl::inSysGoToPos)
-                             .Field("inSysGoToRot", &QuantanTransSysCtrl::inSysGoToRot)
-                             .Field("inAniCtrl", &QuantanTransSysCtrl::inAnimation)
-                             .Field("outSysHook", &QuantanTransSysCtrl::outSysHook)
-                             .Field("outSysTrans", &QuantanTransSysCtrl::outSysTrans)
-                             .Field("outSysGoToPos", &QuantanTransSysCtrl::outSysGoToPos)
-                             .Field("outSysGoToRot", &QuantanTransSysCtrl::outSysGoToRot)
-                             .Field("outAniCtrl", &QuantanTransSysCtrl::outAnimation)
-                             .Field("quanTransSys", &QuantanTransSysCtrl::quanTransSys)
-                             .Field("quantumSysMeshes", &QuantanTransSysCtrl::quantumSysMeshes);
+        .Field("inSysHook", &QuantanTransSysCtrl::inSysHook)
+        .Field("inSysTrans", &QuantanTransSysCtrl::inSysTrans)
+        .Field("inSysGoToPos", &QuantanTransSysCtrl::inSysGoToPos)
+        .Field("inSysGoToRot", &QuantanTransSysCtrl::inSysGoToRot)
+        .Field("inAniCtrl", &QuantanTransSysCtrl::inAnimation)
+        .Field("outSysHook", &QuantanTransSysCtrl::outSysHook)
+        .Field("outSysTrans", &QuantanTransSysCtrl::outSysTrans)
+        .Field("outSysGoToPos", &QuantanTransSysCtrl::outSysGoToPos)
+        .Field("outSysGoToRot", &QuantanTransSysCtrl::outSysGoToRot)
+        .Field("outAniCtrl", &QuantanTransSysCtrl::outAnimation)
+        .Field("quanTransSys", &QuantanTransSysCtrl::quanTransSys)
+        .Field("quantumSysMeshes", &QuantanTransSysCtrl::quantumSysMeshes);
 }
 
 }  // namespace game

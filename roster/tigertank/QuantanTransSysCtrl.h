@@ -32,7 +32,7 @@ public:
     static constexpr float kFlyTime = 1;       // seconds out and back
     static constexpr float kOpenAfter = 1.5f;  // seconds from the command to the portals opening
     static constexpr float kOpenFor = 8;
-    static constexpr float kCloseFor = 0.5f;   // from closing to flying back
+    static constexpr float kCloseFor = 0.5f;  // from closing to flying back
 
     // Every peer: sends the portals out and runs the whole flow.
     void StartQuantanTransportSystem(const engine::Vector3& targetPos, const engine::Vector3& selfPos);

@@ -98,8 +98,6 @@ void TigerTank::PlayArmorAniBack() {
     if (engine::AudioSource* s = transSound.get()) s->Play();
 }
 
-void RegisterTigerTankTypes() {
-    TigerTank::Fields(engine::ComponentRegistry::Register<TigerTank>("TigerTank"));
-}
+void RegisterTigerTankTypes() { TigerTank::Fields(engine::ComponentRegistry::Register<TigerTank>("TigerTank")); }
 
 }  // namespace game

@@ -80,8 +80,8 @@ void TigerTankTurret::FireOne(int i) {
     const NetTankBody* body = TankBody();
     const engine::Vector3 up = body ? body->transform().up() : engine::Vector3::up;
     const engine::Vector3 direction = engine::Vector3::Cross(up, engine::Vector3::Cross(origin->forward(), up));
-    engine::Transform* root = origin->parent() && origin->parent()->parent() ? origin->parent()->parent()->parent()
-                                                                             : nullptr;
+    engine::Transform* root =
+        origin->parent() && origin->parent()->parent() ? origin->parent()->parent()->parent() : nullptr;
     const engine::Vector3 from = GetOriginPos(GetSuitShellOriginPos(root ? root : gunRoot.get(), origin));
     const ShellCommand cmd(NetFrame::TurretDelayedFrame(), from, direction.normalized() * kShellSpeed);
     SetExplosionObjectCommand(ExplosionObjectType::QuantumHighExplosive, Xtension::GetMsgBytes(cmd), quanDamage);

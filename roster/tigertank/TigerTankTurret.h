@@ -21,11 +21,11 @@ namespace game {
 class TigerTankTurret : public BaseTurret {
 public:
     static constexpr int kSalvoShells = 6;
-    static constexpr float kShotInterval = 0.2f;    // seconds between salvo shots
-    static constexpr float kAfterSalvo = 0.5f;      // seconds from the last shot's wait to closing
-    static constexpr float kShowOpenFor = 3;        // seconds the garage show stays open
+    static constexpr float kShotInterval = 0.2f;  // seconds between salvo shots
+    static constexpr float kAfterSalvo = 0.5f;    // seconds from the last shot's wait to closing
+    static constexpr float kShowOpenFor = 3;      // seconds the garage show stays open
     static constexpr float kShellSpeed = 12;
-    static constexpr float kRaise = 5;              // the salvo direction: (5 nx, 5, 5 nz)
+    static constexpr float kRaise = 5;  // the salvo direction: (5 nx, 5, 5 nz)
 
     WeaponType MyWeaponType() const override { return WeaponType::HeavyShellType; }
     float TurretHeight() const override { return 0.3884997f; }

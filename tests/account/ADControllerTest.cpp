@@ -84,8 +84,10 @@ TEST_F(ADControllerTest, TheFirstReadyModuleInRegistrationOrderShows) {
 TEST_F(ADControllerTest, OfTwoOverlappingRequestsOnlyTheSecondCallbackRunsOnce) {
     AddModule("A", true);
     std::vector<std::string> got;
-    ADController::ShowAD(ADType::RewardedVedio, [&](ADType, bool s) { got.push_back(std::string("first ") + (s ? "1" : "0")); });
-    ADController::ShowAD(ADType::RewardedVedio, [&](ADType, bool s) { got.push_back(std::string("second ") + (s ? "1" : "0")); });
+    ADController::ShowAD(ADType::RewardedVedio,
+                         [&](ADType, bool s) { got.push_back(std::string("first ") + (s ? "1" : "0")); });
+    ADController::ShowAD(ADType::RewardedVedio,
+                         [&](ADType, bool s) { got.push_back(std::string("second ") + (s ? "1" : "0")); });
     ADController::OnAdFnished(ADType::RewardedVedio, true);
     ADController::OnAdFnished(ADType::RewardedVedio, false);
     EXPECT_EQ(got, (std::vector<std::string>{"second 1"}));

@@ -72,7 +72,9 @@ class LogCapture {
 public:
     LogCapture() {
         engine::Debug::SetConsoleEnabled(false);
-        sub_ = DLoger::onLog().Subscribe([this](LogLevel level, const std::string& text) { lines.push_back({text, level}); });
+        sub_ = DLoger::onLog().Subscribe([this](LogLevel level, const std::string& text) {
+            lines.push_back({text, level});
+        });
     }
     ~LogCapture() { engine::Debug::SetConsoleEnabled(true); }
 

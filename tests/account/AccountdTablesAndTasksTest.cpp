@@ -64,7 +64,8 @@ TEST(AccountdProcess, ServesItsOwnTablesAndTheTasksFromThem) {
         EXPECT_EQ(TableReader::DefaultConfig().gift_box_daily_limit, 66);
         EXPECT_FALSE(LocalDBCtrl::HasKey("TABLE_Task")) << "the tables that agree are not sent";
 
-        ASSERT_TRUE(pumpUntil([] { return TNetworkManager::Logined() && TaskController::dicTaskGroup().size() == 20; }));
+        ASSERT_TRUE(
+            pumpUntil([] { return TNetworkManager::Logined() && TaskController::dicTaskGroup().size() == 20; }));
         for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
         TaskController::dicTaskGroup().clear();
     }

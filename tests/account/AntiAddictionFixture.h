@@ -114,11 +114,9 @@ protected:
     // The player document of a login with this band and today's seconds.
     static void LoadPlayer(int level, int playedSeconds) {
         JsonValue content = JsonValue::object();
-        content["player"] = JsonValue{{"id", 1},
-                                      {"ppw", "p"},
-                                      {"antiadi_level", level},
-                                      {"antiadi_today_game_time", playedSeconds}}
-                                .dump();
+        content["player"] =
+            JsonValue{{"id", 1}, {"ppw", "p"}, {"antiadi_level", level}, {"antiadi_today_game_time", playedSeconds}}
+                .dump();
         for (const char* g : {"tank", "shell", "friend", "task", "task_record"}) content[g] = "{}";
         ASSERT_TRUE(PlayerData::Singleton().InitByJsonString(content));
     }

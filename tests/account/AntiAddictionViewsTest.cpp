@@ -20,10 +20,8 @@ TEST_F(AntiAddictionViewsTest, TheTimeLimitViewShowsTheMinorsTextOrTheWayToVerif
         UserType type;
         bool minorsText, switchAccount, goToVerify;
     } cases[] = {
-        {UserType::Child, true, true, false},
-        {UserType::Teen, true, true, false},
-        {UserType::Young, true, true, false},
-        {UserType::Unknown, false, false, true},
+        {UserType::Child, true, true, false},  {UserType::Teen, true, true, false},
+        {UserType::Young, true, true, false},  {UserType::Unknown, false, false, true},
         {UserType::Adult, false, true, false},
     };
     for (const Case& c : cases) {

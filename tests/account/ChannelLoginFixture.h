@@ -90,14 +90,17 @@ protected:
         engine::WorldScope scope(*device);
         return host::HostActivity::Current();
     }
-    std::vector<std::string> HostCalls() { return OnDevice([] { return host::HostActivity::Current().CalledMethods(); }); }
+    std::vector<std::string> HostCalls() {
+        return OnDevice([] { return host::HostActivity::Current().CalledMethods(); });
+    }
     int HostCount(const std::string& method) {
         int n = 0;
         for (const auto& m : HostCalls()) n += m == method;
         return n;
     }
     // The host's callback to the channel controller's entity.
-    void Callback(const std::string& method, const std::string& argument, const std::string& entity = "ChannelController") {
+    void Callback(const std::string& method, const std::string& argument,
+                  const std::string& entity = "ChannelController") {
         OnDevice([&] { host::HostActivity::Current().SendCallback(entity, method, argument); });
         Frame();
     }

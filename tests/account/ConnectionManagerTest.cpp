@@ -154,16 +154,16 @@ TEST_F(ConnectionManagerTest, TheStartSceneLogsInOnlyWhenTold) {
 
 TEST_F(ConnectionManagerTest, ReachabilityIsAnnouncedOnceWhenTheManagerWakes) {
     std::vector<NetworkReachability> seen;
-    subs.push_back(TNetworkManager::onNetWorkStateChanged().Subscribe(
-        [&](NetworkReachability r) { seen.push_back(r); }));
+    subs.push_back(
+        TNetworkManager::onNetWorkStateChanged().Subscribe([&](NetworkReachability r) { seen.push_back(r); }));
     engine::Application::SetInternetReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
     ConnectFirst();
     EXPECT_EQ(TNetworkManager::instance(), manager);
     EXPECT_EQ(seen, std::vector<NetworkReachability>{NetworkReachability::ReachableViaCarrierDataNetwork});
 
     std::vector<NetworkReachability> late;
-    subs.push_back(TNetworkManager::onNetWorkStateChanged().Subscribe(
-        [&](NetworkReachability r) { late.push_back(r); }));
+    subs.push_back(
+        TNetworkManager::onNetWorkStateChanged().Subscribe([&](NetworkReachability r) { late.push_back(r); }));
     engine::Application::SetInternetReachability(NetworkReachability::ReachableViaLocalAreaNetwork);
     ASSERT_TRUE(PumpUntil([&] { return connects == 2; }));
     EXPECT_EQ(seen.size(), 1u);

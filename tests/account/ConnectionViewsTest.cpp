@@ -51,7 +51,9 @@ TEST_F(NetConnectionUITest, ShowsOneIconPerReachabilityAndOnlyOnAChange) {
         engine::Application::SetInternetReachability(c.start);
         engine::Entity* e = world.CreateEntity("NetIcon");
         auto* ui = e->AddComponent<NetConnectionUI>();
-        auto icon = [&](const char* name) { return world.CreateEntity(name, &e->transform())->AddComponent<engine::Image>(); };
+        auto icon = [&](const char* name) {
+            return world.CreateEntity(name, &e->transform())->AddComponent<engine::Image>();
+        };
         engine::Image* wifi = icon("wifi");
         engine::Image* cellular = icon("celluar");
         engine::Image* none = icon("disconnect");

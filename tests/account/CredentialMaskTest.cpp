@@ -41,7 +41,6 @@ TEST(CredentialMask, HidesCredentialValuesAtAnyDepthAndNothingElse) {
     }
 }
 
-
 TEST(CredentialMask, ALoggedBodyIsItsLengthAndABoundedEscapedMaskedPrefix) {
     struct Case {
         const char* label;
@@ -50,7 +49,8 @@ TEST(CredentialMask, ALoggedBodyIsItsLengthAndABoundedEscapedMaskedPrefix) {
     };
     const Case cases[] = {
         {"short body", R"({"0":1})", R"((7 bytes) {"0":1})"},
-        {"a forged line and colour", "{\"0\":\"a\nERROR fake\x1b[31m\"}", R"((25 bytes) {"0":"a\x0aERROR fake\x1b[31m"})"},
+        {"a forged line and colour", "{\"0\":\"a\nERROR fake\x1b[31m\"}",
+         R"((25 bytes) {"0":"a\x0aERROR fake\x1b[31m"})"},
         {"credential masked before the cut", R"({"ppw":"secret"})", R"((16 bytes) {"ppw":"***"})"},
         {"long body cut", std::string(1000, 'a'), "(1000 bytes) " + std::string(MAX_LOGGED_BODY, 'a') + "..."},
         {"a secret past the cut", std::string(300, ' ') + R"({"ppw":"secret"})",

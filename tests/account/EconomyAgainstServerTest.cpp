@@ -101,9 +101,7 @@ protected:
             return v.is_number_integer() ? v.get<int>() : 0;
         });
     }
-    int ServerCount(uint16_t id) {
-        return server->Count(id);
-    }
+    int ServerCount(uint16_t id) { return server->Count(id); }
 
     testsupport::TempDir phone;
     LocalEconomyService* service = nullptr;
@@ -132,10 +130,8 @@ TEST_F(EconomyAgainstServerTest, APurchasePushesTheNewCoinsBeforeItsSuccess) {
         int count;
     };
     const Case refused[] = {
-        {"too few coins", "store_cube_1", 2},
-        {"no such item", "store_nothing", 1},
-        {"no count", "store_cube_1", 0},
-        {"a huge count", "store_cube_1", 1000000},
+        {"too few coins", "store_cube_1", 2},     {"no such item", "store_nothing", 1},
+        {"no count", "store_cube_1", 0},          {"a huge count", "store_cube_1", 1000000},
         {"a negative count", "store_coin_1", -5},
     };
     for (const Case& c : refused) {
@@ -229,10 +225,12 @@ TEST_F(EconomyAgainstServerTest, TheDailyResetStartsTheGiftBoxCountAgain) {
 TEST_F(EconomyAgainstServerTest, AnExchangeCodeIsRedeemedOncePerPlayer) {
     {
         engine::WorldScope scope(serverWorld);
-        ASSERT_TRUE(service->AddExchangeCode("WELCOME", {"launch", true, std::nullopt, {{"coin", 100}, {"diamond", 5}}}));
+        ASSERT_TRUE(
+            service->AddExchangeCode("WELCOME", {"launch", true, std::nullopt, {{"coin", 100}, {"diamond", 5}}}));
         ASSERT_TRUE(service->AddExchangeCode("LAUNCH2", {"launch", true, std::nullopt, {{"coin", 100}}}));
         ASSERT_TRUE(service->AddExchangeCode("GIFT", {"", false, std::nullopt, {{"cube", 3}}}));
-        ASSERT_TRUE(service->AddExchangeCode("OLD", {"", false, STool::UtcNow() - std::chrono::hours(1), {{"coin", 9}}}));
+        ASSERT_TRUE(
+            service->AddExchangeCode("OLD", {"", false, STool::UtcNow() - std::chrono::hours(1), {{"coin", 9}}}));
         EXPECT_FALSE(service->AddExchangeCode(std::string(65, 'A'), {}));
     }
     struct Case {
@@ -270,7 +268,8 @@ TEST_F(EconomyAgainstServerTest, FreeRewardsKeepTheirDailyLimits) {
     const ConfigTableData& config = TableReader::DefaultConfig();
     // The free supply: multiplied for a watched advertisement, then the interval.
     const std::string got = AlertAfter([] { NetFreeSupplyModule::Instance()->RequestFreeSupply(true); });
-    EXPECT_NE(got.find(std::to_string(config.free_supply_coin_count * config.free_supply_multi)), std::string::npos) << got;
+    EXPECT_NE(got.find(std::to_string(config.free_supply_coin_count * config.free_supply_multi)), std::string::npos)
+        << got;
     EXPECT_EQ(AlertAfter([] { NetFreeSupplyModule::Instance()->RequestFreeSupply(false); }),
               OnDevice([] { return Localization::Get("Alt_Failed"); }))
         << "within the interval";
@@ -285,7 +284,8 @@ TEST_F(EconomyAgainstServerTest, FreeRewardsKeepTheirDailyLimits) {
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("签到完成返回信息：10"); })) << "already signed today";
     EXPECT_EQ(Mirror("sign_month_sign_num"), 1);
     // The next day the desktop advertisement is offered, watched and paid for.
-    EditPlayer([](auto& p) { p.record["sign_month_date"] = STool::ToMysqlTimeStr(STool::UtcNow() - std::chrono::hours(24)); });
+    EditPlayer(
+        [](auto& p) { p.record["sign_month_date"] = STool::ToMysqlTimeStr(STool::UtcNow() - std::chrono::hours(24)); });
     const int beforeAd = Mirror("coin");
     EXPECT_EQ(AlertAfter([] { NetSignRewardModule::Singleton()->RequestSignTodyWithAd(); }),
               NetSignRewardModule::kWatchQuery);
@@ -336,22 +336,30 @@ TEST_F(EconomyAgainstServerTest, ShellUpgradesAndSalesPayFromTheTables) {
     });
     const std::string succeeded = OnDevice([] { return Localization::Get("Alt_Succeeded"); });
     const std::string failed = OnDevice([] { return Localization::Get("Alt_Failed"); });
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HE); }), succeeded);
+    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HE); }),
+              succeeded);
     EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetShellData(ExplosionObjectType::HE).shell_level(); }), 1);
-    EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetShellData(ExplosionObjectType::HE).shell_frag_count(); }), 0);
+    EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetShellData(ExplosionObjectType::HE).shell_frag_count(); }),
+              0);
     EXPECT_EQ(Mirror("coin"), 5);
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HE); }), failed);
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HEAT); }), failed)
+    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HE); }),
+              failed);
+    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HEAT); }),
+              failed)
         << "not owned";
 
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, 5); }),
-              failed)
+    EXPECT_EQ(
+        AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, 5); }),
+        failed)
         << "more than it has";
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, -1); }),
-              failed);
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, 2); }),
-              succeeded);
-    EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetShellData(ExplosionObjectType::AP).shell_frag_count(); }), 1);
+    EXPECT_EQ(
+        AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, -1); }),
+        failed);
+    EXPECT_EQ(
+        AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, 2); }),
+        succeeded);
+    EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetShellData(ExplosionObjectType::AP).shell_frag_count(); }),
+              1);
     const auto* apCost = TableReader::ShellRarityCostRow(TableReader::ShellPropertiesRow(1102)->rarity_int);
     EXPECT_EQ(Mirror(apCost->sell_type.c_str()), (apCost->sell_type == "coin" ? 5 : 0) + 2 * apCost->sell_count);
     // A level the device would not ask for is refused by the server too.
@@ -364,8 +372,8 @@ TEST_F(EconomyAgainstServerTest, ShellUpgradesAndSalesPayFromTheTables) {
 TEST_F(EconomyAgainstServerTest, TankUpgradesFollowTheLevelRules) {
     EditPlayer([](auto& p) {
         p.record["diamond"] = 1000;
-        p.groups["tank"]["1"] = {{"tank_id", 1}, {"tank_level", 0}, {"health", 4}, {"armor", 5}, {"damage", 5},
-                                 {"inner_defence", 5}, {"components", 100}};
+        p.groups["tank"]["1"] = {{"tank_id", 1}, {"tank_level", 0},    {"health", 4},      {"armor", 5},
+                                 {"damage", 5},  {"inner_defence", 5}, {"components", 100}};
     });
     auto level = [&] { return Stored().groups["tank"]["1"].value("tank_level", -1); };
     OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankLevelByComponent(TankType::E1); });
@@ -375,34 +383,40 @@ TEST_F(EconomyAgainstServerTest, TankUpgradesFollowTheLevelRules) {
     OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankProperty(TankType::E1, TankProperty::Health); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("坦克升级属性失败:PropertyLevelReachMax"); }));
     OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankProperty(TankType::E1, TankProperty::Skill1); });
-    ASSERT_TRUE(PumpUntil([&] { return logs.Count("坦克升级属性失败:PropertyLevelReachMax") == 2; })) << "E1 has no skill";
+    ASSERT_TRUE(PumpUntil([&] { return logs.Count("坦克升级属性失败:PropertyLevelReachMax") == 2; }))
+        << "E1 has no skill";
     OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankLevelByComponent(TankType::E1); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("坦克升级成功"); }));
     EXPECT_EQ(level(), 1);
     const auto* row = TableReader::TankPropertiesRow(1);
     const auto* step = TableReader::TankUpgradeCostRow(0);
     EXPECT_EQ(Mirror("diamond"), 1000 - row->upgrade_cost[0]);
-    EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetTankComponents(TankType::E1); }), 100 - step->component_cost);
+    EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetTankComponents(TankType::E1); }),
+              100 - step->component_cost);
     OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankProperty(TankType::E2, TankProperty::Armor); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("坦克升级属性失败:DontHaveTank"); }));
 
     // Only components the remaining levels will not need are spare.
-    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 1); }), "兑换失败");
+    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 1); }),
+              "兑换失败");
     int stillNeeded = 0;
     for (int l = 1; l < static_cast<int>(row->upgrade_cost.size()); ++l)
         stillNeeded += TableReader::TankUpgradeCostRow(l)->component_cost;
     const int have = 100 - step->component_cost;
     EditPlayer([&](auto& p) { p.record["common_components"] = stillNeeded - have + 10; });
     EXPECT_EQ(AlertAfter([&] {
-                  NetTankInfoModule::Singleton()->RequestExchangeTargetTankComponent(TankType::E1, stillNeeded - have + 11);
+                  NetTankInfoModule::Singleton()->RequestExchangeTargetTankComponent(TankType::E1,
+                                                                                     stillNeeded - have + 11);
               }),
               "兑换失败")
         << "more than the player has";
     EXPECT_EQ(AlertAfter([&] {
-                  NetTankInfoModule::Singleton()->RequestExchangeTargetTankComponent(TankType::E1, stillNeeded - have + 10);
+                  NetTankInfoModule::Singleton()->RequestExchangeTargetTankComponent(TankType::E1,
+                                                                                     stillNeeded - have + 10);
               }),
               "兑换成功");
-    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 11); }), "兑换失败");
+    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 11); }),
+              "兑换失败");
     const int price = TableReader::DefaultConfig().sell_component_coin_0;
     EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 10); }),
               "兑换成功，获得" + std::to_string(10 * price) + "金币");

@@ -106,7 +106,8 @@ TEST_F(EconomyModulesTest, AGiftBoxIsAskedForOnlyWhenOwnedAndUnderTheSharedDaily
         {"royal_gift_box", 1, limit + 4, 2, NetStoreModule::kDailyLimitText, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.field) + " owned " + std::to_string(c.owned) + " opened " + std::to_string(c.openedToday));
+        SCOPED_TRACE(std::string(c.field) + " owned " + std::to_string(c.owned) + " opened " +
+                     std::to_string(c.openedToday));
         client->recording().sent.clear();
         alert->Close();
         LoadPlayer({{c.field, c.owned}, {"open_box_total_times", c.openedToday}});
@@ -167,8 +168,10 @@ TEST_F(EconomyModulesTest, RequestsCarryTheirArgumentsInOrder) {
 
 TEST_F(EconomyModulesTest, AGiftBoxReplyRaisesItsKindsEventOnlyOnSuccess) {
     std::vector<std::string> got;
-    auto a = NetStoreModule::onReceiveNoramlGiftBoxCB().Subscribe([&](const JsonValue& d) { got.push_back("normal " + d.dump()); });
-    auto b = NetStoreModule::onReceiveRoyalGiftBoxCB().Subscribe([&](const JsonValue& d) { got.push_back("royal " + d.dump()); });
+    auto a = NetStoreModule::onReceiveNoramlGiftBoxCB().Subscribe(
+        [&](const JsonValue& d) { got.push_back("normal " + d.dump()); });
+    auto b = NetStoreModule::onReceiveRoyalGiftBoxCB().Subscribe(
+        [&](const JsonValue& d) { got.push_back("royal " + d.dump()); });
     Reply(Msg::STORE_OPEN_NOR_GIFTBOX, JsonValue{{"state", "success"}, {"count", 5}});
     Reply(Msg::STORE_OPEN_ROYAL_GIFTBOX, JsonValue{{"state", "failed"}});
     Reply(Msg::STORE_OPEN_BATTLE_GIFTBOX, JsonValue{{"state", "success"}});

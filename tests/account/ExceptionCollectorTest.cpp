@@ -135,7 +135,7 @@ TEST_F(ExceptionCollectorTest, ReportsGoOnlyWhileThePlayerAllowsThem) {
 }
 
 TEST_F(ExceptionCollectorTest, TheServerSwitchesTheDebugPanel) {
-    Receive(Msg::EXCEP_OPEN_DEBUG_VIEW, R"({"0":false})") ;
+    Receive(Msg::EXCEP_OPEN_DEBUG_VIEW, R"({"0":false})");
     EXPECT_FALSE(LocalDBCtrl::HasKey(DebugLogger::ActivateDebugLogger)) << "no panel: nothing happens";
 
     testsupport::TempDir settings;

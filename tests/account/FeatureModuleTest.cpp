@@ -57,9 +57,8 @@ TEST_F(FeatureModuleTest, LaterRegistrationWinsWithinAndAcrossModules) {
 
 TEST_F(FeatureModuleTest, SendWithoutArgumentsIsTheIdAloneAndReadsBackAsDefaults) {
     ProbeModule& m = AddModule([](ProbeModule& self) {
-        self.RegisterHandler<int32_t, bool>(Msg::HEARTBEAT, [&self](int32_t n, bool b) {
-            self.calls.push_back(std::to_string(n) + (b ? "t" : "f"));
-        });
+        self.RegisterHandler<int32_t, bool>(
+            Msg::HEARTBEAT, [&self](int32_t n, bool b) { self.calls.push_back(std::to_string(n) + (b ? "t" : "f")); });
     });
     Start();
     m.Send(Msg::HEARTBEAT);
@@ -74,9 +73,8 @@ TEST_F(FeatureModuleTest, SendWithoutArgumentsIsTheIdAloneAndReadsBackAsDefaults
 
 TEST_F(FeatureModuleTest, SendAndWaitArmsTheWaitBeforeTheRequestLeaves) {
     int handled = 0;
-    ProbeModule& m = AddModule([&](ProbeModule& self) {
-        self.RegisterHandler(Msg::ANTIADI_VERIFY, [&](const JsonValue&) { ++handled; });
-    });
+    ProbeModule& m = AddModule(
+        [&](ProbeModule& self) { self.RegisterHandler(Msg::ANTIADI_VERIFY, [&](const JsonValue&) { ++handled; }); });
     Start();
     uint16_t armedWhenSent = 0;
     auto sub = client->onSendMsg.Subscribe([&](uint16_t) { armedWhenSent = despatcher->CurrentWaitMsg(); });

@@ -103,9 +103,17 @@ TEST_F(GateAddressSetterTest, OnlyASuccessfulListOfHostPortLinesIsStored) {
         std::string stored;
         std::vector<std::string> inMemory;
     } cases[] = {
-        {"a list", 200, "\r\n10.1.1.1:4000\r\n\r\ngate.example:4001\r\n", "\r\n10.1.1.1:4000\r\n\r\ngate.example:4001\r\n",
+        {"a list",
+         200,
+         "\r\n10.1.1.1:4000\r\n\r\ngate.example:4001\r\n",
+         "\r\n10.1.1.1:4000\r\n\r\ngate.example:4001\r\n",
          {"10.1.1.1:4000", "gate.example:4001"}},
-        {"a list with a byte-order mark", 200, "\xEF\xBB\xBF" "10.1.1.1:4000", "10.1.1.1:4000", {"10.1.1.1:4000"}},
+        {"a list with a byte-order mark",
+         200,
+         "\xEF\xBB\xBF"
+         "10.1.1.1:4000",
+         "10.1.1.1:4000",
+         {"10.1.1.1:4000"}},
         {"the byte-order mark alone", 200, "\xEF\xBB\xBF", "", {"127.0.0.1:5001", "127.0.0.1:5002"}},
         {"an empty answer", 200, "", "", {"127.0.0.1:5001", "127.0.0.1:5002"}},
         {"an error answer", 500, "10.1.1.1:4000", "", {"127.0.0.1:5001", "127.0.0.1:5002"}},
@@ -149,10 +157,14 @@ TEST(GateLines, AGateIsAHostAndAPortAfterTheLastColon) {
         std::string host;
         int port;
     } cases[] = {
-        {"127.0.0.1:4000", true, "127.0.0.1", 4000}, {"gate-1.example:65535", true, "gate-1.example", 65535},
-        {"::1:4000", true, "::1", 4000},             {"127.0.0.1", false, "", 0},
-        {":4000", false, "", 0},                      {"127.0.0.1:0", false, "", 0},
-        {"127.0.0.1:4000x", false, "", 0},            {"a b:4000", false, "", 0},
+        {"127.0.0.1:4000", true, "127.0.0.1", 4000},
+        {"gate-1.example:65535", true, "gate-1.example", 65535},
+        {"::1:4000", true, "::1", 4000},
+        {"127.0.0.1", false, "", 0},
+        {":4000", false, "", 0},
+        {"127.0.0.1:0", false, "", 0},
+        {"127.0.0.1:4000x", false, "", 0},
+        {"a b:4000", false, "", 0},
         {"127.0.0.1:-1", false, "", 0},
     };
     for (const Case& c : cases) {

@@ -38,7 +38,8 @@ TEST_F(GateInfoServiceLoopTest, TheClientMovesToTheServedGateAtItsFirstDisconnec
     Build(templateGate.port(), true, [&] { gates->port = webPort; });
     ASSERT_TRUE(PumpUntil([&] { return connects == 1 && templateGate.accepted(); }));
     ASSERT_TRUE(PumpUntil([&] { return gates->addresses.size() == 1; }));
-    EXPECT_EQ(LocalDBCtrl::GetString(TNetGateAddressSetter::kGateAddress), "127.0.0.1:" + std::to_string(servedGate.port()));
+    EXPECT_EQ(LocalDBCtrl::GetString(TNetGateAddressSetter::kGateAddress),
+              "127.0.0.1:" + std::to_string(servedGate.port()));
     EXPECT_EQ(client->port, templateGate.port()) << "a new list takes effect at the next disconnect";
     templateGate.ClosePeer();
     ASSERT_TRUE(PumpUntil([&] { return connects == 2 && servedGate.accepted(); }));

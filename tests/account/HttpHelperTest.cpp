@@ -30,7 +30,8 @@ protected:
         ASSERT_GT(port, 0);
         thread = std::thread([this] { server.listen_after_bind(); });
         // A short bounded wait for the listener thread to run.
-        for (int i = 0; i < 2000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        for (int i = 0; i < 2000 && !server.is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_TRUE(server.is_running());
     }
     void TearDown() override {
@@ -55,8 +56,7 @@ TEST_F(HttpHelperTest, GetTakesHeadersAsNameValuePairsAndIgnoresAnOddLastEntry) 
 
 TEST_F(HttpHelperTest, PostSendsTheUtf8BodyWithItsTypeLengthAndHeaderLines) {
     const std::string body = "名字=坦克&n=1";
-    EXPECT_EQ(HttpHelper::PostHttp(Url("/echo"), body, {"X-Token:  abc "}, "application/x-www-form-urlencoded"),
-              body);
+    EXPECT_EQ(HttpHelper::PostHttp(Url("/echo"), body, {"X-Token:  abc "}, "application/x-www-form-urlencoded"), body);
     EXPECT_EQ(seen.get_header_value("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(seen.get_header_value("Content-Length"), std::to_string(body.size()));
     EXPECT_EQ(seen.get_header_value("X-Token"), "abc");

@@ -37,9 +37,9 @@ using namespace std::chrono;
 
 // Valid numbers of one district, by birth date; the server's day is 2026-12-30.
 constexpr const char* kAdult = "110101199003071233";
-constexpr const char* kTeen = "110101201205011239";       // 14
-constexpr const char* kChild = "110101202001011231";      // 6
-constexpr const char* kYoung = "110101201006151239";      // 16
+constexpr const char* kTeen = "110101201205011239";   // 14
+constexpr const char* kChild = "110101202001011231";  // 6
+constexpr const char* kYoung = "110101201006151239";  // 16
 constexpr const char* kEighteenTomorrow = "110101200812311239";
 constexpr const char* kEighteenToday = "110101200812301233";
 constexpr const char* kName = "王小明";
@@ -58,13 +58,13 @@ TEST(IdentityNumberTest, TheBandComesFromTheBirthDateOfAValidNumber) {
         {kYoung, 3},
         {kEighteenTomorrow, 3},
         {kEighteenToday, 4},
-        {"11010119900307123x", 0},    // wrong check character
-        {"110101199003071234", 0},    // wrong check character
-        {"11010119900307123", 0},     // too short
-        {"1101011990030712330", 0},   // too long
-        {"11010119900a071233", 0},    // not a digit
-        {"110101202701011232", 0},    // born in the future
-        {"110101202302301232", 0},    // no such day
+        {"11010119900307123x", 0},   // wrong check character
+        {"110101199003071234", 0},   // wrong check character
+        {"11010119900307123", 0},    // too short
+        {"1101011990030712330", 0},  // too long
+        {"11010119900a071233", 0},   // not a digit
+        {"110101202701011232", 0},   // born in the future
+        {"110101202302301232", 0},   // no such day
         {"", 0},
     };
     for (const Case& c : cases) {
@@ -144,7 +144,8 @@ TEST_F(IdentityVerificationTest, AVerifiedPlayerHasItsBandPushedBeforeTheAwaited
 
     std::vector<JsonValue> sent;
     for (const ReceivedMsg& m : server->received)
-        if (m.id == Msg::ANTIADI_VERIFY) sent.push_back(JsonValue::parse(JsonValue::parse(m.text).at("0").get<std::string>()));
+        if (m.id == Msg::ANTIADI_VERIFY)
+            sent.push_back(JsonValue::parse(JsonValue::parse(m.text).at("0").get<std::string>()));
     ASSERT_EQ(sent.size(), 1u);
     std::vector<std::string> keys;
     for (const auto& [k, v] : sent[0].items()) keys.push_back(k);
@@ -162,12 +163,15 @@ TEST_F(IdentityVerificationTest, TheFormsConfirmButtonSendsWhatWasTypedAndTheAns
         root->SetActive(false);
         rules = root->AddComponent<AntiAddictionController>();
         rules->verifyView = device->CreateEntity("VerifyView", &root->transform())->AddComponent<BaseView>();
-        rules->alertVerifySucceedView = device->CreateEntity("Succeeded", &root->transform())->AddComponent<AutoCloseView>();
+        rules->alertVerifySucceedView =
+            device->CreateEntity("Succeeded", &root->transform())->AddComponent<AutoCloseView>();
         rules->alertVerifyFailedView = device->CreateEntity("Failed", &root->transform())->AddComponent<BaseView>();
         rules->alertVerifySucceedView->entity().SetActive(false);
         rules->alertVerifyFailedView->entity().SetActive(false);
-        nameField = device->CreateEntity("Name", &rules->verifyView->entity().transform())->AddComponent<engine::InputField>();
-        cidField = device->CreateEntity("Cid", &rules->verifyView->entity().transform())->AddComponent<engine::InputField>();
+        nameField =
+            device->CreateEntity("Name", &rules->verifyView->entity().transform())->AddComponent<engine::InputField>();
+        cidField =
+            device->CreateEntity("Cid", &rules->verifyView->entity().transform())->AddComponent<engine::InputField>();
         rules->nameInputField = nameField;
         rules->cidInputField = cidField;
         root->SetActive(true);

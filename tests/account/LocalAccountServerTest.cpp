@@ -81,9 +81,8 @@ protected:
 
     // Every message the module's catch-all handlers saw, as "id:text".
     static void Record(test::ProbeModule& m, uint16_t id) {
-        m.RegisterHandler<std::string>(id, [&m, id](const std::string& s) {
-            m.calls.push_back(std::to_string(id) + ":" + s);
-        });
+        m.RegisterHandler<std::string>(
+            id, [&m, id](const std::string& s) { m.calls.push_back(std::to_string(id) + ":" + s); });
     }
 
     std::string UnhandledFile() const {
@@ -109,9 +108,10 @@ TEST_F(LocalAccountServerTest, HeartbeatAndScriptedRepliesComeBackToTheirHandler
     std::vector<std::string> got;
     test::ProbeModule& m = StartClient([&](test::ProbeModule& self) {
         self.RegisterHandler(Msg::HEARTBEAT, [&] { got.push_back("heartbeat"); });
-        self.RegisterHandler<Code16, JsonValue>(Msg::SIGNREWARD_REQUESTTODAY_AD, [&](Code16 code, const JsonValue& doc) {
-            got.push_back(std::to_string(static_cast<int>(code)) + doc.dump());
-        });
+        self.RegisterHandler<Code16, JsonValue>(Msg::SIGNREWARD_REQUESTTODAY_AD,
+                                                [&](Code16 code, const JsonValue& doc) {
+                                                    got.push_back(std::to_string(static_cast<int>(code)) + doc.dump());
+                                                });
     });
     server->SetReply(Msg::SIGNREWARD_REQUESTTODAY_AD, R"({"0":0,"1":"{\"coin\":5}"})");
     m.Send(Msg::HEARTBEAT);
@@ -215,7 +215,8 @@ TEST_F(LocalAccountServerTest, BrokenStreamsEndTheLinkOnce) {
 TEST_F(LocalAccountServerTest, UnknownIdAndUnreadableArgumentsAreReportedAndTheLinkGoesOn) {
     std::vector<int> sums;
     StartClient([&](test::ProbeModule& self) {
-        self.RegisterHandler<int32_t, int32_t>(Msg::RANKING_UPDATE, [&](int32_t a, int32_t b) { sums.push_back(a + b); });
+        self.RegisterHandler<int32_t, int32_t>(Msg::RANKING_UPDATE,
+                                               [&](int32_t a, int32_t b) { sums.push_back(a + b); });
     });
     server->Push(LocalAccountServer::UNKNOWN_MSG, R"({"0":"?"})");
     server->Push(LocalAccountServer::UNKNOWN_MSG, "");

@@ -64,7 +64,8 @@ TEST_F(LoginAgainstServerTest, AFreshVisitorRegistersThenLogsInWithWhatItStored)
     ASSERT_TRUE(fs::exists(playerFile));
     EXPECT_EQ(ReadFileText(playerFile).find(ppw), std::string::npos) << "the server keeps a hash only";
     StopDevice();
-    EXPECT_EQ(ReadFileText(phoneA.path() / "prefs.json").find(ppw), std::string::npos) << "the device keeps it protected";
+    EXPECT_EQ(ReadFileText(phoneA.path() / "prefs.json").find(ppw), std::string::npos)
+        << "the device keeps it protected";
 
     // The app starts again on the same device.
     StartDevice(phoneA.path());
@@ -108,7 +109,8 @@ TEST_F(LoginAgainstServerTest, AnAccountMadeOnOneDeviceLogsInOnAnother) {
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
     const int32_t id = PlayerId();
     OnDevice([&] { login->AccountRegister("tanker_1", "secret_1"); });
-    ASSERT_TRUE(PumpUntil([&] { return OnDevice([] { return PlayerData::GetValueByKey("account_id"); }) == "tanker_1"; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return OnDevice([] { return PlayerData::GetValueByKey("account_id"); }) == "tanker_1"; }));
     EXPECT_TRUE(logs.Contains("账户注册成功"));
 
     StartDevice(phoneB.path());

@@ -62,8 +62,8 @@ protected:
 };
 
 TEST_F(LoginReplyTest, ASuccessStoresTheCredentialsLoadsTheDocumentAndRaisesTheLoginOnce) {
-    const JsonValue reply = {{"state", "success"}, {"content", Content(17, "srv-secret-17")},
-                             {"target_new_version", 10203}};
+    const JsonValue reply = {
+        {"state", "success"}, {"content", Content(17, "srv-secret-17")}, {"target_new_version", 10203}};
     ReceiveDoc(Msg::LOGIN, reply);
 
     EXPECT_EQ(LocalDBCtrl::GetInt("id"), 17);
@@ -117,10 +117,14 @@ TEST_F(LoginReplyTest, EachFailureCodeShowsItsAlertAndQuitsOnlyWhenItMust) {
         bool quits;
     };
     const Case cases[] = {
-        {"version too low", {{"state", "failed"}, {"error_code", 1}, {"content", "1.3.0"}, {"forbidden_versions", "1.1,1.2"}},
-         "Version 1.2.0 is too old (1.3.0). Versions no longer served: 1.1,1.2. Please update the game", true},
-        {"banned id with name", {{"state", "failed"}, {"error_code", 20}, {"id", 5}, {"nickname", "Bob"}},
-         "您的账号(5 Bob)" + ban, true},
+        {"version too low",
+         {{"state", "failed"}, {"error_code", 1}, {"content", "1.3.0"}, {"forbidden_versions", "1.1,1.2"}},
+         "Version 1.2.0 is too old (1.3.0). Versions no longer served: 1.1,1.2. Please update the game",
+         true},
+        {"banned id with name",
+         {{"state", "failed"}, {"error_code", 20}, {"id", 5}, {"nickname", "Bob"}},
+         "您的账号(5 Bob)" + ban,
+         true},
         {"banned ip, id only", {{"state", "failed"}, {"error_code", 21}, {"id", 5}}, "您的账号" + ban, true},
         {"banned device", {{"state", "failed"}, {"error_code", 22}}, "您的账号" + ban, true},
         {"temporary ban", {{"state", "failed"}, {"error_code", 30}}, "", false},
@@ -195,9 +199,8 @@ TEST_F(LoginReplyTest, PushesCallTheListenersOfEachKeyAndTheSubRecordChangeIsIgn
     std::vector<std::string> calls;
     std::vector<engine::Subscription> subs;
     for (const char* key : {"coin", "nickname", "shell", "tank"})
-        subs.push_back(PlayerData::AddListener(key, [&calls, key](const JsonValue& v) {
-            calls.push_back(std::string(key) + "=" + v.dump());
-        }));
+        subs.push_back(PlayerData::AddListener(
+            key, [&calls, key](const JsonValue& v) { calls.push_back(std::string(key) + "=" + v.dump()); }));
 
     Receive(Msg::CHANGE_PROPERTY, JsonValue{{"0", R"({"coin":40,"nickname":"Cy"})"}}.dump());
     EXPECT_EQ(calls, (std::vector<std::string>{"coin=40", "nickname=\"Cy\""}));

@@ -71,7 +71,9 @@ TEST_F(LoginRequestTest, OnlyASuccessfulReplyWhoseDocumentLoadedRaisesTheLoginEv
 }
 
 // The document a request carried at "0".
-JsonValue DocOf(const test::SentMsg& msg) { return JsonValue::parse(JsonValue::parse(msg.text).at("0").get<std::string>()); }
+JsonValue DocOf(const test::SentMsg& msg) {
+    return JsonValue::parse(JsonValue::parse(msg.text).at("0").get<std::string>());
+}
 
 TEST_F(LoginRequestTest, AccountInputIsCheckedLengthFirstBeforeAnythingIsSent) {
     test::AlertProbe alert;
@@ -145,7 +147,8 @@ TEST_F(LoginRequestTest, StoredCredentialsGoWithAccountRegistrationAndSocialLogi
     EXPECT_EQ(DocOf(sent[4]).at("id"), 42);
     EXPECT_EQ(DocOf(sent[4]).begin().key(), "version");
     EXPECT_EQ(sent[5].id, Msg::SOCIAL_BIND);
-    EXPECT_EQ(DocOf(sent[5]), (JsonValue{{"social_type", 11}, {"social_pw", "wx-open-9"}})) << "no device, no credentials";
+    EXPECT_EQ(DocOf(sent[5]), (JsonValue{{"social_type", 11}, {"social_pw", "wx-open-9"}}))
+        << "no device, no credentials";
     EXPECT_EQ(sent[6].id, Msg::LOGOUT);
     EXPECT_EQ(DocOf(sent[6]), JsonValue::object());
     EXPECT_EQ(waits, (std::vector<uint16_t>{Msg::LOGIN, Msg::LOGIN})) << "a social login waits for the login reply";

@@ -84,7 +84,8 @@ inline std::vector<WireMsg> DecodeFrames(const std::vector<uint8_t>& stream) {
     std::vector<WireMsg> out;
     size_t at = 0;
     while (stream.size() - at >= 4) {
-        const uint32_t n = stream[at] | stream[at + 1] << 8 | stream[at + 2] << 16 | static_cast<uint32_t>(stream[at + 3]) << 24;
+        const uint32_t n =
+            stream[at] | stream[at + 1] << 8 | stream[at + 2] << 16 | static_cast<uint32_t>(stream[at + 3]) << 24;
         if (stream.size() - at - 4 < n) break;
         std::vector<uint8_t> body(stream.begin() + static_cast<std::ptrdiff_t>(at + 4),
                                   stream.begin() + static_cast<std::ptrdiff_t>(at + 4 + n));

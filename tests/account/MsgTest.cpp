@@ -32,10 +32,11 @@ TEST(MsgTable, UserDrivenSetHoldsRequestsThatBlockTheInterface) {
         uint16_t id;
         bool user;
     } cases[] = {
-        {Msg::LOGIN, true},          {Msg::ANTIADI_VERIFY, true},   {Msg::SOCIAL_BIND, true},
-        {Msg::CHANNEL_GARDEN233_VERIFY_ID, true},                  {Msg::REGISTER, false},
-        {Msg::ACCOUNT_LOGIN, false}, {Msg::SOCIAL_LOGIN, false},   {Msg::MATCH_TEAM_REQUEST_MATCH, false},
-        {Msg::HEARTBEAT, false},     {Msg::STORE_PURCHASE_LEGACY, true},
+        {Msg::LOGIN, true},         {Msg::ANTIADI_VERIFY, true},
+        {Msg::SOCIAL_BIND, true},   {Msg::CHANNEL_GARDEN233_VERIFY_ID, true},
+        {Msg::REGISTER, false},     {Msg::ACCOUNT_LOGIN, false},
+        {Msg::SOCIAL_LOGIN, false}, {Msg::MATCH_TEAM_REQUEST_MATCH, false},
+        {Msg::HEARTBEAT, false},    {Msg::STORE_PURCHASE_LEGACY, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Msg::Find(c.id)->name);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         ClientNetworkTest::SetUp();
         engine::PlayerPrefs::Reload();
-        saved = {Application::version(), Application::buildGUID(), Application::platform(),
+        saved = {Application::version(),     Application::buildGUID(),      Application::platform(),
                  Application::installMode(), Application::systemLanguage(), MarketChannel::CurrentChannel()};
         Application::SetVersion("1.4.2");
         Application::SetBuildGUID("guid-1");

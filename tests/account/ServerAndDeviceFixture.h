@@ -152,7 +152,8 @@ protected:
     }
     // The first device's player; 0 before its first login.
     int32_t PlayerId() {
-        return OnDevice([] { return PlayerData::Singleton().MainData() ? PlayerData::Singleton().MainData()->id() : 0; });
+        return OnDevice(
+            [] { return PlayerData::Singleton().MainData() ? PlayerData::Singleton().MainData()->id() : 0; });
     }
     // The server's own document of the device's player, changed and saved.
     void EditServerPlayer(const std::function<void(LocalPlayerStore::Player&)>& edit) {

@@ -62,7 +62,8 @@ protected:
             Localization::SetLanguage("English");
             p.alert = std::make_unique<test::AlertProbe>();
         });
-        ASSERT_TRUE(PumpUntil([&] { return On(p, [] { return NetFriendsModule::friendsEachDataPool().has_value(); }); }));
+        ASSERT_TRUE(
+            PumpUntil([&] { return On(p, [] { return NetFriendsModule::friendsEachDataPool().has_value(); }); }));
         p.id = On(p, [] { return PlayerData::Singleton().MainData()->id(); });
     }
     void Stop(Phone& p) { StopDevice(p); }
@@ -227,7 +228,9 @@ TEST_F(SocialAgainstServerTest, TheNoticeIsHandedOutOnceAndTheAgreementVersionAl
     std::vector<int> versions;
     Start(a, phoneA.path());
     ASSERT_TRUE(PumpUntil([&] { return On(a, [] { return NetNoticeModule::NoticeContent(); }) == "周末双倍奖励"; }));
-    auto sub = On(a, [&] { return NetNoticeModule::onGetAgreementVersion().Subscribe([&](int32_t v) { versions.push_back(v); }); });
+    auto sub = On(a, [&] {
+        return NetNoticeModule::onGetAgreementVersion().Subscribe([&](int32_t v) { versions.push_back(v); });
+    });
     On(a, [] { NetNoticeModule::Singleton()->RequestAgreementVersionCode(); });
     ASSERT_TRUE(PumpUntil([&] { return versions == std::vector<int>{5}; }));
     sub = {};
@@ -244,11 +247,14 @@ TEST_F(SocialAgainstServerTest, TheServerEnforcesTheReportLimitsTheDeviceOnlyMir
     Start(a, phoneA.path());
     Start(b, phoneB.path());  // B owns the local store from here on
     const std::string warning = "经玩家举报，发现您在联机对战中有挂机行为，若多次被举报，账号将被封停！";
-    auto report = [&](ReportType type) { On(b, [&] { NetReportHangUpModule::instance()->RequestReport(a.id, type); }); };
+    auto report = [&](ReportType type) {
+        On(b, [&] { NetReportHangUpModule::instance()->RequestReport(a.id, type); });
+    };
 
     report(ReportType::HangUp);
     ASSERT_TRUE(PumpUntil([&] { return AlertText(b) == "举报成功" && AlertText(a) == warning; }));
-    ASSERT_TRUE(PumpUntil([&] { return On(b, [] { return PlayerData::Singleton().MainData()->report_times(); }) == 1; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return On(b, [] { return PlayerData::Singleton().MainData()->report_times(); }) == 1; }));
     EXPECT_EQ(store->Find(a.id)->record.value("report_hang_up", 0), 1);
 
     // The pool is edited away on the device: the repeat is sent, and refused.
@@ -277,7 +283,8 @@ TEST_F(SocialAgainstServerTest, TheServerEnforcesTheReportLimitsTheDeviceOnlyMir
     // An administrator passes every limit; the flag arrives with the login.
     social->administrators.insert(b.id);
     Start(b, phoneB.path());
-    ASSERT_TRUE(PumpUntil([&] { return On(b, [] { return LocalDBCtrl::GetBool(NetReportHangUpModule::AdministratorKey()); }); }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return On(b, [] { return LocalDBCtrl::GetBool(NetReportHangUpModule::AdministratorKey()); }); }));
     report(ReportType::HangUp);
     ASSERT_TRUE(PumpUntil([&] { return AlertText(b) == "举报成功" && AlertText(a) == warning; }));
     EXPECT_EQ(store->Find(a.id)->record.value("report_hang_up", 0), 2);
@@ -293,14 +300,18 @@ TEST_F(SocialAgainstServerTest, MalformedRequestsAreRefusedAndLogged) {
     };
     const Case cases[] = {
         {"ranks as a list", Msg::RANKING_UPDATE, [&] { client->Send(Msg::RANKING_UPDATE, std::string("[1,2]")); }},
-        {"an unknown rank type", Msg::RANKING_UPDATE, [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"9":""})")); }},
-        {"a checksum number", Msg::RANKING_UPDATE, [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"0":5})")); }},
-        {"a padded rank type", Msg::RANKING_UPDATE, [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"00":""})")); }},
+        {"an unknown rank type", Msg::RANKING_UPDATE,
+         [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"9":""})")); }},
+        {"a checksum number", Msg::RANKING_UPDATE,
+         [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"0":5})")); }},
+        {"a padded rank type", Msg::RANKING_UPDATE,
+         [&] { client->Send(Msg::RANKING_UPDATE, std::string(R"({"00":""})")); }},
         {"a long notice checksum", Msg::NOTICE, [&] { client->Send(Msg::NOTICE, std::string(100, 'f')); }},
         {"reporting oneself", Msg::REPORT_USER_HANGE_UP, [&] { client->Send(Msg::REPORT_USER_HANGE_UP, a.id, 1); }},
         {"reporting nobody", Msg::REPORT_USER_HANGE_UP, [&] { client->Send(Msg::REPORT_USER_HANGE_UP, 999999, 1); }},
         {"an unknown report type", Msg::REPORT_USER_HANGE_UP, [&] { client->Send(Msg::REPORT_USER_HANGE_UP, 1, 9); }},
-        {"accepting no request", Msg::FRIENDS_CONFIRM_ADD, [&] { client->Send(Msg::FRIENDS_CONFIRM_ADD, 12345, true); }},
+        {"accepting no request", Msg::FRIENDS_CONFIRM_ADD,
+         [&] { client->Send(Msg::FRIENDS_CONFIRM_ADD, 12345, true); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -60,7 +60,9 @@ protected:
         return out;
     }
     // The document a sent message carried at "0".
-    static JsonValue Doc(const SentMsg& m) { return JsonValue::parse(JsonValue::parse(m.text).at("0").get<std::string>()); }
+    static JsonValue Doc(const SentMsg& m) {
+        return JsonValue::parse(JsonValue::parse(m.text).at("0").get<std::string>());
+    }
 
     static std::vector<int> Fids() {
         std::vector<int> out;
@@ -85,8 +87,9 @@ protected:
 TEST_F(SocialModulesTest, AFullFriendListIsHeldOnLineFirstAndAStatePushResorts) {
     int syncs = 0;
     auto sub = NetFriendsModule::onSyncFriendsEachData().Subscribe([&] { ++syncs; });
-    ReceiveDoc(Msg::FRIENDS_SYNC, JsonValue::array({Friend(1, "A", ClientState::OffLine), Friend(2, "B", ClientState::OnLine),
-                                                   Friend(3, "C", ClientState::BackGround)}));
+    ReceiveDoc(Msg::FRIENDS_SYNC,
+               JsonValue::array({Friend(1, "A", ClientState::OffLine), Friend(2, "B", ClientState::OnLine),
+                                 Friend(3, "C", ClientState::BackGround)}));
     EXPECT_EQ(Fids(), (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(syncs, 1);
     EXPECT_TRUE(NetFriendsModule::HasFriend(3));
@@ -117,8 +120,9 @@ TEST_F(SocialModulesTest, BeforeTheFirstFullListThereIsNoListToChange) {
 }
 
 TEST_F(SocialModulesTest, AFriendListWithBadEntriesKeepsTheGoodOnes) {
-    JsonValue list = JsonValue::array({Friend(1, "A", ClientState::OnLine), JsonValue{{"fid", "x"}}, 7,
-                                       JsonValue{{"fid", 2}, {"friendName", "B"}}, Friend(3, "C", ClientState::OffLine)});
+    JsonValue list =
+        JsonValue::array({Friend(1, "A", ClientState::OnLine), JsonValue{{"fid", "x"}}, 7,
+                          JsonValue{{"fid", 2}, {"friendName", "B"}}, Friend(3, "C", ClientState::OffLine)});
     ReceiveDoc(Msg::FRIENDS_SYNC, list);
     EXPECT_EQ(Fids(), (std::vector<int>{1, 3}));
     ReceiveDoc(Msg::FRIENDS_SYNC, JsonValue{{"not", "a list"}});
@@ -235,11 +239,12 @@ TEST_F(SocialModulesTest, AListChecksumIsTheMd5OfIdNicknameAndScoreUnseparated) 
 TEST_F(SocialModulesTest, ARankReplyReplacesItsListsAndLaterRequestsCarryTheirChecksums) {
     std::vector<RankType> updated;
     auto sub = NetRankModule::onRankUpdate().Subscribe([&](RankType t) { updated.push_back(t); });
-    ReceiveDoc(Msg::RANKING_UPDATE,
-               {{"1", JsonValue::array({{{"rankid", 1}, {"id", 7}, {"nickname", "A"}, {"score", 30}, {"updateAction", 0}},
-                                        {{"id", 9}, {"nickname", "B"}, {"score", 10}}})},
-                {"3", JsonValue::array({{{"id", 4}, {"nickname", "W"}, {"score", 2}}})},
-                {"x", JsonValue::array()}});
+    ReceiveDoc(
+        Msg::RANKING_UPDATE,
+        {{"1", JsonValue::array({{{"rankid", 1}, {"id", 7}, {"nickname", "A"}, {"score", 30}, {"updateAction", 0}},
+                                 {{"id", 9}, {"nickname", "B"}, {"score", 10}}})},
+         {"3", JsonValue::array({{{"id", 4}, {"nickname", "W"}, {"score", 2}}})},
+         {"x", JsonValue::array()}});
     EXPECT_EQ(updated, (std::vector<RankType>{RankType::Tank, RankType::WeeklyFight}));
     ASSERT_EQ(NetRankModule::dicRanks()[1].size(), 2u);
     EXPECT_TRUE(logs.Contains("排行榜更新：1\r\n7 A 30\r\n9 B 10\r\n"));
@@ -247,10 +252,8 @@ TEST_F(SocialModulesTest, ARankReplyReplacesItsListsAndLaterRequestsCarryTheirCh
     ranks->RequestUpdateAllRank();
     const auto sent = SentOf(Msg::RANKING_UPDATE);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Doc(sent[0]), (JsonValue{{"0", ""},
-                                       {"1", "23A362C74321F88FC77AFCF5AA04D150"},
-                                       {"2", ""},
-                                       {"3", STool::GetMD5("4W2")}}))
+    EXPECT_EQ(Doc(sent[0]),
+              (JsonValue{{"0", ""}, {"1", "23A362C74321F88FC77AFCF5AA04D150"}, {"2", ""}, {"3", STool::GetMD5("4W2")}}))
         << "the weekly list the server sent is asked after too";
 }
 

@@ -50,7 +50,8 @@ TEST_F(SocialPluginLoginTest, NeitherSdkStartsBeforeTheAgreementAndAcceptingStar
     const auto& calls = Host().calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].method, "InitQQ");
-    EXPECT_EQ(calls[0].args, (std::vector<host::HostArg>{std::string("1101"), std::string("com.game.qqlogin.fileprovider")}));
+    EXPECT_EQ(calls[0].args,
+              (std::vector<host::HostArg>{std::string("1101"), std::string("com.game.qqlogin.fileprovider")}));
     EXPECT_EQ(calls[1].method, "InitWX");
     EXPECT_EQ(calls[1].args, std::vector<host::HostArg>{std::string("wx-app-1")});
 
@@ -146,7 +147,8 @@ TEST_F(SocialPluginLoginTest, AFailedOrUnusableTokenAnswerLogsNobodyIn) {
 
 TEST_F(SocialPluginLoginTest, WithoutAWellFormedAppSecretNoTokenRequestLeaves) {
     Agree();
-    for (const char* secret : {"", "0123456789ABCDEF0123456789ABCDEF", "short", "0123456789abcdef0123456789abcdef&x=1"}) {
+    for (const char* secret :
+         {"", "0123456789ABCDEF0123456789ABCDEF", "short", "0123456789abcdef0123456789abcdef&x=1"}) {
         SCOPED_TRACE(secret);
         test::ScopedEnv env(WXPluginController::kSecretVariable, std::nullopt);
         WXPluginController* wx = Place<WXPluginController>(std::string("WX") + secret, [&](WXPluginController& p) {

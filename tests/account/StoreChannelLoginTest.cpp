@@ -318,7 +318,8 @@ TEST_F(StoreChannelLoginTest, ChannelAndLanguageSettersHideWhatTheBuildMustNotSh
         EXPECT_EQ(OnDevice([&] { return setter->entity().activeSelf(); }), !c.disableAd);
     }
     MarketChannel::SetCurrentChannel(MarketChannelType::XiaoMi);
-    auto* service = Place<CustomerServiceButton>("Service", [](CustomerServiceButton& b) { b.customerServiceEmail = "help@game.test"; });
+    auto* service = Place<CustomerServiceButton>(
+        "Service", [](CustomerServiceButton& b) { b.customerServiceEmail = "help@game.test"; });
     EXPECT_FALSE(OnDevice([&] { return service->entity().activeSelf(); }));
     OnDevice([&] { service->OnClick(); });
     EXPECT_EQ(AlertText(), "感谢您玩Armorfront，游戏中遇到问题请通过客服邮箱反馈：help@game.test");

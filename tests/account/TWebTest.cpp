@@ -37,10 +37,13 @@ TEST_F(TWebTest, CreatesItselfOnceAndCallsBackOnTheMainThread) {
     service.SetAnswer(LoopbackWebService::kBasicInfoPath, 200, "\xEF\xBB\xBF{\"a\":1}");
     std::optional<std::string> got;
     std::thread::id on;
-    TWeb::Get(service.Url(LoopbackWebService::kBasicInfoPath), [&](const std::string& t) {
-        got = t;
-        on = std::this_thread::get_id();
-    }, nullptr);
+    TWeb::Get(
+        service.Url(LoopbackWebService::kBasicInfoPath),
+        [&](const std::string& t) {
+            got = t;
+            on = std::this_thread::get_id();
+        },
+        nullptr);
     TWeb* web = TWeb::instance();
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->entity().name(), "TWeb");

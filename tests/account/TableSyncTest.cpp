@@ -19,7 +19,8 @@ namespace {
 
 std::vector<std::string> TableList() {
     std::vector<std::string> names;
-    for (const auto& n : JsonValue::parse(*TableReader::LoadTxtFile("TableList"))) names.push_back(n.get<std::string>());
+    for (const auto& n : JsonValue::parse(*TableReader::LoadTxtFile("TableList")))
+        names.push_back(n.get<std::string>());
     return names;
 }
 
@@ -199,10 +200,8 @@ TEST_F(TableSyncReplyTest, OnlyTextsThatParseAreStoredAndOnlyListedNamesAreOffer
         bool stored;
     };
     const Case cases[] = {
-        {"Config", NewerConfig(55), true},
-        {"TankUpgradeCost", "{not json", false},
-        {"TankUpgradeCost", "[1,2]", false},
-        {"Extra", R"({"1": {"id": 1}})", true},
+        {"Config", NewerConfig(55), true},   {"TankUpgradeCost", "{not json", false},
+        {"TankUpgradeCost", "[1,2]", false}, {"Extra", R"({"1": {"id": 1}})", true},
         {"Other", "{\"1\":", false},
     };
     for (const Case& c : cases) {
@@ -211,7 +210,8 @@ TEST_F(TableSyncReplyTest, OnlyTextsThatParseAreStoredAndOnlyListedNamesAreOffer
         const auto offeredBefore = module->dicMD5();
         Reply(JsonValue{{c.name, c.text}});
         EXPECT_EQ(LocalDBCtrl::HasKey(std::string("TABLE_") + c.name), c.stored);
-        EXPECT_EQ(LocalDBCtrl::GetString(std::string("TABLE_MD5_") + c.name), c.stored ? STool::GetMD5(c.text) : md5Before);
+        EXPECT_EQ(LocalDBCtrl::GetString(std::string("TABLE_MD5_") + c.name),
+                  c.stored ? STool::GetMD5(c.text) : md5Before);
         const bool listed = offeredBefore.contains(c.name);
         EXPECT_EQ(module->dicMD5().contains(c.name), listed);
         if (listed) {

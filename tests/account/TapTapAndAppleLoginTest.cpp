@@ -148,7 +148,8 @@ TEST_F(TapTapAndAppleLoginTest, OnThisXiaoMiBuildTheMomentsButtonHidesAndTheVers
 
 TEST_F(TapTapAndAppleLoginTest, OnTheOfficialBuildAnOutdatedAppIsSentToTheStorePage) {
     MarketChannel::SetCurrentChannel(MarketChannelType::Official);
-    Place<TapTapPluginController>("TapTap", [](TapTapPluginController& t) { t.storePageUrl = "https://store.example/app"; });
+    Place<TapTapPluginController>("TapTap",
+                                  [](TapTapPluginController& t) { t.storePageUrl = "https://store.example/app"; });
     OnDevice([] { NetPlayerLoginModule::onVersionTooLowAlert().Invoke(); });
     EXPECT_EQ(AlertText(), TapTapPluginController::kVersionTooLowAlert);
 }
@@ -160,7 +161,8 @@ TEST_F(TapTapAndAppleLoginTest, ARememberedAppleIdStillAuthorisedLogsNothingIn) 
     Apple().credentialStates["apple-7"] = host::AppleSignIn::CredentialState::Authorized;
     std::vector<AppleLoginState> states;
     engine::Subscription sub = OnDevice([&] {
-        return ApplePluginController::onStateChanged().Subscribe([&] { states.push_back(ApplePluginController::State()); });
+        return ApplePluginController::onStateChanged().Subscribe(
+            [&] { states.push_back(ApplePluginController::State()); });
     });
     Place<ApplePluginController>("Apple");
     Pump(3);
@@ -256,10 +258,9 @@ TEST_F(TapTapAndAppleLoginTest, UnderReviewOnlyTheReviewPlayerSeesTheExchangeCod
     };
     AppleChannelObjSetter* reviewer = place(10000);
     EXPECT_TRUE(OnDevice([&] { return reviewer->entity().activeSelf(); }));
-    EXPECT_EQ(OnDevice([&] {
-                  return static_cast<engine::Text*>(reviewer->exchangeCodeInputField->placeholder())->text();
-              }),
-              "苹果兑换码功能无效");
+    EXPECT_EQ(
+        OnDevice([&] { return static_cast<engine::Text*>(reviewer->exchangeCodeInputField->placeholder())->text(); }),
+        "苹果兑换码功能无效");
     AppleChannelObjSetter* other = place(10001);
     EXPECT_FALSE(OnDevice([&] { return other->entity().activeSelf(); }));
 }

@@ -30,7 +30,8 @@ protected:
         });
     }
     void TearDown() override {
-        if (device) OnDevice([&] {
+        if (device)
+            OnDevice([&] {
                 sub = {};
                 alert.reset();
                 for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
@@ -99,8 +100,7 @@ TEST_F(TasksAgainstServerTest, ClaimsArePaidOnceAndTheExtraBonusOnlyForEnoughFin
     ASSERT_EQ(daily.size(), kDailyTasks);
 
     EXPECT_EQ(Claim([](NetTaskModule& m) { m.RequestFinishExtraDailyTask(); }), "领取失败：TaskNotFinished");
-    EXPECT_EQ(Claim([&](NetTaskModule& m) { m.RequestFinishTask(daily[1]); }), "领取失败")
-        << "no gift box opened yet";
+    EXPECT_EQ(Claim([&](NetTaskModule& m) { m.RequestFinishTask(daily[1]); }), "领取失败") << "no gift box opened yet";
     EXPECT_EQ(Claim([](NetTaskModule& m) { m.RequestFinishTask(999999); }), "领取失败") << "no such task";
 
     // The server's counters say six daily tasks are done (login and five

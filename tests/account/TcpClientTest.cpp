@@ -113,10 +113,12 @@ TEST_F(TcpClientTest, NewAddressTakesEffectAtTheNextConnect) {
     ASSERT_TRUE(PumpUntil([&] { return connects == 1; }));
     test::LoopbackListener other;
     client->port = other.port();
-    EXPECT_FALSE(PumpUntil([&] {
-        other.Poll();
-        return other.accepted();
-    }, 20));
+    EXPECT_FALSE(PumpUntil(
+        [&] {
+            other.Poll();
+            return other.accepted();
+        },
+        20));
     client->Disconnect();
     client->Connect();
     ASSERT_TRUE(PumpUntil([&] {

@@ -112,11 +112,19 @@ TEST(TypedHandler, IntegersConvertFromNumbersBooleansAndJsonText) {
         std::optional<int32_t> expected;
     };
     const Case cases[] = {
-        {R"({"0":7})", 7},          {R"({"0":"7"})", 7},           {R"({"0":-2147483648})", INT32_MIN},
-        {R"({"0":2.5})", 2},        {R"({"0":3.5})", 4},           {R"({"0":-2.5})", -2},
-        {R"({"0":1e2})", 100},      {R"({"0":true})", 1},          {R"({"0":false})", 0},
-        {R"({"0":"7.5"})", std::nullopt},                          {R"({"0":"\"7\""})", std::nullopt},
-        {R"({"0":{"a":1}})", 0},    {R"({"0":[1]})", 0},
+        {R"({"0":7})", 7},
+        {R"({"0":"7"})", 7},
+        {R"({"0":-2147483648})", INT32_MIN},
+        {R"({"0":2.5})", 2},
+        {R"({"0":3.5})", 4},
+        {R"({"0":-2.5})", -2},
+        {R"({"0":1e2})", 100},
+        {R"({"0":true})", 1},
+        {R"({"0":false})", 0},
+        {R"({"0":"7.5"})", std::nullopt},
+        {R"({"0":"\"7\""})", std::nullopt},
+        {R"({"0":{"a":1}})", 0},
+        {R"({"0":[1]})", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -219,9 +227,12 @@ TEST(JsonTokenReader, SizesIntegersByWhatTheyNeed) {
         JsonTokenType type;
     };
     const Case cases[] = {
-        {"2147483647", JsonTokenType::Int32},  {"-2147483649", JsonTokenType::Int64},
-        {"9223372036854775807", JsonTokenType::Int64}, {"9223372036854775808", JsonTokenType::Double},
-        {"1.0", JsonTokenType::Double},        {"-0", JsonTokenType::Int32},
+        {"2147483647", JsonTokenType::Int32},
+        {"-2147483649", JsonTokenType::Int64},
+        {"9223372036854775807", JsonTokenType::Int64},
+        {"9223372036854775808", JsonTokenType::Double},
+        {"1.0", JsonTokenType::Double},
+        {"-0", JsonTokenType::Int32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -233,8 +244,8 @@ TEST(JsonTokenReader, SizesIntegersByWhatTheyNeed) {
 }
 
 TEST(JsonTokenReader, MalformedTextThrowsWhereItIsRead) {
-    const std::string_view cases[] = {"{\"a\" 1}", "[1 2]", "{\"a\":tru}", "\"open", "01", "-", "1.", "{\"a\":1}}",
-                                      "\"\\x\"", "\"\\u12\"", "{1:2}", "]"};
+    const std::string_view cases[] = {"{\"a\" 1}", "[1 2]",      "{\"a\":tru}", "\"open",    "01",    "-",
+                                      "1.",        "{\"a\":1}}", "\"\\x\"",     "\"\\u12\"", "{1:2}", "]"};
     for (std::string_view text : cases) {
         SCOPED_TRACE(text);
         JsonTokenReader reader(text);

@@ -55,7 +55,7 @@ TEST_F(WireFormat, HeartbeatBodyIsTheIdAloneScrambled) {
 
 TEST_F(WireFormat, SignInWithTrueIsIdThenPositionalJson) {
     EXPECT_EQ(BuildBody(Msg::SIGNREWARD_REQUESTTODAY_AD, BaseConn::BuildArgText(true)),
-              Bytes({0x2D, 0x01,                                     // id 301
+              Bytes({0x2D, 0x01,                                           // id 301
                      '{', '"', '0', '"', ':', 't', 'r', 'u', 'e', '}'}));  // {"0":true}, L = 12
     conn.Send(Msg::SIGNREWARD_REQUESTTODAY_AD, true);
     ASSERT_EQ(conn.sent.size(), 1u);

@@ -32,11 +32,11 @@ class ServerLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fs::create_directories(dir.path() / "server");
-        server = std::make_unique<ChildProcess>(
-            dir.path(), "accountd",
-            std::vector<std::string>{GAME_ACCOUNTD_PATH, "--port", "0", "--quiet", "--data-dir",
-                                     (dir.path() / "server").string()},
-            kDropped, std::vector<std::string>{kKey});
+        server =
+            std::make_unique<ChildProcess>(dir.path(), "accountd",
+                                           std::vector<std::string>{GAME_ACCOUNTD_PATH, "--port", "0", "--quiet",
+                                                                    "--data-dir", (dir.path() / "server").string()},
+                                           kDropped, std::vector<std::string>{kKey});
         const std::string port = server->WaitForLine("accountd listening on 127.0.0.1:");
         ASSERT_FALSE(port.empty()) << server->Errors();
         address = "127.0.0.1:" + port;

@@ -67,7 +67,8 @@ ProcessResult Tankgame(const fs::path& dir, std::vector<std::string> args, const
     posix_spawn_file_actions_destroy(&actions);
     if (!spawned) return run;
     int status = 0;
-    if (::waitpid(pid, &status, 0) == pid) run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (::waitpid(pid, &status, 0) == pid)
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.errors = ReadFile(err);
     run.output = ReadFile(out);
     return run;
@@ -96,7 +97,9 @@ TEST(TankgameCommandLine, RefusesValuesAndSettingsItCannotRunOnWithExitTwo) {
         {{"--data-dir", (aFile / "below").string()}, {}, "cannot make the data folder"},
         {{"--data-dir", d}, {"GAME_DEVICE_KEY=abc"}, "GAME_DEVICE_KEY must be 64 hexadecimal characters"},
         {{"--data-dir", d}, {"GAME_ACCOUNT_KEY=12"}, "the account key setting is unusable"},
-        {{"--data-dir", d}, {"GAME_ACCOUNT_KEY_FILE=" + (dir.path() / "missing").string()}, "the account key setting is unusable"},
+        {{"--data-dir", d},
+         {"GAME_ACCOUNT_KEY_FILE=" + (dir.path() / "missing").string()},
+         "the account key setting is unusable"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -126,7 +129,8 @@ TEST(TankgameCommandLine, WithoutASceneItPlaysTheLevelToItsEndTheSameWayForTheSa
     const auto play = [&](const std::string& seed) {
         // A fresh data folder each time: a won level keeps its cube otherwise.
         const fs::path data = dir.path() / ("data" + std::to_string(++runs));
-        return Tankgame(dir.path(), {"--quiet", "--data-dir", data.string(), "--level", "Game_SA_E1_1", "--seed", seed});
+        return Tankgame(dir.path(),
+                        {"--quiet", "--data-dir", data.string(), "--level", "Game_SA_E1_1", "--seed", seed});
     };
     const ProcessResult first = play("3");
     ASSERT_EQ(first.exitCode, 0) << first.errors;

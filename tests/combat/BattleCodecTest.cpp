@@ -14,11 +14,11 @@
 namespace game {
 namespace {
 
+using engine::Quaternion;
+using engine::Vector3;
 using testing::Bytes;
 using testing::ExpectGolden;
 using testing::Golden;
-using engine::Quaternion;
-using engine::Vector3;
 
 TEST(NetFrameInfoCodec, IsTheFrameAlone) {
     ExpectGolden<NetFrameInfo>({
@@ -365,10 +365,8 @@ TEST(BattleCodecLimits, RefuseWhatTheWireCannotCarry) {
         Bytes bytes;
     };
     const Case refused[] = {
-        {"nickname prefix above 32768",
-         {0x11, 0x00, 0x00, 0x00, 0x01, 0x80, 0x61}},
-        {"nickname longer than the bytes left",
-         {0x11, 0x00, 0x00, 0x00, 0x05, 0x00, 0x61, 0x62}},
+        {"nickname prefix above 32768", {0x11, 0x00, 0x00, 0x00, 0x01, 0x80, 0x61}},
+        {"nickname longer than the bytes left", {0x11, 0x00, 0x00, 0x00, 0x05, 0x00, 0x61, 0x62}},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);

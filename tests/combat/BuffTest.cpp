@@ -17,9 +17,9 @@
 namespace game {
 namespace {
 
+using engine::Vector2;
 using testing::StandAloneBattle;
 using testing::TestLifeObject;
-using engine::Vector2;
 
 // Takes the announcements a property makes.
 class Holder : public IBuffHolder {
@@ -59,7 +59,8 @@ TEST(BuffPropertyFloat, EndValuesFoldPercentsSignsAndFixedParts) {
         SCOPED_TRACE(c.what);
         Holder holder;
         std::vector<float> seen;
-        BuffPropertyFloat speed(10, [&](float v) { seen.push_back(v); }, holder);
+        BuffPropertyFloat speed(
+            10, [&](float v) { seen.push_back(v); }, holder);
         for (const auto& [percent, sign] : c.buffs) speed.AddBuff(Speed(percent, true, 5, sign));
         if (c.fixed != 0) speed.AddBuff(std::make_unique<SpeedBuff>(0.0f, c.fixed, 5.0f, true, true));
         EXPECT_FLOAT_EQ(speed.EndV(), c.end);
@@ -97,7 +98,8 @@ TEST(BuffPropertyFloat, LimitsRefuseSilentlyAndTheBaseCanMove) {
 TEST(BuffPropertyFloat, BuffsRunOutOnTheTickUnannounced) {
     Holder holder;
     std::vector<float> seen;
-    BuffPropertyFloat speed(10, [&](float v) { seen.push_back(v); }, holder);
+    BuffPropertyFloat speed(
+        10, [&](float v) { seen.push_back(v); }, holder);
     speed.AddBuff(Speed(-0.5f, false, 0));  // announced, gone at the first tick
     speed.AddBuff(Speed(0.3f, true, 1));
     EXPECT_EQ(holder.added.size(), 2u);
@@ -157,12 +159,15 @@ TEST(ControlEffect, NormalKeepsTheStickAndMirrorInvertsIt) {
 class BuffTestTank : public TestLifeObject {
 public:
     BuffPropertyFloat& BuffSpeed() {
-        if (!buffSpeed) buffSpeed = std::make_unique<BuffPropertyFloat>(speed, [this](float v) { speed = v; }, *this);
+        if (!buffSpeed)
+            buffSpeed = std::make_unique<BuffPropertyFloat>(
+                speed, [this](float v) { speed = v; }, *this);
         return *buffSpeed;
     }
     BuffPropertyFloat& BuffRotateThreshold() {
         if (!buffRotate)
-            buffRotate = std::make_unique<BuffPropertyFloat>(rotateThreshold, [this](float v) { rotateThreshold = v; }, *this);
+            buffRotate = std::make_unique<BuffPropertyFloat>(
+                rotateThreshold, [this](float v) { rotateThreshold = v; }, *this);
         return *buffRotate;
     }
     BuffPropertyBool& BuffFireLimit() {
@@ -173,7 +178,9 @@ public:
         if (!buffAim) buffAim = std::make_unique<BuffPropertyVector2>(Vector2(1, 0), nullptr, *this);
         return *buffAim;
     }
-    void SendAddFireLimitBuff(float d) { BuffFireLimit().AddBuff(std::make_unique<FireLimitBuff>(true, true, d, false, true)); }
+    void SendAddFireLimitBuff(float d) {
+        BuffFireLimit().AddBuff(std::make_unique<FireLimitBuff>(true, true, d, false, true));
+    }
     void AddVelocity() { ++springs; }
 
     float speed = 10;

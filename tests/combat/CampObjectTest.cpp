@@ -31,7 +31,6 @@ using testing::Bytes;
 using testing::MakeLifeObject;
 using testing::StandAloneBattle;
 
-
 class TestCampObject : public BaseCampObject {};
 
 TEST(CampObjectSides, HostilityAndAlliesFollowTeamsAndTheIndependentFlag) {
@@ -209,8 +208,8 @@ TEST(CampObjectLocalPlayer, StartGivesTheControllersTheCameraAndTheLocalTeam) {
         proxy->AddComponent<CameraFollowProxy>();
         scene.tank->SetTeamID(c.team);
         std::vector<std::string> order;
-        const auto team = BaseCampObject::onSetLocalTeamID().Subscribe(
-            [&](int t) { order.push_back("team " + std::to_string(t)); });
+        const auto team =
+            BaseCampObject::onSetLocalTeamID().Subscribe([&](int t) { order.push_back("team " + std::to_string(t)); });
         const auto started =
             BaseCampObject::onStartLocalPlayer().Subscribe([&](BaseCampObject&) { order.push_back("started"); });
 
@@ -303,7 +302,8 @@ TEST(CampObjectWire, InitialStateCarriesAllFiveAndADeltaOnlyTheDirtyOnes) {
 
     auto* copy = world.CreateEntity("Copy")->AddComponent<TestCampObject>();
     std::vector<int> scores;
-    const auto sub = BaseCampObject::onScoreChange().Subscribe([&](BaseLifeObject*) { scores.push_back(copy->Score()); });
+    const auto sub =
+        BaseCampObject::onScoreChange().Subscribe([&](BaseLifeObject*) { scores.push_back(copy->Score()); });
     netcode::NetworkReader r(delta);
     copy->OnDeserialize(r, false);
     EXPECT_EQ(r.remaining(), 0u);

@@ -106,8 +106,8 @@ TEST(HorizontalSides, LeftAndRightAreOppositeAndFlat) {
     const Case cases[] = {
         {{0, 0, 1}, {-1, 0, 0}},
         {{1, 0, 0}, {0, 0, 1}},
-        {{3, 5, 0}, {0, 0, 1}},   // tilted: still the horizontal side, unit length
-        {{0, 2, 0}, {0, 0, 0}},   // vertical: no side
+        {{3, 5, 0}, {0, 0, 1}},  // tilted: still the horizontal side, unit length
+        {{0, 2, 0}, {0, 0, 0}},  // vertical: no side
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir.ToString());

@@ -110,12 +110,9 @@ TEST(Controllers, AVerticalSwipeOfTheJoystickFiresTheSkillOfItsDirection) {
         std::vector<std::string> runs;
     };
     const Case cases[] = {
-        {"up, one skill", false, {10, 80}, true, {"1"}},
-        {"down, one skill", false, {10, -80}, true, {}},
-        {"up, two skills", true, {-10, 80}, true, {"1"}},
-        {"down, two skills", true, {10, -80}, true, {"2"}},
-        {"mostly sideways", true, {80, 60}, true, {}},
-        {"gate closed", true, {0, 80}, false, {}},
+        {"up, one skill", false, {10, 80}, true, {"1"}},  {"down, one skill", false, {10, -80}, true, {}},
+        {"up, two skills", true, {-10, 80}, true, {"1"}}, {"down, two skills", true, {10, -80}, true, {"2"}},
+        {"mostly sideways", true, {80, 60}, true, {}},    {"gate closed", true, {0, 80}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -44,6 +44,8 @@ TEST(DamageFormula, CasesOfArmourPenetrationBlastCriticalBounceAndCap) {
         bool fatal;
         int drawsTaken;
     };
+    // The cases as a table, one row a case: the formatter would give each value a line.
+    // clang-format off
     const Case cases[] = {
         {"armour 300 against ap 200", 300, 3000, 0, 0, 1, 1000, 200, 0, 0, 1, false, false, false, false, false, false,
          {0.9f, 0.9f}, 250, 250, 200, Effect::None, false, 2},
@@ -82,6 +84,7 @@ TEST(DamageFormula, CasesOfArmourPenetrationBlastCriticalBounceAndCap) {
         {"extra damage adds before the armour", 100, 3000, 0, 0, 1, 1000, 0, 200, 0, 1, false, false, false, false,
          false, false, {0.5f, 0.5f}, 600, 600, 0, Effect::None, false, 2},
     };
+    // clang-format on
     engine::World world;
     engine::WorldScope scope(world);
     for (const Case& c : cases) {
@@ -158,7 +161,7 @@ TEST(DirectHit, AlliesAreHealedAttackersStealLifeAndSelfHitsNeedLeave) {
     heal.addAllyHpPer = 0.2f;
     heal.extraDamage = 500;
     heal.MakeDamage(mate, &attacker->entity(), false);
-    EXPECT_EQ(mate->CurrentHealth(), 1300);  // 0.2 × (1000 + 500)
+    EXPECT_EQ(mate->CurrentHealth(), 1300);                 // 0.2 × (1000 + 500)
     heal.MakeDamage(attacker, &attacker->entity(), false);  // the healer is its own ally
     EXPECT_EQ(attacker->CurrentHealth(), 1300);
 
@@ -223,12 +226,12 @@ TEST(AreaExplosion, AWallShieldsAlliesAreHealedAndLifeIsStolenAtAThird) {
     EXPECT_EQ(hit, (std::vector<BaseLifeObject*>{scene.struck, scene.near, scene.mate}));
     EXPECT_EQ(scene.struck->CurrentHealth(), 1500);
     EXPECT_EQ(scene.near->CurrentHealth(), 1500);
-    EXPECT_EQ(scene.mate->CurrentHealth(), 2700);  // healed by 0.2 × 1000
-    EXPECT_EQ(scene.hidden->CurrentHealth(), 2500);  // behind the wall
-    EXPECT_EQ(scene.farAway->CurrentHealth(), 2500);  // out of range
+    EXPECT_EQ(scene.mate->CurrentHealth(), 2700);               // healed by 0.2 × 1000
+    EXPECT_EQ(scene.hidden->CurrentHealth(), 2500);             // behind the wall
+    EXPECT_EQ(scene.farAway->CurrentHealth(), 2500);            // out of range
     EXPECT_EQ(scene.attacker->CurrentHealth(), 1000 + 2 * 99);  // 30 % of 1000, a third of it, per enemy
-    EXPECT_GT(scene.body->velocity().x, 0);  // pushed away from the blast
-    EXPECT_GT(scene.body->velocity().y, 0);  // and lifted
+    EXPECT_GT(scene.body->velocity().x, 0);                     // pushed away from the blast
+    EXPECT_GT(scene.body->velocity().y, 0);                     // and lifted
     EXPECT_TRUE(shake->startShake);
 }
 
@@ -246,7 +249,7 @@ TEST(AreaExplosion, TheObjectStruckTakesTheForcedCriticalAndTheAttackerIsNotSpar
     EXPECT_EQ(scene.struck->CurrentHealth(), 500);  // 2000 taken
     EXPECT_EQ(scene.near->CurrentHealth(), 1500);
     EXPECT_EQ(scene.attacker->CurrentHealth(), 2000);  // in range and in sight of its own blast
-    EXPECT_EQ(scene.mate->CurrentHealth(), 2500);  // no heal asked, and no friendly fire either
+    EXPECT_EQ(scene.mate->CurrentHealth(), 2500);      // no heal asked, and no friendly fire either
 }
 
 TEST(AreaExplosion, OnAClientNothingIsHurtOrHealed) {

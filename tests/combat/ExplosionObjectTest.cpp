@@ -25,7 +25,9 @@ using testing::MakeProjectile;
 // A bomb that keeps the list its area explosion reached.
 class RecordingBomb : public BaseBomb {
 public:
-    void ApplyBuffOnMakeDamageToBLOS(const std::vector<engine::Handle<BaseLifeObject>>& blos) override { reached = blos; }
+    void ApplyBuffOnMakeDamageToBLOS(const std::vector<engine::Handle<BaseLifeObject>>& blos) override {
+        reached = blos;
+    }
     std::vector<engine::Handle<BaseLifeObject>> reached;
 };
 
@@ -71,7 +73,8 @@ TEST_F(Explosions, ATriggerBombGoesOffOnWhatEntersItAndReportsItsArea) {
         auto* near = battle.Spawn(0, {2, 0, 0});
         auto* far = battle.Spawn(0, {9, 0, 0});
         Steps(1);
-        bomb->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(BombCommand{NetFrame::CurrentFrame() + 1, {}}), nullptr);
+        bomb->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(BombCommand{NetFrame::CurrentFrame() + 1, {}}),
+                                           nullptr);
         Steps(3);
         EXPECT_EQ(bomb->Exploded(), c.goesOff);
         if (c.goesOff) {
@@ -82,8 +85,9 @@ TEST_F(Explosions, ATriggerBombGoesOffOnWhatEntersItAndReportsItsArea) {
             EXPECT_EQ(far->CurrentHealth(), 3000);
             EXPECT_EQ(bomb->damageSource.get(), &bomb->entity()) << "no shooter: the bomb itself";
         }
-        for (engine::Object* o : {static_cast<engine::Object*>(&bomb->entity()), static_cast<engine::Object*>(&struck->entity()),
-                                  static_cast<engine::Object*>(&near->entity()), static_cast<engine::Object*>(&far->entity())})
+        for (engine::Object* o :
+             {static_cast<engine::Object*>(&bomb->entity()), static_cast<engine::Object*>(&struck->entity()),
+              static_cast<engine::Object*>(&near->entity()), static_cast<engine::Object*>(&far->entity())})
             battle.world->DestroyImmediate(o);
     }
 }

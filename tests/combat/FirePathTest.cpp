@@ -253,7 +253,8 @@ TEST(FirePathWithoutServer, ServerOnlyStepsWarnAndDoNothing) {
     const testsupport::LogCapture log;
     tank->SerFireAt({0, 0, 10}, std::nullopt);
     tank->S2C_SendTurretFXCommand(TurretCommand(1, {}), std::nullopt);
-    EXPECT_TRUE(log.Contains("[Server] function 'void NetTurretLayer::SerFireAt(Vector3,byte[])' called when server was not active"));
+    EXPECT_TRUE(log.Contains(
+        "[Server] function 'void NetTurretLayer::SerFireAt(Vector3,byte[])' called when server was not active"));
     EXPECT_TRUE(log.Contains(
         "[Server] function 'void NetTurretLayer::S2C_SendTurretFXCommand(TurretCommand,byte[])' called when server was not active"));
     EXPECT_TRUE(spawns.requests.empty());

@@ -66,11 +66,11 @@ TEST(FrameClock, ServerKeepsTheSmallestOffsetPerConnection) {
         int32_t frame;
     };
     const Report reports[] = {
-        {1, 97},   // offset 3
-        {1, 99},   // 1: smaller, kept
-        {1, 90},   // 10: larger, ignored
-        {2, 105},  // -5: a client ahead
-        {0, 100},  // the host's own client
+        {1, 97},           // offset 3
+        {1, 99},           // 1: smaller, kept
+        {1, 90},           // 10: larger, ignored
+        {2, 105},          // -5: a client ahead
+        {0, 100},          // the host's own client
         {3, -2147483647},  // a hostile frame wraps instead of overflowing
     };
     std::deque<FakeConnection> connections;

@@ -71,14 +71,19 @@ struct DeathRecorder {
             log.push_back("onHealthChanged " + std::to_string(percent) + " " + std::to_string(change) + " " +
                           std::to_string(health));
         }));
-        subs.push_back(BaseLifeObject::onLifeObjectDead().Subscribe([this](BaseLifeObject&) { log.push_back("onLifeObjectDead"); }));
-        subs.push_back(victim.onDead.Subscribe([this](DeadType t) { log.push_back("onDead " + std::to_string(int(t))); }));
+        subs.push_back(BaseLifeObject::onLifeObjectDead().Subscribe(
+            [this](BaseLifeObject&) { log.push_back("onLifeObjectDead"); }));
+        subs.push_back(
+            victim.onDead.Subscribe([this](DeadType t) { log.push_back("onDead " + std::to_string(int(t))); }));
         subs.push_back(victim.onGotDamageInfo.Subscribe([this](const FinalDamageInfo& i) {
             log.push_back(std::string("onGotDamageInfo") + (i.isFatalDamage ? " fatal" : ""));
         }));
         subs.push_back(BaseLifeObject::onGotDamageInfoGlobal().Subscribe(
-            [this](const FinalDamageInfo&, BaseLifeObject&, BaseLifeObject*) { log.push_back("onGotDamageInfoGlobal"); }));
-        subs.push_back(victim.onGetDamageFromEntity.Subscribe([this](engine::Entity*) { log.push_back("onGetDamageFromEntity"); }));
+            [this](const FinalDamageInfo&, BaseLifeObject&, BaseLifeObject*) {
+                log.push_back("onGotDamageInfoGlobal");
+            }));
+        subs.push_back(victim.onGetDamageFromEntity.Subscribe(
+            [this](engine::Entity*) { log.push_back("onGetDamageFromEntity"); }));
         auto* probe = engine::Entity::Create("Wreck", &victim.transform())->AddComponent<DeadProbe>();
         probe->log = &log;
     }
@@ -251,7 +256,8 @@ TEST(LifeObjectServerOnly, OffTheServerNothingChangesAndTheServerOnlyCallsWarn) 
                                   "void BaseLifeObject::SetInvincible(float)", "void BaseLifeObject::InitSetHP(int)",
                                   "int BaseLifeObject::SerImplementDamage(Damage,Entity,bool)"}) {
         SCOPED_TRACE(signature);
-        EXPECT_TRUE(log.Contains(std::string("[Server] function '") + signature + "' called when server was not active"));
+        EXPECT_TRUE(
+            log.Contains(std::string("[Server] function '") + signature + "' called when server was not active"));
     }
     EXPECT_EQ(lo->CurrentHealth(), 3000);
     EXPECT_FALSE(lo->deadEventSend());

@@ -29,8 +29,9 @@ using testing::TestLifeObject;
 // What a life object's events said, in order.
 struct EventLog {
     explicit EventLog(BaseLifeObject& lo) {
-        subs.push_back(lo.onHealthChanged.Subscribe(
-            [this](float, int change, int health) { lines.push_back("health " + std::to_string(change) + " " + std::to_string(health)); }));
+        subs.push_back(lo.onHealthChanged.Subscribe([this](float, int change, int health) {
+            lines.push_back("health " + std::to_string(change) + " " + std::to_string(health));
+        }));
         subs.push_back(lo.onArmorChanged.Subscribe([this](int a) { lines.push_back("armour " + std::to_string(a)); }));
         subs.push_back(lo.onInvincibleStateChanged.Subscribe(
             [this](bool v) { lines.push_back(v ? "invincible" : "vulnerable"); }));
@@ -44,12 +45,10 @@ class TwoPeerLife : public ::testing::Test {
 protected:
     void SetUp() override {
         toClient = testing::JoinHostAndClient(
-            host, client,
-            [&] { NetServerModule::RegisterHandlers(host.server()); },
+            host, client, [&] { NetServerModule::RegisterHandlers(host.server()); },
             [&] {
-                client.client().RegisterSpawnHandler(kLifeAsset, [](const netcode::SpawnInfo&) {
-                    return &MakeLifeObject()->entity();
-                });
+                client.client().RegisterSpawnHandler(
+                    kLifeAsset, [](const netcode::SpawnInfo&) { return &MakeLifeObject()->entity(); });
             },
             1.0 / 60.0);
         ASSERT_NE(toClient, nullptr);

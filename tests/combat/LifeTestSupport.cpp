@@ -8,7 +8,8 @@
 
 namespace game::testing {
 
-const auto kTestLifeObject = BaseLifeObject::Fields(engine::ComponentRegistry::Register<TestLifeObject>("TestLifeObject"));
+const auto kTestLifeObject =
+    BaseLifeObject::Fields(engine::ComponentRegistry::Register<TestLifeObject>("TestLifeObject"));
 
 StandAloneBattle::StandAloneBattle() : scope_(*world) {
     engine::Resources::SetRoot(GAME_RESOURCE_ROOT);

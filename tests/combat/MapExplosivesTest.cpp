@@ -57,9 +57,9 @@ TEST(MapExplosives, BarrelsChainThroughClearSightEachOnce) {
         return b;
     };
     NetExplosionBarrel* first = barrel("First", {0, 0, 0});
-    barrel("Beside", {2, 0, 0});            // in the open within the blast
-    barrel("BesideTheBeside", {5, 0, 0});   // only the second blast reaches it
-    barrel("BehindTheWall", {-3, 0, 0});    // within the blast, but out of sight
+    barrel("Beside", {2, 0, 0});           // in the open within the blast
+    barrel("BesideTheBeside", {5, 0, 0});  // only the second blast reaches it
+    barrel("BehindTheWall", {-3, 0, 0});   // within the blast, but out of sight
     barrel("FarOff", {0, 0, 20});
     engine::Entity* wall = engine::Entity::Create("Wall");
     wall->transform().SetPosition({-1.5f, 0, 0});

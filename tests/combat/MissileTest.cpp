@@ -121,8 +121,8 @@ TEST_F(Missiles, BallisticMissileFliesItsPlanFromItsCommand) {
         if (m->CurrentState() == State::State4) cruiseY = m->transform().position().y;
     }
     EXPECT_EQ(inits, 1);
-    EXPECT_EQ(phases, (std::vector<State>{State::State1, State::State2, State::State3, State::State4,
-                                           State::State5, State::State6}));
+    EXPECT_EQ(phases, (std::vector<State>{State::State1, State::State2, State::State3, State::State4, State::State5,
+                                          State::State6}));
     EXPECT_NEAR(cruiseY, 9, 0.05f);  // 8 m above the launch
     // the dive: straight down at cruise speed, above the target
     EXPECT_NEAR(m->rigidBody->velocity().y, -14, 1e-3f);
@@ -205,8 +205,8 @@ protected:
 
 TEST_F(RemoteControl, OrdersWaitForTheNewestOrdersFrameThenGoOnePerStep) {
     std::vector<int32_t> delivered;
-    auto sub = RCMissileTriggerManager::OnMissileControlCommand().Subscribe(
-        [&](const RemoteMissileControlCommand& cmd) {
+    auto sub =
+        RCMissileTriggerManager::OnMissileControlCommand().Subscribe([&](const RemoteMissileControlCommand& cmd) {
             delivered.push_back(NetFrame::CurrentFrame());
             EXPECT_TRUE(cmd.tankBody) << "the tank is cleared only after delivery";
         });

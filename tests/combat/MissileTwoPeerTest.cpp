@@ -41,11 +41,10 @@ protected:
             MakeFrameClock();
         }
         netcode::NetworkConnection* toClient = testing::JoinHostAndClient(
-            host, client,
-            [&] { NetServerModule::RegisterHandlers(host.server()); },
+            host, client, [&] { NetServerModule::RegisterHandlers(host.server()); },
             [&] {
-                client.client().RegisterSpawnHandler(kMissileAsset,
-                                                     [](const netcode::SpawnInfo&) { return &MakeMissile()->entity(); });
+                client.client().RegisterSpawnHandler(
+                    kMissileAsset, [](const netcode::SpawnInfo&) { return &MakeMissile()->entity(); });
             },
             0);
         ASSERT_NE(toClient, nullptr);

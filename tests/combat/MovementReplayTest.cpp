@@ -49,10 +49,8 @@ protected:
     void Touch(BaseTankBody& tank, bool touching) {
         engine::Collision c;
         c.collider = ground;
-        if (touching)
-            tank.OnCollisionEnter(c);
-        else
-            tank.OnCollisionExit(c);
+        if (touching) tank.OnCollisionEnter(c);
+        else tank.OnCollisionExit(c);
     }
     void Steps(int n = 1) { battle.world->AdvanceFrames(n, kStep); }
     // The replay frame of the next step is `frame`.
@@ -99,7 +97,7 @@ TEST_F(MovementRecords, ContactChangesAndPushesSendReliablePhysicsStates) {
     Touch(*tank, false);  // drives off an edge
     tank->ApplyMoveTowards({0, 1});
     Steps();
-    Steps(3);  // falling: nothing new
+    Steps(3);            // falling: nothing new
     Touch(*tank, true);  // lands
     Steps();
     tank->ChangeVelocity({0, 5, 0}, false);

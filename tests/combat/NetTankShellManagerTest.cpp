@@ -24,14 +24,10 @@ TEST(ProjectileRegistry, EachFamilyListsItsOwnThousandInValueOrder) {
         int32_t firstId;
     };
     const Case cases[] = {
-        {WeaponType::CommonType, 15, "UnrealBomb", 1},
-        {WeaponType::TankShellType, 16, "SS", 1000},
-        {WeaponType::ArtilleryShellType, 5, "SAS", 2000},
-        {WeaponType::BallisticMissileType, 7, "SBM", 3000},
-        {WeaponType::GuidedMissileType, 8, "SGM", 4000},
-        {WeaponType::LaserType, 4, "SL", 5000},
-        {WeaponType::HeavyShellType, 4, "HSS", 6000},
-        {WeaponType::KongFuType, 1, "KF_YONGCHUN_DORVAN", 7300},
+        {WeaponType::CommonType, 15, "UnrealBomb", 1},    {WeaponType::TankShellType, 16, "SS", 1000},
+        {WeaponType::ArtilleryShellType, 5, "SAS", 2000}, {WeaponType::BallisticMissileType, 7, "SBM", 3000},
+        {WeaponType::GuidedMissileType, 8, "SGM", 4000},  {WeaponType::LaserType, 4, "SL", 5000},
+        {WeaponType::HeavyShellType, 4, "HSS", 6000},     {WeaponType::KongFuType, 1, "KF_YONGCHUN_DORVAN", 7300},
     };
     ASSERT_EQ(NetTankShellManager::WeaponTypes().size(), std::size(cases));
     size_t index = 0;
@@ -78,10 +74,14 @@ TEST(ProjectileRegistry, AnUnknownWeaponTypeIsAnErrorNamingIt) {
 }
 
 TEST(ProjectileRegistry, AmmunitionOutsideTheFamiliesFallsToTheSkillWeapons) {
-    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(7300)), WeaponType::KongFuType);
-    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(15)), WeaponType::CommonType);
-    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(8000)), WeaponType::CommonType);
-    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(-5)), WeaponType::CommonType);
+    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(7300)),
+              WeaponType::KongFuType);
+    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(15)),
+              WeaponType::CommonType);
+    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(8000)),
+              WeaponType::CommonType);
+    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(-5)),
+              WeaponType::CommonType);
 }
 
 TEST(ProjectileRegistry, TankShellPathsStartWithTheStandardShell) {

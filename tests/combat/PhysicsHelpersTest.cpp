@@ -528,9 +528,9 @@ TEST(TankRotationDetector, ThreeTurnsTheSameWayWithinFortyStepsWarnOnceAndStartO
     SpinScene scene;
     ASSERT_NE(scene.alert, nullptr);
     ASSERT_NE(scene.detector, nullptr);
-    EXPECT_EQ(scene.Turn(30, 1), 0);  // the first turning step sets the sense
+    EXPECT_EQ(scene.Turn(30, 1), 0);   // the first turning step sets the sense
     EXPECT_EQ(scene.Turn(30, 35), 0);  // 1050°
-    EXPECT_EQ(scene.Turn(30, 1), 1);  // 1080°
+    EXPECT_EQ(scene.Turn(30, 1), 1);   // 1080°
     EXPECT_EQ(scene.alert->alertText->alignment(), engine::TextAnchor::MiddleCenter);
     EXPECT_EQ(scene.Turn(30, 35), 0);  // counting from nothing again
     EXPECT_EQ(scene.Turn(30, 1), 1);

@@ -30,7 +30,8 @@ protected:
         MakeFrameClock();
         trailTemplate = engine::ParseEntityTemplate(
             "Trail", R"({"name": "Trail", "components": [{"type": "TrailFX"}, {"type": "TrailRenderer"}]})");
-        blastTemplate = engine::ParseEntityTemplate("Blast", R"({"name": "Blast", "components": [{"type": "PooledFX"}]})");
+        blastTemplate =
+            engine::ParseEntityTemplate("Blast", R"({"name": "Blast", "components": [{"type": "PooledFX"}]})");
         ASSERT_TRUE(trailTemplate && blastTemplate);
         pools = engine::Entity::Create("FXPool")->AddComponent<FXPoolController>();
         pools->AddPool(ResourcePath::TankShellTrailFXName(), *trailTemplate, 1);

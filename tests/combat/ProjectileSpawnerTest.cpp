@@ -52,7 +52,8 @@ protected:
     }
     void TearDown() override { SourcesLoader::ResetCaches(); }
 
-    CommandAbleExplosionObject* Fire(netcode::NetworkConnection* owner, ExplosionObjectType type = ExplosionObjectType::SS,
+    CommandAbleExplosionObject* Fire(netcode::NetworkConnection* owner,
+                                     ExplosionObjectType type = ExplosionObjectType::SS,
                                      Damage damage = FireDamage(1000, 0, false)) {
         // side by side, so that no two shells meet
         const float x = 5.0f * static_cast<float>(shots++);
@@ -93,9 +94,9 @@ TEST_F(Spawner, OnlyAnIdleProjectileOfTheSameTypeAndOwnerIsReused) {
     Explode(ai);
     CommandAbleExplosionObject* b2 = Fire(&playerB);  // b1 still flies
     EXPECT_NE(b2, b1);
-    EXPECT_NE(b2, a1);                                  // idle, but player A's
+    EXPECT_NE(b2, a1);  // idle, but player A's
     CommandAbleExplosionObject* he = Fire(&playerA, ExplosionObjectType::HE);
-    EXPECT_NE(he, a1);                                  // idle, but another type
+    EXPECT_NE(he, a1);  // idle, but another type
     EXPECT_EQ(he->MyExplosionObjectType(), ExplosionObjectType::HE);
     const uint32_t a1Id = a1->netId();
     EXPECT_EQ(Fire(&playerA), a1);  // the third shot takes the first projectile again
@@ -132,8 +133,9 @@ TEST_F(Spawner, RequestsItCannotServeAreRefusedWithALine) {
     battle.server().Shutdown();
     testsupport::LogCapture log;
     EXPECT_EQ(Fire(&playerA), nullptr);
-    EXPECT_TRUE(log.Contains("[Server] function 'void NetTankShellManager::CreateExplosionObject("
-                             "ExplosionObjectType,byte[],NetworkConnection,Entity,Damage)' called when server was not active"));
+    EXPECT_TRUE(
+        log.Contains("[Server] function 'void NetTankShellManager::CreateExplosionObject("
+                     "ExplosionObjectType,byte[],NetworkConnection,Entity,Damage)' called when server was not active"));
     EXPECT_FALSE(spawner->dicObjectPool.contains(ExplosionObjectType::SS));
 }
 

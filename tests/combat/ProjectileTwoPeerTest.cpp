@@ -49,20 +49,23 @@ protected:
             MakeFrameClock();
         }
         netcode::NetworkConnection* toClient = testing::JoinHostAndClient(
-            host, client,
-            [&] { NetServerModule::RegisterHandlers(host.server()); },
+            host, client, [&] { NetServerModule::RegisterHandlers(host.server()); },
             [&] {
                 client.client().RegisterSpawnHandler(kProjectileAsset, [](const netcode::SpawnInfo&) {
                     return &MakeProjectile<BaseTankShell>()->entity();
                 });
-                client.client().RegisterSpawnHandler(kBombAsset, [](const netcode::SpawnInfo&) { return &MakeBomb()->entity(); });
-                client.client().RegisterSpawnHandler(kShooterAsset, [](const netcode::SpawnInfo&) { return MakeShooter(); });
+                client.client().RegisterSpawnHandler(kBombAsset,
+                                                     [](const netcode::SpawnInfo&) { return &MakeBomb()->entity(); });
+                client.client().RegisterSpawnHandler(kShooterAsset,
+                                                     [](const netcode::SpawnInfo&) { return MakeShooter(); });
             },
             0);
         ASSERT_NE(toClient, nullptr);
         for (BattlePeer* p : peers)
-            launches.push_back(FlyerExplosionObject::onFlyerObjectInit(*p->world).Subscribe(
-                [this](FlyerExplosionObject& f) { launchFrames.push_back({&f, NetFrame::CurrentFrame()}); }));
+            launches.push_back(
+                FlyerExplosionObject::onFlyerObjectInit(*p->world).Subscribe([this](FlyerExplosionObject& f) {
+                    launchFrames.push_back({&f, NetFrame::CurrentFrame()});
+                }));
     }
     // Messages only: neither clock moves.
     bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }

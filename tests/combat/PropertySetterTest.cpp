@@ -66,10 +66,11 @@ constexpr const char* kShellTable = R"({"1100": {"id": 1100, "extra_damage_arr":
 Json Login(bool holding = true) {
     Json content;
     content["player"] = Json{{"id", holding ? 7 : 0}}.dump();
-    content["tank"] = (holding ? Json{{"1", {{"tank_id", 1}, {"health", 2}, {"armor", 3}, {"damage", 4}, {"inner_defence", 5}}},
-                                      {"2001", {{"tank_id", 2001}, {"skill1", 3}, {"skill2", 4}}}}
-                               : Json::object())
-                          .dump();
+    content["tank"] =
+        (holding ? Json{{"1", {{"tank_id", 1}, {"health", 2}, {"armor", 3}, {"damage", 4}, {"inner_defence", 5}}},
+                        {"2001", {{"tank_id", 2001}, {"skill1", 3}, {"skill2", 4}}}}
+                 : Json::object())
+            .dump();
     content["shell"] = (holding ? Json{{"1100", {{"shell_id", 1100}, {"shell_level", 2}}}} : Json::object()).dump();
     content["friend"] = Json::object().dump();
     content["task"] = Json::object().dump();
@@ -239,13 +240,13 @@ TEST_F(PropertyBattle, TheServerPublishesAPlayersTankOnlyAtBitOne) {
     ASSERT_TRUE(s.OnSerialize(delta, false));
     const std::vector<uint8_t> bytes = delta.ToArray();
     EXPECT_EQ(bytes, (std::vector<uint8_t>{
-                         0x02, 0, 0, 0, 0, 0, 0, 0,  // mask: bit 1
-                         0, 0, 0, 0,                 // skill1
-                         0, 0, 0, 0,                 // skill2
-                         0x00, 0x00, 0xC0, 0x3F,     // CD 1.5
-                         7, 0, 0, 0,                 // tankOrigionLevel
-                         1,                          // fullUpgraded
-                         3, 0, 0, 0,                 // rankIndex
+                         0x02, 0,    0,    0,    0, 0, 0, 0,  // mask: bit 1
+                         0,    0,    0,    0,                 // skill1
+                         0,    0,    0,    0,                 // skill2
+                         0x00, 0x00, 0xC0, 0x3F,              // CD 1.5
+                         7,    0,    0,    0,                 // tankOrigionLevel
+                         1,                                   // fullUpgraded
+                         3,    0,    0,    0,                 // rankIndex
                      }));
     // Read without a hook: the record only.
     TestNetTank* other = Tank(false);

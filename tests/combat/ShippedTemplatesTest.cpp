@@ -90,10 +90,11 @@ TEST(ShippedEffects, TheEffectListNamesAPooledEffectForEveryQualityLevel) {
         EXPECT_NE(e->GetComponent<PooledFX>(), nullptr);
         names.insert(tmpl->name());
     }
-    for (const std::string& base : {ResourcePath::tankShellExplosionFX, ResourcePath::tankShellTrailFX,
-                                    ResourcePath::missileExplosionFX, ResourcePath::missileTrailFX,
-                                    ResourcePath::bombExplosionFX, ResourcePath::landMineFX})
-        for (int level = 0; level <= 2; ++level) EXPECT_TRUE(names.contains(base + "_" + std::to_string(level))) << base;
+    for (const std::string& base :
+         {ResourcePath::tankShellExplosionFX, ResourcePath::tankShellTrailFX, ResourcePath::missileExplosionFX,
+          ResourcePath::missileTrailFX, ResourcePath::bombExplosionFX, ResourcePath::landMineFX})
+        for (int level = 0; level <= 2; ++level)
+            EXPECT_TRUE(names.contains(base + "_" + std::to_string(level))) << base;
     EXPECT_TRUE(names.contains("DeadFX"));
     // the glow a laser asks for at its beam's end, under its default name
     engine::Entity* beam = engine::Entity::Create("SL");
@@ -117,8 +118,8 @@ TEST(ShippedMissileTemplates, EachMissileCarriesWhatItsClassReads) {
         ASSERT_NE(e, nullptr);
         const auto* m = e->GetComponent<HomingMissile>();
         ASSERT_NE(m, nullptr);
-        EXPECT_EQ(m->rcControllable, name.starts_with("RC_") ? RCMissileControllerType::OnlySelf
-                                                              : RCMissileControllerType::None);
+        EXPECT_EQ(m->rcControllable,
+                  name.starts_with("RC_") ? RCMissileControllerType::OnlySelf : RCMissileControllerType::None);
         EXPECT_EQ(m->isAirBomb, t == ExplosionObjectType::HE_AIR_GM);
         engine::Object::DestroyImmediate(e);
     }
@@ -225,7 +226,8 @@ TEST(ShippedMusic, TheHomeMusicAndThreeBattleTracksAreClips) {
     engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
     EXPECT_NE(engine::Resources::Load<engine::AudioClip>(ResourcePath::homeSound), nullptr);
     for (int track = 1; track <= 3; ++track)
-        EXPECT_NE(engine::Resources::Load<engine::AudioClip>(ResourcePath::gameSoundRoot + std::to_string(track)), nullptr);
+        EXPECT_NE(engine::Resources::Load<engine::AudioClip>(ResourcePath::gameSoundRoot + std::to_string(track)),
+                  nullptr);
 }
 
 }  // namespace

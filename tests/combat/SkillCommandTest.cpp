@@ -193,7 +193,8 @@ TEST_F(SkillCommandTest, TheTankTemplateSetsEachCooldownsTimeAndSwitch) {
             {"type": "NetworkIdentity"},
             {"type": "TwoSkillTestTank", "firstSkillCD": {"totalCDTime": 7, "enable": false},
              "secondSkillCD": {"totalCDTime": 9}}
-        ]})"), "");
+        ]})"),
+                                      "");
     engine::Entity* e = engine::Instantiate(tmpl);
     ASSERT_NE(e, nullptr);
     auto* tank = e->GetComponent<TwoSkillTestTank>();
@@ -213,8 +214,12 @@ TEST(SkillValues, DamageTruncatesBothValuesTowardZeroBeforeTheFormula) {
         int32_t damage;
     };
     const Case cases[] = {
-        {12.9f, 3.7f, 0, 12}, {12.9f, 3.7f, 1, 15}, {12.9f, 3.7f, 10, 42}, {-2.5f, 0.9f, 3, -2},
-        {std::numeric_limits<float>::quiet_NaN(), 1.0f, 2, 2}, {1e20f, 0.0f, 0, std::numeric_limits<int32_t>::max()},
+        {12.9f, 3.7f, 0, 12},
+        {12.9f, 3.7f, 1, 15},
+        {12.9f, 3.7f, 10, 42},
+        {-2.5f, 0.9f, 3, -2},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f, 2, 2},
+        {1e20f, 0.0f, 0, std::numeric_limits<int32_t>::max()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.v) + " + " + std::to_string(c.d) + " x " + std::to_string(c.level));

@@ -57,7 +57,10 @@ protected:
     // Network traffic only: no physics step runs, so no clock moves.
     bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }
     // Lets whatever is on its way arrive.
-    void Settle() { PumpUntil(peers, [] { return false; }, 0, nullptr, 200); }
+    void Settle() {
+        PumpUntil(
+            peers, [] { return false; }, 0, nullptr, 200);
+    }
     // One physics step on each peer.
     void Step() {
         for (BattlePeer* p : peers) p->world->Tick(0.02);

@@ -187,12 +187,11 @@ TEST_F(Preloader, LoadsEveryGroupInOrderOneAtATimeAndAnnouncesEachOnce) {
         EXPECT_FALSE(SourcesLoader::dicTanks().at(kMissingTank));
         EXPECT_EQ(SourcesLoader::dicShells().at(ExplosionObjectType::SS)->name(), "SS");
         EXPECT_EQ(SourcesLoader::dicShells().size(), EnumMembers<ExplosionObjectType>().size());
-        EXPECT_EQ((std::set<std::string>{"TankShellExplosionFX_0", "TankShellTrailFX_0"}),
-                  [] {
-                      std::set<std::string> keys;
-                      for (const auto& [k, v] : SourcesLoader::dicFX()) keys.insert(k);
-                      return keys;
-                  }());
+        EXPECT_EQ((std::set<std::string>{"TankShellExplosionFX_0", "TankShellTrailFX_0"}), [] {
+            std::set<std::string> keys;
+            for (const auto& [k, v] : SourcesLoader::dicFX()) keys.insert(k);
+            return keys;
+        }());
         EXPECT_EQ(ResourcesLoader::os().size(), 4u);
     }
 }
@@ -209,14 +208,15 @@ TEST_F(Preloader, ALoaderStartedAgainLeavesTheCachesAloneAndRemovesItself) {
 TEST_F(Preloader, AMissingWeaponOrEffectStopsTheLoadingAndLeavesLaterGroupsUnloaded) {
     struct Case {
         const char* name;
-        std::string removed;       // file taken from the resource root
-        std::string lastRequest;   // the request the loading stops at
+        std::string removed;      // file taken from the resource root
+        std::string lastRequest;  // the request the loading stops at
         bool shells, tanks, music;
         const char* error;
     };
     const Case cases[] = {
-        {"weapon", "1ExplosionObjects/3BallisticMissileType/HE_BM.prefab", "1ExplosionObjects/3BallisticMissileType/HE_BM",
-         false, false, false, "武器模板缺失：1ExplosionObjects/3BallisticMissileType/HE_BM"},
+        {"weapon", "1ExplosionObjects/3BallisticMissileType/HE_BM.prefab",
+         "1ExplosionObjects/3BallisticMissileType/HE_BM", false, false, false,
+         "武器模板缺失：1ExplosionObjects/3BallisticMissileType/HE_BM"},
         {"effect list", "Text/FXPath.txt", "sync Text/FXPath", true, true, true, "特效列表缺失：Text/FXPath"},
         {"effect", kEffects[1] + ".prefab", kEffects[1], true, true, true, "特效模板缺失：2FX/TankShellTrailFX_0"},
     };
@@ -239,8 +239,9 @@ TEST_F(Preloader, AMissingWeaponOrEffectStopsTheLoadingAndLeavesLaterGroupsUnloa
         EXPECT_FALSE(SourcesLoader::AllFXesLoaded());
         EXPECT_TRUE(ResourcesLoader::os().empty());
         EXPECT_TRUE(log.Contains(c.error));
-        root_.Write(c.removed, c.removed == "Text/FXPath.txt" ? kEffects[0] + "\n" + kEffects[1]
-                                                               : Prefab(c.lastRequest.substr(c.lastRequest.rfind('/') + 1)));
+        root_.Write(c.removed, c.removed == "Text/FXPath.txt"
+                                   ? kEffects[0] + "\n" + kEffects[1]
+                                   : Prefab(c.lastRequest.substr(c.lastRequest.rfind('/') + 1)));
     }
 }
 

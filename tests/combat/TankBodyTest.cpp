@@ -338,10 +338,14 @@ TEST(TankTypeTables, WeaponFamiliesAndUpgradableProperties) {
         size_t properties;
     };
     const Case cases[] = {
-        {TankType::E1, WeaponType::TankShellType, 4},       {TankType::E3, WeaponType::BallisticMissileType, 4},
-        {TankType::T2, WeaponType::LaserType, 5},           {TankType::T30, WeaponType::ArtilleryShellType, 5},
-        {TankType::T1500, WeaponType::GuidedMissileType, 5}, {TankType::TigerTank, WeaponType::HeavyShellType, 6},
-        {TankType::KongFuTank, WeaponType::KongFuType, 6},  {TankType::FireTank, WeaponType::TankShellType, 6},
+        {TankType::E1, WeaponType::TankShellType, 4},
+        {TankType::E3, WeaponType::BallisticMissileType, 4},
+        {TankType::T2, WeaponType::LaserType, 5},
+        {TankType::T30, WeaponType::ArtilleryShellType, 5},
+        {TankType::T1500, WeaponType::GuidedMissileType, 5},
+        {TankType::TigerTank, WeaponType::HeavyShellType, 6},
+        {TankType::KongFuTank, WeaponType::KongFuType, 6},
+        {TankType::FireTank, WeaponType::TankShellType, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(TankTypeName(c.type)));

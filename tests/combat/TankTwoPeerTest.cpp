@@ -38,8 +38,7 @@ class TankTwoPeer : public ::testing::Test {
 protected:
     void SetUp() override {
         toClient = testing::JoinHostAndClient(
-            host, client,
-            [&] { NetServerModule::RegisterHandlers(host.server()); },
+            host, client, [&] { NetServerModule::RegisterHandlers(host.server()); },
             [&] {
                 client.client().RegisterSpawnHandler(kTankAsset,
                                                      [](const netcode::SpawnInfo&) { return &MakeTank()->entity(); });
@@ -313,8 +312,7 @@ TEST_F(TankTwoPeer, TanksTheHostHoldsAreReplayedByTheRemoteClient) {
             held = MakeTank({10, 0, c.hostsOwn ? 0.0f : 10.0f}, c.name);
             if (c.hostsOwn)
                 ASSERT_TRUE(host.server().AddPlayerForConnection(*host.server().localConnection(), held->entity()));
-            else
-                ASSERT_TRUE(host.server().Spawn(held->entity()));
+            else ASSERT_TRUE(host.server().Spawn(held->entity()));
         }
         ASSERT_TRUE(Pump([&] { return CopyOf(held) != nullptr; }));
         TestNetTank* remote = CopyOf(held);

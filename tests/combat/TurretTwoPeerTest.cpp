@@ -37,9 +37,7 @@ constexpr double kFrame = 1.0 / 60.0;
 // A turret whose effect carries its recoil share, as one roster turret does.
 class RecoilTurret : public RecordingTurret {
 public:
-    void FireAt(const Vector3& targetPos) override {
-        SetTurretFXCommand(targetPos, Xtension::GetMsgBytes(recoil));
-    }
+    void FireAt(const Vector3& targetPos) override { SetTurretFXCommand(targetPos, Xtension::GetMsgBytes(recoil)); }
     float recoil = 0.75f;
 };
 
@@ -58,9 +56,8 @@ protected:
                 client.client().RegisterSpawnHandler(testing::kFrameClockAsset, [](const netcode::SpawnInfo&) {
                     return testing::MakeTurretTestClock();
                 });
-                client.client().RegisterSpawnHandler(testing::kTurretTankAsset, [](const netcode::SpawnInfo&) {
-                    return &MakeTurretTank()->entity();
-                });
+                client.client().RegisterSpawnHandler(
+                    testing::kTurretTankAsset, [](const netcode::SpawnInfo&) { return &MakeTurretTank()->entity(); });
                 client.client().RegisterSpawnHandler(kRecoilTankAsset, [](const netcode::SpawnInfo&) {
                     return &MakeTurretTank<TestTurretTank, RecoilTurret>({}, 0, kRecoilTankAsset)->entity();
                 });
@@ -117,7 +114,8 @@ TEST_F(TwoPeerTurret, AClientsShotIsAcceptedByTheServerAndBothPeersPlayItsEffect
     EXPECT_EQ(spawns.requests[0].cmd.frame, stamp);
     // Traffic only until the client holds the command, so a busy machine
     // cannot let its frame run past the stamp before the packet lands.
-    ASSERT_TRUE(PumpUntil(peers, [&] { return clientTurret->turretCmd.frame == stamp; }, 0));
+    ASSERT_TRUE(PumpUntil(
+        peers, [&] { return clientTurret->turretCmd.frame == stamp; }, 0));
 
     ASSERT_TRUE(Pump([&] { return !serverTurret->ranAtFrames.empty() && !clientTurret->ranAtFrames.empty(); }));
     EXPECT_EQ(serverTurret->ranAtFrames, std::vector<int32_t>{stamp});

@@ -90,7 +90,7 @@ TEST(Water, ABodyRestsWithTheShareOfItsDensityUnderTheSurfaceOrSinks) {
         float share;
     };
     const Case cases[] = {
-        {ObjectMaterialType::lightTank, 0.6f, -0.1f, 0.6f},   // 0.6 of its height below y 0
+        {ObjectMaterialType::lightTank, 0.6f, -0.1f, 0.6f},  // 0.6 of its height below y 0
         {ObjectMaterialType::wood, 0.5f, 0.0f, 0.5f},
         {ObjectMaterialType::heavyTank, 2.0f, -9.5f, 1.0f},  // on the floor
     };
@@ -161,8 +161,7 @@ TEST(Water, EachCrossingOfTheFullShareMakesFoamAndSendsItsMessageOnce) {
     auto* floater = box->GetComponent<FloatObject>();
     const int foamAfterEntry = Count<WaterFoam>();
     for (float p : {0.5f, 0.99f, 1.0f, 0.995f, 0.98f, 0.5f, 0.99f}) floater->SetInWaterPercent(p);
-    EXPECT_EQ(box->GetComponent<WaterListener>()->messages,
-              (std::vector<std::string>{"in", "under", "up", "under"}));
+    EXPECT_EQ(box->GetComponent<WaterListener>()->messages, (std::vector<std::string>{"in", "under", "up", "under"}));
     EXPECT_EQ(Count<WaterFoam>() - foamAfterEntry, 3);
 }
 

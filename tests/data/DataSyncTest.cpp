@@ -43,7 +43,9 @@ protected:
         return [this, tag](const std::string& json) { loaded.push_back(tag + ":" + json); };
     }
     void Deliver(const Json& document) { testsupport::Deliver(*despatcher, Msg::SYNC_COMPONENT_DATA, document); }
-    void Deliver(const std::string& key, const std::string& content) { Deliver(Json{{"key", key}, {"content", content}}); }
+    void Deliver(const std::string& key, const std::string& content) {
+        Deliver(Json{{"key", key}, {"content", content}});
+    }
 
     testsupport::TempDir data_;
     engine::World world;

@@ -24,11 +24,20 @@ constexpr const char* kAccountPw = "pw-Very-Secret-1";
 constexpr const char* kSocialPw = "social-Secret-2";
 
 Json PlayerObject() {
-    return Json{{"id", 10086},          {"nickname", "坦克手"},   {"coin", 100},
-                {"diamond", 5},         {"cube", 3},             {"remove_ad", false},
-                {"e2_levels", "1320"},  {"ppw", "battle-ppw"},   {"account_id", "tanker"},
-                {"account_pw", kAccountPw}, {"social_pw", kSocialPw}, {"time_zone", 8},
-                {"daily_refresh_date", "2024-05-01 12:00:00"}, {"undeclared", "skipped"}};
+    return Json{{"id", 10086},
+                {"nickname", "坦克手"},
+                {"coin", 100},
+                {"diamond", 5},
+                {"cube", 3},
+                {"remove_ad", false},
+                {"e2_levels", "1320"},
+                {"ppw", "battle-ppw"},
+                {"account_id", "tanker"},
+                {"account_pw", kAccountPw},
+                {"social_pw", kSocialPw},
+                {"time_zone", 8},
+                {"daily_refresh_date", "2024-05-01 12:00:00"},
+                {"undeclared", "skipped"}};
 }
 
 // A login content: every value a JSON text, "player" first.
@@ -51,7 +60,8 @@ class PlayerStore : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(store.InitByJsonString(LoginContent())); }
     void Listen(const std::string& key) {
-        subs.push_back(store.AddListenerInternal(key, [this, key](const Json& v) { calls.push_back(key + "=" + v.dump()); }));
+        subs.push_back(
+            store.AddListenerInternal(key, [this, key](const Json& v) { calls.push_back(key + "=" + v.dump()); }));
     }
     bool AnyLineHolds(const testsupport::LogCapture& log, const std::string& text) const { return log.Contains(text); }
 
@@ -147,9 +157,11 @@ TEST_F(PlayerStore, ALoginThatCannotBeReadEntirelyChangesNothing) {
         {"a record that is not an object", with("task", R"({"7":5})")},
         {"a field of the wrong type", LoginContent(brokenPlayer)},
         {"not an object", Json::array()},
-        {"a number no double holds", with("player", std::string("{\"coin\":1e999,\"account_pw\":\"") + kAccountPw + "\"}")},
+        {"a number no double holds",
+         with("player", std::string("{\"coin\":1e999,\"account_pw\":\"") + kAccountPw + "\"}")},
         {"a group nested too deep", with("tank", std::string(600, '[') + std::string(600, ']'))},
-        {"a group nested far too deep", with("shell", "{\"1\":" + std::string(20000, '[') + std::string(20000, ']') + "}")},
+        {"a group nested far too deep",
+         with("shell", "{\"1\":" + std::string(20000, '[') + std::string(20000, ']') + "}")},
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log;
@@ -197,11 +209,11 @@ TEST_F(PlayerStore, AChangePushThatCannotApplyWhollyChangesNothing) {
     Listen("coin");
     Listen("tank");
     const std::vector<std::string> pushes = {
-        R"({"coin":1,"tank":{"9999":{"health":3}}})",   // an id the mirror lacks
-        R"({"coin":1,"feed_back_reply":{"a":1}})",      // an object under a name the mirror lacks
-        R"({"coin":1,"tank":{"x1":{"health":3}}})",      // an id that is no number
-        R"({"coin":1,"tank":{"1001":5}})",               // a record replaced by a number
-        R"({"coin":1,"tank":7})",                        // a group replaced by a number
+        R"({"coin":1,"tank":{"9999":{"health":3}}})",        // an id the mirror lacks
+        R"({"coin":1,"feed_back_reply":{"a":1}})",           // an object under a name the mirror lacks
+        R"({"coin":1,"tank":{"x1":{"health":3}}})",          // an id that is no number
+        R"({"coin":1,"tank":{"1001":5}})",                   // a record replaced by a number
+        R"({"coin":1,"tank":7})",                            // a group replaced by a number
         R"({"coin":1,"tank":{"1001":{"health":{"a":1}}}})",  // an object into a number
         R"([1,2])",
     };
@@ -339,8 +351,8 @@ TEST_F(PlayerStore, ReadsCurrenciesStagesAndTankLevels) {
     EXPECT_EQ(store.GetTankLevels(TankType::E9), "");
 
     const std::vector<std::pair<TankProperty, int>> levels = {
-        {TankProperty::TankLevel, 2}, {TankProperty::Health, 1}, {TankProperty::Armor, 0}, {TankProperty::Skill2, 0},
-        {static_cast<TankProperty>(40), 0},
+        {TankProperty::TankLevel, 2}, {TankProperty::Health, 1},          {TankProperty::Armor, 0},
+        {TankProperty::Skill2, 0},    {static_cast<TankProperty>(40), 0},
     };
     for (const auto& [p, level] : levels) EXPECT_EQ(store.GetTankPropertyLevel(TankType::T1, p), level);
     EXPECT_EQ(store.GetTankPropertyLevel(TankType::AegisTank, TankProperty::TankLevel), 0) << "not held";
@@ -365,11 +377,11 @@ TEST_F(PlayerStore, PropertyValuesGrowFromTheTableRowByTheRecordsLevels) {
     row.cd = 1.5f;
     row.bouncing_rate = 20;
     TableReader::SetTankPropertiesTable({{1001, row}});
-    ASSERT_TRUE(store.ReceiveChangeJdata(Json::parse(
-        R"({"tank":{"1001":{"health":3,"armor":2,"damage":1,"inner_defence":4,"skill1":2,"skill2":1}}})")));
+    ASSERT_TRUE(store.ReceiveChangeJdata(
+        Json::parse(R"({"tank":{"1001":{"health":3,"armor":2,"damage":1,"inner_defence":4,"skill1":2,"skill2":1}}})")));
     const std::vector<std::pair<TankProperty, int>> values = {
-        {TankProperty::TankLevel, 2}, {TankProperty::Health, 1150}, {TankProperty::Armor, 14},
-        {TankProperty::Damage, 107},  {TankProperty::InnerDefence, 9}, {TankProperty::Skill1, 2},
+        {TankProperty::TankLevel, 2}, {TankProperty::Health, 1150},      {TankProperty::Armor, 14},
+        {TankProperty::Damage, 107},  {TankProperty::InnerDefence, 9},   {TankProperty::Skill1, 2},
         {TankProperty::Skill2, 1},    {static_cast<TankProperty>(9), 0},
     };
     for (const auto& [p, value] : values) EXPECT_EQ(store.GetTankPropertyValue(TankType::T1, p), value) << EnumName(p);

@@ -68,8 +68,7 @@ TEST(RecordTracking, KeepsTheLastValueOfEachFieldUntilTaken) {
     p.coin(7);
     p.Set("nickname", "小明");
     p.daily_refresh_date(At(2024, 3, 5, 14, 7, 9));
-    EXPECT_EQ(p.GetChangeJdata().dump(),
-              R"({"coin":7,"nickname":"小明","daily_refresh_date":"2024-03-05 14:07:09"})");
+    EXPECT_EQ(p.GetChangeJdata().dump(), R"({"coin":7,"nickname":"小明","daily_refresh_date":"2024-03-05 14:07:09"})");
     EXPECT_EQ(p.GetChangeJdata(), Json::object()) << "the next call starts afresh";
 }
 

@@ -54,8 +54,8 @@ TEST_F(ShippedTables, EveryTextLoadsWithoutAnErrorAndTheListNamesEveryTable) {
 }
 
 TEST_F(ShippedTables, EveryTankTypeHasARowFitForItsClass) {
-    const std::set<std::string> unlocks = {"coin", "cube", "normal_gift_box", "battle_gift_box", "royal_gift_box",
-                                           "finish_level", "store", "condition"};
+    const std::set<std::string> unlocks = {"coin",           "cube",         "normal_gift_box", "battle_gift_box",
+                                           "royal_gift_box", "finish_level", "store",           "condition"};
     for (const auto& m : EnumMembers<TankType>()) {
         SCOPED_TRACE(m.name);
         const int id = static_cast<int>(m.value);
@@ -117,7 +117,8 @@ TEST_F(ShippedTables, RewardsNameThingsThatExist) {
         EXPECT_TRUE(names(row->get_type, row->content));
         EXPECT_GT(row->count, 0);
     }
-    for (const auto& [id, row] : TableReader::SignInNewPlayerRewardTable()) EXPECT_TRUE(names(row.get_type, row.content));
+    for (const auto& [id, row] : TableReader::SignInNewPlayerRewardTable())
+        EXPECT_TRUE(names(row.get_type, row.content));
 
     std::map<int, double> rates;
     for (const auto& [id, row] : TableReader::GiftBoxRateTable()) {
@@ -131,7 +132,8 @@ TEST_F(ShippedTables, RewardsNameThingsThatExist) {
                         IsMemberName<ExplosionObjectType>(row.content_name) || row.content_name == "common_components");
         }
     }
-    for (const auto& m : EnumMembers<GiftBoxType>()) EXPECT_DOUBLE_EQ(rates[static_cast<int>(m.value)], 100.0) << m.name;
+    for (const auto& m : EnumMembers<GiftBoxType>())
+        EXPECT_DOUBLE_EQ(rates[static_cast<int>(m.value)], 100.0) << m.name;
 
     std::set<std::string> itemIds;
     for (const auto& [id, row] : TableReader::StoreItemsTable()) {

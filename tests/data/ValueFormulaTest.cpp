@@ -58,12 +58,11 @@ TEST_F(Formulas, HealthIsBasePlusGrowthTimesLevel) {
 TEST(ValueFormula, PowerScoresCountLevelsAndTheUpperShellTiers) {
     PlayerData store;
     ASSERT_TRUE(store.InitByJsonString(testsupport::LoginDocument(
-        Json{{"id", 1}},
-        Json{{"1", {{"tank_id", 1}}}},
+        Json{{"id", 1}}, Json{{"1", {{"tank_id", 1}}}},
         Json{{"1300", {{"shell_id", 1300}, {"shell_level", 2}, {"shell_frag_count", 7}}},
              {"1200", {{"shell_id", 1200}}},
              {"1100", {{"shell_id", 1100}, {"shell_level", 4}, {"shell_frag_count", 30}}}})));
-    EXPECT_EQ(CommonTool::GetPlayerTankScore(store), 200);  // one tank, everything at 0
+    EXPECT_EQ(CommonTool::GetPlayerTankScore(store), 200);            // one tank, everything at 0
     EXPECT_EQ(CommonTool::GetPlayerShellScore(store), 607 + 10 + 0);  // HESH, HERA, HE
 }
 
@@ -86,12 +85,10 @@ TEST(ValueFormula, FullUpgradeCountsTheSkillsOfTheTanksClass) {
         bool full;
     };
     const Case cases[] = {
-        {5, 0, 5, 0, 0, true},      // no skill: the skills do not matter
-        {5, 0, 5, 9, 9, true},
-        {5, 1, 5, 0, 0, false},     // level 1 needs 10
-        {1500, 0, 5, 0, 0, false},  // one skill
-        {1500, 0, 5, 5, 0, true},
-        {2001, 0, 5, 5, 0, false},  // two skills
+        {5, 0, 5, 0, 0, true},                                   // no skill: the skills do not matter
+        {5, 0, 5, 9, 9, true},       {5, 1, 5, 0, 0, false},     // level 1 needs 10
+        {1500, 0, 5, 0, 0, false},                               // one skill
+        {1500, 0, 5, 5, 0, true},    {2001, 0, 5, 5, 0, false},  // two skills
         {2001, 3, 20, 20, 20, true},
     };
     for (const Case& c : cases) {
@@ -155,9 +152,9 @@ TEST_F(Formulas, TaskLimitTextNamesOnlyWhatTheTaskHas) {
 
 TEST(ValueFormula, GiftBoxOnlyShellsAreTheMarkedOnesInOrder) {
     const std::vector<ExplosionObjectType> expected = {
-        ExplosionObjectType::VAMPIRE, ExplosionObjectType::SHIELD_BOOST_S, ExplosionObjectType::CLUSTER_AS,
-        ExplosionObjectType::CLUSTER_BM, ExplosionObjectType::L_BM, ExplosionObjectType::SHIELD_BOOST_BM,
-        ExplosionObjectType::L_GM, ExplosionObjectType::VAMPIRE_L};
+        ExplosionObjectType::VAMPIRE,    ExplosionObjectType::SHIELD_BOOST_S, ExplosionObjectType::CLUSTER_AS,
+        ExplosionObjectType::CLUSTER_BM, ExplosionObjectType::L_BM,           ExplosionObjectType::SHIELD_BOOST_BM,
+        ExplosionObjectType::L_GM,       ExplosionObjectType::VAMPIRE_L};
     EXPECT_EQ(CommonTool::GetShellWhichGiftBoxNeedUnlock(), expected);
 }
 
@@ -188,8 +185,8 @@ TEST_F(Formulas, ShellInfoFollowsThePlayersLevelAndKeepsItsRows) {
     EXPECT_EQ(info.extraAP, row->ap_arr.at(0));
     EXPECT_EQ(info.isFinStabilized, row->is_fin_stabilized);
 
-    ASSERT_TRUE(store.ReceiveAddJdata(
-        Json{{"shell", {{"1302", Json{{"shell_id", 1302}, {"shell_level", 3}}.dump()}}}}));
+    ASSERT_TRUE(
+        store.ReceiveAddJdata(Json{{"shell", {{"1302", Json{{"shell_id", 1302}, {"shell_level", 3}}.dump()}}}}));
     ShellInfo& again = ShellInfo::GetShellInfo(ExplosionObjectType::APFSDS);
     EXPECT_EQ(&again, &info);
     EXPECT_EQ(info.level, 3);

@@ -32,8 +32,14 @@ TEST(EnumText, NamesAndNumbersConvertBothWays) {
         std::optional<int> value;
     };
     const std::vector<Case> tankCases = {
-        {"T1500", 1500}, {"2008", 2008}, {"-5", std::nullopt}, {"1234", std::nullopt},
-        {"kongfutank", std::nullopt}, {"", std::nullopt}, {"10 ", std::nullopt}, {"E1", 1},
+        {"T1500", 1500},
+        {"2008", 2008},
+        {"-5", std::nullopt},
+        {"1234", std::nullopt},
+        {"kongfutank", std::nullopt},
+        {"", std::nullopt},
+        {"10 ", std::nullopt},
+        {"E1", 1},
     };
     for (const auto& c : tankCases) {
         const auto parsed = ParseEnum<TankType>(c.text);
@@ -102,11 +108,15 @@ TEST(VersionLimitAttribute, MarksTheLateAmmunition) {
         bool giftBoxNeedsUnlock;
     };
     const std::vector<Case> cases = {
-        {ExplosionObjectType::HUNTER_AS, "1.7.0", false}, {ExplosionObjectType::AP_L, "1.7.0", false},
-        {ExplosionObjectType::HIGH_BM, "1.4.0", false},   {ExplosionObjectType::LITE_HS, "1.4.0", false},
+        {ExplosionObjectType::HUNTER_AS, "1.7.0", false},
+        {ExplosionObjectType::AP_L, "1.7.0", false},
+        {ExplosionObjectType::HIGH_BM, "1.4.0", false},
+        {ExplosionObjectType::LITE_HS, "1.4.0", false},
         {ExplosionObjectType::KF_YONGCHUN_DORVAN, "1.4.0", false},
-        {ExplosionObjectType::VAMPIRE, std::nullopt, true}, {ExplosionObjectType::VAMPIRE_L, std::nullopt, true},
-        {ExplosionObjectType::SHIELD_BOOST_BM, std::nullopt, true}, {ExplosionObjectType::HE, std::nullopt, false},
+        {ExplosionObjectType::VAMPIRE, std::nullopt, true},
+        {ExplosionObjectType::VAMPIRE_L, std::nullopt, true},
+        {ExplosionObjectType::SHIELD_BOOST_BM, std::nullopt, true},
+        {ExplosionObjectType::HE, std::nullopt, false},
     };
     for (const auto& c : cases) {
         const auto mark = VersionLimitAttribute::Of(c.type);
@@ -114,7 +124,8 @@ TEST(VersionLimitAttribute, MarksTheLateAmmunition) {
         EXPECT_EQ(GiftBoxGetNeedUnlockAttribute::IsDefined(c.type), c.giftBoxNeedsUnlock) << EnumName(c.type);
     }
     int marked = 0;
-    for (ExplosionObjectType t : TankEnumTool::AllExploObjectTypes()) marked += GiftBoxGetNeedUnlockAttribute::IsDefined(t);
+    for (ExplosionObjectType t : TankEnumTool::AllExploObjectTypes())
+        marked += GiftBoxGetNeedUnlockAttribute::IsDefined(t);
     EXPECT_EQ(marked, 8);
 }
 

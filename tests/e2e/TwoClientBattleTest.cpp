@@ -19,8 +19,7 @@ using testbattle::Peer;
 
 class TwoClientLoopbackBattle : public testbattle::LoopbackBattle {
 protected:
-    TwoClientLoopbackBattle()
-        : LoopbackBattle({{2, "Guest", "client-secret-2"}, {3, "Rival", "client-secret-3"}}) {}
+    TwoClientLoopbackBattle() : LoopbackBattle({{2, "Guest", "client-secret-2"}, {3, "Rival", "client-secret-3"}}) {}
 
     Peer& guest = *remotes[0];
     Peer& rival = *remotes[1];
@@ -30,9 +29,8 @@ TEST_F(TwoClientLoopbackBattle, RunsFromCountdownToGameOverAndTheNextMap) {
     // Both clients are admitted and seated, each on its own remote connection.
     Join(guest);
     Join(rival);
-    ASSERT_TRUE(Pump([&] {
-        return guest.Scene() == "Game_OL_1" && rival.Scene() == "Game_OL_1" && HostPlayers().size() == 3;
-    }));
+    ASSERT_TRUE(Pump(
+        [&] { return guest.Scene() == "Game_OL_1" && rival.Scene() == "Game_OL_1" && HostPlayers().size() == 3; }));
     NetTankBody* guestTank = HostTankOfAccount(2);
     NetTankBody* rivalTank = HostTankOfAccount(3);
     ASSERT_NE(guestTank, nullptr);

@@ -84,7 +84,7 @@ TEST_F(ActorTest, InitialisesActiveComponentsInThreePassesInHierarchyOrder) {
 
     MakeActor();
 
-    EXPECT_EQ(log, (std::vector<std::string>{"pre:root", "pre:a", "pre:a1", "pre:b",     //
+    EXPECT_EQ(log, (std::vector<std::string>{"pre:root", "pre:a", "pre:a1", "pre:b",      //
                                              "comp:root", "comp:a", "comp:a1", "comp:b",  //
                                              "init:root", "init:a", "init:a1", "init:b"}));
     EXPECT_TRUE(deep->linkedAtPreInit) << "every link stands before the first pass";
@@ -120,7 +120,8 @@ TEST_F(ActorTest, PostsFromAWorkerRunInOrderAtTheNextDrainAndAFailureDoesNotStop
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_TRUE(engineLog.Contains("Actor Update出现异常：worker action failed"));
     int nullErrors = 0;
-    for (const auto& l : engineLog.lines) nullErrors += l.text.find("Actor Update出现异常：动作为空") != std::string::npos;
+    for (const auto& l : engineLog.lines)
+        nullErrors += l.text.find("Actor Update出现异常：动作为空") != std::string::npos;
     EXPECT_EQ(nullErrors, 1);
 }
 

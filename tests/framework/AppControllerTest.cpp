@@ -82,10 +82,10 @@ TEST_F(AppControllerTest, AContinuationOfAnEarlierRoundOrCalledTwiceDoesNothing)
     AddStep(1);
     AddStep(2);
     TNetworkManager::onLogin().Invoke();
-    pending.at(0)();  // round one waits in step 1
+    pending.at(0)();                      // round one waits in step 1
     TNetworkManager::onLogin().Invoke();  // round two waits in step 0
-    pending.at(1)();  // round one's step 1 answers late
-    pending.at(0)();  // and round one's step 0 once more
+    pending.at(1)();                      // round one's step 1 answers late
+    pending.at(0)();                      // and round one's step 0 once more
     EXPECT_EQ(order, (std::vector<std::string>{"step0", "step1", "step0"})) << "round two still waits in step 0";
     pending.at(2)();
     pending.at(2)();  // a step that answers twice advances once

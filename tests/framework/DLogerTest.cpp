@@ -31,12 +31,9 @@ TEST_F(DLogerTest, OnlyLevelsUpToTheCurrentOneHaveLevelObjects) {
         bool error, warning, module, detail, test;
     };
     const Case cases[] = {
-        {LogLevel::None, false, false, false, false, false},
-        {LogLevel::Error, true, false, false, false, false},
-        {LogLevel::warning, true, true, false, false, false},
-        {LogLevel::Module, true, true, true, false, false},
-        {LogLevel::Detail, true, true, true, true, false},
-        {LogLevel::Test, true, true, true, true, true},
+        {LogLevel::None, false, false, false, false, false},  {LogLevel::Error, true, false, false, false, false},
+        {LogLevel::warning, true, true, false, false, false}, {LogLevel::Module, true, true, true, false, false},
+        {LogLevel::Detail, true, true, true, true, false},    {LogLevel::Test, true, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(LogLevelName(c.level)));
@@ -64,10 +61,10 @@ TEST_F(DLogerTest, LinesCarryTheLevelNameExceptTestAndEventsCarryTheBareText) {
     EXPECT_EQ(lines, (std::vector<std::string>{"【warning】w", "【Module】m", "【Detail】d", "t",
                                                "【Error】<color=red>e</color>"}));
     EXPECT_EQ(events, (std::vector<std::pair<LogLevel, std::string>>{{LogLevel::warning, "w"},
-                                                                      {LogLevel::Module, "m"},
-                                                                      {LogLevel::Detail, "d"},
-                                                                      {LogLevel::Test, "t"},
-                                                                      {LogLevel::Error, "<color=red>e</color>"}}));
+                                                                     {LogLevel::Module, "m"},
+                                                                     {LogLevel::Detail, "d"},
+                                                                     {LogLevel::Test, "t"},
+                                                                     {LogLevel::Error, "<color=red>e</color>"}}));
 }
 
 TEST_F(DLogerTest, NoneSilencesEvenDirectErrors) {

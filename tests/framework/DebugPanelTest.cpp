@@ -36,8 +36,8 @@ protected:
     void SetUp() override {
         engine::Application::SetPersistentDataPath(dir.path().string());
         engine::PlayerPrefs::Reload();
-        DevelopmentSettings::LoadFromFile(
-            dir.Write("dev.json", R"({"development": true, "testAccounts": [{"id": 7, "ppw": "p7"}, {"id": 8, "ppw": "p8"}]})"));
+        DevelopmentSettings::LoadFromFile(dir.Write(
+            "dev.json", R"({"development": true, "testAccounts": [{"id": 7, "ppw": "p7"}, {"id": 8, "ppw": "p8"}]})"));
     }
     void TearDown() override {
         DevelopmentSettings::Reset();

@@ -82,10 +82,12 @@ TEST_F(DelayActionTest, TheBehavioursFateDecidesWhetherThePendingActionRuns) {
         {"destroyed", [](BaseBehaviour& x) { engine::Object::DestroyImmediate(&x); }, false},
         {"entity destroyed", [](BaseBehaviour& x) { engine::Object::DestroyImmediate(&x.entity()); }, false},
         {"entity deactivated", [](BaseBehaviour& x) { x.entity().SetActive(false); }, false},
-        {"deactivated and back", [](BaseBehaviour& x) {
+        {"deactivated and back",
+         [](BaseBehaviour& x) {
              x.entity().SetActive(false);
              x.entity().SetActive(true);
-         }, false},
+         },
+         false},
         {"component disabled", [](BaseBehaviour& x) { x.SetEnabled(false); }, true},
     };
     for (const Case& c : cases) {

@@ -169,7 +169,7 @@ TEST(GameTools, InterfaceHitsCanBeLimitedToTheUILayer) {
         rt->SetAnchoredPosition(at);
         e->AddComponent<engine::Image>();
     };
-    image("Button", {-400, 0}, "UI");        // around screen (560, 540)
+    image("Button", {-400, 0}, "UI");          // around screen (560, 540)
     image("WorldLabel", {400, 0}, "Default");  // around screen (1360, 540)
 
     EXPECT_TRUE(TTool::IfHitUI({560, 540}, true));

@@ -86,8 +86,8 @@ TEST_F(LocalStore, NamedSettingsHaveTheirDefaultsAndWriteOnlyWhereTheyShould) {
         {LocalDBCtrl::strNickName, [] { return LocalDBCtrl::GetNickName(); }, "", false},
         {LocalDBCtrl::strSelectedTankType,
          [] { return std::to_string(static_cast<int>(LocalDBCtrl::GetSelectedTankType())); }, "1", false},
-        {"KongFuTankSelectedShell", [] { return std::to_string(LocalDBCtrl::GetTankSelectedShellID(TankType::KongFuTank)); },
-         "-1", false},
+        {"KongFuTankSelectedShell",
+         [] { return std::to_string(LocalDBCtrl::GetTankSelectedShellID(TankType::KongFuTank)); }, "-1", false},
         {LocalDBCtrl::noticeVersion, [] { return std::to_string(LocalDBCtrl::GetNoticeVersion()); }, "-1", false},
         {LocalDBCtrl::noticeContent, [] { return LocalDBCtrl::GetNoticeContent(); }, "当前公告为空", false},
         {LocalDBCtrl::strGameInfoVersion, [] { return LocalDBCtrl::GetGameInfoVersion(); }, "-1", true},
@@ -205,7 +205,7 @@ TEST_F(LocalStore, AnOfflinePlayerStartsFromTheShippedDocument) {
 
     LocalDBCtrl::SetPlayerData("42", R"({"id":42,"coin":5})");
     EXPECT_EQ(LocalDBCtrl::GetPlayerData("42", "", "pw"), R"({"id":42,"coin":5})");  // both or neither
-    EXPECT_EQ(LocalDBCtrl::GetString("42"), R"({"id":42,"coin":5})");                 // a stored one is not rewritten
+    EXPECT_EQ(LocalDBCtrl::GetString("42"), R"({"id":42,"coin":5})");                // a stored one is not rewritten
 }
 
 TEST_F(LocalStore, ABrokenPlayerDocumentIsLoggedAndKept) {

@@ -61,7 +61,11 @@ TEST(ByteReaderCsv, ReadsQuotingLineBreaksAndSeparatorsAsTheTableWritesThem) {
 }
 
 TEST(ByteReaderCsv, BrokenUtf8ReadsAsReplacementCharacters) {
-    EXPECT_EQ(ReadAll("k,\xff" "ok\n"), (std::vector<Row>{{"k", "\xEF\xBF\xBD" "ok"}}));
+    EXPECT_EQ(ReadAll("k,\xff"
+                      "ok\n"),
+              (std::vector<Row>{{"k",
+                                 "\xEF\xBF\xBD"
+                                 "ok"}}));
 }
 
 TEST(ByteReaderDictionary, ReadsKeyValueLinesSkippingCommentsAndBadLines) {
@@ -70,7 +74,8 @@ TEST(ByteReaderDictionary, ReadsKeyValueLinesSkippingCommentsAndBadLines) {
 }
 
 constexpr const char* kTable =
-    "\xEF\xBB\xBF" "KEY,English,中文\n"
+    "\xEF\xBB\xBF"
+    "KEY,English,中文\n"
     "Alt_Failed,Failed,失败\n"
     "Greeting,\"Hello, tanker\",你好，坦克手\n"
     "OnlyEnglish,Just English,\n"
@@ -116,7 +121,7 @@ TEST_F(LocalizationTable, RowsMissingATextAndDuplicateKeysAreDropped) {
     EXPECT_EQ(Localization::Get("OnlyEnglish"), "OnlyEnglish");  // trailing comma: one text only
     EXPECT_EQ(Localization::Get("Hole"), "Hole");                // empty field: the whole row goes
     EXPECT_FALSE(Localization::Exists("Hole"));
-    EXPECT_EQ(Localization::Get("Alt_Failed"), "失败");          // the first of two rows stays
+    EXPECT_EQ(Localization::Get("Alt_Failed"), "失败");  // the first of two rows stays
     EXPECT_TRUE(log.Contains("Unable to add 'Alt_Failed' to the Localization dictionary."));
 }
 
@@ -282,8 +287,8 @@ TEST(ShippedLocalization, HasEveryKeyTheCodeUsesInEveryLanguage) {
 
     const std::vector<std::string> languages = {"English", "中文", "繁體中文", "日本語", "한국어", "Tiếng việt nam"};
     ASSERT_EQ(Localization::knownLanguages(), languages);
-    std::vector<std::string> keys = {"Con_Connected", "Con_Failed", "Con_SignInSuccesfully", "Store_AlreadyOwned",
-                                     "GMIT_WillRevive", "Robot", "common_components", "rename_card"};
+    std::vector<std::string> keys = {"Con_Connected",   "Con_Failed", "Con_SignInSuccesfully", "Store_AlreadyOwned",
+                                     "GMIT_WillRevive", "Robot",      "common_components",     "rename_card"};
 #define GAME_ALT_KEY_NAME(name) keys.push_back(#name);
     GAME_ALT_KEYS(GAME_ALT_KEY_NAME)
 #undef GAME_ALT_KEY_NAME

@@ -43,8 +43,7 @@ TEST_F(NodeStructureTest, ListingGivesEachNodesChildrenBeforeTheirOwn) {
     a->AddChild(std::make_unique<TNode>("A1"))->AddChild(std::make_unique<TNode>("A1x"));
     a->AddChild(std::make_unique<TNode>("A2"));
     b->AddChild(std::make_unique<TNode>("B1"));
-    EXPECT_EQ(Names(r.GetAllSubNodesIncludeSelf()),
-              (std::vector<std::string>{"R", "A", "B", "A1", "A2", "A1x", "B1"}));
+    EXPECT_EQ(Names(r.GetAllSubNodesIncludeSelf()), (std::vector<std::string>{"R", "A", "B", "A1", "A2", "A1x", "B1"}));
     EXPECT_EQ(a->parentNode, &r);
     EXPECT_EQ(Names(TNode("solo").GetAllSubNodesIncludeSelf()), std::vector<std::string>{"solo"});
 }
@@ -112,7 +111,8 @@ protected:
 };
 
 TEST_F(EntityStructTest, BuildsTheDescribedEntitiesWithTheirFieldValues) {
-    dir.Write("ActorConfig.txt", R"({"Name": "Root", "Components": [{"TypeName": "NodeProbe", "TypeJson": "{\"power\": 5}"}],
+    dir.Write("ActorConfig.txt",
+              R"({"Name": "Root", "Components": [{"TypeName": "NodeProbe", "TypeJson": "{\"power\": 5}"}],
         "Children": [{"Name": "Kid", "Components": [], "Children": []}]})");
     auto& creator_host = *world.CreateEntity("Host")->AddComponent<TNodeSturctCreator>();
     auto* root = creator_host.Create("ActorConfig");

@@ -56,7 +56,8 @@ TEST_F(ResourcesTest, LoadAsyncHandsTheAssetOverOnALaterFrame) {
 TEST_F(ResourcesTest, LoadAsyncGivesNullQuietlyForAMissingAssetOrAnotherType) {
     int nulls = 0;
     ResLoader::LoadAsync<engine::TextAsset>("Text/Missing", [&](engine::TextAsset* t) { nulls += t == nullptr; });
-    ResLoader::LoadAsync<engine::EntityTemplate>("Text/Greeting", [&](engine::EntityTemplate* t) { nulls += t == nullptr; });
+    ResLoader::LoadAsync<engine::EntityTemplate>("Text/Greeting",
+                                                 [&](engine::EntityTemplate* t) { nulls += t == nullptr; });
     ResLoader::LoadAsync<engine::TextAsset>("Text/Greeting", nullptr);
     world.AdvanceFrames(3);
     EXPECT_EQ(nulls, 2);
@@ -76,9 +77,8 @@ TEST(ResourcePathTest, BehaviourTreePathsFollowTheLevel) {
         const char* path;
     };
     const Case cases[] = {
-        {0, "11AI/Level0/BTAI_0_Simple"},     {101, "11AI/Level1/BTAI_1_DodgePVPAI"},
-        {300, "11AI/Level3/BTAI_0_Crazy"},    {10000, "11AI/Training/Training0"},
-        {10001, "11AI/Training/Training1"},   {205, "11AI/Level2/BTAI_5_205"},
+        {0, "11AI/Level0/BTAI_0_Simple"},   {101, "11AI/Level1/BTAI_1_DodgePVPAI"}, {300, "11AI/Level3/BTAI_0_Crazy"},
+        {10000, "11AI/Training/Training0"}, {10001, "11AI/Training/Training1"},     {205, "11AI/Level2/BTAI_5_205"},
         {12345, "11AI/Training/12345"},
     };
     for (const Case& c : cases) {

@@ -158,8 +158,8 @@ TEST(ConfigTest, PropertyCountFollowsTheTankClass) {
         int count;
     };
     const Case cases[] = {
-        {TankType::E1, 4},    {TankType::E101, 4},       {static_cast<TankType>(1000), 4},
-        {TankType::T1, 5},    {TankType::T1500, 5},      {static_cast<TankType>(2000), 5},
+        {TankType::E1, 4},       {TankType::E101, 4},       {static_cast<TankType>(1000), 4},
+        {TankType::T1, 5},       {TankType::T1500, 5},      {static_cast<TankType>(2000), 5},
         {TankType::FireTank, 6}, {TankType::KongFuTank, 6},
     };
     for (const Case& c : cases) {

@@ -188,9 +188,10 @@ TEST_F(CooldownScene, ResetAndStopParksAtTheStartAndAZeroCooldownEnds) {
 }
 
 TEST_F(CooldownScene, TemplateValuesMakeAnIndependentTimer) {
-    TimeCD cd = nlohmann::json{{"totalCDTime", 0.5}, {"maxShotsNumber", 3}, {"shotNumber", 2}, {"chargerCDTime", 2.0},
-                               {"enable", false}}
-                    .get<TimeCD>();
+    TimeCD cd =
+        nlohmann::json{
+            {"totalCDTime", 0.5}, {"maxShotsNumber", 3}, {"shotNumber", 2}, {"chargerCDTime", 2.0}, {"enable", false}}
+            .get<TimeCD>();
     EXPECT_FLOAT_EQ(cd.totalCDTime, 0.5f);
     EXPECT_EQ(cd.maxShotsNumber, 3);
     EXPECT_EQ(cd.shotNumber, 2);

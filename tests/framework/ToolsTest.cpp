@@ -48,7 +48,7 @@ TEST(STool, IsNewDateJudgesDayAndMonthInThePlayersZone) {
         {"2024-03-10 01:00:00", "2024-03-10 23:59:59", 0, DateDifState::None},
         {"2024-03-10 15:00:00", "2024-03-10 16:30:00", 8, DateDifState::NewDay},  // 23:00 and 00:30 at +8
         {"2024-03-10 15:00:00", "2024-03-10 16:30:00", 0, DateDifState::None},
-        {"2024-03-11 00:30:00", "2024-03-10 23:00:00", -2, DateDifState::None},  // 22:30 and 21:00 at -2
+        {"2024-03-11 00:30:00", "2024-03-10 23:00:00", -2, DateDifState::None},     // 22:30 and 21:00 at -2
         {"2024-03-12 08:00:00", "2024-03-11 08:00:00", 0, DateDifState::None},      // clock set back
         {"2024-01-20 08:00:00", "2023-12-31 08:00:00", 0, DateDifState::NewMonth},  // set back, month test holds
     };
@@ -62,8 +62,8 @@ TEST(STool, IsNewWeekComparesTheWeekStartsInTheZone) {
     // 2024-03-10 is a Sunday.
     EXPECT_FALSE(STool::IsNewWeek(At("2024-03-11 10:00:00"), 0, 1, At("2024-03-17 10:00:00")));  // Mon..Sun
     EXPECT_TRUE(STool::IsNewWeek(At("2024-03-11 10:00:00"), 0, 1, At("2024-03-18 00:00:00")));
-    EXPECT_TRUE(STool::IsNewWeek(At("2024-03-09 10:00:00"), 0, 0, At("2024-03-10 10:00:00")));   // Sunday starts
-    EXPECT_TRUE(STool::IsNewWeek(At("2024-03-10 15:00:00"), 8, 1, At("2024-03-10 16:30:00")));   // Monday at +8
+    EXPECT_TRUE(STool::IsNewWeek(At("2024-03-09 10:00:00"), 0, 0, At("2024-03-10 10:00:00")));  // Sunday starts
+    EXPECT_TRUE(STool::IsNewWeek(At("2024-03-10 15:00:00"), 8, 1, At("2024-03-10 16:30:00")));  // Monday at +8
     EXPECT_EQ(STool::GetOffsetedDayofWeek(0, 1), 6);
     EXPECT_EQ(STool::GetOffsetedDayofWeek(3, 1), 2);
 }
@@ -207,7 +207,8 @@ TEST_F(ToolsFiles, TabTableBecomesOneFlatObject) {
                "title\r\n\r\nID\tName\tHp\tNote\tEnd\tExtra\r\nE1\t小坦克\t100\t\tx\ty\r\nE2\tBig\t300\tn\tx\ty\r\n");
     const auto table = STool::ReadTableFromTextFile("table.txt", "ID", "End");
     EXPECT_EQ(table.dump(), nlohmann::ordered_json::parse(R"({"E1Name":"小坦克","E1Hp":"100","E1End":"x",
-        "E2Name":"Big","E2Hp":"300","E2Note":"n","E2End":"x"})").dump());
+        "E2Name":"Big","E2Hp":"300","E2Note":"n","E2End":"x"})")
+                                .dump());
 
     const auto filtered = STool::ReadTableFromTextFile("table.txt", "ID", "End", {"Hp", "End"});
     EXPECT_EQ(filtered.dump(), R"({"E1Name":"小坦克","E2Name":"Big","E2Note":"n"})");

@@ -66,7 +66,7 @@ TEST(EnumNameAttribute, NamesAttachedToMembersAreFoundByValue) {
     EnumNameAttribute::Attach(Quality::High, EnumNameAttribute("高"));
     EXPECT_EQ(EnumNameAttribute::Get(Quality::Low), "低");
     EXPECT_EQ(EnumNameAttribute::Get(Quality::High), "高");
-    EXPECT_FALSE(EnumNameAttribute::Get(Quality::Middle));  // a member without one
+    EXPECT_FALSE(EnumNameAttribute::Get(Quality::Middle));        // a member without one
     EXPECT_FALSE(EnumNameAttribute::Get(WeaponType::LaserType));  // a type without any
 }
 
@@ -85,10 +85,15 @@ TEST(CoreKitXtension, ChildrenAreOrderedFarthestFirst) {
 }
 
 TEST(NetTankShellManager, AmmunitionFindsItsFamilyAndTemplatePath) {
-    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(ExplosionObjectType::KF_YONGCHUN_DORVAN), WeaponType::KongFuType);
-    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(ExplosionObjectType::FerdinandeShell), WeaponType::CommonType);
-    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(ExplosionObjectType::RC_HE_GM), WeaponType::GuidedMissileType);
+    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(ExplosionObjectType::KF_YONGCHUN_DORVAN),
+              WeaponType::KongFuType);
+    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(ExplosionObjectType::FerdinandeShell),
+              WeaponType::CommonType);
+    EXPECT_EQ(NetTankShellManager::GetWeaponTypeByShellType(ExplosionObjectType::RC_HE_GM),
+              WeaponType::GuidedMissileType);
     EXPECT_EQ(NetTankShellManager::GetShellPath(ExplosionObjectType::SS), "1ExplosionObjects/1TankShellType/SS");
-    EXPECT_EQ(NetTankShellManager::GetShellPath(ExplosionObjectType::UnrealBomb), "1ExplosionObjects/0CommonType/UnrealBomb");
-    EXPECT_EQ(NetTankShellManager::GetShellPath(static_cast<ExplosionObjectType>(9999)), "1ExplosionObjects/0CommonType/9999");
+    EXPECT_EQ(NetTankShellManager::GetShellPath(ExplosionObjectType::UnrealBomb),
+              "1ExplosionObjects/0CommonType/UnrealBomb");
+    EXPECT_EQ(NetTankShellManager::GetShellPath(static_cast<ExplosionObjectType>(9999)),
+              "1ExplosionObjects/0CommonType/9999");
 }

@@ -166,7 +166,8 @@ TEST_F(TweenTest, PlayingTowardsTheEndItStandsAtFinishesAtOnceWithoutMoving) {
         bool entityActive;
         bool finishesAtOnce;
     };
-    for (const Case c : {Case{true, 1.0f, true, true}, Case{false, 0.0f, false, true}, Case{false, 0.0f, true, false}}) {
+    for (const Case c :
+         {Case{true, 1.0f, true, true}, Case{false, 0.0f, false, true}, Case{false, 0.0f, true, false}}) {
         engine::Entity* e = engine::Entity::Create("t");
         ProbeTween* t = Probe(e, 0.5f);
         t->percent = c.percent;
@@ -355,7 +356,8 @@ TEST(TRotation, FixFromToTurnsTheShortWay) {
 }
 
 TEST(TRotation, OptimizeFoldsAnglesIntoAHalfTurnEachWay) {
-    for (auto [in, out] : std::vector<std::pair<float, float>>{{370, 10}, {190, -170}, {-190, 170}, {-720, 0}, {180, 180}}) {
+    for (auto [in, out] :
+         std::vector<std::pair<float, float>>{{370, 10}, {190, -170}, {-190, 170}, {-720, 0}, {180, 180}}) {
         float v = in;
         EXPECT_EQ(TRotation::OptimizeValue(v), out) << in;
         EXPECT_EQ(v, out);

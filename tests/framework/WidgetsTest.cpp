@@ -155,7 +155,7 @@ protected:
 
 TEST_F(TypeWriter, TypesOneCharacterPerDelayEachTimeTheViewOpens) {
     EXPECT_EQ(label->text(), "");
-    view->Play(true);  // no tweens: the opening finishes at once
+    view->Play(true);               // no tweens: the opening finishes at once
     std::vector<std::string> seen;  // each text as it first appears
     for (int i = 0; i < 10; ++i) {
         world.AdvanceFrames(1, 0.05);
@@ -225,7 +225,8 @@ TEST(EventTriggerListener, RelaysEachEventWithItsOwnEntityAndIsAddedOnce) {
     auto click = listener->onPointerClick.Subscribe([&](engine::Entity& e) { heard.push_back("click " + e.name()); });
     auto cancel = listener->onCancel.Subscribe([&](engine::Entity& e) { heard.push_back("cancel " + e.name()); });
     int configured = 0;
-    auto entry = listener->On(engine::EventTriggerType::PointerClick).Subscribe([&](engine::BaseEventData&) { ++configured; });
+    auto entry =
+        listener->On(engine::EventTriggerType::PointerClick).Subscribe([&](engine::BaseEventData&) { ++configured; });
     engine::PointerEventData pointer(nullptr);
     engine::BaseEventData base(nullptr);
     listener->OnPointerClick(pointer);
@@ -248,7 +249,8 @@ TEST(UIFrameAnimationPlayer, StepsThroughItsFramesInRealTimeAlsoWhilePaused) {
     engine::Texture2D atlas(64, 16);
     std::vector<std::unique_ptr<engine::Sprite>> frames;
     for (int i = 0; i < 4; ++i)
-        frames.push_back(std::make_unique<engine::Sprite>("F" + std::to_string(i), &atlas, engine::Rect(16.0f * i, 0, 16, 16)));
+        frames.push_back(
+            std::make_unique<engine::Sprite>("F" + std::to_string(i), &atlas, engine::Rect(16.0f * i, 0, 16, 16)));
     engine::Entity& e = Rect({16, 16})->entity();
     e.SetActive(false);
     auto* player = e.AddComponent<UIFrameAnimationPlayer>();
@@ -258,7 +260,7 @@ TEST(UIFrameAnimationPlayer, StepsThroughItsFramesInRealTimeAlsoWhilePaused) {
     e.SetActive(true);
     engine::Time::SetTimeScale(0);
 
-    std::vector<int> shown;  // each frame as it first shows
+    std::vector<int> shown;         // each frame as it first shows
     for (int i = 0; i < 11; ++i) {  // 0.66 s: a change every second frame (0.12 s > 0.1 s)
         world.AdvanceFrames(1, 0.06);
         if (player->image->sprite() && (shown.empty() || shown.back() != player->currentFrame))

@@ -29,13 +29,8 @@ TEST_F(WordFilterTest, MasksTheShortestBannedWordAtEachPosition) {
         bool clean;
     };
     const Case cases[] = {
-        {"xabcd", "x**cd", false},
-        {"hello", "", true},
-        {"AB", "**", false},
-        {"a b", "**", false},
-        {"a\tbab", "****", false},
-        {"说坏话了", "说**了", false},
-        {"a", "", true},
+        {"xabcd", "x**cd", false}, {"hello", "", true},           {"AB", "**", false}, {"a b", "**", false},
+        {"a\tbab", "****", false}, {"说坏话了", "说**了", false}, {"a", "", true},
     };
     for (const auto& c : cases) {
         std::string out = "stale";
@@ -77,7 +72,7 @@ TEST_F(WordFilterTest, LegalityTestFindsAWordAnywhere) {
     AvoidWordsController filter("bc、坏话");
     const std::pair<const char*, bool> cases[] = {
         {"bc", false}, {"abcd", false}, {"abbc", false}, {"BC", false}, {"说坏话", false},
-        {"abd", true}, {"b", true}, {"", true}, {"坏", true},
+        {"abd", true}, {"b", true},     {"", true},      {"坏", true},
     };
     for (const auto& [text, legal] : cases) EXPECT_EQ(filter.IfLegal(text), legal) << text;
 }

@@ -169,8 +169,7 @@ TEST_F(StateMachineAI, DamageTurnsTheTurretOnlyWhileTheAIPatrolsOrHasLostItsTarg
     struct Case {
         AIState state;
         bool turns;
-    } cases[] = {
-        {AIState::Patrol, true}, {AIState::LostTarget, true}, {AIState::Locking, false}, {AIState::CD, false}};
+    } cases[] = {{AIState::Patrol, true}, {AIState::LostTarget, true}, {AIState::Locking, false}, {AIState::CD, false}};
     PlayerAway();  // the damage source stands behind the tank
     Steps(1);
     engine::WorldScope scope(level.world);

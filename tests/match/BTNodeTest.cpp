@@ -80,7 +80,8 @@ TEST_F(BTNodeTest, SelectorStopsAtTheFirstChildThatReturnsTrue) {
         for (engine::Entity* child : kids) world.DestroyImmediate(child);
         ProbeBehaviour* probes[3];
         for (int i = 0; i < 3; ++i)
-            probes[i] = AddNode<BTBehaviourNode>(root, "N" + std::to_string(i))->entity().AddComponent<ProbeBehaviour>();
+            probes[i] =
+                AddNode<BTBehaviourNode>(root, "N" + std::to_string(i))->entity().AddComponent<ProbeBehaviour>();
         probes[0]->result = !c.firstRunning;
         probes[1]->result = !c.secondRunning;
         Init();

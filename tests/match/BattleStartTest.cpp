@@ -189,7 +189,8 @@ TEST(OnlineStart, AFailedStartLiftsTheCurtainAndSaysSo) {
 
 nlohmann::ordered_json LoginWith(const nlohmann::ordered_json& tanks) {
     nlohmann::ordered_json content;
-    content["player"] = nlohmann::ordered_json{{"id", 4242}, {"nickname", "Tanker"}, {"ppw", "battle-secret-77"}}.dump();
+    content["player"] =
+        nlohmann::ordered_json{{"id", 4242}, {"nickname", "Tanker"}, {"ppw", "battle-secret-77"}}.dump();
     content["tank"] = tanks.dump();
     content["shell"] = nlohmann::ordered_json::object().dump();
     content["friend"] = nlohmann::ordered_json::object().dump();

@@ -22,9 +22,9 @@ namespace {
 class ChaosFight : public testbattle::ModeBattle {
 protected:
     ChaosFight()
-        : ModeBattle("Game_OL_4", {{2, "Guest", "client-secret-2"},
-                                   {3, "Rival", "client-secret-3"},
-                                   {4, "Third", "client-secret-4"}}) {}
+        : ModeBattle(
+              "Game_OL_4",
+              {{2, "Guest", "client-secret-2"}, {3, "Rival", "client-secret-3"}, {4, "Third", "client-secret-4"}}) {}
 
     ChaosFightMode* Mode() {
         engine::WorldScope scope(host.world);

@@ -50,13 +50,20 @@ TEST(GameModeBase, EachOnlineModeSetsItsScoreTypeTimeAndTexts) {
         ScoreType score;
         const char* init;
     };
-    const auto make = [](auto* tag) { return engine::Entity::Create("Mode")->AddComponent<std::remove_pointer_t<decltype(tag)>>(); };
+    const auto make = [](auto* tag) {
+        return engine::Entity::Create("Mode")->AddComponent<std::remove_pointer_t<decltype(tag)>>();
+    };
     const Case cases[] = {
-        {make(static_cast<ChaosFightMode*>(nullptr)), GamePlayModeType::ChaosFight, false, ScoreType::KillCount, "GMIT_Init_ChaosFight"},
-        {make(static_cast<TempChaosFightMode*>(nullptr)), GamePlayModeType::ChaosFight, false, ScoreType::KillCount, "GMIT_Init_ChaosFight"},
-        {make(static_cast<TeamFightMode*>(nullptr)), GamePlayModeType::TeamFight, true, ScoreType::KillCount, "GMIT_Init_Team"},
-        {make(static_cast<OccupiedMode*>(nullptr)), GamePlayModeType::Occupied, true, ScoreType::OccupiedTime, "GMIT_Init_Occupied"},
-        {make(static_cast<OccupiedLaserMode*>(nullptr)), GamePlayModeType::Occupied, true, ScoreType::OccupiedTime, "GMIT_Init_Occupied"},
+        {make(static_cast<ChaosFightMode*>(nullptr)), GamePlayModeType::ChaosFight, false, ScoreType::KillCount,
+         "GMIT_Init_ChaosFight"},
+        {make(static_cast<TempChaosFightMode*>(nullptr)), GamePlayModeType::ChaosFight, false, ScoreType::KillCount,
+         "GMIT_Init_ChaosFight"},
+        {make(static_cast<TeamFightMode*>(nullptr)), GamePlayModeType::TeamFight, true, ScoreType::KillCount,
+         "GMIT_Init_Team"},
+        {make(static_cast<OccupiedMode*>(nullptr)), GamePlayModeType::Occupied, true, ScoreType::OccupiedTime,
+         "GMIT_Init_Occupied"},
+        {make(static_cast<OccupiedLaserMode*>(nullptr)), GamePlayModeType::Occupied, true, ScoreType::OccupiedTime,
+         "GMIT_Init_Occupied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.init);

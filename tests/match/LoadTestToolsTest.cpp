@@ -33,7 +33,8 @@ struct LoadTestRun {
     engine::WorldScope scope{world};
 
     explicit LoadTestRun(bool development, const char* scene = "LoadTest") {
-        for (const char* n : {"LoadTest", "1Home"}) root.Write(std::string("Scenes/") + n + ".scene", R"({ "entities": [] })");
+        for (const char* n : {"LoadTest", "1Home"})
+            root.Write(std::string("Scenes/") + n + ".scene", R"({ "entities": [] })");
         root.Write("Bot/Client.prefab", R"({ "name": "Client", "components": [
             { "type": "TcpClient", "ip": "192.0.2.7", "port": 9, "autoConnect": false } ] })");
         root.Write("development.json", development ? R"({"development": true})" : R"({"development": false})");

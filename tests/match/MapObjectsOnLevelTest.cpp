@@ -57,8 +57,8 @@ protected:
         const auto* original = ResLoader::Load<engine::EntityTemplate>(path);
         EXPECT_NE(original, nullptr) << path;
         if (!original) return nullptr;
-        engine::Entity* e = engine::Instantiate(*original, tank->transform().position() + offset,
-                                                engine::Quaternion::identity);
+        engine::Entity* e =
+            engine::Instantiate(*original, tank->transform().position() + offset, engine::Quaternion::identity);
         level.world.Service<netcode::NetworkServer>().Spawn(*e);
         T* component = e->GetComponent<T>();
         EXPECT_NE(component, nullptr) << path;
@@ -137,9 +137,9 @@ TEST_F(MapObjectsOnLevel, TheMagicCubeAddsTheSwitchedOnActionsWithTheConfiguredW
     cube->FillActions();
     const GameConfigTableData& row = TableReader::DefaultGameConfig();
     // setBumpToAllTanks is off by default.
-    const float expected[] = {row.add_blood_weight,  row.reduce_blood_weight,     row.spring_weight,
-                              row.invincible_weight, row.speed_up_weight,         row.speed_down_weight,
-                              row.stop_weight,       row.reverse_move_weight,     row.all_reverse_move_weight,
+    const float expected[] = {row.add_blood_weight,    row.reduce_blood_weight,     row.spring_weight,
+                              row.invincible_weight,   row.speed_up_weight,         row.speed_down_weight,
+                              row.stop_weight,         row.reverse_move_weight,     row.all_reverse_move_weight,
                               row.reverse_fire_weight, row.all_reverse_fire_weight, row.rotate_limit_weight};
     ASSERT_EQ(cube->randomAc->rActionList.size(), std::size(expected));
     float sum = 0;
@@ -157,9 +157,9 @@ TEST_F(MapObjectsOnLevel, TheMagicCubeAddsTheSwitchedOnActionsWithTheConfiguredW
 
 TEST_F(MapObjectsOnLevel, AMagicCubeWithOneSwitchOnAlwaysGivesThatEffectAndCountsThePickup) {
     auto* cube = Place<NetRandomCube>("8MapObjects/RandomCube", {0, 0, 30});
-    for (bool* s : {&cube->reduceBlood, &cube->spring, &cube->setInvincible, &cube->speedUp, &cube->speedDown,
-                    &cube->stop, &cube->reverseMove, &cube->allReverseMove, &cube->reverseFire,
-                    &cube->allReverseFire, &cube->rotateLimit})
+    for (bool* s :
+         {&cube->reduceBlood, &cube->spring, &cube->setInvincible, &cube->speedUp, &cube->speedDown, &cube->stop,
+          &cube->reverseMove, &cube->allReverseMove, &cube->reverseFire, &cube->allReverseFire, &cube->rotateLimit})
         *s = false;
     const int heal = TableReader::DefaultGameConfig().buff_add_blood;
     {
@@ -326,7 +326,8 @@ TEST_F(MapObjectsOnLevel, TheTubeTriggerMakesConcreteTubesHeavyAndHidesItsMesh) 
         engine::WorldScope scope(level.world);
         const auto* t = ResLoader::Load<engine::EntityTemplate>("8MapObjects/TubeControl");
         ASSERT_NE(t, nullptr);
-        helper = engine::Instantiate(*t, tank->transform().position() + Vector3{0, 1, 30}, engine::Quaternion::identity);
+        helper =
+            engine::Instantiate(*t, tank->transform().position() + Vector3{0, 1, 30}, engine::Quaternion::identity);
         EXPECT_FALSE(helper->GetComponent<engine::MeshRenderer>()->enabled());
     }
     auto* tube = Place<engine::Rigidbody>("8MapObjects/ConcreteTube", {0, 3, 30});

@@ -80,12 +80,13 @@ protected:
         toClient = testing::JoinHostAndClient(
             host, client, nullptr,
             [&] {
-                client.client().RegisterSpawnHandler(kTankAsset, [](const netcode::SpawnInfo&) {
-                    return &MakeTank()->entity();
-                });
-                client.client().RegisterSpawnHandler(kClockAsset, [](const netcode::SpawnInfo&) { return MakeClock(); });
+                client.client().RegisterSpawnHandler(kTankAsset,
+                                                     [](const netcode::SpawnInfo&) { return &MakeTank()->entity(); });
+                client.client().RegisterSpawnHandler(kClockAsset,
+                                                     [](const netcode::SpawnInfo&) { return MakeClock(); });
                 for (const char* path : kTemplates)
-                    if (const auto* t = ResLoader::Load<engine::EntityTemplate>(path)) client.client().RegisterPrefab(*t);
+                    if (const auto* t = ResLoader::Load<engine::EntityTemplate>(path))
+                        client.client().RegisterPrefab(*t);
             },
             kStep);
         ASSERT_NE(toClient, nullptr);
@@ -117,10 +118,14 @@ protected:
     }
     // One physics step on each peer, the host first; `after` runs after each.
     void Steps(int n, const std::function<void()>& after = nullptr) {
-        testing::PumpUntil(peers, [] { return false; }, kStep, after, n);
+        testing::PumpUntil(
+            peers, [] { return false; }, kStep, after, n);
     }
     // Traffic only: no physics step.
-    void Deliver(int rounds = 20) { testing::PumpUntil(peers, [] { return false; }, 0, nullptr, rounds); }
+    void Deliver(int rounds = 20) {
+        testing::PumpUntil(
+            peers, [] { return false; }, 0, nullptr, rounds);
+    }
     template <typename F>
     void OnHost(F&& f) {
         engine::WorldScope scope(*host.world);
@@ -150,7 +155,8 @@ TEST_F(MapObjectsPeers, AHealthPackTakenOnTheServerHealsAndHidesOnEveryPeerForFi
     ASSERT_TRUE(bag->triggered);
     OnHost([&] { tank->ChangePosition({20, 0, 0}); });  // off the pack, or it comes back taken
     Deliver();
-    EXPECT_TRUE(testing::PumpUntil(peers, [&] { return tankCopy->CurrentHealth() == 3500; }, kStep, nullptr, 20));
+    EXPECT_TRUE(testing::PumpUntil(
+        peers, [&] { return tankCopy->CurrentHealth() == 3500; }, kStep, nullptr, 20));
     EXPECT_EQ(tank->CurrentHealth(), 3500) << "500 + 3000";
     EXPECT_EQ(tankCopy->CurrentHealth(), 3500);
     EXPECT_FALSE(bag->render->enabled());
@@ -167,7 +173,7 @@ TEST_F(MapObjectsPeers, AHealthPackTakenOnTheServerHealsAndHidesOnEveryPeerForFi
 }
 
 TEST_F(MapObjectsPeers, ThePadAnimationPlaysAtOnceForTheLaunchedPlayerAndEightStepsLaterForOthers) {
-    NetTankBody* mine = nullptr;  // the client's own tank
+    NetTankBody* mine = nullptr;   // the client's own tank
     NetTankBody* other = nullptr;  // held by the server
     OnHost([&] {
         mine = MakeTank({-20, 0, 0}, "ClientTank");
@@ -302,7 +308,9 @@ TEST_F(MapObjectsPeers, ASnapshotWithNonFiniteValuesOrForAnUnknownObjectIsDroppe
     testsupport::LogCapture logs;
     const float nan = std::numeric_limits<float>::quiet_NaN();
     OnHost([&] { crate->RpcSyncMovemnt(PhysicMovement({nan, 0, 0}, {}, {}, {}), 0); });
-    OnHost([&] { crate->RpcSyncMovemnt(PhysicMovement({}, {}, {0, std::numeric_limits<float>::infinity(), 0}, {}), 0); });
+    OnHost([&] {
+        crate->RpcSyncMovemnt(PhysicMovement({}, {}, {0, std::numeric_limits<float>::infinity(), 0}, {}), 0);
+    });
     Deliver();
     EXPECT_TRUE(logs.Contains("Dropped RpcSyncMovemnt"));
     EXPECT_EQ(copy->transform().position(), before);

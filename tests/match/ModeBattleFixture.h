@@ -48,13 +48,15 @@ protected:
             ASSERT_NE(c->WantGamePlayMode(), nullptr) << scene() << " has a mode";
             c->StartGamePlayMode(c->WantGamePlayMode());
         }
-        ASSERT_TRUE(Pump([&] {
-            for (auto& p : remotes) {
-                NetGameController* c = ControllerOf(*p);
-                if (!c || c->State() != GameState::InGame) return false;
-            }
-            return HostController()->State() == GameState::InGame;
-        }, 600));
+        ASSERT_TRUE(Pump(
+            [&] {
+                for (auto& p : remotes) {
+                    NetGameController* c = ControllerOf(*p);
+                    if (!c || c->State() != GameState::InGame) return false;
+                }
+                return HostController()->State() == GameState::InGame;
+            },
+            600));
     }
 
     // An AI tank (no connection) of `type` on the host, in the AI pool.

@@ -43,7 +43,9 @@ protected:
         engine::WorldScope scope(host.world);
         Mode()->OnTankEnterOccupied(*tank, enter);
     }
-    void Step(double seconds) { Pump([] { return false; }, static_cast<int>(seconds / testbattle::kFrame)); }
+    void Step(double seconds) {
+        Pump([] { return false; }, static_cast<int>(seconds / testbattle::kFrame));
+    }
 };
 
 TEST_F(CaptureZone, TeamAAloneInTheZoneForAMinuteWinsAtOnceAndTheClientsTintItBlue) {
@@ -126,10 +128,13 @@ TEST_F(CaptureZone, OutnumberingGainsOnlyWhileBehindAndEqualNumbersHoldNothing) 
     Enter(b1);
     Enter(b2);
     const float heldA = mode->aTeamOccupiedTime, heldB = mode->bTeamOccupiedTime;
-    ASSERT_TRUE(Pump([&] {
-        const engine::Color c = TintOn(*remotes[1]);
-        return c.r == 1 && c.g == 1 && c.b == 1;
-    }, 120)) << "white";
+    ASSERT_TRUE(Pump(
+        [&] {
+            const engine::Color c = TintOn(*remotes[1]);
+            return c.r == 1 && c.g == 1 && c.b == 1;
+        },
+        120))
+        << "white";
     Step(1);
     EXPECT_EQ(mode->CurrentOccupiedTeam(), 0);
     EXPECT_FLOAT_EQ(mode->aTeamOccupiedTime, heldA);
@@ -192,10 +197,12 @@ TEST_F(LaserCaptureZone, APlayerComesBackAsAnE4) {
     EXPECT_EQ(guest->tankType(), TankType::E1) << "the team start keeps the player's own type";
     const int seat = guest->seatID();
     Kill(*guest);
-    ASSERT_TRUE(Pump([&] {
-        NetTankBody* t = HostTankOfSeat(seat);
-        return t && t != guest && t->tankType() == TankType::E4;
-    }, 800));
+    ASSERT_TRUE(Pump(
+        [&] {
+            NetTankBody* t = HostTankOfSeat(seat);
+            return t && t != guest && t->tankType() == TankType::E4;
+        },
+        800));
     EXPECT_EQ(HostTankOfSeat(seat)->id, 2);
     ASSERT_TRUE(Pump([&] {
         engine::WorldScope scope(remotes[0]->world);

@@ -26,9 +26,7 @@ TEST(OfflinePlayer, AResultRaisesALevelOnlyAndOpensTheNextOne) {
         const char* after;
     };
     const Case cases[] = {
-        {"100", 0, '2', "210"},
-        {"210", 0, '3', "310"},
-        {"310", 0, '2', "310"},  // a cube once taken stays
+        {"100", 0, '2', "210"}, {"210", 0, '3', "310"}, {"310", 0, '2', "310"},  // a cube once taken stays
         {"221", 2, '2', "222"},  // the last level opens nothing in the stage
         {"", 1, '2', "02"},      // a short text grows
     };

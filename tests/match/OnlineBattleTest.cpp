@@ -89,10 +89,12 @@ TEST_F(OnlineBattle, ASeatedPlayerDiesIsRevivedAtItsSeatAndGameOverRotatesTheMap
         EXPECT_EQ(HostController()->reviveQueueLength(), 1u);
     }
     const double died = host.world.time().time;
-    ASSERT_TRUE(Pump([&] {
-        NetTankBody* t = HostTankOfSeat(1);
-        return t && t->netId() != oldNetId;
-    }, 800));
+    ASSERT_TRUE(Pump(
+        [&] {
+            NetTankBody* t = HostTankOfSeat(1);
+            return t && t->netId() != oldNetId;
+        },
+        800));
     EXPECT_NEAR(host.world.time().time - died, 6.0, 0.1);
     NetTankBody* revived = HostTankOfSeat(1);
     EXPECT_EQ(revived->nickName(), "Guest");

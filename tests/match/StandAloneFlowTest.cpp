@@ -33,11 +33,14 @@ public:
     };
     RecordedHooks() : saved_(StandAloneFlowHooks::Registered()) {
         StandAloneFlowHooks::Hooks hooks;
-        hooks.requestFinishLevel = [this](TankType t, int index, char state, StandAloneFlowHooks::FinishLevelDone done) {
+        hooks.requestFinishLevel = [this](TankType t, int index, char state,
+                                          StandAloneFlowHooks::FinishLevelDone done) {
             finishes.push_back({t, index, state});
             done(FinishLevelCallBack{100, 1, 0});
         };
-        hooks.showLevelResult = [this](NetGameController&, const FinishLevelCallBack& r) { resultCoins.push_back(r.coinBonus); };
+        hooks.showLevelResult = [this](NetGameController&, const FinishLevelCallBack& r) {
+            resultCoins.push_back(r.coinBonus);
+        };
         hooks.showEndView = [this](NetGameController&) { ++endViews; };
         hooks.showPauseView = [this](NetGameController&) { ++pauseViews; };
         hooks.requestPlayLevel = [this](TankType t, int index) { plays.emplace_back(t, index); };
@@ -256,8 +259,11 @@ TEST(StandAloneFlow, TheNextLevelIsAskedForWhileTheStageHasOneElseItIsAnError) {
         {
             engine::WorldScope scope(level.world);
             PlayerData::JsonValue content = {{"player", R"({"id": 5, "e1_levels": "100", "e2_levels": "0"})"},
-                                             {"tank", "{}"},   {"shell", "{}"},      {"friend", "{}"},
-                                             {"task", "{}"},   {"task_record", "{}"}};
+                                             {"tank", "{}"},
+                                             {"shell", "{}"},
+                                             {"friend", "{}"},
+                                             {"task", "{}"},
+                                             {"task_record", "{}"}};
             ASSERT_TRUE(PlayerData::Singleton().InitByJsonString(content));
         }
         testsupport::LogCapture log;

@@ -43,8 +43,8 @@ protected:
         EXPECT_EQ(tank->teamID(), c.team);
         EXPECT_LT((tank->transform().position() - StartPoint(c.team, c.point)).magnitude(), 0.5f);
         engine::WorldScope scope(host.world);
-        EXPECT_TRUE((c.team == 1 ? NetGameController::teamAEntityPool() : NetGameController::teamBEntityPool())
-                        .Contains(tank));
+        EXPECT_TRUE(
+            (c.team == 1 ? NetGameController::teamAEntityPool() : NetGameController::teamBEntityPool()).Contains(tank));
         return tank;
     }
     std::pair<int, int> Scores() { return {HostController()->teamAScore(), HostController()->teamBScore()}; }
@@ -71,10 +71,12 @@ TEST_F(TeamFight, EverySeatStartsAtItsOwnTeamsPointAndComesBackThere) {
     const uint32_t oldNetId = rival->netId();
     Kill(*rival);
     EXPECT_EQ(Scores(), std::make_pair(1, 0));
-    ASSERT_TRUE(Pump([&] {
-        NetTankBody* t = HostTankOfSeat(1);
-        return t && t->netId() != oldNetId;
-    }, 800));
+    ASSERT_TRUE(Pump(
+        [&] {
+            NetTankBody* t = HostTankOfSeat(1);
+            return t && t->netId() != oldNetId;
+        },
+        800));
     NetTankBody* back = HostTankOfSeat(1);
     EXPECT_EQ(back->teamID(), 2);
     EXPECT_LT((back->transform().position() - StartPoint(2, 0)).magnitude(), 0.5f);

@@ -28,12 +28,9 @@ TEST(BGMusic, TheScenesMusicPlaysFromPreloadedOrArrivingClipsWhileMusicIsOn) {
         const char* playing;  // "" for silence, "Game" for any battle track
     };
     const Case cases[] = {
-        {"1Home", true, true, "Home"},
-        {"1Home", true, false, "Home"},
-        {"Game_SA_E1_1", true, true, "Game"},
+        {"1Home", true, true, "Home"},         {"1Home", true, false, "Home"}, {"Game_SA_E1_1", true, true, "Game"},
         {"Game_SA_E1_1", true, false, "Game"},  // the home music arrives first and is kept for home
-        {"Game_OL_3", true, true, "Game"},
-        {"1Home", false, true, ""},
+        {"Game_OL_3", true, true, "Game"},     {"1Home", false, true, ""},
     };
     testsupport::TempDir data;
     testsupport::TempDir root;

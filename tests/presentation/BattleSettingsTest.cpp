@@ -102,10 +102,8 @@ TEST(ExpertMode, SimpleHidesTheControlsGraphicsButTheyStillTakeTouches) {
         float alpha;
     };
     const Case cases[] = {
-        {ExpertModeLevel::None, ExpertModeLevel::Simple, 1},
-        {ExpertModeLevel::Simple, ExpertModeLevel::Simple, 0},
-        {ExpertModeLevel::Simple, ExpertModeLevel::Expert, 1},
-        {ExpertModeLevel::Expert, ExpertModeLevel::Simple, 0},
+        {ExpertModeLevel::None, ExpertModeLevel::Simple, 1},   {ExpertModeLevel::Simple, ExpertModeLevel::Simple, 0},
+        {ExpertModeLevel::Simple, ExpertModeLevel::Expert, 1}, {ExpertModeLevel::Expert, ExpertModeLevel::Simple, 0},
         {ExpertModeLevel::Expert, ExpertModeLevel::Expert, 0},
     };
     for (const Case& c : cases) {

@@ -200,7 +200,8 @@ TEST(CameraRig, TheYawRootTurnsTheShortWayFrom350To10Degrees) {
     const TRotation& turn = *r.controller->tRotation;
     EXPECT_NEAR(std::fabs(turn.to.y - turn.from.y), 20.0f, 1e-3f);
     for (int i = 0; i < 20; ++i) r.Frame(0.02);
-    EXPECT_LT(engine::Quaternion::Angle(r.yaw->transform().localRotation(), engine::Quaternion::Euler(0, 10, 0)), 0.05f);
+    EXPECT_LT(engine::Quaternion::Angle(r.yaw->transform().localRotation(), engine::Quaternion::Euler(0, 10, 0)),
+              0.05f);
     EXPECT_EQ(r.controller->RootTrans(), &r.yaw->transform());
 }
 

@@ -48,11 +48,12 @@ class EffectPool : public ::testing::Test {
 protected:
     void SetUp() override {
         blast = engine::ParseEntityTemplate(
-            "Blast", R"({"name": "Blast", "active": false, "components": [{"type": "PooledFX"}, {"type": "ParticleSystem"}]})");
+            "Blast",
+            R"({"name": "Blast", "active": false, "components": [{"type": "PooledFX"}, {"type": "ParticleSystem"}]})");
         dead = engine::ParseEntityTemplate(
-            "DeadFX", R"({"name": "DeadFX", "active": false, "components": [{"type": "DeadFX"}, {"type": "ParticleSystem"}]})");
-        trail = engine::ParseEntityTemplate(
-            "SmokeTrailFX", R"({"name": "SmokeTrailFX", "active": false,
+            "DeadFX",
+            R"({"name": "DeadFX", "active": false, "components": [{"type": "DeadFX"}, {"type": "ParticleSystem"}]})");
+        trail = engine::ParseEntityTemplate("SmokeTrailFX", R"({"name": "SmokeTrailFX", "active": false,
                 "components": [{"type": "TrailFX"}, {"type": "TrailRenderer"}, {"type": "ParticleSystem"}]})");
         SourcesLoader::dicFX() = {{"Blast", blast.get()}, {"DeadFX", dead.get()}, {"SmokeTrailFX", trail.get()}};
         SourcesLoader::SetAllFXesLoaded(false);
@@ -262,8 +263,12 @@ TEST(PunchFXColour, EachPunchColourTintsTheMeshAndUnknownOnesAreOlive) {
         engine::Color shown;
     };
     const Case cases[] = {
-        {0, {0.75f, 0.75f, 0.75f, 1}}, {1, {1, 0, 0, 1}},  {2, {1, 235.0f / 255, 4.0f / 255, 1}},
-        {3, {0, 0, 1, 1}},             {4, {0, 1, 0, 1}},  {7, {0.5f, 0.5f, 0.27f, 1}},
+        {0, {0.75f, 0.75f, 0.75f, 1}},
+        {1, {1, 0, 0, 1}},
+        {2, {1, 235.0f / 255, 4.0f / 255, 1}},
+        {3, {0, 0, 1, 1}},
+        {4, {0, 1, 0, 1}},
+        {7, {0.5f, 0.5f, 0.27f, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);

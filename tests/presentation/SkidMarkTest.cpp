@@ -49,13 +49,12 @@ TEST(SkidMark, PointsTooCloseAreSkippedAndAJumpOrAPauseEndsTheStrip) {
         int sections;  // markIndex afterwards
     };
     const Step steps[] = {
-        {0, 0, true, 0},      // the first point waits for the second
-        {0.3f, 0, true, 0},   // too close to it: skipped
-        {0.6f, 0, true, 2},   // both go in
-        {1.0f, 0, true, 2},   // 0.4 from the newest: skipped, the strip goes on
-        {1.2f, 0, true, 3},
-        {2.8f, 0, false, 3},  // a jump of more than 1.5
-        {1.8f, 1.1, false, 3},  // a pause of more than 1 s
+        {0, 0, true, 0},                             // the first point waits for the second
+        {0.3f, 0, true, 0},                          // too close to it: skipped
+        {0.6f, 0, true, 2},                          // both go in
+        {1.0f, 0, true, 2},                          // 0.4 from the newest: skipped, the strip goes on
+        {1.2f, 0, true, 3},    {2.8f, 0, false, 3},  // a jump of more than 1.5
+        {1.8f, 1.1, false, 3},                       // a pause of more than 1 s
     };
     MarkWorld w;
     SkidMarkSingle* strip = w.Strip();
@@ -90,7 +89,7 @@ TEST(SkidMark, SectionsFadeInTurnAndTheStripGoesBackToThePool) {
     SkidMarkSingle* strip = w.Strip();
     int backs = 0;
     auto sub = strip->onMarkerBackToPool.Subscribe([&] { ++backs; });
-    Lay(*strip, 4);  // sections 0..3, the first laid now
+    Lay(*strip, 4);         // sections 0..3, the first laid now
     w.Seconds(3.0 + 0.45);  // t = 0.45 into the fading: sections 0 and 1 are fading
     EXPECT_NEAR(strip->GetIntensity(0), 1 - 0.45f / 2, 0.01f);
     EXPECT_NEAR(strip->GetIntensity(1), 1 - 0.25f / 2, 0.01f);
@@ -153,7 +152,8 @@ TEST(TerrainRoughness, TheTextureSuffixGivesTheLayersRoughness) {
 // sand ("_0") along x, with the scene's pool and roughness.
 struct MarkedGround : MarkWorld {
     MarkedGround() {
-        data.SetTerrainLayers({engine::TerrainLayer{"Rock", "Rock_7", {15, 15}, {}}, engine::TerrainLayer{"Sand", "Sand_0", {15, 15}, {}}});
+        data.SetTerrainLayers({engine::TerrainLayer{"Rock", "Rock_7", {15, 15}, {}},
+                               engine::TerrainLayer{"Sand", "Sand_0", {15, 15}, {}}});
         data.SetAlphamapResolution(2);
         engine::AlphaMap map{2, 2, 2, std::vector<float>(8, 0)};
         for (int y = 0; y < 2; ++y) {

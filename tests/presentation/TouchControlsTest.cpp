@@ -237,7 +237,14 @@ TEST_F(TouchControls, FixedModeMeasuresFromTheBaseAndMovesInTheFrameOfTheTouch) 
 
 TEST_F(TouchControls, TouchesThatStartOffTheZoneOrOfAnotherFingerAreIgnored) {
     MakeStick();
-    Input::Script().TouchBegin(0, {700, 250}).Wait().TouchMove(0, {250, 250}).Wait().TouchMove(0, {300, 250}).Wait().TouchEnd(0);
+    Input::Script()
+        .TouchBegin(0, {700, 250})
+        .Wait()
+        .TouchMove(0, {250, 250})
+        .Wait()
+        .TouchMove(0, {300, 250})
+        .Wait()
+        .TouchEnd(0);
     Frames(4);
     EXPECT_TRUE(moves.empty());
     EXPECT_EQ(stops, 0);

@@ -246,7 +246,8 @@ TEST_F(AegisTankTwoPeer, BothCommandsCarryTheirVectorAndThePlainFrameAndRunOnBot
         stamp = NetFrame::CurrentFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(3, 0, 4)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     ExpectNearVec(testing::Vector3At(tank.host->firstCmdBytes, 0), {3, 0, 4}, 2e-2f);
     EXPECT_EQ(tank.client->firstCmdBytes, tank.host->firstCmdBytes);
     EXPECT_EQ(tank.host->waitFirstSkillFrame, stamp);

@@ -67,7 +67,8 @@ protected:
         if (!pair.host) return pair;
         const uint32_t id = pair.host->GetComponent<netcode::NetworkIdentity>()->netId();
         Traffic([&] { return client.client().FindSpawned(id) != nullptr; });
-        if (auto* copy = client.client().FindSpawned(id)) pair.client = copy->entity().GetComponent<GuillotineMissile>();
+        if (auto* copy = client.client().FindSpawned(id))
+            pair.client = copy->entity().GetComponent<GuillotineMissile>();
         return pair;
     }
 

@@ -76,7 +76,8 @@ TEST(CollectorTank, TakesUpTurretsCloserThanTwoMetresTheLastEntryFirstUpToItsMax
         NetTankBody* tank = battle.SpawnTank(c.type);
         ASSERT_NE(tank, nullptr);
         // five near ones, one just out of reach
-        const auto laid = LayTurrets(battle, {{1.9f, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {0.5f, 0, 0.5f}, {2.05f, 0, 0}});
+        const auto laid =
+            LayTurrets(battle, {{1.9f, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {0.5f, 0, 0.5f}, {2.05f, 0, 0}});
         ASSERT_EQ(laid.size(), 6u);
         battle.Frames(1);
         const auto& held = StackOf(*tank).turrets();

@@ -43,9 +43,9 @@ const Blast kBlasts[] = {
 };
 
 void Explode(const Blast& b, const Vector3& pos, engine::Entity* shooter, int32_t damage) {
-    ExplosionObject* p = b.isMissile
-                             ? static_cast<ExplosionObject*>(testing::MakeProjectile<GuillotineMissile>(b.path, pos, shooter))
-                             : testing::MakeProjectile<GuillotineShell>(b.path, pos, shooter);
+    ExplosionObject* p =
+        b.isMissile ? static_cast<ExplosionObject*>(testing::MakeProjectile<GuillotineMissile>(b.path, pos, shooter))
+                    : testing::MakeProjectile<GuillotineShell>(b.path, pos, shooter);
     ASSERT_NE(p, nullptr);
     p->damage.damage = damage;
     p->damage.isAreaDamage = true;
@@ -93,8 +93,8 @@ TEST(GuillotineBlast, ADirectHitOfTheShellThatKillsAlsoThrowsTheTurret) {
     NetTankBody* shooter = battle.SpawnTank(TankType::T50, {0, 0, 0});
     NetTankBody* victim = battle.SpawnTank(TankType::E2, {10, 0, 0});
     ASSERT_TRUE(shooter && victim);
-    auto* shell = testing::MakeProjectile<GuillotineShell>(testing::kGuillotineShellPath, {9, 0.5f, 0},
-                                                           &shooter->entity());
+    auto* shell =
+        testing::MakeProjectile<GuillotineShell>(testing::kGuillotineShellPath, {9, 0.5f, 0}, &shooter->entity());
     ASSERT_NE(shell, nullptr);
     shell->damage.isAreaDamage = false;
     shell->damage.isRealDamage = true;

@@ -26,8 +26,8 @@ inline FlyerExplosionObject* LaunchShell(RosterBattle& battle, NetTankBody* sour
     auto* p = e ? e->GetComponent<FlyerExplosionObject>() : nullptr;
     if (!p || !battle.server().Spawn(*e)) return nullptr;
     battle.Frames(1);
-    p->InitBytesCommandAndDamSource(
-        Xtension::GetMsgBytes(ShellCommand(NetFrame::CurrentFrame() + 1, from, velocity)), &source->entity());
+    p->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(ShellCommand(NetFrame::CurrentFrame() + 1, from, velocity)),
+                                    &source->entity());
     return p;
 }
 
@@ -41,8 +41,8 @@ protected:
         {
             engine::WorldScope scope(*client.world);
             for (TankType t : kFireAegisGatherTanks)
-                if (const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("0Tanks/" +
-                                                                                      std::string(TankTypeName(t))))
+                if (const auto* tmpl =
+                        engine::Resources::Load<engine::EntityTemplate>("0Tanks/" + std::string(TankTypeName(t))))
                     client.client().RegisterPrefab(*tmpl);
         }
     }

@@ -80,8 +80,8 @@ TEST_F(FireTankTest, TheJumpLeavesAfterTheDelayAndNotOnTheMoon) {
         std::optional<BattleSceneType> scene;
         bool jumps;
     };
-    for (const Case c : {Case{BattleSceneType::Normal, true}, Case{BattleSceneType::Moon, false},
-                         Case{std::nullopt, false}}) {
+    for (const Case c :
+         {Case{BattleSceneType::Normal, true}, Case{BattleSceneType::Moon, false}, Case{std::nullopt, false}}) {
         SCOPED_TRACE(c.scene ? static_cast<int>(*c.scene) : -1);
         CurrentBattleSceneType(*battle.world) = c.scene;
         tank->firstSkillCD.FinishCDImmediately();
@@ -232,7 +232,8 @@ TEST_F(FireTankTwoPeer, BothEmptyCommandsCarryThePlainFrameAndTheFlameOpensOnBot
         stamp = NetFrame::CurrentFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(0, 0, 10)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     EXPECT_TRUE(tank.host->firstCmdBytes.empty());
     EXPECT_TRUE(tank.client->firstCmdBytes.empty());
     EXPECT_EQ(tank.host->waitFirstSkillFrame, stamp);

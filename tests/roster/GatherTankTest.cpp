@@ -200,7 +200,8 @@ TEST_F(GatherTankTwoPeer, TheRackCommandCarriesBothPointsAndTheTurretDelayedFram
         stamp = NetFrame::TurretDelayedFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(-5, 0, 15)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     ASSERT_EQ(tank.host->firstCmdBytes.size(), 24u);
     EXPECT_EQ(tank.client->firstCmdBytes, tank.host->firstCmdBytes);
     ExpectNearVec(testing::Vector3At(tank.host->firstCmdBytes, 0), {-5, 0, 15}, 2e-2f);

@@ -106,13 +106,18 @@ public:
     // Network traffic only: no physics step runs, so no clock moves.
     bool Traffic(const std::function<bool()>& done) { return PumpUntil(peers, done, 0); }
     // Lets whatever is on its way arrive.
-    void Settle() { PumpUntil(peers, [] { return false; }, 0, nullptr, 200); }
+    void Settle() {
+        PumpUntil(
+            peers, [] { return false; }, 0, nullptr, 200);
+    }
     // n physics steps on each peer, each followed by settleRoundsPerStep
     // rounds of traffic.
     void Step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             for (BattlePeer* p : peers) p->world->Tick(kPeerStep);
-            if (settleRoundsPerStep > 0) PumpUntil(peers, [] { return false; }, 0, nullptr, settleRoundsPerStep);
+            if (settleRoundsPerStep > 0)
+                PumpUntil(
+                    peers, [] { return false; }, 0, nullptr, settleRoundsPerStep);
         }
     }
     void Seconds(double s) { Step(static_cast<int>(s / kPeerStep + 0.5)); }

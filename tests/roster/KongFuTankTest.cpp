@@ -89,9 +89,14 @@ TEST(KongFuKeys, TheStickGivesTheLargestDirectionAndTiesGoToTheEarlierOne) {
         int key;
     };
     const Case cases[] = {
-        {{0, 1}, 0},      {{0, -1}, 1},      {{-1, 0}, 2},  {{1, 0}, 3},
-        {{0.7f, 0.7f}, 0} /* up-right: up */,  {{-0.7f, -0.7f}, 1} /* down-left: down */,
-        {{0.7f, -0.7f}, 1} /* down-right: down */, {{-0.7f, 0.7f}, 0} /* up-left: up */,
+        {{0, 1}, 0},
+        {{0, -1}, 1},
+        {{-1, 0}, 2},
+        {{1, 0}, 3},
+        {{0.7f, 0.7f}, 0} /* up-right: up */,
+        {{-0.7f, -0.7f}, 1} /* down-left: down */,
+        {{0.7f, -0.7f}, 1} /* down-right: down */,
+        {{-0.7f, 0.7f}, 0} /* up-left: up */,
         {{0.9f, 0.4f}, 3},
     };
     for (const Case& c : cases) {
@@ -193,9 +198,27 @@ TEST_F(KongFuBattle, EnergyGrowsByHitsTakenDealtAndOpeningPunchesUpToAHundred) {
         {"a hit survived", 0, [&] { tank->ImplementDamage(hit, &enemy->entity()); }, 10},
         {"a hit survived at 95", 95, [&] { tank->ImplementDamage(hit, &enemy->entity()); }, 100},
         {"an opening punch", 30, [&] { tank->SetAddEnergyValue(); }, 40},
-        {"a hit dealt of 59", 0, [&] { FinalDamageInfo i; i.damage = 59; tank->OnMakeDamageToObject(i, enemy); }, 0},
-        {"a hit dealt of 60", 0, [&] { FinalDamageInfo i; i.damage = 60; tank->OnMakeDamageToObject(i, enemy); }, 1},
-        {"a hit dealt of 119", 0, [&] { FinalDamageInfo i; i.damage = 119; tank->OnMakeDamageToObject(i, enemy); }, 1},
+        {"a hit dealt of 59", 0,
+         [&] {
+             FinalDamageInfo i;
+             i.damage = 59;
+             tank->OnMakeDamageToObject(i, enemy);
+         },
+         0},
+        {"a hit dealt of 60", 0,
+         [&] {
+             FinalDamageInfo i;
+             i.damage = 60;
+             tank->OnMakeDamageToObject(i, enemy);
+         },
+         1},
+        {"a hit dealt of 119", 0,
+         [&] {
+             FinalDamageInfo i;
+             i.damage = 119;
+             tank->OnMakeDamageToObject(i, enemy);
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

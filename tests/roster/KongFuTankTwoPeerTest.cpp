@@ -125,9 +125,9 @@ TEST_F(KongFuTankPeers, AConfirmedComboReachesTheServerAndRunsThereAsOnTheHolder
 TEST_F(KongFuTankPeers, TheServerChecksAClientsComboAsTheHolderWouldBeforeRelayingOrRunningIt) {
     struct Case {
         const char* what;
-        bool open;                 // an opening punch first
+        bool open;                          // an opening punch first
         std::vector<std::string> accepted;  // sent through the holder's own confirm first
-        std::string raw;           // then sent bare
+        std::string raw;                    // then sent bare
     };
     const Case cases[] = {
         {"a combo with no opening punch", false, {}, "1313"},

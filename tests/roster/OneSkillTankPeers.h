@@ -36,7 +36,7 @@
 
 namespace game::testing {
 
-inline const TankType kOneSkillTanks[] = {TankType::T1, TankType::T2, TankType::T3,
+inline const TankType kOneSkillTanks[] = {TankType::T1, TankType::T2,  TankType::T3,
                                           TankType::T4, TankType::T40, TankType::T1500};
 
 // Three little-endian 4-byte floats at offset, as a command carries a Vector3.

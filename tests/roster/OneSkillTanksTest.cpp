@@ -77,7 +77,8 @@ TEST(OneSkillTanks, EachShowcasePlaysOnceUntilItsOwnTimeIsUpAndMakesNoProjectile
         engine::WorldScope scope(world);
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         engine::Entity::Create("Cooldowns")->AddComponent<TimeCDController>();
-        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("0Tanks/" + std::string(TankTypeName(row.type)));
+        const auto* tmpl =
+            engine::Resources::Load<engine::EntityTemplate>("0Tanks/" + std::string(TankTypeName(row.type)));
         ASSERT_NE(tmpl, nullptr);
         auto* tank = engine::Instantiate(*tmpl)->GetComponent<SingleSkillTankBody>();
         ASSERT_NE(tank, nullptr);

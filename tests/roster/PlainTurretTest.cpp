@@ -67,7 +67,7 @@ TEST_F(PlainTurret, OnlyTheE6FiresTheFastShell) {
         TankType type;
         float speed;
     };
-    const Case cases[] = {{TankType::E1, 12}, {TankType::E2, 12}, {TankType::E6, 20},
+    const Case cases[] = {{TankType::E1, 12}, {TankType::E2, 12},  {TankType::E6, 20},
                           {TankType::E9, 12}, {TankType::E10, 12}, {TankType::E100, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(TankTypeName(c.type)));

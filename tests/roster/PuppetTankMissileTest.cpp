@@ -137,7 +137,8 @@ protected:
         ASSERT_NE(puppet, nullptr);
     }
     PuppetMissile* Launch(Vector3 target) {
-        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/0CommonType/PuppetMissile");
+        const auto* tmpl =
+            engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/0CommonType/PuppetMissile");
         if (!tmpl) return nullptr;
         engine::Entity* e = engine::Instantiate(*tmpl);
         auto* m = e->GetComponent<PuppetMissile>();

@@ -30,7 +30,8 @@ protected:
     Pair<T> SpawnServerTank(TankType t, engine::Vector3 pos = {}) {
         Pair<T> pair;
         On(host, [&] {
-            const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("0Tanks/" + std::string(TankTypeName(t)));
+            const auto* tmpl =
+                engine::Resources::Load<engine::EntityTemplate>("0Tanks/" + std::string(TankTypeName(t)));
             if (!tmpl) return;
             engine::Entity* e = engine::Instantiate(*tmpl);
             e->transform().SetPosition(pos);

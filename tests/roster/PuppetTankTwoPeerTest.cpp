@@ -46,7 +46,8 @@ TEST_F(PuppetTankTwoPeer, AClientsThrowRunsOnBothPeersInTheSameStepAndTheCapture
         stamp = NetFrame::TurretDelayedFrame();
         puppet.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(0, 0, 10)));
     });
-    ASSERT_TRUE(Traffic([&] { return puppet.host->waitToExcuteFirstSkillCmd && puppet.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return puppet.host->waitToExcuteFirstSkillCmd && puppet.client->waitToExcuteFirstSkillCmd; }));
     // Three little-endian floats: the unit vector to the point, here straight
     // ahead (the camera's ray leaves a trace of height in y).
     ASSERT_EQ(puppet.host->firstCmdBytes.size(), 12u);

@@ -47,16 +47,16 @@ TEST(SpaceTankCommand, TheSwapCommandPacksToSixtyBytes) {
     cmd.selfPos = {-1, 0, 0.5f};
     cmd.selfRot = {0, 1, 0, 0};
     EXPECT_EQ(Xtension::GetMsgBytes(cmd), Bytes({
-        0x0F, 0x27, 0x00, 0x00,                          // targetNetId 9999: no identity
-        0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40,  // targetPos x 1, y 2
-        0x00, 0x00, 0x40, 0x40,                          //           z 3
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // targetRot x 0, y 0
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F,  //           z 0, w 1
-        0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x00,  // selfPos x -1, y 0
-        0x00, 0x00, 0x00, 0x3F,                          //         z 0.5
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F,  // selfRot x 0, y 1
-        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //         z 0, w 0
-    }));
+                                              0x0F, 0x27, 0x00, 0x00,  // targetNetId 9999: no identity
+                                              0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40,  // targetPos x 1, y 2
+                                              0x00, 0x00, 0x40, 0x40,                          //           z 3
+                                              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // targetRot x 0, y 0
+                                              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F,  //           z 0, w 1
+                                              0x00, 0x00, 0x80, 0xBF, 0x00, 0x00, 0x00, 0x00,  // selfPos x -1, y 0
+                                              0x00, 0x00, 0x00, 0x3F,                          //         z 0.5
+                                              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x3F,  // selfRot x 0, y 1
+                                              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  //         z 0, w 0
+                                          }));
     EXPECT_EQ(SpaceTank::kNoIdentity, 9999u);
 }
 
@@ -379,7 +379,8 @@ TEST_F(SpaceTankTwoPeer, TheSwapRunsAtTheSameFrameWithTheSameBytesOnBothPeers) {
         stamp = NetFrame::TurretDelayedFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(5, 0, 8)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     Settle();
     ASSERT_EQ(tank.host->firstCmdBytes.size(), 60u);
     EXPECT_EQ(tank.client->firstCmdBytes, tank.host->firstCmdBytes);
@@ -410,7 +411,8 @@ TEST_F(SpaceTankTwoPeer, TheBombIsSpawnedByTheServerAloneAndPlantedOnBothPeers) 
         stamp = NetFrame::CurrentFrame();
         tank.client->ActivateSecondSkill({0, 0});
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteSecondSkillCmd && tank.client->waitToExcuteSecondSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteSecondSkillCmd && tank.client->waitToExcuteSecondSkillCmd; }));
     EXPECT_TRUE(tank.host->secondCmdBytes.empty());
     EXPECT_EQ(tank.host->waitSecondSkillFrame, stamp);
     EXPECT_EQ(tank.client->waitSecondSkillFrame, stamp);

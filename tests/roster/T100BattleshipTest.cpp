@@ -135,7 +135,7 @@ TEST_F(T100Battle, ATankChangesOnlyWhileUprightButABattleshipCanAlwaysChangeBack
     };
     const Case cases[] = {
         {false, 0, true},
-        {false, 43, true},  // up.y 0.731
+        {false, 43, true},   // up.y 0.731
         {false, 45, false},  // up.y 0.707
         {true, 60, true},
     };
@@ -207,8 +207,7 @@ TEST_F(T100Battle, TapsGoToTheTwinGunOrForABattleshipsFarTargetToTheBattleshipGu
             EXPECT_EQ(battle.requests[0].type, turret->ShellType());
             battle.Seconds(T100Turret::kSecondShotDelay + 0.02);
             ASSERT_EQ(battle.requests.size(), 2u) << "the second barrel";
-            EXPECT_EQ(battle.requests[1].Command<ShellCommand>().frame - battle.requests[0].frame,
-                      20)
+            EXPECT_EQ(battle.requests[1].Command<ShellCommand>().frame - battle.requests[0].frame, 20)
                 << "stamped 0.4 s of steps after the accepted shot";
         }
     }

@@ -172,7 +172,8 @@ TEST_F(T1500TwoPeer, AClientsSkillStopsTheTankOnBothPeersAndOnlyTheServerAsksFor
         stamp = NetFrame::TurretDelayedFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(2, 0, 9)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     ASSERT_EQ(tank.host->firstCmdBytes.size(), 12u);
     EXPECT_EQ(tank.client->firstCmdBytes, tank.host->firstCmdBytes);
     EXPECT_EQ(tank.host->waitFirstSkillFrame, stamp);

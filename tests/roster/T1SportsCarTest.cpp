@@ -117,7 +117,8 @@ TEST_F(T1TwoPeer, AClientsToggleRunsOnBothPeersInTheSameStepWithTheSameEffect) {
         stamp = NetFrame::TurretDelayedFrame();
         tank.client->ActivateFirstSkill({0, 0});
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     EXPECT_EQ(tank.host->firstCmdBytes, std::vector<uint8_t>({0x01}));  // true: into the car
     EXPECT_EQ(tank.client->firstCmdBytes, std::vector<uint8_t>({0x01}));
     EXPECT_EQ(tank.host->waitFirstSkillFrame, stamp);

@@ -71,7 +71,8 @@ TEST_F(T2Test, TheLauncherHoldsTheGunAndTheServerSendsTheMissileBackwardsOnceItH
     EXPECT_EQ(r.damage.damage, tank->GetSkill1Damage(3));
     EXPECT_TRUE(r.damage.isRealDamage);
     const auto cmd = r.Command<MissileCommand>();
-    EXPECT_EQ(cmd.frame - ran, static_cast<int32_t>(L / testing::kStep + 0.5)) << "one launcher length after the skill ran";
+    EXPECT_EQ(cmd.frame - ran, static_cast<int32_t>(L / testing::kStep + 0.5))
+        << "one launcher length after the skill ran";
     EXPECT_EQ(cmd.origin, turret->missileOrigin->position());
     EXPECT_NEAR(cmd.velocity.z, -1, 1e-4) << "out of the back of the turret";
     EXPECT_NEAR(cmd.targetPos.x, 2, 1e-3);
@@ -198,7 +199,8 @@ TEST_F(T2TwoPeer, AClientsLaunchRunsOnBothPeersInTheSameStepAndOnlyTheServerSend
         stamp = NetFrame::TurretDelayedFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(-3, 0, 10)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     ASSERT_EQ(tank.host->firstCmdBytes.size(), 12u);
     EXPECT_EQ(tank.client->firstCmdBytes, tank.host->firstCmdBytes);
     EXPECT_EQ(tank.host->waitFirstSkillFrame, stamp);

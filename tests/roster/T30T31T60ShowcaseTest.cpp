@@ -27,11 +27,9 @@ TEST(SkillTankShowcase, APressPlaysTheSkillsAnimationsOnceAndAResetRewindsThem) 
         std::function<AnimationCtrl*(NetTankBody&)> animation;
     };
     const Case cases[] = {
-        {TankType::T30, 5,
-         [](NetTankBody& t) { return &dynamic_cast<T30Turret&>(*t.turret).radarAni; }},
+        {TankType::T30, 5, [](NetTankBody& t) { return &dynamic_cast<T30Turret&>(*t.turret).radarAni; }},
         {TankType::T31, 5, [](NetTankBody& t) { return &dynamic_cast<T31Tank&>(t).shieldGeneratorAni; }},
-        {TankType::T60, 6,
-         [](NetTankBody& t) { return &dynamic_cast<T60Turret&>(*t.turret).missileAniCtrl; }},
+        {TankType::T60, 6, [](NetTankBody& t) { return &dynamic_cast<T60Turret&>(*t.turret).missileAniCtrl; }},
     };
     RosterBattle battle;
     float x = 0;

@@ -29,7 +29,6 @@ using engine::Vector3;
 using testing::ExpectNear;
 using testing::RosterBattle;
 
-
 // Ground whose top is at 0 from z = -3 onward; the T30 stands 1 m above it at the origin.
 class T30Shield : public ::testing::Test {
 protected:

@@ -26,7 +26,6 @@ using engine::Vector3;
 using testing::ExpectNear;
 using testing::RosterBattle;
 
-
 // The T31 (team 1) at the origin 1 m above flat ground, an enemy and an ally
 // 20 m ahead; the sphere is put down 10 m ahead.
 class T31Sphere : public ::testing::Test {
@@ -179,10 +178,10 @@ TEST_F(T31Sphere, AProjectileReachingTheSphereBeforeItOpensIsNotTouched) {
 TEST_F(T31Sphere, AShieldBoostShellGetsItsBoostOnceAsItLeavesAndAnEnemysExplodesAsItEnters) {
     OpenAt({0, 0, 10});
     const std::string boost = "1ExplosionObjects/1TankShellType/SHIELD_BOOST_S";
-    FlyerExplosionObject* own = Launch(boost, tank, Xtension::GetMsgBytes(ShellCommand(
-                                                         NetFrame::CurrentFrame() + 1, {0, 1, 10}, {0, 0, 12})));
-    FlyerExplosionObject* enemys = Launch(boost, enemy, Xtension::GetMsgBytes(ShellCommand(
-                                                            NetFrame::CurrentFrame() + 1, {-1, 1, 20}, {0, 0, -12})));
+    FlyerExplosionObject* own =
+        Launch(boost, tank, Xtension::GetMsgBytes(ShellCommand(NetFrame::CurrentFrame() + 1, {0, 1, 10}, {0, 0, 12})));
+    FlyerExplosionObject* enemys = Launch(
+        boost, enemy, Xtension::GetMsgBytes(ShellCommand(NetFrame::CurrentFrame() + 1, {-1, 1, 20}, {0, 0, -12})));
     ASSERT_TRUE(own && enemys);
     battle.Seconds(0.6);
     EXPECT_FALSE(own->Exploded());
@@ -198,12 +197,12 @@ TEST_F(T31Sphere, TheHolderMarksTheTargetOfItsBallisticMissileUntilItExplodes) {
     int backs = 0;
     const auto put = tank->onPutMarkTo.Subscribe([&](Vector3 p) { marks.push_back(p); });
     const auto back = tank->onGetBackMark.Subscribe([&] { ++backs; });
-    FlyerExplosionObject* others = Launch("1ExplosionObjects/3BallisticMissileType/SBM", enemy,
-                                          Xtension::GetMsgBytes(MissileCommand(NetFrame::CurrentFrame() + 1,
-                                                                               {0, 5, 22}, {0, 1, 0}, {5, 0, 5})));
-    FlyerExplosionObject* mine = Launch("1ExplosionObjects/3BallisticMissileType/SBM", tank,
-                                        Xtension::GetMsgBytes(MissileCommand(NetFrame::CurrentFrame() + 1,
-                                                                             {0, 5, 0}, {0, 1, 0}, {0, 0, 15})));
+    FlyerExplosionObject* others =
+        Launch("1ExplosionObjects/3BallisticMissileType/SBM", enemy,
+               Xtension::GetMsgBytes(MissileCommand(NetFrame::CurrentFrame() + 1, {0, 5, 22}, {0, 1, 0}, {5, 0, 5})));
+    FlyerExplosionObject* mine =
+        Launch("1ExplosionObjects/3BallisticMissileType/SBM", tank,
+               Xtension::GetMsgBytes(MissileCommand(NetFrame::CurrentFrame() + 1, {0, 5, 0}, {0, 1, 0}, {0, 0, 15})));
     ASSERT_TRUE(others && mine);
     battle.Frames(2);
     ASSERT_EQ(marks.size(), 1u) << "only its own missile";

@@ -154,7 +154,8 @@ TEST_F(T3TwoPeer, AClientsPillarFliesOnBothPeersFromTheSameStep) {
         stamp = NetFrame::TurretDelayedFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(4, 0, 8)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     ASSERT_EQ(tank.host->firstCmdBytes.size(), 12u);  // x, y, z little-endian floats
     EXPECT_EQ(tank.client->firstCmdBytes, tank.host->firstCmdBytes);
     EXPECT_EQ(tank.host->waitFirstSkillFrame, stamp);

@@ -38,9 +38,10 @@ protected:
         queue = engine::Entity::Create("RCMissileTriggerManager")->AddComponent<RCMissileTriggerManager>();
         tank = dynamic_cast<T40Tank*>(battle.SpawnTank(TankType::T40));
         ASSERT_NE(tank, nullptr);
-        sub = RCMissileTriggerManager::OnMissileControlCommand().Subscribe([this](const RemoteMissileControlCommand& c) {
-            delivered.push_back({c.targetPos, NetFrame::CurrentFrame()});
-        });
+        sub =
+            RCMissileTriggerManager::OnMissileControlCommand().Subscribe([this](const RemoteMissileControlCommand& c) {
+                delivered.push_back({c.targetPos, NetFrame::CurrentFrame()});
+            });
     }
     engine::Vector2 Pixel(const Vector3& p) { return testing::ScreenPoint(*camera, p); }
 
@@ -66,11 +67,22 @@ TEST_F(T40RemoteRetargetTest, TheServerAddsATriggerFrameOneRemoteControlAnimatio
     expected.WriteInt(trigger);
     EXPECT_EQ(tank->firstCmdBytes, expected.ToArray());
     EXPECT_EQ(tank->firstCmdBytes, std::vector<uint8_t>({
-                                       0x00, 0x00, 0x00, 0x40,  // x 2
-                                       0x00, 0x00, 0x00, 0x3F,  // y 0.5
-                                       0x00, 0x00, 0x80, 0x40,  // z 4
-                                       static_cast<uint8_t>(trigger), static_cast<uint8_t>(trigger >> 8),
-                                       static_cast<uint8_t>(trigger >> 16), static_cast<uint8_t>(trigger >> 24),
+                                       0x00,
+                                       0x00,
+                                       0x00,
+                                       0x40,  // x 2
+                                       0x00,
+                                       0x00,
+                                       0x00,
+                                       0x3F,  // y 0.5
+                                       0x00,
+                                       0x00,
+                                       0x80,
+                                       0x40,  // z 4
+                                       static_cast<uint8_t>(trigger),
+                                       static_cast<uint8_t>(trigger >> 8),
+                                       static_cast<uint8_t>(trigger >> 16),
+                                       static_cast<uint8_t>(trigger >> 24),
                                    }));
     EXPECT_EQ(tank->waitFirstSkillFrame, now) << "the holder's frame is kept";
 
@@ -157,7 +169,9 @@ TEST_F(T40TwoPeer, BothPeersRetargetAtTheSameFrameWithTheServersTriggerFrame) {
         On(*both[i], [&, i] {
             engine::Entity::Create("RCMissileTriggerManager")->AddComponent<RCMissileTriggerManager>();
             subs[i] = RCMissileTriggerManager::OnMissileControlCommand().Subscribe(
-                [&, i](const RemoteMissileControlCommand& c) { got[i].push_back({c.targetPos, NetFrame::CurrentFrame()}); });
+                [&, i](const RemoteMissileControlCommand& c) {
+                    got[i].push_back({c.targetPos, NetFrame::CurrentFrame()});
+                });
         });
     auto tank = SpawnClientTank<T40Tank>(TankType::T40);
     ASSERT_NE(tank.host, nullptr);
@@ -167,7 +181,8 @@ TEST_F(T40TwoPeer, BothPeersRetargetAtTheSameFrameWithTheServersTriggerFrame) {
         stamp = NetFrame::CurrentFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(-4, 0, 6)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     EXPECT_EQ(tank.host->waitFirstSkillFrame, stamp) << "plain current frame, kept by the rewrite";
     EXPECT_EQ(tank.client->waitFirstSkillFrame, stamp);
     ASSERT_EQ(tank.host->firstCmdBytes.size(), 16u);

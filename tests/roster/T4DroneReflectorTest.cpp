@@ -187,7 +187,8 @@ TEST_F(T4TwoPeer, TheServersRewriteRunsOnBothPeersAndASecondSwipeBeforeTheEchoIs
         EXPECT_TRUE(tank.client->firstSkillCD.FinishedCD()) << "the local cooldown waits for the echo";
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(6, 0, 0)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     Settle();
     ASSERT_EQ(tank.host->firstCmdBytes.size(), 28u);
     EXPECT_EQ(tank.client->firstCmdBytes, tank.host->firstCmdBytes);

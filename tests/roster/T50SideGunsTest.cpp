@@ -53,7 +53,7 @@ TEST(T50Skill, TheHolderAlternatesEvenWhenTheServerDropsTheCommand) {
 
 struct Shot {
     ExplosionObjectType type;
-    double at;  // seconds after the execution
+    double at;          // seconds after the execution
     Vector3 direction;  // of the velocity, hull facing +z
     float speed;
 };

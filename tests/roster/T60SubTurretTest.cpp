@@ -32,7 +32,6 @@ using engine::Vector3;
 using testing::ExpectNear;
 using testing::RosterBattle;
 
-
 // The hull's yaw in degrees, in (-180, 180].
 float Yaw(const engine::Transform& t) {
     const Vector3 f = t.forward();
@@ -71,12 +70,8 @@ TEST_F(T60, AFireRequestGoesToTheGunOfTheTargetsQuadrantWithThatGunsCooldown) {
         int32_t gun;
     };
     const Case cases[] = {
-        {"straight ahead", {0, 1, 10}, 0},
-        {"right abeam", {10, 1, 0}, 0},
-        {"left abeam", {-10, 1, 0}, 1},
-        {"back left", {-5, 1, -5}, 2},
-        {"straight behind", {0, 1, -10}, 3},
-        {"back right", {5, 1, -5}, 3},
+        {"straight ahead", {0, 1, 10}, 0}, {"right abeam", {10, 1, 0}, 0},      {"left abeam", {-10, 1, 0}, 1},
+        {"back left", {-5, 1, -5}, 2},     {"straight behind", {0, 1, -10}, 3}, {"back right", {5, 1, -5}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,7 +254,8 @@ TEST_F(T60, TheSkillsTwoMissilesLeaveHalfASecondApartAtTheTouchShiftedByTheirLau
         ExpectNear(m.targetPos, Vector3(0, 0, 20) + offset, 2e-2f);
         EXPECT_NEAR(m.velocity.magnitude(), 1, 1e-3f);
     }
-    EXPECT_GT(battle.requests[1].Command<MissileCommand>().origin.x, battle.requests[0].Command<MissileCommand>().origin.x)
+    EXPECT_GT(battle.requests[1].Command<MissileCommand>().origin.x,
+              battle.requests[0].Command<MissileCommand>().origin.x)
         << "left first, then right";
     EXPECT_EQ(battle.requests[1].frame - battle.requests[0].frame, 25) << "half a second apart";
 }
@@ -322,8 +318,8 @@ TEST_F(T60, TheMissilesBlastCutsEnemyTanksTurningTo5PercentFor12SecondsButNotAT6
 TEST(T60Codec, TheSubTurretEffectCommandIsTwentyBytes) {
     const T60TurretCommand cmd{100, 3, {1, 2, 3}};
     EXPECT_EQ(Xtension::GetMsgBytes(cmd), std::vector<uint8_t>({
-                                              0x64, 0x00, 0x00, 0x00,  // frame 100
-                                              0x03, 0x00, 0x00, 0x00,  // turretID 3, back right
+                                              0x64, 0x00, 0x00, 0x00,                          // frame 100
+                                              0x03, 0x00, 0x00, 0x00,                          // turretID 3, back right
                                               0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0x40,  // relativePos x 1, y 2
                                               0x00, 0x00, 0x40, 0x40,                          //             z 3
                                           }));

@@ -118,7 +118,8 @@ TEST_F(T80Battle, TheSkillChangesFormOnceItsFrameHasPassedAndRefusesShotsDuringT
     battle.Frames(1);
     ASSERT_EQ(turret->lineRenderer->positionCount(), 2);
     EXPECT_NEAR(Vector3::Distance(turret->lineRenderer->GetPosition(0), turret->lineRenderer->GetPosition(1)),
-                T80Turret::kSightLength, 1e-3) << "nothing in the way";
+                T80Turret::kSightLength, 1e-3)
+        << "nothing in the way";
 
     // And back: full pace at once, the gun swapped 1.54 s in.
     tank->firstSkillCD.FinishCDImmediately();

@@ -40,8 +40,8 @@ TEST(QuantumHEShellDamage, TheExtraDamageFallsWithFlightTime) {
         float t;
         int32_t extra;
     };
-    const Case cases[] = {{0, 100},     {0.2f, 100},  {0.3332f, 100}, {0.5f, 25},   {0.6f, -20},
-                          {0.6665f, -49}, {0.6666f, -50}, {0.7f, -50},   {5.0f, -50}};
+    const Case cases[] = {{0, 100},       {0.2f, 100},    {0.3332f, 100}, {0.5f, 25}, {0.6f, -20},
+                          {0.6665f, -49}, {0.6666f, -50}, {0.7f, -50},    {5.0f, -50}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
         EXPECT_EQ(QuantumHEShell::ExtraPerDamageAt(c.t), c.extra);
@@ -296,7 +296,8 @@ TEST_F(TigerTankTwoPeer, ThePortalsRunFromTheSameBytesAndFrameOnBothPeers) {
         stamp = NetFrame::CurrentFrame();
         tank.client->ActivateFirstSkill(ScreenPointOf(client, Vector3(6, 0, 8)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteFirstSkillCmd && tank.client->waitToExcuteFirstSkillCmd; }));
     Settle();
     ASSERT_EQ(tank.host->firstCmdBytes.size(), 24u);
     EXPECT_EQ(tank.client->firstCmdBytes, tank.host->firstCmdBytes);
@@ -328,7 +329,8 @@ TEST_F(TigerTankTwoPeer, TheSalvoPlaysOnBothPeersAndOnlyTheServerAsksForShells) 
         stamp = NetFrame::CurrentFrame();
         tank.client->ActivateSecondSkill(ScreenPointOf(client, Vector3(0, 0, 12)));
     });
-    ASSERT_TRUE(Traffic([&] { return tank.host->waitToExcuteSecondSkillCmd && tank.client->waitToExcuteSecondSkillCmd; }));
+    ASSERT_TRUE(
+        Traffic([&] { return tank.host->waitToExcuteSecondSkillCmd && tank.client->waitToExcuteSecondSkillCmd; }));
     Settle();
     ASSERT_EQ(tank.host->secondCmdBytes.size(), 12u);
     EXPECT_EQ(tank.client->secondCmdBytes, tank.host->secondCmdBytes);

@@ -43,7 +43,9 @@ netcode::NetworkConnection* JoinHostAndClient(BattlePeer& host, BattlePeer& clie
     netcode::NetworkConnection* toClient = nullptr;
     for (const auto& [id, connection] : host.server().connections())
         if (!connection->isLocal()) toClient = connection.get();
-    if (!toClient || !PumpUntil(peers, [&] { return toClient->isReady(); }, dt)) return nullptr;
+    if (!toClient || !PumpUntil(
+                         peers, [&] { return toClient->isReady(); }, dt))
+        return nullptr;
     return toClient;
 }
 

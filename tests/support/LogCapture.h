@@ -15,7 +15,9 @@ public:
     };
     LogCapture()
         : sub_(engine::Debug::logMessageReceived().Subscribe(
-              [this](const std::string& msg, const std::string&, engine::LogType type) { lines.push_back({type, msg}); })) {}
+              [this](const std::string& msg, const std::string&, engine::LogType type) {
+                  lines.push_back({type, msg});
+              })) {}
 
     bool Contains(const std::string& fragment) const {
         for (const auto& l : lines)

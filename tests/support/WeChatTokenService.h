@@ -22,8 +22,8 @@ public:
     // The next requests are answered as for a known code.
     void Answer(const std::string& code, const std::string& openid) {
         web_.SetAnswer(kPath, 200,
-                       R"({"access_token":"ACCESS-)" + code + R"(","expires_in":7200,"refresh_token":"REFRESH-)" + code +
-                           R"(","openid":")" + openid + R"(","scope":"snsapi_userinfo"})");
+                       R"({"access_token":"ACCESS-)" + code + R"(","expires_in":7200,"refresh_token":"REFRESH-)" +
+                           code + R"(","openid":")" + openid + R"(","scope":"snsapi_userinfo"})");
     }
     // WeChat's answer to an unknown code: no open id.
     void Refuse() { web_.SetAnswer(kPath, 200, kErrorAnswer); }

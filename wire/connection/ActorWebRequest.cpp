@@ -22,9 +22,8 @@ ActorWebRequest::ActorWebRequest(ObjectInActor& owner, host::WebRequest request)
           Linked(owner).AsyncAction([request = std::move(request)] { return request.Perform(); }))) {}
 
 engine::WaitUntil ActorWebRequest::Finished() const {
-    return engine::WaitUntil{[answer = answer_] {
-        return answer->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    }};
+    return engine::WaitUntil{
+        [answer = answer_] { return answer->wait_for(std::chrono::seconds(0)) == std::future_status::ready; }};
 }
 
 host::WebResult ActorWebRequest::Result() {

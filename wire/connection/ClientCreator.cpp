@@ -16,8 +16,6 @@ void ClientCreator::Awake() {
     engine::Instantiate(*tmpl);
 }
 
-void RegisterClientCreatorTypes() {
-    engine::ComponentRegistry::Register<ClientCreator>("ClientCreator");
-}
+void RegisterClientCreatorTypes() { engine::ComponentRegistry::Register<ClientCreator>("ClientCreator"); }
 
 }  // namespace game

@@ -25,9 +25,9 @@ void NetConnectionUI::Update() {
 
 void RegisterNetConnectionUITypes() {
     engine::ComponentRegistry::Register<NetConnectionUI>("NetConnectionUI")
-                             .Field("disconnect", &NetConnectionUI::disconnect)
-                             .Field("celluar", &NetConnectionUI::celluar)
-                             .Field("wifi", &NetConnectionUI::wifi);
+        .Field("disconnect", &NetConnectionUI::disconnect)
+        .Field("celluar", &NetConnectionUI::celluar)
+        .Field("wifi", &NetConnectionUI::wifi);
 }
 
 }  // namespace game

@@ -60,10 +60,10 @@ void ReConnectServerView::OnDisconnected() {
 
 void RegisterReConnectServerViewTypes() {
     BaseView::RegisterType<ReConnectServerView>("ReConnectServerView")
-                       .Field("netNotReachableText", &ReConnectServerView::netNotReachableText)
-                       .Field("textLocalize", &ReConnectServerView::textLocalize);
+        .Field("netNotReachableText", &ReConnectServerView::netNotReachableText)
+        .Field("textLocalize", &ReConnectServerView::textLocalize);
     BaseView::RegisterType<CoreKit::ReConnectServerView>("CoreKit.ReConnectServerView")
-                            .Field("netNotReachableText", &CoreKit::ReConnectServerView::netNotReachableText);
+        .Field("netNotReachableText", &CoreKit::ReConnectServerView::netNotReachableText);
 }
 
 }  // namespace game

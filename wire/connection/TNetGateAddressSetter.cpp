@@ -12,7 +12,6 @@
 namespace game {
 namespace {
 
-
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 bool IsHostChar(char c) {
@@ -147,11 +146,11 @@ void TNetGateAddressSetter::ApplyAnswer(const host::WebResult& result) {
 
 void RegisterTNetGateAddressSetterTypes() {
     engine::ComponentRegistry::Register<TNetGateAddressSetter>("TNetGateAddressSetter")
-                             .Field("address", &TNetGateAddressSetter::address)
-                             .Field("port", &TNetGateAddressSetter::port)
-                             .Field("rawUrl", &TNetGateAddressSetter::rawUrl)
-                             .Field("verifyCertificates", &TNetGateAddressSetter::verifyCertificates)
-                             .Field("client", &TNetGateAddressSetter::client);
+        .Field("address", &TNetGateAddressSetter::address)
+        .Field("port", &TNetGateAddressSetter::port)
+        .Field("rawUrl", &TNetGateAddressSetter::rawUrl)
+        .Field("verifyCertificates", &TNetGateAddressSetter::verifyCertificates)
+        .Field("client", &TNetGateAddressSetter::client);
 }
 
 }  // namespace game

@@ -14,7 +14,6 @@
 namespace game {
 namespace {
 
-
 engine::Handle<TNetworkManager>& InstanceHandle() {
     return engine::WorldLocal<engine::Handle<TNetworkManager>>::Current();
 }
@@ -158,11 +157,11 @@ void TNetworkManager::TestDisconnect() {
 
 void RegisterTNetworkManagerTypes() {
     engine::ComponentRegistry::Register<TNetworkManager>("TNetworkManager")
-                             .Field("client", &TNetworkManager::client)
-                             .Field("loginModule", &TNetworkManager::loginModule)
-                             .Field("autoLoginAfterConnect", &TNetworkManager::autoLoginAfterConnect)
-                             .Field("interval", &TNetworkManager::interval)
-                             .Field("delay", &TNetworkManager::delay);
+        .Field("client", &TNetworkManager::client)
+        .Field("loginModule", &TNetworkManager::loginModule)
+        .Field("autoLoginAfterConnect", &TNetworkManager::autoLoginAfterConnect)
+        .Field("interval", &TNetworkManager::interval)
+        .Field("delay", &TNetworkManager::delay);
 }
 
 }  // namespace game

@@ -42,13 +42,9 @@ public:
     }
     // After the logged-in flag is set and before the modules' after-login calls;
     // the player document is loaded by then.
-    static engine::Event<>& onLogin() {
-        return engine::WorldLocal<engine::Event<>, struct LoginTag>::Current();
-    }
+    static engine::Event<>& onLogin() { return engine::WorldLocal<engine::Event<>, struct LoginTag>::Current(); }
     // Nothing raises it.
-    static engine::Event<>& onLogOut() {
-        return engine::WorldLocal<engine::Event<>, struct LogOutTag>::Current();
-    }
+    static engine::Event<>& onLogOut() { return engine::WorldLocal<engine::Event<>, struct LogOutTag>::Current(); }
 
     // state
     static engine::NetworkReachability& cacheNetState();
@@ -56,11 +52,11 @@ public:
     static bool& Logined();
 
     // template data
-    engine::Handle<BaseClient> client;  // unset: the client on the same entity
+    engine::Handle<BaseClient> client;            // unset: the client on the same entity
     engine::Handle<BaseLoginModule> loginModule;  // may be absent
-    bool autoLoginAfterConnect = false;  // log in after a connection in the start scene too
-    float interval = 0.5f;               // seconds between reachability checks
-    float delay = 5.0f;                  // seconds between attempts while offline
+    bool autoLoginAfterConnect = false;           // log in after a connection in the start scene too
+    float interval = 0.5f;                        // seconds between reachability checks
+    float delay = 5.0f;                           // seconds between attempts while offline
 
     float t = 0.0f;
     bool justDiconnected = false;

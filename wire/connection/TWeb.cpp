@@ -10,7 +10,6 @@
 namespace game {
 namespace {
 
-
 engine::Handle<TWeb>& InstanceHandle() { return engine::WorldLocal<engine::Handle<TWeb>>::Current(); }
 
 void LogTest(const std::string& text) {

@@ -187,7 +187,8 @@ T FromInteger(int64_t v, bool fitsInt32) {
     if constexpr (std::same_as<T, std::string>) return std::to_string(v);
     else if constexpr (std::same_as<T, bool>) return v != 0;
     else if constexpr (Character<T>) return static_cast<T>(CheckedInteger<std::make_unsigned_t<T>>(v));
-    else if constexpr (std::is_enum_v<T>) return fitsInt32 ? static_cast<T>(CheckedInteger<std::underlying_type_t<T>>(v)) : T{};
+    else if constexpr (std::is_enum_v<T>)
+        return fitsInt32 ? static_cast<T>(CheckedInteger<std::underlying_type_t<T>>(v)) : T{};
     else if constexpr (std::is_integral_v<T>) return CheckedInteger<T>(v);
     else if constexpr (std::is_floating_point_v<T>) return static_cast<T>(v);
     else return T{};

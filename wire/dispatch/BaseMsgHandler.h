@@ -25,8 +25,7 @@ public:
 protected:
     // registering; a later registration for an id replaces the earlier one
     template <typename... T, typename F>
-        requires(sizeof...(T) <= 4) && std::invocable<F&, BaseConn&, T...>
-    void RegisterHandler(uint16_t msg, F&& mh) {
+    requires(sizeof...(T) <= 4) && std::invocable<F&, BaseConn&, T...> void RegisterHandler(uint16_t msg, F&& mh) {
         if (MsgDespatcher* d = Despatcher(msg)) d->RegisterHandler<T...>(msg, std::forward<F>(mh));
     }
     // position "0" read as a document

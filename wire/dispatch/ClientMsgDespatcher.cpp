@@ -74,7 +74,8 @@ Task<JsonValue> ClientMsgDespatcher::WaitMsgCallBack(uint16_t msgType) {
     // Cancelled only once the new wait stands, since its waiter resumes
     // right here and may arm yet another.
     if (replaced && !replaced->IsCompleted()) {
-        const std::string why = "等待的消息" + std::to_string(replacedMsg) + "被新的等待" + std::to_string(msgType) + "替换";
+        const std::string why =
+            "等待的消息" + std::to_string(replacedMsg) + "被新的等待" + std::to_string(msgType) + "替换";
         if (const auto& log = DLogWarning()) log->L(why);
         replaced->TrySetCanceled(why);
     }

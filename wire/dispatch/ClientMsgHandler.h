@@ -29,12 +29,10 @@ protected:
     // registering; the callable takes the arguments alone
     using BaseMsgHandler::RegisterHandler;
     template <typename... T, typename F>
-        requires(sizeof...(T) <= 5) && std::invocable<F&, T...>
-    void RegisterHandler(uint16_t msg, F&& cb) {
+    requires(sizeof...(T) <= 5) && std::invocable<F&, T...> void RegisterHandler(uint16_t msg, F&& cb) {
         if (MsgDespatcher* d = Despatcher(msg))
-            d->RegisterHandler<T...>(msg, [cb = std::forward<F>(cb)](BaseConn&, T... values) mutable {
-                cb(std::move(values)...);
-            });
+            d->RegisterHandler<T...>(
+                msg, [cb = std::forward<F>(cb)](BaseConn&, T... values) mutable { cb(std::move(values)...); });
     }
     // position "0" read as a document
     void RegisterHandler(uint16_t msgType, std::function<void(const JsonValue&)> cb);

@@ -31,8 +31,7 @@ bool JsonTokenReader::Next(JsonToken& token, bool wholeStructures) {
         if (pos_ >= text_.size()) return false;
         const char c = text_[pos_];
         switch (expect_) {
-            case Expect::Done:
-                Fail("JSON文本结束后还有内容");
+            case Expect::Done: Fail("JSON文本结束后还有内容");
             case Expect::CommaOrEnd: {
                 const bool object = inObject_.back();
                 if (c == ',') {
@@ -170,8 +169,7 @@ std::string JsonTokenReader::ReadString() {
                 engine::utf8::Append(out, static_cast<char32_t>(cp));
                 break;
             }
-            default:
-                Fail("无效的转义字符");
+            default: Fail("无效的转义字符");
         }
     }
 }

@@ -22,9 +22,9 @@ enum class JsonTokenType {
     EndArray,
     PropertyName,
     String,
-    Int32,     // an integral number that fits 32 bits
-    Int64,     // an integral number that needs more
-    Double,    // a number with a fraction or an exponent, or too large for 64 bits
+    Int32,   // an integral number that fits 32 bits
+    Int64,   // an integral number that needs more
+    Double,  // a number with a fraction or an exponent, or too large for 64 bits
     Boolean,
     Null,
     Document,  // a whole object or array, read by ReadValue

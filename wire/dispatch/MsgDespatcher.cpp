@@ -52,8 +52,6 @@ void MsgDespatcher::RegisterHandlerInternal(uint16_t msg, std::unique_ptr<BaseMH
     it->second = std::move(handler);
 }
 
-void RegisterMsgDespatcherTypes() {
-    engine::ComponentRegistry::Register<MsgDespatcher>("MsgDespatcher");
-}
+void RegisterMsgDespatcherTypes() { engine::ComponentRegistry::Register<MsgDespatcher>("MsgDespatcher"); }
 
 }  // namespace game

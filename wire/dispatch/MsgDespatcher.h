@@ -31,7 +31,7 @@ public:
 
     // registering; the callable takes the connection and then the arguments
     template <typename... T, typename F>
-        requires std::invocable<F&, BaseConn&, T...>
+    requires std::invocable<F&, BaseConn&, T...>
     void RegisterHandler(uint16_t msg, F&& mh) {
         typename MH<BaseConn, T...>::Action action(std::forward<F>(mh));
         if (!action) {

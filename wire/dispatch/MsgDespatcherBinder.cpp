@@ -17,8 +17,8 @@ void MsgDespatcherBinder::PreInitComponent() {
     }
     // Through the virtual slot, so a client dispatcher receives through its
     // own override; a handle, so a dispatcher that has gone is not called.
-    BaseConn::ReceiveHandler handler = [d = engine::Handle<MsgDespatcher>(despatcher)](
-                                           BaseConn& conn, std::span<const uint8_t> data) {
+    BaseConn::ReceiveHandler handler = [d = engine::Handle<MsgDespatcher>(despatcher)](BaseConn& conn,
+                                                                                       std::span<const uint8_t> data) {
         if (MsgDespatcher* target = d.get()) target->HandlerMsg(conn, data);
     };
     if (auto* server = entity().GetComponent<BaseServer>()) {

@@ -31,24 +31,28 @@ namespace game {
 
 namespace argmapping {
 
-template <typename T> struct IsOptional : std::false_type {};
-template <typename T> struct IsOptional<std::optional<T>> : std::true_type {};
+template <typename T>
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <typename T>
 concept JsonDocument = std::same_as<T, nlohmann::json> || std::same_as<T, nlohmann::ordered_json>;
 
 template <typename T>
-concept CString = std::same_as<std::decay_t<T>, const char*> || std::same_as<std::decay_t<T>, char*>;
+concept CString = std::same_as < std::decay_t<T>,
+const char* > || std::same_as<std::decay_t<T>, char*>;
 
 template <typename T>
 concept StringValue = std::same_as<T, std::string> || std::same_as<T, std::string_view> ||
-                      (std::is_array_v<T> && std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, char>);
+    (std::is_array_v<T>&& std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, char>);
 
 template <typename T>
 concept MapLike = requires {
     typename T::key_type;
     typename T::mapped_type;
-} && std::ranges::range<T>;
+}
+&&std::ranges::range<T>;
 
 template <typename T>
 concept ListLike = std::ranges::range<T> && !StringValue<T> && !MapLike<T> && !JsonDocument<T>;

@@ -14,7 +14,9 @@ void BaseConn::Init(IMainThreadAsync* mActor, ReceiveHandler mMsgHandler) {
     onReceive = std::move(mMsgHandler);
 }
 
-void BaseConn::Connect(std::string_view fullAddress) { Connect(STool::GetIP(fullAddress), STool::GetPort(fullAddress)); }
+void BaseConn::Connect(std::string_view fullAddress) {
+    Connect(STool::GetIP(fullAddress), STool::GetPort(fullAddress));
+}
 
 void BaseConn::OnConnect() { onConnect.Invoke(*this); }
 

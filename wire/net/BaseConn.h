@@ -88,8 +88,8 @@ public:
     bool CanReuse() const { return !isWorking_ && lockForMsg.empty(); }
     bool CheckIfMsgLocked(uint16_t id) const;
     // The system's own names, shared with the server code: kept as they stand.
-    void Add____________MsgLock____________(uint16_t id);     // NOLINT(bugprone-reserved-identifier)
-    void Remove_________MsgLock____________(uint16_t id);     // NOLINT(bugprone-reserved-identifier)
+    void Add____________MsgLock____________(uint16_t id);  // NOLINT(bugprone-reserved-identifier)
+    void Remove_________MsgLock____________(uint16_t id);  // NOLINT(bugprone-reserved-identifier)
     void InitMsgContent();
     static void InitMsgStaticForConn(BaseConn& conn);
     static void SetDontLogMsg(std::vector<uint16_t> list);

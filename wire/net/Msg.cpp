@@ -24,8 +24,8 @@ constexpr auto kSorted = [] {
 std::span<const MsgInfo> Msg::All() { return kMsgs; }
 
 const MsgInfo* Msg::Find(uint16_t id) {
-    auto it = std::lower_bound(kSorted.begin(), kSorted.end(), id,
-                               [](const MsgInfo* m, uint16_t v) { return m->id < v; });
+    auto it =
+        std::lower_bound(kSorted.begin(), kSorted.end(), id, [](const MsgInfo* m, uint16_t v) { return m->id < v; });
     return it != kSorted.end() && (*it)->id == id ? *it : nullptr;
 }
 

@@ -87,9 +87,8 @@ void TCPConn::Reset(int acceptedSocket, BaseServer* server) {
 
     sockaddr_storage local{};
     socklen_t length = sizeof local;
-    const int family = ::getsockname(acceptedSocket, reinterpret_cast<sockaddr*>(&local), &length) == 0
-                           ? local.ss_family
-                           : AF_UNSPEC;
+    const int family =
+        ::getsockname(acceptedSocket, reinterpret_cast<sockaddr*>(&local), &length) == 0 ? local.ss_family : AF_UNSPEC;
     const bool v6 = family == AF_INET6;
     io_->socket = std::make_unique<asio::ip::tcp::socket>(*io_->context);
     std::error_code ec;
@@ -150,8 +149,8 @@ void TCPConn::SendBytes(std::span<const uint8_t> bytes) {
 // started: the context (which outlives the connection; the thread is joined
 // before the connection goes), a weak token and the attempt number.
 auto TCPConn::Completion(Op op) {
-    return [this, context = mainThreadContext, weak = std::weak_ptr<int>(alive_), op,
-            attempt = attempt_](std::error_code ec, size_t bytes = 0) {
+    return [this, context = mainThreadContext, weak = std::weak_ptr<int>(alive_), op, attempt = attempt_](
+               std::error_code ec, size_t bytes = 0) {
         context->Post([this, weak, op, attempt, ec, bytes] {
             if (weak.expired() || !Current(attempt)) return;
             switch (op) {

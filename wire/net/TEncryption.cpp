@@ -83,8 +83,7 @@ bool TEncryption::EnsureKey(std::string* error) {
         return true;
     }
     const char* path = std::getenv(kKeyFileVar);
-    if (!path || !*path)
-        return fail(std::string("未配置通信密钥：请设置") + kKeyVar + "或" + kKeyFileVar);
+    if (!path || !*path) return fail(std::string("未配置通信密钥：请设置") + kKeyVar + "或" + kKeyFileVar);
     std::ifstream in(path, std::ios::binary);
     if (!in) return fail(std::string("无法读取密钥文件：") + path);
     std::string line;

@@ -32,9 +32,9 @@ void TcpClient::Disconnect() {
 
 void RegisterTcpClientTypes() {
     engine::ComponentRegistry::Register<TcpClient>("TcpClient")
-                             .Field("ip", &TcpClient::ip)
-                             .Field("port", &TcpClient::port)
-                             .Field("autoConnect", &TcpClient::autoConnect);
+        .Field("ip", &TcpClient::ip)
+        .Field("port", &TcpClient::port)
+        .Field("autoConnect", &TcpClient::autoConnect);
 }
 
 }  // namespace game

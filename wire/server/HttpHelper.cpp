@@ -46,7 +46,8 @@ httplib::Headers HeaderLines(const std::vector<std::string>& heads) {
     for (const std::string& line : heads) {
         CheckHeaderText(line);
         const size_t colon = line.find(':');
-        const std::string name = colon == std::string::npos ? std::string() : Trim(std::string_view(line).substr(0, colon));
+        const std::string name =
+            colon == std::string::npos ? std::string() : Trim(std::string_view(line).substr(0, colon));
         if (name.empty()) throw std::invalid_argument("HTTP头格式应为“名称: 值”：" + line);
         out.emplace(name, Trim(std::string_view(line).substr(colon + 1)));
     }
@@ -65,7 +66,8 @@ httplib::Headers HeaderPairs(const std::vector<std::string>& arr) {
 }
 
 std::string Answer(const httplib::Result& result, std::string_view url) {
-    if (!result) throw std::runtime_error("HTTP请求失败：" + std::string(url) + " " + httplib::to_string(result.error()));
+    if (!result)
+        throw std::runtime_error("HTTP请求失败：" + std::string(url) + " " + httplib::to_string(result.error()));
     if (result->status < 200 || result->status >= 300)
         throw std::runtime_error("HTTP错误状态：" + std::to_string(result->status) + " " + std::string(url));
     return result->body;

@@ -6,8 +6,8 @@ namespace game {
 
 void RegisterIPConfigHelperTypes() {
     engine::ComponentRegistry::Register<IPConfigHelper>("IPConfigHelper")
-                             .Field("ipForLocal", &IPConfigHelper::ipForLocal)
-                             .Field("portForLocal", &IPConfigHelper::portForLocal);
+        .Field("ipForLocal", &IPConfigHelper::ipForLocal)
+        .Field("portForLocal", &IPConfigHelper::portForLocal);
 }
 
 }  // namespace game

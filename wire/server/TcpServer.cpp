@@ -175,8 +175,7 @@ void TcpServer::OnAccepted(std::error_code ec, std::shared_ptr<OwnedSocket> sock
         return;
     }
     if (acceptFailures_ > 0) {
-        if (const auto& log = DLogWarning())
-            log->L("恢复接入，此前连续失败" + std::to_string(acceptFailures_) + "次");
+        if (const auto& log = DLogWarning()) log->L("恢复接入，此前连续失败" + std::to_string(acceptFailures_) + "次");
         acceptFailures_ = 0;
     }
     Serve(*socket);
@@ -216,7 +215,8 @@ TCPConn& TcpServer::GetOne(OwnedSocket& socket) {
     if (std::cmp_greater_equal(pool.size(), maxConnCount))
         throw std::runtime_error("Tcp池已满，最大连接数量为" + std::to_string(maxConnCount) + "，可能受到攻击");
     auto conn = std::make_unique<TCPConn>(socket.Release(), this, io_->context);
-    poolSubs_.push_back(conn->onDisconnect.Subscribe([this](BaseConn& c) { OnConnDisconnect(static_cast<TCPConn&>(c)); }));
+    poolSubs_.push_back(
+        conn->onDisconnect.Subscribe([this](BaseConn& c) { OnConnDisconnect(static_cast<TCPConn&>(c)); }));
     if (const auto& log = DLogDetail())
         log->L(entity().name() + "，" + conn->Address() + "，在连接池中新建，index：" + std::to_string(pool.size()));
     pool.push_back(std::move(conn));
@@ -302,12 +302,12 @@ void TcpServer::OnDestroy() {
 
 void RegisterTcpServerTypes() {
     engine::ComponentRegistry::Register<TcpServer>("TcpServer")
-                             .Field("port", &TcpServer::port)
-                             .Field("AutoStartServer", &TcpServer::AutoStartServer)
-                             .Field("bindAddress", &TcpServer::bindAddress)
-                             .Field("maxConnCount", &TcpServer::maxConnCount)
-                             .Field("heartbeatTimeout", &TcpServer::heartbeatTimeout)
-                             .Field("acceptBackoff", &TcpServer::acceptBackoff);
+        .Field("port", &TcpServer::port)
+        .Field("AutoStartServer", &TcpServer::AutoStartServer)
+        .Field("bindAddress", &TcpServer::bindAddress)
+        .Field("maxConnCount", &TcpServer::maxConnCount)
+        .Field("heartbeatTimeout", &TcpServer::heartbeatTimeout)
+        .Field("acceptBackoff", &TcpServer::acceptBackoff);
 }
 
 }  // namespace game

@@ -88,7 +88,7 @@ private:
     std::vector<TCPConn*> endedUnreleased_;  // their buffers go in the next Update
     double clock_ = 0;                       // unscaled seconds since start
     double lastSweep_ = 0;
-    int acceptFailures_ = 0;                 // handle-limit errors in a row
+    int acceptFailures_ = 0;  // handle-limit errors in a row
     int boundPort_ = 0;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -87,8 +87,7 @@ std::optional<DeviceKey::Bytes> DeviceKey::Load(const fs::path& folder, bool cre
         }
         case AtomicFile::ReadStatus::Failed:
             return std::nullopt;  // logged by the reader; the file stays for a later run
-        case AtomicFile::ReadStatus::Missing:
-            break;
+        case AtomicFile::ReadStatus::Missing: break;
     }
     if (!createIfMissing) {
         Debug::LogError("DeviceKey: there is no device key in " + folder.string());

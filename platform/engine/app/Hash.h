@@ -11,9 +11,9 @@ namespace engine {
 
 class Hash {
 public:
-    static std::string Md5Hex(std::string_view text);    // 32 characters
+    static std::string Md5Hex(std::string_view text);  // 32 characters
     static std::string Md5Hex(std::span<const uint8_t> bytes);
-    static std::string Sha1Hex(std::string_view text);   // 40 characters
+    static std::string Sha1Hex(std::string_view text);  // 40 characters
     static std::string Sha1Hex(std::span<const uint8_t> bytes);
 };
 

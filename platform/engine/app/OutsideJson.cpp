@@ -36,8 +36,7 @@ size_t JsonDepthFault(std::string_view text, size_t maxDepth) {
 }
 
 JsonFault JsonFaultOf(const nlohmann::json::exception& e) {
-    if (const auto* p = dynamic_cast<const nlohmann::json::parse_error*>(&e))
-        return {JsonFault::Kind::Syntax, p->byte};
+    if (const auto* p = dynamic_cast<const nlohmann::json::parse_error*>(&e)) return {JsonFault::Kind::Syntax, p->byte};
     // 406: a number the parser cannot hold (1e999).
     if (e.id == 406) return {JsonFault::Kind::NumberOutOfRange, 0};
     return {JsonFault::Kind::Other, 0};

@@ -21,9 +21,9 @@ namespace {
 constexpr const char* FILE_NAME = "prefs.json";
 
 struct Entry {
-    PrefsRecord record;      // SealedText until first read
-    std::string sealedHex;   // the sealed form of record, reused until the value changes
-    bool sealed = false;     // kept sealed at rest; once sealed, always sealed
+    PrefsRecord record;     // SealedText until first read
+    std::string sealedHex;  // the sealed form of record, reused until the value changes
+    bool sealed = false;    // kept sealed at rest; once sealed, always sealed
     bool unreadableReported = false;
 };
 
@@ -165,7 +165,8 @@ private:
         const AtomicFile::ReadResult read = AtomicFile::Read(path);
         if (read.status == AtomicFile::ReadStatus::Missing) return;
         if (read.status == AtomicFile::ReadStatus::Failed) {
-            Debug::LogError("PlayerPrefs: " + path.string() + " cannot be read; the store starts empty and is not saved");
+            Debug::LogError("PlayerPrefs: " + path.string() +
+                            " cannot be read; the store starts empty and is not saved");
             saveBlocked_ = true;
             return;
         }
@@ -206,9 +207,10 @@ private:
         std::optional<PrefsValue> value;
         if (auto deviceKey = DeviceKey::Load(folder_, false)) {
             const auto bytes = HexDecode(sealed->hex);
-            const auto plain = bytes ? SealedValue::Open(*deviceKey, key, std::string_view(
-                                                         reinterpret_cast<const char*>(bytes->data()), bytes->size()))
-                                     : std::nullopt;
+            const auto plain =
+                bytes ? SealedValue::Open(*deviceKey, key,
+                                          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))
+                      : std::nullopt;
             OPENSSL_cleanse(deviceKey->data(), deviceKey->size());
             if (plain) value = PrefsFile::DecodeValue(*plain);
         }
@@ -253,9 +255,8 @@ private:
                     ok = false;
                     break;
                 }
-                entry.sealedHex = HexEncode(std::span<const uint8_t>(
-                                                reinterpret_cast<const uint8_t*>(sealed->data()), sealed->size()),
-                                            false);
+                entry.sealedHex = HexEncode(
+                    std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(sealed->data()), sealed->size()), false);
             }
             records.emplace(key, SealedText{entry.sealedHex});
         }
@@ -281,7 +282,9 @@ Store& TheStore() {
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return TheStore().Get<int32_t>(key, defaultValue); }
 void PlayerPrefs::SetInt(std::string_view key, int value) { TheStore().Set(key, static_cast<int32_t>(value)); }
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return TheStore().Get<float>(key, defaultValue); }
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    return TheStore().Get<float>(key, defaultValue);
+}
 void PlayerPrefs::SetFloat(std::string_view key, float value) { TheStore().Set(key, value); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
     return TheStore().Get<std::string>(key, std::string(defaultValue));

@@ -40,8 +40,8 @@ public:
     static std::optional<std::string> Encode(const PrefsRecords& records);
 
     struct Decoded {
-        bool parsed = false;          // false: not a preferences document at all
-        PrefsRecords records;         // every value that reads correctly
+        bool parsed = false;                // false: not a preferences document at all
+        PrefsRecords records;               // every value that reads correctly
         std::vector<std::string> problems;  // one line per value dropped; never shows a value
     };
     static Decoded Decode(std::string_view text);

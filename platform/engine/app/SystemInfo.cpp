@@ -47,9 +47,7 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
-bool IsDeviceId(std::string_view text) {
-    return text.size() == DEVICE_ID_BYTES * 2 && HexDecode(text).has_value();
-}
+bool IsDeviceId(std::string_view text) { return text.size() == DEVICE_ID_BYTES * 2 && HexDecode(text).has_value(); }
 
 std::string NewDeviceId() {
     uint8_t bytes[DEVICE_ID_BYTES];

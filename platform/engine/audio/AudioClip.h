@@ -14,9 +14,12 @@ class AudioClip : public Asset {
 public:
     AudioClip(std::string name, int samples, int channels, int frequency);
     // A run-time clip owned by the current world.
-    static AudioClip* Create(const std::string& name, int lengthSamples, int channels, int frequency, bool stream = false);
+    static AudioClip* Create(const std::string& name, int lengthSamples, int channels, int frequency,
+                             bool stream = false);
 
-    float length() const { return frequency_ > 0 ? static_cast<float>(samples_) / static_cast<float>(frequency_) : 0.0f; }
+    float length() const {
+        return frequency_ > 0 ? static_cast<float>(samples_) / static_cast<float>(frequency_) : 0.0f;
+    }
     int samples() const { return samples_; }
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }

@@ -85,7 +85,8 @@ constexpr uint32_t HooksOf() {
     uint32_t mask = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Behaviour::Update)>) mask |= kHookUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Behaviour::LateUpdate)>) mask |= kHookLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Behaviour::FixedUpdate)>) mask |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Behaviour::FixedUpdate)>)
+        mask |= kHookFixedUpdate;
     return mask;
 }
 

@@ -24,11 +24,16 @@ public:
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
-    template <typename T> T* GetComponent() const;
-    template <typename T> std::vector<T*> GetComponents() const;
-    template <typename T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <typename T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <typename T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponent() const;
+    template <typename T>
+    std::vector<T*> GetComponents() const;
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <typename T>
+    T* GetComponentInParent(bool includeInactive = false) const;
 
     // Called once when attached to an active entity, or when its entity first
     // becomes active. Behaviours override their own hooks instead.

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 bool gConsole = true;
 std::mutex gWriteMutex;  // engine log lines may come from worker threads
-}
+}  // namespace
 
 Event<const std::string&, const std::string&, LogType>& Debug::logMessageReceived() {
     static Event<const std::string&, const std::string&, LogType> event;

@@ -227,7 +227,9 @@ Entity* Entity::FindChild(std::string_view nameOrPath) const {
 
 // ---- messages
 
-void Entity::SendMessage(std::string_view message, const std::any& argument) { DeliverMessage(message, argument, false); }
+void Entity::SendMessage(std::string_view message, const std::any& argument) {
+    DeliverMessage(message, argument, false);
+}
 
 void Entity::BroadcastMessage(std::string_view message, const std::any& argument) {
     DeliverMessage(message, argument, true);

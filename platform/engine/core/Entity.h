@@ -173,10 +173,25 @@ private:
     size_t index_ = 0;  // slot in the world's entity list
 };
 
-template <typename T> T* Component::GetComponent() const { return entity_->GetComponent<T>(); }
-template <typename T> std::vector<T*> Component::GetComponents() const { return entity_->GetComponents<T>(); }
-template <typename T> T* Component::GetComponentInChildren(bool inactive) const { return entity_->GetComponentInChildren<T>(inactive); }
-template <typename T> std::vector<T*> Component::GetComponentsInChildren(bool inactive) const { return entity_->GetComponentsInChildren<T>(inactive); }
-template <typename T> T* Component::GetComponentInParent(bool inactive) const { return entity_->GetComponentInParent<T>(inactive); }
+template <typename T>
+T* Component::GetComponent() const {
+    return entity_->GetComponent<T>();
+}
+template <typename T>
+std::vector<T*> Component::GetComponents() const {
+    return entity_->GetComponents<T>();
+}
+template <typename T>
+T* Component::GetComponentInChildren(bool inactive) const {
+    return entity_->GetComponentInChildren<T>(inactive);
+}
+template <typename T>
+std::vector<T*> Component::GetComponentsInChildren(bool inactive) const {
+    return entity_->GetComponentsInChildren<T>(inactive);
+}
+template <typename T>
+T* Component::GetComponentInParent(bool inactive) const {
+    return entity_->GetComponentInParent<T>(inactive);
+}
 
 }  // namespace engine

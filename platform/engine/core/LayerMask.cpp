@@ -5,12 +5,39 @@
 namespace engine {
 namespace {
 // 0..7 are the engine's own; the game's layers follow.
-constexpr std::array<std::string_view, LayerMask::kLayerCount> kNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-    "Tank", "TankBig", "Bound", "ShellBound", "TankShell", "TankShellInit", "TankBigBound", "Bush",
-    "IgnoreCameraRaycast", "Terrain", "Construct", "Trigger", "Effect", "", "", "",
-    "", "", "", "", "", "", "", ""};
-}
+constexpr std::array<std::string_view, LayerMask::kLayerCount> kNames = {"Default",
+                                                                         "TransparentFX",
+                                                                         "Ignore Raycast",
+                                                                         "",
+                                                                         "Water",
+                                                                         "UI",
+                                                                         "",
+                                                                         "",
+                                                                         "Tank",
+                                                                         "TankBig",
+                                                                         "Bound",
+                                                                         "ShellBound",
+                                                                         "TankShell",
+                                                                         "TankShellInit",
+                                                                         "TankBigBound",
+                                                                         "Bush",
+                                                                         "IgnoreCameraRaycast",
+                                                                         "Terrain",
+                                                                         "Construct",
+                                                                         "Trigger",
+                                                                         "Effect",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         "",
+                                                                         ""};
+}  // namespace
 
 int LayerMask::NameToLayer(std::string_view name) {
     if (name.empty()) return -1;

@@ -9,7 +9,9 @@ std::unordered_map<std::string, std::vector<MessageRegistry::Handler>>& MessageR
     return table;
 }
 
-void MessageRegistry::Add(std::string message, Handler handler) { Table()[std::move(message)].push_back(std::move(handler)); }
+void MessageRegistry::Add(std::string message, Handler handler) {
+    Table()[std::move(message)].push_back(std::move(handler));
+}
 
 void MessageRegistry::ReportBadArgument(const std::string& message) {
     Debug::LogError("message '" + message + "' sent with an argument of the wrong type");

@@ -85,8 +85,7 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* object) : id_(object ? static_cast<const Object*>(object)->objectId() : ObjectId{}) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
 
     T* get() const { return static_cast<T*>(ObjectTable::Resolve(id_)); }
     T* operator->() const { return get(); }

@@ -286,7 +286,9 @@ void WaitForSecondsRealtime::await_suspend(Routine::CoHandle h) const {
     h.promise().scheduler->WaitReal(h.promise().slot, WaitLength(seconds));
 }
 void NextFrame::await_suspend(Routine::CoHandle h) const { h.promise().scheduler->WaitNextFrame(h.promise().slot); }
-void WaitForFixedUpdate::await_suspend(Routine::CoHandle h) const { h.promise().scheduler->WaitFixed(h.promise().slot); }
+void WaitForFixedUpdate::await_suspend(Routine::CoHandle h) const {
+    h.promise().scheduler->WaitFixed(h.promise().slot);
+}
 void WaitForEndOfFrame::await_suspend(Routine::CoHandle h) const {
     h.promise().scheduler->WaitEndOfFrame(h.promise().slot);
 }
@@ -302,4 +304,3 @@ bool WaitForRoutine::await_suspend(Routine::CoHandle h) const {
 }
 
 }  // namespace engine
-

@@ -7,7 +7,7 @@
 namespace engine {
 namespace {
 TimeState& T() { return World::Current().time(); }
-}
+}  // namespace
 
 float Time::time() { return static_cast<float>(T().inFixedTimeStep ? T().fixedTime : T().time); }
 float Time::deltaTime() { return static_cast<float>(T().inFixedTimeStep ? T().fixedDeltaTime : T().deltaTime); }

@@ -6,17 +6,17 @@
 namespace engine {
 
 struct TimeState {
-    double time = 0;                 // scaled, at the start of the frame
+    double time = 0;  // scaled, at the start of the frame
     double unscaledTime = 0;
     double realtimeSinceStartup = 0;
-    double deltaTime = 0;            // scaled, this frame
+    double deltaTime = 0;  // scaled, this frame
     double unscaledDeltaTime = 0;
     double fixedDeltaTime = 0.02;
-    double fixedTime = 0;            // scaled time of the last physics step
+    double fixedTime = 0;  // scaled time of the last physics step
     double fixedUnscaledTime = 0;
     double timeScale = 1;
     double maximumDeltaTime = 1.0 / 3.0;
-    double levelLoadTime = 0;        // scaled time at the last scene load
+    double levelLoadTime = 0;  // scaled time at the last scene load
     int64_t frameCount = 0;
     bool inFixedTimeStep = false;
 };

@@ -17,11 +17,20 @@ class Transform : public Component {
 public:
     // local pose
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; hasChanged = true; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        hasChanged = true;
+    }
     const Quaternion& localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; hasChanged = true; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        hasChanged = true;
+    }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; hasChanged = true; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        hasChanged = true;
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
     void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);

@@ -73,9 +73,9 @@ public:
     const TimeState& time() const { return time_; }
     RoutineScheduler& routines() { return routines_; }
 
-    Event<> onEarlyUpdate;          // frame start: poll sockets, input
-    Event<float> onPhysicsStep;     // after the fixed updates of a step: simulate, report contacts
-    Event<> onEndOfFrame;           // after late updates and end-of-frame routines
+    Event<> onEarlyUpdate;       // frame start: poll sockets, input
+    Event<float> onPhysicsStep;  // after the fixed updates of a step: simulate, report contacts
+    Event<> onEndOfFrame;        // after late updates and end-of-frame routines
 
     // Thread-safe: runs on the main thread at the start of the next frame.
     void Post(std::function<void()> action);
@@ -162,9 +162,9 @@ private:
     std::vector<std::function<void()>> draining_;
     std::thread::id mainThread_;
 
-    std::vector<WorldService*> serviceSlots_;                 // by slot; null where not made
-    std::vector<std::unique_ptr<WorldService>> services_;     // in creation order
-    std::vector<size_t> serviceOrder_;                        // the slot of each of services_
+    std::vector<WorldService*> serviceSlots_;              // by slot; null where not made
+    std::vector<std::unique_ptr<WorldService>> services_;  // in creation order
+    std::vector<size_t> serviceOrder_;                     // the slot of each of services_
     World* previous_ = nullptr;
 };
 

@@ -24,7 +24,7 @@ public:
     // keys
     InputScript& KeyDown(KeyCode key);
     InputScript& KeyUp(KeyCode key);
-    InputScript& PressKey(KeyCode key);       // down at the cursor, up one frame later
+    InputScript& PressKey(KeyCode key);            // down at the cursor, up one frame later
     InputScript& TypeText(std::string_view utf8);  // characters typed in the cursor's frame
 
     // fingers (positions in screen pixels, y up)
@@ -49,7 +49,19 @@ public:
     void Clear();
 
     // input side
-    enum class Kind { KeyDown, KeyUp, Text, TouchBegin, TouchMove, TouchEnd, TouchCancel, MouseMove, MouseDown, MouseUp, Scroll };
+    enum class Kind {
+        KeyDown,
+        KeyUp,
+        Text,
+        TouchBegin,
+        TouchMove,
+        TouchEnd,
+        TouchCancel,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Scroll
+    };
     struct Action {
         Kind kind;
         int code = 0;  // key code, finger id or mouse button

@@ -10,9 +10,9 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
     int fingerId = 0;
     Vector2 position;
-    Vector2 rawPosition;      // where the finger first touched down
-    Vector2 deltaPosition;    // since the previous frame
-    float deltaTime = 0.0f;   // seconds since the previous change of this touch
+    Vector2 rawPosition;     // where the finger first touched down
+    Vector2 deltaPosition;   // since the previous frame
+    float deltaTime = 0.0f;  // seconds since the previous change of this touch
     int tapCount = 1;
     TouchPhase phase = TouchPhase::Began;
     float pressure = 1.0f;

@@ -48,12 +48,9 @@ void Color::RGBToHSV(const Color& rgb, float& h, float& s, float& v) {
         return;
     }
     float hue;
-    if (max == rgb.r)
-        hue = (rgb.g - rgb.b) / delta;
-    else if (max == rgb.g)
-        hue = 2.0f + (rgb.b - rgb.r) / delta;
-    else
-        hue = 4.0f + (rgb.r - rgb.g) / delta;
+    if (max == rgb.r) hue = (rgb.g - rgb.b) / delta;
+    else if (max == rgb.g) hue = 2.0f + (rgb.b - rgb.r) / delta;
+    else hue = 4.0f + (rgb.r - rgb.g) / delta;
     h = Mathf::Repeat(hue / 6.0f, 1.0f);
     if (h >= 1.0f) h = 0.0f;
 }

@@ -78,9 +78,7 @@ inline Color operator*(const Color& c, float d) { return Color(c.r * d, c.g * d,
 inline Color operator*(float d, const Color& c) { return Color(c.r * d, c.g * d, c.b * d, c.a * d); }
 inline Color operator/(const Color& c, float d) { return Color(c.r / d, c.g / d, c.b / d, c.a / d); }
 // Approximate: squared distance below 1e-10 over the four channels.
-inline bool operator==(const Color& x, const Color& y) {
-    return static_cast<Vector4>(x) == static_cast<Vector4>(y);
-}
+inline bool operator==(const Color& x, const Color& y) { return static_cast<Vector4>(x) == static_cast<Vector4>(y); }
 inline bool operator!=(const Color& x, const Color& y) { return !(x == y); }
 
 struct Color32 {

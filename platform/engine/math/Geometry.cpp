@@ -96,9 +96,7 @@ Vector3 Bounds::ClosestPoint(const Vector3& p) const {
 
 float Bounds::SqrDistance(const Vector3& p) const { return (ClosestPoint(p) - p).sqrMagnitude(); }
 
-std::string Bounds::ToString() const {
-    return "Center: " + center.ToString() + ", Extents: " + extents.ToString();
-}
+std::string Bounds::ToString() const { return "Center: " + center.ToString() + ", Extents: " + extents.ToString(); }
 
 std::string Ray::ToString() const { return "Origin: " + origin.ToString() + ", Dir: " + direction.ToString(); }
 

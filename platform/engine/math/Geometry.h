@@ -22,8 +22,11 @@ struct Rect {
 
     constexpr Rect() = default;
     constexpr Rect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
-    constexpr Rect(const Vector2& position, const Vector2& size) : x(position.x), y(position.y), width(size.x), height(size.y) {}
-    static Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) { return Rect(xmin, ymin, xmax - xmin, ymax - ymin); }
+    constexpr Rect(const Vector2& position, const Vector2& size)
+        : x(position.x), y(position.y), width(size.x), height(size.y) {}
+    static Rect MinMaxRect(float xmin, float ymin, float xmax, float ymax) {
+        return Rect(xmin, ymin, xmax - xmin, ymax - ymin);
+    }
 
     static const Rect zero;
 
@@ -38,13 +41,30 @@ struct Rect {
     Vector2 size() const { return Vector2(width, height); }
     Vector2 center() const { return Vector2(x + width / 2.0f, y + height / 2.0f); }
     // Setting one edge keeps the opposite edge in place.
-    void SetXMin(float v) { const float old = xMax(); x = v; width = old - x; }
-    void SetYMin(float v) { const float old = yMax(); y = v; height = old - y; }
+    void SetXMin(float v) {
+        const float old = xMax();
+        x = v;
+        width = old - x;
+    }
+    void SetYMin(float v) {
+        const float old = yMax();
+        y = v;
+        height = old - y;
+    }
     void SetXMax(float v) { width = v - x; }
     void SetYMax(float v) { height = v - y; }
-    void SetCenter(const Vector2& c) { x = c.x - width / 2.0f; y = c.y - height / 2.0f; }
-    void SetSize(const Vector2& s) { width = s.x; height = s.y; }
-    void SetPosition(const Vector2& p) { x = p.x; y = p.y; }
+    void SetCenter(const Vector2& c) {
+        x = c.x - width / 2.0f;
+        y = c.y - height / 2.0f;
+    }
+    void SetSize(const Vector2& s) {
+        width = s.x;
+        height = s.y;
+    }
+    void SetPosition(const Vector2& p) {
+        x = p.x;
+        y = p.y;
+    }
 
     // Minimum edges inclusive, maximum edges exclusive. With allowInverse a
     // rectangle of negative width or height is taken as its normalised form.
@@ -130,8 +150,8 @@ struct Ray {
 };
 
 struct Plane {
-    Vector3 normal;          // unit length
-    float distance = 0.0f;   // Dot(normal, p) + distance == 0 on the plane
+    Vector3 normal;         // unit length
+    float distance = 0.0f;  // Dot(normal, p) + distance == 0 on the plane
 
     constexpr Plane() = default;
     // The plane through inPoint with normal inNormal (normalised).
@@ -144,7 +164,12 @@ struct Plane {
 
     void SetNormalAndPosition(const Vector3& inNormal, const Vector3& inPoint) { *this = Plane(inNormal, inPoint); }
     void Set3Points(const Vector3& a, const Vector3& b, const Vector3& c) { *this = Plane(a, b, c); }
-    Plane flipped() const { Plane p; p.normal = -normal; p.distance = -distance; return p; }
+    Plane flipped() const {
+        Plane p;
+        p.normal = -normal;
+        p.distance = -distance;
+        return p;
+    }
     void Flip() { *this = flipped(); }
     void Translate(const Vector3& translation) { distance += Vector3::Dot(normal, translation); }
 

@@ -171,8 +171,7 @@ void from_json(const json& j, Bounds& b) {
     result.center = j.at("center").get<Vector3>();
     if (const auto size = j.find("size"); size != j.end() && !j.contains("extents"))
         result.SetSize(size->get<Vector3>());
-    else
-        result.extents = j.at("extents").get<Vector3>();
+    else result.extents = j.at("extents").get<Vector3>();
     b = result;
 }
 

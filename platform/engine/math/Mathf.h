@@ -65,13 +65,13 @@ struct Mathf {
     // Mixed argument types (Max(speed, 0), Clamp(t, 0, 1) with a float t) use
     // their common type instead of being ambiguous between the int and float forms.
     template <typename A, typename B>
-        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B>
+    requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B>
     static std::common_type_t<A, B> Min(A a, B b) {
         using T = std::common_type_t<A, B>;
         return static_cast<T>(a) < static_cast<T>(b) ? static_cast<T>(a) : static_cast<T>(b);
     }
     template <typename A, typename B>
-        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B>
+    requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B>
     static std::common_type_t<A, B> Max(A a, B b) {
         using T = std::common_type_t<A, B>;
         return static_cast<T>(a) > static_cast<T>(b) ? static_cast<T>(a) : static_cast<T>(b);
@@ -86,7 +86,7 @@ struct Mathf {
     static float Clamp(float value, float min, float max) { return value < min ? min : (value > max ? max : value); }
     static int Clamp(int value, int min, int max) { return value < min ? min : (value > max ? max : value); }
     template <typename A, typename B, typename C>
-        requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B> && std::is_arithmetic_v<C>
+    requires std::is_arithmetic_v<A> && std::is_arithmetic_v<B> && std::is_arithmetic_v<C>
     static std::common_type_t<A, B, C> Clamp(A value, B min, C max) {
         using T = std::common_type_t<A, B, C>;
         const T v = static_cast<T>(value), lo = static_cast<T>(min), hi = static_cast<T>(max);
@@ -125,13 +125,13 @@ struct Mathf {
     }
     // Critically damped spring towards target; currentVelocity is carried between calls.
     // deltaTime is explicit (seconds); deltaTime <= 0 returns current unchanged.
-    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime,
-                            float maxSpeed, float deltaTime);
+    static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float deltaTime) {
         return SmoothDamp(current, target, currentVelocity, smoothTime, Infinity, deltaTime);
     }
-    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime,
-                                 float maxSpeed, float deltaTime) {
+    static float SmoothDampAngle(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
+                                 float deltaTime) {
         return SmoothDamp(current, current + DeltaAngle(current, target), currentVelocity, smoothTime, maxSpeed,
                           deltaTime);
     }

@@ -18,9 +18,8 @@ namespace {
 
 // Element index (column-major) to field.
 constexpr float Matrix4x4::*kElements[16] = {
-    &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30,
-    &Matrix4x4::m01, &Matrix4x4::m11, &Matrix4x4::m21, &Matrix4x4::m31,
-    &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32,
+    &Matrix4x4::m00, &Matrix4x4::m10, &Matrix4x4::m20, &Matrix4x4::m30, &Matrix4x4::m01, &Matrix4x4::m11,
+    &Matrix4x4::m21, &Matrix4x4::m31, &Matrix4x4::m02, &Matrix4x4::m12, &Matrix4x4::m22, &Matrix4x4::m32,
     &Matrix4x4::m03, &Matrix4x4::m13, &Matrix4x4::m23, &Matrix4x4::m33,
 };
 
@@ -82,9 +81,15 @@ void Matrix4x4::SetRow(int index, const Vector4& r) {
 
 Matrix4x4 Matrix4x4::TRS(const Vector3& p, const Quaternion& q, const Vector3& s) {
     Matrix4x4 m = Rotate(q);
-    m.m00 *= s.x; m.m10 *= s.x; m.m20 *= s.x;
-    m.m01 *= s.y; m.m11 *= s.y; m.m21 *= s.y;
-    m.m02 *= s.z; m.m12 *= s.z; m.m22 *= s.z;
+    m.m00 *= s.x;
+    m.m10 *= s.x;
+    m.m20 *= s.x;
+    m.m01 *= s.y;
+    m.m11 *= s.y;
+    m.m21 *= s.y;
+    m.m02 *= s.z;
+    m.m12 *= s.z;
+    m.m22 *= s.z;
     m.m03 = p.x;
     m.m13 = p.y;
     m.m23 = p.z;
@@ -99,9 +104,7 @@ Matrix4x4 Matrix4x4::Translate(const Vector3& v) {
     return m;
 }
 
-Matrix4x4 Matrix4x4::Rotate(const Quaternion& q) {
-    return FromGlm(glm::mat4_cast(detail::ToGlm(q)));
-}
+Matrix4x4 Matrix4x4::Rotate(const Quaternion& q) { return FromGlm(glm::mat4_cast(detail::ToGlm(q))); }
 
 Matrix4x4 Matrix4x4::Scale(const Vector3& v) {
     Matrix4x4 m = identity;

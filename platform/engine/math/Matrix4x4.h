@@ -28,9 +28,8 @@ struct Matrix4x4 {
     // The zero matrix.
     constexpr Matrix4x4() = default;
     constexpr Matrix4x4(const Vector4& column0, const Vector4& column1, const Vector4& column2, const Vector4& column3)
-        : m00(column0.x), m10(column0.y), m20(column0.z), m30(column0.w),
-          m01(column1.x), m11(column1.y), m21(column1.z), m31(column1.w),
-          m02(column2.x), m12(column2.y), m22(column2.z), m32(column2.w),
+        : m00(column0.x), m10(column0.y), m20(column0.z), m30(column0.w), m01(column1.x), m11(column1.y),
+          m21(column1.z), m31(column1.w), m02(column2.x), m12(column2.y), m22(column2.z), m32(column2.w),
           m03(column3.x), m13(column3.y), m23(column3.z), m33(column3.w) {}
 
     static const Matrix4x4 identity;
@@ -81,14 +80,12 @@ struct Matrix4x4 {
     Vector3 MultiplyPoint(const Vector3& p) const;
     // Affine transform: ignores the projective row, the fast path for TRS matrices.
     Vector3 MultiplyPoint3x4(const Vector3& p) const {
-        return Vector3(m00 * p.x + m01 * p.y + m02 * p.z + m03,
-                       m10 * p.x + m11 * p.y + m12 * p.z + m13,
+        return Vector3(m00 * p.x + m01 * p.y + m02 * p.z + m03, m10 * p.x + m11 * p.y + m12 * p.z + m13,
                        m20 * p.x + m21 * p.y + m22 * p.z + m23);
     }
     // Direction: ignores translation.
     Vector3 MultiplyVector(const Vector3& v) const {
-        return Vector3(m00 * v.x + m01 * v.y + m02 * v.z,
-                       m10 * v.x + m11 * v.y + m12 * v.z,
+        return Vector3(m00 * v.x + m01 * v.y + m02 * v.z, m10 * v.x + m11 * v.y + m12 * v.z,
                        m20 * v.x + m21 * v.y + m22 * v.z);
     }
 
@@ -121,10 +118,9 @@ inline Matrix4x4 operator*(const Matrix4x4& a, const Matrix4x4& b) {
     return r;
 }
 inline Vector4 operator*(const Matrix4x4& m, const Vector4& v) {
-    return Vector4(m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w,
-                   m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
-                   m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w,
-                   m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w);
+    return Vector4(
+        m.m00 * v.x + m.m01 * v.y + m.m02 * v.z + m.m03 * v.w, m.m10 * v.x + m.m11 * v.y + m.m12 * v.z + m.m13 * v.w,
+        m.m20 * v.x + m.m21 * v.y + m.m22 * v.z + m.m23 * v.w, m.m30 * v.x + m.m31 * v.y + m.m32 * v.z + m.m33 * v.w);
 }
 // Approximate, column by column (as Vector4 ==).
 bool operator==(const Matrix4x4& a, const Matrix4x4& b);

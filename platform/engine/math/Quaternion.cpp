@@ -42,7 +42,8 @@ float Quaternion::operator[](int index) const { return const_cast<Quaternion&>(*
 
 Quaternion Quaternion::Euler(float xDeg, float yDeg, float zDeg) {
     // qy * qx * qz in double, so composed angles stay accurate to float precision.
-    const double hx = xDeg * (std::numbers::pi / 360.0), hy = yDeg * (std::numbers::pi / 360.0), hz = zDeg * (std::numbers::pi / 360.0);
+    const double hx = xDeg * (std::numbers::pi / 360.0), hy = yDeg * (std::numbers::pi / 360.0),
+                 hz = zDeg * (std::numbers::pi / 360.0);
     const glm::dquat qx(std::cos(hx), std::sin(hx), 0.0, 0.0);
     const glm::dquat qy(std::cos(hy), 0.0, std::sin(hy), 0.0);
     const glm::dquat qz(std::cos(hz), 0.0, 0.0, std::sin(hz));
@@ -150,9 +151,7 @@ Quaternion Quaternion::FromToRotation(const Vector3& from, const Vector3& to) {
     return Normalize(Quaternion(c.x, c.y, c.z, 1.0f + dot));
 }
 
-Quaternion Quaternion::Inverse(const Quaternion& q) {
-    return detail::FromGlm(glm::inverse(detail::ToGlm(q)));
-}
+Quaternion Quaternion::Inverse(const Quaternion& q) { return detail::FromGlm(glm::inverse(detail::ToGlm(q))); }
 
 Quaternion Quaternion::Normalize(const Quaternion& q) {
     const float mag = std::sqrt(Dot(q, q));

@@ -37,7 +37,12 @@ struct Quaternion {
     // components; index 0..3 (x, y, z, w), anything else throws std::out_of_range
     float& operator[](int index);
     float operator[](int index) const;
-    void Set(float newX, float newY, float newZ, float newW) { x = newX; y = newY; z = newZ; w = newW; }
+    void Set(float newX, float newY, float newZ, float newW) {
+        x = newX;
+        y = newY;
+        z = newZ;
+        w = newW;
+    }
 
     // construction (angles in degrees)
     static Quaternion Euler(float xDeg, float yDeg, float zDeg);
@@ -71,9 +76,13 @@ struct Quaternion {
     static float Angle(const Quaternion& a, const Quaternion& b);
 
     // interpolation (shortest path; results normalised)
-    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
+        return LerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static Quaternion LerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
-    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t) {
+        return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
     // Turns from towards to by at most maxDegreesDelta (a negative delta turns away).
     static Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta);
@@ -99,8 +108,7 @@ inline Vector3 operator*(const Quaternion& q, const Vector3& v) {
     const float tx = 2.0f * (q.y * v.z - q.z * v.y);
     const float ty = 2.0f * (q.z * v.x - q.x * v.z);
     const float tz = 2.0f * (q.x * v.y - q.y * v.x);
-    return Vector3(v.x + q.w * tx + (q.y * tz - q.z * ty),
-                   v.y + q.w * ty + (q.z * tx - q.x * tz),
+    return Vector3(v.x + q.w * tx + (q.y * tz - q.z * ty), v.y + q.w * ty + (q.z * tx - q.x * tz),
                    v.z + q.w * tz + (q.x * ty - q.y * tx));
 }
 

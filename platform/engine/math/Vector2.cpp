@@ -47,8 +47,8 @@ Vector2 Vector2::Reflect(const Vector2& inDirection, const Vector2& inNormal) {
     return Vector2(factor * inNormal.x + inDirection.x, factor * inNormal.y + inDirection.y);
 }
 
-Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target, Vector2& currentVelocity,
-                            float smoothTime, float maxSpeed, float deltaTime) {
+Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target, Vector2& currentVelocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
     smoothTime = Mathf::Max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
@@ -70,9 +70,7 @@ Vector2 Vector2::SmoothDamp(const Vector2& current, const Vector2& target, Vecto
     return output;
 }
 
-std::string Vector2::ToString() const {
-    return "(" + detail::Fixed(x, 2) + ", " + detail::Fixed(y, 2) + ")";
-}
+std::string Vector2::ToString() const { return "(" + detail::Fixed(x, 2) + ", " + detail::Fixed(y, 2) + ")"; }
 
 std::ostream& operator<<(std::ostream& os, const Vector2& v) { return os << v.ToString(); }
 

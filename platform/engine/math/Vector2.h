@@ -34,7 +34,10 @@ struct Vector2 {
     // components; index 0..1, anything else throws std::out_of_range
     float& operator[](int index);
     float operator[](int index) const;
-    void Set(float newX, float newY) { x = newX; y = newY; }
+    void Set(float newX, float newY) {
+        x = newX;
+        y = newY;
+    }
 
     // length and direction
     float magnitude() const { return std::sqrt(x * x + y * y); }
@@ -51,8 +54,12 @@ struct Vector2 {
     // The vector turned 90 degrees counter-clockwise: (-y, x).
     static Vector2 Perpendicular(const Vector2& v) { return Vector2(-v.y, v.x); }
     static Vector2 Scale(const Vector2& a, const Vector2& b) { return Vector2(a.x * b.x, a.y * b.y); }
-    static Vector2 Min(const Vector2& a, const Vector2& b) { return Vector2(Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)); }
-    static Vector2 Max(const Vector2& a, const Vector2& b) { return Vector2(Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)); }
+    static Vector2 Min(const Vector2& a, const Vector2& b) {
+        return Vector2(Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y));
+    }
+    static Vector2 Max(const Vector2& a, const Vector2& b) {
+        return Vector2(Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y));
+    }
 
     // angles (degrees); 0 when either vector is ~zero (|from| |to| < 1e-15). SignedAngle is
     // counter-clockwise positive.
@@ -68,17 +75,33 @@ struct Vector2 {
     static Vector2 ClampMagnitude(const Vector2& v, float maxLength);
     static Vector2 Reflect(const Vector2& inDirection, const Vector2& inNormal);
     // deltaTime is explicit (seconds); deltaTime <= 0 returns current unchanged.
-    static Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& currentVelocity,
-                              float smoothTime, float maxSpeed, float deltaTime);
+    static Vector2 SmoothDamp(const Vector2& current, const Vector2& target, Vector2& currentVelocity, float smoothTime,
+                              float maxSpeed, float deltaTime);
 
     // "(x.xx, y.yy)"
     std::string ToString() const;
 
     // arithmetic
-    Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2& operator*=(float d) { x *= d; y *= d; return *this; }
-    Vector2& operator/=(float d) { x /= d; y /= d; return *this; }
+    Vector2& operator+=(const Vector2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2& operator*=(float d) {
+        x *= d;
+        y *= d;
+        return *this;
+    }
+    Vector2& operator/=(float d) {
+        x /= d;
+        y /= d;
+        return *this;
+    }
 };
 
 inline constexpr Vector2 Vector2::zero{0.0f, 0.0f};

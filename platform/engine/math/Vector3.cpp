@@ -93,15 +93,14 @@ Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, fl
     const float dot = Dot(from, to);
     if (dot > 1.0f - kEpsilon) return MoveTowards(current, target, maxMagnitudeDelta);
     const float mag = ClampedMove(currentMag, targetMag, maxMagnitudeDelta);
-    if (dot < -1.0f + kEpsilon)
-        return detail::RotateAbout(from, detail::AnyPerpendicular(from), maxRadiansDelta) * mag;
+    if (dot < -1.0f + kEpsilon) return detail::RotateAbout(from, detail::AnyPerpendicular(from), maxRadiansDelta) * mag;
     const float angle = std::acos(dot);
     const Vector3 axis = Cross(from, to).normalized();
     return detail::RotateAbout(from, axis, Mathf::Min(maxRadiansDelta, angle)) * mag;
 }
 
-Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
-                            float smoothTime, float maxSpeed, float deltaTime) {
+Vector3 Vector3::SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
     smoothTime = Mathf::Max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;

@@ -44,7 +44,11 @@ struct Vector3 {
     // components; index 0..2, anything else throws std::out_of_range
     float& operator[](int index);
     float operator[](int index) const;
-    void Set(float newX, float newY, float newZ) { x = newX; y = newY; z = newZ; }
+    void Set(float newX, float newY, float newZ) {
+        x = newX;
+        y = newY;
+        z = newZ;
+    }
 
     // length and direction
     float magnitude() const { return std::sqrt(x * x + y * y + z * z); }
@@ -67,7 +71,11 @@ struct Vector3 {
         return std::sqrt(dx * dx + dy * dy + dz * dz);
     }
     static Vector3 Scale(const Vector3& a, const Vector3& b) { return Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
-    void Scale(const Vector3& s) { x *= s.x; y *= s.y; z *= s.z; }
+    void Scale(const Vector3& s) {
+        x *= s.x;
+        y *= s.y;
+        z *= s.z;
+    }
     static Vector3 Min(const Vector3& a, const Vector3& b) {
         return Vector3(Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z));
     }
@@ -101,7 +109,9 @@ struct Vector3 {
         return Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
     }
     // Spherical interpolation of the direction and linear of the magnitude; t clamped to [0, 1].
-    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t) {
+        return SlerpUnclamped(a, b, Mathf::Clamp01(t));
+    }
     static Vector3 SlerpUnclamped(const Vector3& a, const Vector3& b, float t);
     // Moves at most maxDistanceDelta towards target, never past it.
     static Vector3 MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta);
@@ -111,17 +121,37 @@ struct Vector3 {
                                  float maxMagnitudeDelta);
     // Critically damped spring towards target; deltaTime is explicit (seconds), and
     // deltaTime <= 0 returns current unchanged.
-    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity,
-                              float smoothTime, float maxSpeed, float deltaTime);
+    static Vector3 SmoothDamp(const Vector3& current, const Vector3& target, Vector3& currentVelocity, float smoothTime,
+                              float maxSpeed, float deltaTime);
 
     // "(x.xx, y.yy, z.zz)"
     std::string ToString() const;
 
     // arithmetic
-    Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float d) { x *= d; y *= d; z *= d; return *this; }
-    Vector3& operator/=(float d) { x /= d; y /= d; z /= d; return *this; }
+    Vector3& operator+=(const Vector3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(const Vector3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float d) {
+        x *= d;
+        y *= d;
+        z *= d;
+        return *this;
+    }
+    Vector3& operator/=(float d) {
+        x /= d;
+        y /= d;
+        z /= d;
+        return *this;
+    }
 };
 
 inline constexpr Vector3 Vector3::zero{0.0f, 0.0f, 0.0f};

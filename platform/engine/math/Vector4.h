@@ -34,7 +34,12 @@ struct Vector4 {
     // components; index 0..3, anything else throws std::out_of_range
     float& operator[](int index);
     float operator[](int index) const;
-    void Set(float newX, float newY, float newZ, float newW) { x = newX; y = newY; z = newZ; w = newW; }
+    void Set(float newX, float newY, float newZ, float newW) {
+        x = newX;
+        y = newY;
+        z = newZ;
+        w = newW;
+    }
 
     float magnitude() const { return std::sqrt(Dot(*this, *this)); }
     float sqrMagnitude() const { return Dot(*this, *this); }
@@ -48,7 +53,9 @@ struct Vector4 {
     static float Distance(const Vector4& a, const Vector4& b) {
         return Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w).magnitude();
     }
-    static Vector4 Scale(const Vector4& a, const Vector4& b) { return Vector4(a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w); }
+    static Vector4 Scale(const Vector4& a, const Vector4& b) {
+        return Vector4(a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w);
+    }
     static Vector4 Min(const Vector4& a, const Vector4& b) {
         return Vector4(Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y), Mathf::Min(a.z, b.z), Mathf::Min(a.w, b.w));
     }
@@ -65,10 +72,34 @@ struct Vector4 {
     // "(x.xx, y.yy, z.zz, w.ww)"
     std::string ToString() const;
 
-    Vector4& operator+=(const Vector4& o) { x += o.x; y += o.y; z += o.z; w += o.w; return *this; }
-    Vector4& operator-=(const Vector4& o) { x -= o.x; y -= o.y; z -= o.z; w -= o.w; return *this; }
-    Vector4& operator*=(float d) { x *= d; y *= d; z *= d; w *= d; return *this; }
-    Vector4& operator/=(float d) { x /= d; y /= d; z /= d; w /= d; return *this; }
+    Vector4& operator+=(const Vector4& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        w += o.w;
+        return *this;
+    }
+    Vector4& operator-=(const Vector4& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        w -= o.w;
+        return *this;
+    }
+    Vector4& operator*=(float d) {
+        x *= d;
+        y *= d;
+        z *= d;
+        w *= d;
+        return *this;
+    }
+    Vector4& operator/=(float d) {
+        x /= d;
+        y /= d;
+        z /= d;
+        w /= d;
+        return *this;
+    }
 };
 
 inline constexpr Vector4 Vector4::zero{0.0f, 0.0f, 0.0f, 0.0f};
@@ -77,8 +108,12 @@ inline constexpr Vector4 Vector4::positiveInfinity{Mathf::Infinity, Mathf::Infin
 inline constexpr Vector4 Vector4::negativeInfinity{Mathf::NegativeInfinity, Mathf::NegativeInfinity,
                                                    Mathf::NegativeInfinity, Mathf::NegativeInfinity};
 
-inline Vector4 operator+(const Vector4& a, const Vector4& b) { return Vector4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w); }
-inline Vector4 operator-(const Vector4& a, const Vector4& b) { return Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w); }
+inline Vector4 operator+(const Vector4& a, const Vector4& b) {
+    return Vector4(a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w);
+}
+inline Vector4 operator-(const Vector4& a, const Vector4& b) {
+    return Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+}
 inline Vector4 operator-(const Vector4& a) { return Vector4(-a.x, -a.y, -a.z, -a.w); }
 inline Vector4 operator*(const Vector4& a, float d) { return Vector4(a.x * d, a.y * d, a.z * d, a.w * d); }
 inline Vector4 operator*(float d, const Vector4& a) { return Vector4(a.x * d, a.y * d, a.z * d, a.w * d); }

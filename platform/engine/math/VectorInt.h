@@ -33,13 +33,22 @@ struct Vector2Int {
     // components; index 0..1, anything else throws std::out_of_range
     int& operator[](int index);
     int operator[](int index) const;
-    void Set(int newX, int newY) { x = newX; y = newY; }
+    void Set(int newX, int newY) {
+        x = newX;
+        y = newY;
+    }
 
     float magnitude() const { return std::sqrt(static_cast<float>(sqrMagnitude())); }
     int sqrMagnitude() const { return x * x + y * y; }
-    static float Distance(const Vector2Int& a, const Vector2Int& b) { return Vector2Int(a.x - b.x, a.y - b.y).magnitude(); }
-    static Vector2Int Min(const Vector2Int& a, const Vector2Int& b) { return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)}; }
-    static Vector2Int Max(const Vector2Int& a, const Vector2Int& b) { return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)}; }
+    static float Distance(const Vector2Int& a, const Vector2Int& b) {
+        return Vector2Int(a.x - b.x, a.y - b.y).magnitude();
+    }
+    static Vector2Int Min(const Vector2Int& a, const Vector2Int& b) {
+        return {Mathf::Min(a.x, b.x), Mathf::Min(a.y, b.y)};
+    }
+    static Vector2Int Max(const Vector2Int& a, const Vector2Int& b) {
+        return {Mathf::Max(a.x, b.x), Mathf::Max(a.y, b.y)};
+    }
     static Vector2Int Scale(const Vector2Int& a, const Vector2Int& b) { return {a.x * b.x, a.y * b.y}; }
     void Clamp(const Vector2Int& min, const Vector2Int& max) {
         x = Mathf::Clamp(x, min.x, max.x);
@@ -52,9 +61,21 @@ struct Vector2Int {
     // "(x, y)"
     std::string ToString() const;
 
-    Vector2Int& operator+=(const Vector2Int& o) { x += o.x; y += o.y; return *this; }
-    Vector2Int& operator-=(const Vector2Int& o) { x -= o.x; y -= o.y; return *this; }
-    Vector2Int& operator*=(int d) { x *= d; y *= d; return *this; }
+    Vector2Int& operator+=(const Vector2Int& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2Int& operator-=(const Vector2Int& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    Vector2Int& operator*=(int d) {
+        x *= d;
+        y *= d;
+        return *this;
+    }
 };
 
 inline constexpr Vector2Int Vector2Int::zero{0, 0};
@@ -98,7 +119,11 @@ struct Vector3Int {
     // components; index 0..2, anything else throws std::out_of_range
     int& operator[](int index);
     int operator[](int index) const;
-    void Set(int newX, int newY, int newZ) { x = newX; y = newY; z = newZ; }
+    void Set(int newX, int newY, int newZ) {
+        x = newX;
+        y = newY;
+        z = newZ;
+    }
 
     float magnitude() const { return std::sqrt(static_cast<float>(sqrMagnitude())); }
     int sqrMagnitude() const { return x * x + y * y + z * z; }
@@ -130,9 +155,24 @@ struct Vector3Int {
     // "(x, y, z)"
     std::string ToString() const;
 
-    Vector3Int& operator+=(const Vector3Int& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3Int& operator-=(const Vector3Int& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3Int& operator*=(int d) { x *= d; y *= d; z *= d; return *this; }
+    Vector3Int& operator+=(const Vector3Int& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3Int& operator-=(const Vector3Int& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3Int& operator*=(int d) {
+        x *= d;
+        y *= d;
+        z *= d;
+        return *this;
+    }
 };
 
 inline constexpr Vector3Int Vector3Int::zero{0, 0, 0};

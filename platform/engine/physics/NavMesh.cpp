@@ -181,10 +181,10 @@ void FillSolids(rcContext& ctx, const Geometry& g, const rcConfig& cfg, float ag
                 const float cx = cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
                 const float cz = cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs;
                 if (!VerticalExtent(g, s, cx, cz, lo, hi)) continue;
-                const int smin = std::clamp(static_cast<int>(std::floor((lo - cfg.bmin[1]) / cfg.ch)), 0,
-                                            RC_SPAN_MAX_HEIGHT - 1);
-                const int smax = std::clamp(static_cast<int>(std::ceil((hi - cfg.bmin[1]) / cfg.ch)), smin + 1,
-                                            RC_SPAN_MAX_HEIGHT);
+                const int smin =
+                    std::clamp(static_cast<int>(std::floor((lo - cfg.bmin[1]) / cfg.ch)), 0, RC_SPAN_MAX_HEIGHT - 1);
+                const int smax =
+                    std::clamp(static_cast<int>(std::ceil((hi - cfg.bmin[1]) / cfg.ch)), smin + 1, RC_SPAN_MAX_HEIGHT);
                 // merged with the top face's span, which keeps its walkable area
                 rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
                           RC_NULL_AREA, cfg.walkableClimb);
@@ -374,9 +374,8 @@ Vector3 SurfaceNormal(const NavMeshData& d, dtPolyRef ref, const float* at) {
         const unsigned char* t = &tile->detailTris[(pd.triBase + static_cast<unsigned int>(j)) * 4];
         Vector3 v[3];
         for (int k = 0; k < 3; ++k) {
-            const float* p = t[k] < poly->vertCount
-                                 ? &tile->verts[poly->verts[t[k]] * 3]
-                                 : &tile->detailVerts[(pd.vertBase + (t[k] - poly->vertCount)) * 3];
+            const float* p = t[k] < poly->vertCount ? &tile->verts[poly->verts[t[k]] * 3]
+                                                    : &tile->detailVerts[(pd.vertBase + (t[k] - poly->vertCount)) * 3];
             v[k] = ToVector(p);
         }
         Vector3 n = Vector3::Cross(v[1] - v[0], v[2] - v[0]).normalized();
@@ -385,7 +384,8 @@ Vector3 SurfaceNormal(const NavMeshData& d, dtPolyRef ref, const float* at) {
         const Vector2 q(at[0], at[2]);
         const Vector2 a(v[0].x, v[0].z), b(v[1].x, v[1].z), c(v[2].x, v[2].z);
         const float d1 = Cross2(a, b, q), d2 = Cross2(b, c, q), d3 = Cross2(c, a, q);
-        const bool inside = (d1 >= -1e-4f && d2 >= -1e-4f && d3 >= -1e-4f) || (d1 <= 1e-4f && d2 <= 1e-4f && d3 <= 1e-4f);
+        const bool inside =
+            (d1 >= -1e-4f && d2 >= -1e-4f && d3 >= -1e-4f) || (d1 <= 1e-4f && d2 <= 1e-4f && d3 <= 1e-4f);
         if (inside) return n.sqrMagnitude() > 0.0f ? n : Vector3::up;
         const Vector3 centre = (v[0] + v[1] + v[2]) / 3.0f;
         const float dist = (Vector2(centre.x, centre.z) - q).sqrMagnitude();
@@ -460,7 +460,8 @@ bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int ar
     if (!d) return false;
     const dtQueryFilter filter = Filter(areaMask);
     // how far an end may lie from the mesh and still count as on it
-    const float near[3] = {std::max(2.0f, 4.0f * d->settings.agentRadius), std::max(4.0f, 2.0f * d->settings.agentHeight),
+    const float near[3] = {std::max(2.0f, 4.0f * d->settings.agentRadius),
+                           std::max(4.0f, 2.0f * d->settings.agentHeight),
                            std::max(2.0f, 4.0f * d->settings.agentRadius)};
     const float from[3] = {source.x, source.y, source.z};
     const float to[3] = {target.x, target.y, target.z};

@@ -36,7 +36,7 @@ public:
 
 struct NavMeshHit {
     Vector3 position;
-    Vector3 normal;        // of the mesh surface there, pointing up
+    Vector3 normal;         // of the mesh surface there, pointing up
     float distance = 0.0f;  // from the query point
     bool hit = false;
 };
@@ -45,9 +45,9 @@ struct NavMeshHit {
 struct NavMeshBuildSettings {
     float agentRadius = 0.5f;
     float agentHeight = 2.0f;
-    float agentClimb = 0.4f;    // the highest step walked up
-    float agentSlope = 45.0f;   // the steepest walkable ground, in degrees
-    float cellSize = 0.0f;      // horizontal voxel; 0: half the agent radius
+    float agentClimb = 0.4f;   // the highest step walked up
+    float agentSlope = 45.0f;  // the steepest walkable ground, in degrees
+    float cellSize = 0.0f;     // horizontal voxel; 0: half the agent radius
     float cellHeight = 0.2f;
     uint32_t layerMask = LayerMask::kEverything;  // layers whose colliders count
 };

@@ -83,8 +83,7 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
     return out;
 }
 
-bool Physics::CheckSphere(const Vector3& position, float radius, uint32_t layerMask,
-                          QueryTriggerInteraction triggers) {
+bool Physics::CheckSphere(const Vector3& position, float radius, uint32_t layerMask, QueryTriggerInteraction triggers) {
     return !OverlapSphere(position, radius, layerMask, triggers).empty();
 }
 

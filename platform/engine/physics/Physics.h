@@ -44,8 +44,8 @@ public:
     static bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
-    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit,
-                        float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
+    static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance = kInfinity,
+                        uint32_t layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     static bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers,
@@ -55,8 +55,7 @@ public:
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
     // Every collider on the ray, once each, nearest first.
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                              float maxDistance = kInfinity,
-                                              uint32_t layerMask = kDefaultRaycastLayers,
+                                              float maxDistance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers,
                                               QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
     // swept shapes; distance is how far the shape travelled. A zero radius or

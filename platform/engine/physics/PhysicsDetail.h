@@ -37,8 +37,7 @@ struct Pose {
 inline bool SamePose(const Pose& a, const Pose& b) {
     return a.position.x == b.position.x && a.position.y == b.position.y && a.position.z == b.position.z &&
            a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y && a.rotation.z == b.rotation.z &&
-           a.rotation.w == b.rotation.w && a.scale.x == b.scale.x && a.scale.y == b.scale.y &&
-           a.scale.z == b.scale.z;
+           a.rotation.w == b.rotation.w && a.scale.x == b.scale.x && a.scale.y == b.scale.y && a.scale.z == b.scale.z;
 }
 inline bool SameScale(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
@@ -73,10 +72,10 @@ struct ColliderRec : Rec {
     Collider* collider = nullptr;
     Transform* transform = nullptr;  // the collider's, fixed for its life
     uint32_t serial = 0;
-    size_t slot = 0;  // in the world's collider list
-    BodyRec* body = nullptr;   // the body it moves with
-    bool part = false;         // a solid part of body's compound (else its own object)
-    int childIndex = -1;       // in body's compound, once built
+    size_t slot = 0;          // in the world's collider list
+    BodyRec* body = nullptr;  // the body it moves with
+    bool part = false;        // a solid part of body's compound (else its own object)
+    int childIndex = -1;      // in body's compound, once built
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // own object only
     // shape data Bullet reads in place
@@ -85,9 +84,9 @@ struct ColliderRec : Rec {
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<float> heights;
     std::unique_ptr<btTriangleInfoMap> edges;  // smooths contacts across a mesh's inner edges
-    Vector3 shapeScale{0.0f, 0.0f, 0.0f};  // the scale the shape was built for
-    Vector3 shapeOffset;                   // shape origin in the collider's frame, scaled
-    Pose pose;           // world pose (own object) or pose in the body's frame (part)
+    Vector3 shapeScale{0.0f, 0.0f, 0.0f};      // the scale the shape was built for
+    Vector3 shapeOffset;                       // shape origin in the collider's frame, scaled
+    Pose pose;                                 // world pose (own object) or pose in the body's frame (part)
     uint64_t chain = 0;
     int layer = 0;
     bool trigger = false;
@@ -105,11 +104,11 @@ struct BodyRec : Rec {
     size_t slot = 0;  // in the world's body list
     std::unique_ptr<btRigidBody> body;
     std::unique_ptr<btCompoundShape> compound;
-    std::vector<ColliderRec*> parts;     // solid colliders, in registration order
-    std::vector<ColliderRec*> children;  // compound child index -> part
-    std::vector<ColliderRec*> triggers;  // own objects moving with the body
-    Vector3 com;  // centre of mass in the entity's unscaled frame
-    Pose pose;    // the entity's world pose as last synchronised
+    std::vector<ColliderRec*> parts;       // solid colliders, in registration order
+    std::vector<ColliderRec*> children;    // compound child index -> part
+    std::vector<ColliderRec*> triggers;    // own objects moving with the body
+    Vector3 com;                           // centre of mass in the entity's unscaled frame
+    Pose pose;                             // the entity's world pose as last synchronised
     btVector3 approach{0.0f, 0.0f, 0.0f};  // velocity before the last step: how it met what it touches
     int layer = 0;
     bool inWorld = false;

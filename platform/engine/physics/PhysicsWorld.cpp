@@ -42,7 +42,6 @@ constexpr float kTinyExtent = 1e-6f;
 
 const Vector3 kOne{1.0f, 1.0f, 1.0f};
 
-
 Vector3 Abs(const Vector3& v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 float MaxAbs(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -54,9 +53,7 @@ float DampingFor(float drag, float step) {
     return static_cast<float>(std::clamp(1.0 - std::pow(perStep, 1.0 / step), 0.0, 1.0));
 }
 
-uint64_t PairKey(uint32_t a, uint32_t b) {
-    return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
-}
+uint64_t PairKey(uint32_t a, uint32_t b) { return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a; }
 
 std::string Describe(const Component& c, const char* type) {
     return std::string(type) + " on '" + c.entity().name() + "'";
@@ -225,10 +222,7 @@ struct PhysicsWorld::Impl {
     };
 
     explicit Impl(PhysicsWorld& o)
-        : owner(o),
-          dispatcher(&config),
-          dynamics(&dispatcher, &broadphase, &solver, &config),
-          filter(*this) {
+        : owner(o), dispatcher(&config), dynamics(&dispatcher, &broadphase, &solver, &config), filter(*this) {
         broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
         // A box on a large triangle gets one contact point per step; perturbed
         // extra points keep it from tipping into the ground while it slides.
@@ -312,7 +306,7 @@ struct PhysicsWorld::Impl {
         if (r->kind == RecKind::Collider) return static_cast<ColliderRec*>(r);
         auto* b = static_cast<BodyRec*>(r);
         return index >= 0 && static_cast<size_t>(index) < b->children.size() ? b->children[static_cast<size_t>(index)]
-                                                                              : nullptr;
+                                                                             : nullptr;
     }
 
     // Whether a query may look at this object at all (bodies check their parts later).
@@ -508,9 +502,9 @@ struct PhysicsWorld::Impl {
                     }
                     c.meshIndices = mesh.triangles();
                     c.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                        static_cast<int>(c.meshIndices.size() / 3), c.meshIndices.data(), static_cast<int>(3 * sizeof(int)),
-                        static_cast<int>(mesh.vertices().size()), c.meshVertices.data(),
-                        static_cast<int>(3 * sizeof(btScalar)));
+                        static_cast<int>(c.meshIndices.size() / 3), c.meshIndices.data(),
+                        static_cast<int>(3 * sizeof(int)), static_cast<int>(mesh.vertices().size()),
+                        c.meshVertices.data(), static_cast<int>(3 * sizeof(btScalar)));
                     auto trimesh = std::make_unique<btBvhTriangleMeshShape>(c.meshArray.get(), true, true);
                     c.edges = std::make_unique<btTriangleInfoMap>();
                     btGenerateInternalEdgeInfo(trimesh.get(), c.edges.get());
@@ -608,7 +602,8 @@ struct PhysicsWorld::Impl {
             }
             c->pose = rel;
             c->chain = ch;
-            if ((c->rebuild || !c->shape || !SameScale(c->shapeScale, rel.scale)) && !BuildShape(*c, rel.scale)) continue;
+            if ((c->rebuild || !c->shape || !SameScale(c->shapeScale, rel.scale)) && !BuildShape(*c, rel.scale))
+                continue;
             if (!c->shape) continue;
             btVector3 mn, mx;
             c->shape->getAabb(btTransform::getIdentity(), mn, mx);
@@ -1564,8 +1559,8 @@ bool PhysicsWorld::RaycastCollider(const Collider& collider, const Vector3& orig
     const btVector3 to = ToBt(origin + dir * length);
     btCollisionWorld::ClosestRayResultCallback cb(from, to);
     btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), const_cast<btCollisionObject*>(object),
-                                    c->shape.get(), world, cb);
+                                    btTransform(btQuaternion::getIdentity(), to),
+                                    const_cast<btCollisionObject*>(object), c->shape.get(), world, cb);
     if (!cb.hasHit()) return false;
     Impl::Fill(hit, *c, cb.m_hitPointWorld, cb.m_hitNormalWorld, cb.m_closestHitFraction * length, -1);
     return true;

@@ -120,7 +120,7 @@ private:
     static void TakePending(Rigidbody& rb, btRigidBody& body);
     bool Resolve(QueryTriggerInteraction triggers) const {
         return triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_
-                                                               : triggers == QueryTriggerInteraction::Collide;
+                                                              : triggers == QueryTriggerInteraction::Collide;
     }
 
     World& world_;

@@ -17,8 +17,8 @@ enum class QueryTriggerInteraction {
 
 struct RaycastHit {
     Vector3 point;
-    Vector3 normal;          // of the surface hit, unit length
-    float distance = 0.0f;   // along the cast from its origin
+    Vector3 normal;         // of the surface hit, unit length
+    float distance = 0.0f;  // along the cast from its origin
     Handle<Collider> collider;
     Handle<Rigidbody> rigidbody;  // the body the collider moves with, if any
     Handle<Transform> transform;  // of that body, else of the collider

@@ -22,8 +22,8 @@ void SphereCollider::SetRadius(float radius) {
 }
 
 std::string SphereCollider::Problem() const {
-    const bool finite = std::isfinite(center_.x) && std::isfinite(center_.y) && std::isfinite(center_.z) &&
-                        std::isfinite(radius_);
+    const bool finite =
+        std::isfinite(center_.x) && std::isfinite(center_.y) && std::isfinite(center_.z) && std::isfinite(radius_);
     return finite ? std::string() : "has a centre or radius that is not finite";
 }
 

@@ -77,9 +77,10 @@ void TerrainCollider::AppendTriangles(std::vector<Vector3>& vertices, std::vecto
                                                                   static_cast<float>(z) * step * size_.z)));
     // (x, z), (x, z + 1), (x + 1, z) faces up; a mirroring scale turns every triangle over
     const Vector3 up = transform().TransformDirection(Vector3::up);
-    const bool flip = Vector3::Dot(Vector3::Cross(vertices[static_cast<size_t>(base + res)] - vertices[static_cast<size_t>(base)],
-                                                  vertices[static_cast<size_t>(base + 1)] - vertices[static_cast<size_t>(base)]),
-                                   up) < 0.0f;
+    const bool flip =
+        Vector3::Dot(Vector3::Cross(vertices[static_cast<size_t>(base + res)] - vertices[static_cast<size_t>(base)],
+                                    vertices[static_cast<size_t>(base + 1)] - vertices[static_cast<size_t>(base)]),
+                     up) < 0.0f;
     auto tri = [&](int a, int b, int c) { indices.insert(indices.end(), {a, flip ? c : b, flip ? b : c}); };
     for (int z = 0; z + 1 < res; ++z) {
         for (int x = 0; x + 1 < res; ++x) {

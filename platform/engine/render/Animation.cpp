@@ -10,7 +10,6 @@
 
 namespace engine {
 
-
 void from_json(const nlohmann::json& j, AnimationClipRef& ref) {
     ref = AnimationClipRef{};
     if (j.is_null()) return;
@@ -95,8 +94,8 @@ void Animation::Bind(AnimationState& s) {
         Transform* target = curves[i].path.empty() ? &transform() : transform().Find(curves[i].path);
         if (!target) {
             if (!report) continue;
-            Debug::LogWarning("Animation '" + s.name_ + "' on '" + entity().name() + "': no child '" +
-                              curves[i].path + "'");
+            Debug::LogWarning("Animation '" + s.name_ + "' on '" + entity().name() + "': no child '" + curves[i].path +
+                              "'");
             continue;
         }
         s.bindings_.push_back({target, &curves[i]});

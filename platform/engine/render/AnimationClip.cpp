@@ -10,7 +10,6 @@
 
 namespace engine {
 
-
 namespace {
 
 struct PropertyName {
@@ -18,8 +17,10 @@ struct PropertyName {
     const char* name;
 };
 constexpr PropertyName kProperties[] = {
-    {AnimatedProperty::LocalPosition, "localPosition"}, {AnimatedProperty::LocalRotation, "localRotation"},
-    {AnimatedProperty::LocalEulerAngles, "localEulerAngles"}, {AnimatedProperty::LocalScale, "localScale"},
+    {AnimatedProperty::LocalPosition, "localPosition"},
+    {AnimatedProperty::LocalRotation, "localRotation"},
+    {AnimatedProperty::LocalEulerAngles, "localEulerAngles"},
+    {AnimatedProperty::LocalScale, "localScale"},
     {AnimatedProperty::Active, "active"},
 };
 
@@ -50,8 +51,8 @@ Vector4 AnimationCurve::Evaluate(float time) const {
     if (keys.empty()) return Vector4();
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const AnimationKey& k) { return t < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& k) { return t < k.time; });
     const AnimationKey& b = *next;
     const AnimationKey& a = *(next - 1);
     const float span = b.time - a.time;
@@ -69,7 +70,9 @@ Vector4 AnimationCurve::Evaluate(float time) const {
 void ApplyAnimated(Transform& target, AnimatedProperty property, const Vector4& value) {
     switch (property) {
         case AnimatedProperty::LocalPosition: target.SetLocalPosition(Vector3(value)); break;
-        case AnimatedProperty::LocalRotation: target.SetLocalRotation(Quaternion::Normalize(AsQuaternion(value))); break;
+        case AnimatedProperty::LocalRotation:
+            target.SetLocalRotation(Quaternion::Normalize(AsQuaternion(value)));
+            break;
         case AnimatedProperty::LocalEulerAngles: target.SetLocalEulerAngles(Vector3(value)); break;
         case AnimatedProperty::LocalScale: target.SetLocalScale(Vector3(value)); break;
         case AnimatedProperty::Active: target.entity().SetActive(value.x > 0.5f); break;
@@ -77,7 +80,8 @@ void ApplyAnimated(Transform& target, AnimatedProperty property, const Vector4& 
 }
 
 void AnimationClip::SetCurve(std::string path, AnimatedProperty property, std::vector<AnimationKey> keys) {
-    std::stable_sort(keys.begin(), keys.end(), [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
     for (auto& c : curves_) {
         if (c.path == path && c.property == property) {
             c.keys = std::move(keys);
@@ -96,8 +100,8 @@ void AnimationClip::SampleAnimation(Entity& root, float time) const {
 
 std::unique_ptr<AnimationClip> AnimationClip::FromJson(std::string name, const nlohmann::json& j,
                                                        std::string_view context) {
-    const std::string where = "animation clip '" + (name.empty() ? std::string(context) : name) + "' (" +
-                              std::string(context) + ")";
+    const std::string where =
+        "animation clip '" + (name.empty() ? std::string(context) : name) + "' (" + std::string(context) + ")";
     if (!j.is_object()) {
         Debug::LogError(where + ": not a JSON object");
         return nullptr;
@@ -158,7 +162,8 @@ nlohmann::json AnimationClip::ToJson() const {
         }
         curves.push_back({{"path", c.path}, {"property", NameOf(c.property)}, {"keys", keys}});
     }
-    return {{"name", name()}, {"length", length_}, {"frameRate", frameRate}, {"wrapMode", wrapMode}, {"curves", curves}};
+    return {
+        {"name", name()}, {"length", length_}, {"frameRate", frameRate}, {"wrapMode", wrapMode}, {"curves", curves}};
 }
 
 std::unique_ptr<Asset> LoadAnimationClipFile(const std::filesystem::path& file, const std::string& name) {

@@ -8,9 +8,8 @@ NLOHMANN_JSON_SERIALIZE_ENUM(LightType, {{LightType::Spot, "Spot"},
                                          {LightType::Directional, "Directional"},
                                          {LightType::Point, "Point"},
                                          {LightType::Area, "Area"}})
-NLOHMANN_JSON_SERIALIZE_ENUM(LightShadows, {{LightShadows::None, "None"},
-                                            {LightShadows::Hard, "Hard"},
-                                            {LightShadows::Soft, "Soft"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(LightShadows,
+                             {{LightShadows::None, "None"}, {LightShadows::Hard, "Hard"}, {LightShadows::Soft, "Soft"}})
 
 void Light::RegisterType() {
     ComponentRegistry::Register<Light>("Light")

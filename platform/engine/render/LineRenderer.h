@@ -49,7 +49,7 @@ public:
     int positionCount() const { return static_cast<int>(points_.size()); }
     Vector3 GetPosition(int index) const;
 
-    float time = 5.0f;               // seconds a point lives
+    float time = 5.0f;  // seconds a point lives
     float minVertexDistance = 0.1f;
     bool emitting = true;
     bool autodestruct = false;

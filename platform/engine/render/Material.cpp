@@ -121,7 +121,8 @@ std::unique_ptr<Asset> LoadMaterialFile(const std::filesystem::path& file, const
         if (j->contains("textures")) {
             for (auto& [k, v] : j->at("textures").items()) {
                 std::string path;
-                if (!AssetPathOf(v, path)) throw nlohmann::json::type_error::create(302, "texture '" + k + "' needs a path", &v);
+                if (!AssetPathOf(v, path))
+                    throw nlohmann::json::type_error::create(302, "texture '" + k + "' needs a path", &v);
                 Texture* t = LoadTextureByPath(path);
                 if (!t) LogAssetError(file, "material", "texture '" + path + "' is missing");
                 m->SetTexture(k, t);

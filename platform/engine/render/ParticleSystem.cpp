@@ -18,11 +18,12 @@ NLOHMANN_JSON_SERIALIZE_ENUM(ParticleSystemStopAction, {{ParticleSystemStopActio
                                                         {ParticleSystemStopAction::Disable, "Disable"},
                                                         {ParticleSystemStopAction::Destroy, "Destroy"},
                                                         {ParticleSystemStopAction::Callback, "Callback"}})
-NLOHMANN_JSON_SERIALIZE_ENUM(ParticleSystemRenderMode, {{ParticleSystemRenderMode::Billboard, "Billboard"},
-                                                        {ParticleSystemRenderMode::Stretch, "Stretch"},
-                                                        {ParticleSystemRenderMode::HorizontalBillboard, "HorizontalBillboard"},
-                                                        {ParticleSystemRenderMode::VerticalBillboard, "VerticalBillboard"},
-                                                        {ParticleSystemRenderMode::Mesh, "Mesh"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(ParticleSystemRenderMode,
+                             {{ParticleSystemRenderMode::Billboard, "Billboard"},
+                              {ParticleSystemRenderMode::Stretch, "Stretch"},
+                              {ParticleSystemRenderMode::HorizontalBillboard, "HorizontalBillboard"},
+                              {ParticleSystemRenderMode::VerticalBillboard, "VerticalBillboard"},
+                              {ParticleSystemRenderMode::Mesh, "Mesh"}})
 
 // Modules read only the keys a template gives; the rest keep their defaults.
 void from_json(const nlohmann::json& j, ParticleSystem::MainModule& m) {
@@ -44,13 +45,20 @@ void from_json(const nlohmann::json& j, ParticleSystem::MainModule& m) {
 }
 
 void to_json(nlohmann::json& j, const ParticleSystem::MainModule& m) {
-    j = nlohmann::json{{"duration", m.duration},         {"loop", m.loop},
-                       {"startDelay", m.startDelay},     {"startLifetime", m.startLifetime},
-                       {"startSpeed", m.startSpeed},     {"startSize", m.startSize},
-                       {"startColor", m.startColor},     {"gravityModifier", m.gravityModifier},
-                       {"simulationSpace", m.simulationSpace}, {"simulationSpeed", m.simulationSpeed},
-                       {"useUnscaledTime", m.useUnscaledTime}, {"playOnAwake", m.playOnAwake},
-                       {"maxParticles", m.maxParticles}, {"stopAction", m.stopAction}};
+    j = nlohmann::json{{"duration", m.duration},
+                       {"loop", m.loop},
+                       {"startDelay", m.startDelay},
+                       {"startLifetime", m.startLifetime},
+                       {"startSpeed", m.startSpeed},
+                       {"startSize", m.startSize},
+                       {"startColor", m.startColor},
+                       {"gravityModifier", m.gravityModifier},
+                       {"simulationSpace", m.simulationSpace},
+                       {"simulationSpeed", m.simulationSpeed},
+                       {"useUnscaledTime", m.useUnscaledTime},
+                       {"playOnAwake", m.playOnAwake},
+                       {"maxParticles", m.maxParticles},
+                       {"stopAction", m.stopAction}};
 }
 
 void from_json(const nlohmann::json& j, ParticleBurst& b) {

@@ -66,8 +66,7 @@ public:
     // playback (withChildren reaches the systems on descendant entities too)
     void Play(bool withChildren = true);
     void Pause(bool withChildren = true);
-    void Stop(bool withChildren = true,
-              ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
+    void Stop(bool withChildren = true, ParticleSystemStopBehavior behavior = ParticleSystemStopBehavior::StopEmitting);
     void Clear(bool withChildren = true);
     // Fast-forwards t seconds (from the start when restart) and leaves the system paused.
     void Simulate(float t, bool withChildren = true, bool restart = true);

@@ -102,11 +102,11 @@ std::vector<uint8_t> EncodePng(int width, int height, std::span<const Color32> p
     std::vector<uint8_t> ihdr;
     PutBE32(ihdr, static_cast<uint32_t>(w));
     PutBE32(ihdr, static_cast<uint32_t>(h));
-    ihdr.push_back(8);                   // bit depth
-    ihdr.push_back(withAlpha ? 6 : 2);   // colour type: RGBA or RGB
-    ihdr.push_back(0);                   // compression: deflate
-    ihdr.push_back(0);                   // filter method
-    ihdr.push_back(0);                   // no interlace
+    ihdr.push_back(8);                  // bit depth
+    ihdr.push_back(withAlpha ? 6 : 2);  // colour type: RGBA or RGB
+    ihdr.push_back(0);                  // compression: deflate
+    ihdr.push_back(0);                  // filter method
+    ihdr.push_back(0);                  // no interlace
 
     std::vector<uint8_t> out(std::begin(kSignature), std::end(kSignature));
     Chunk(out, "IHDR", ihdr);

@@ -16,7 +16,7 @@ struct Level {
 };
 
 constexpr Level kLevels[] = {
-    {0, 0, ShadowQuality::Disable, 0.0f, 0, 0.5f, 1},   // Low: half-size textures, no shadows
+    {0, 0, ShadowQuality::Disable, 0.0f, 0, 0.5f, 1},    // Low: half-size textures, no shadows
     {0, 0, ShadowQuality::HardOnly, 40.0f, 1, 1.0f, 0},  // Medium
     {0, 2, ShadowQuality::All, 70.0f, 2, 1.5f, 0},       // High
 };

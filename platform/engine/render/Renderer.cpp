@@ -14,10 +14,11 @@ NLOHMANN_JSON_SERIALIZE_ENUM(LightProbeUsage, {{LightProbeUsage::Off, "Off"},
                                                {LightProbeUsage::BlendProbes, "BlendProbes"},
                                                {LightProbeUsage::UseProxyVolume, "UseProxyVolume"},
                                                {LightProbeUsage::CustomProvided, "CustomProvided"}})
-NLOHMANN_JSON_SERIALIZE_ENUM(ReflectionProbeUsage, {{ReflectionProbeUsage::Off, "Off"},
-                                                    {ReflectionProbeUsage::BlendProbes, "BlendProbes"},
-                                                    {ReflectionProbeUsage::BlendProbesAndSkybox, "BlendProbesAndSkybox"},
-                                                    {ReflectionProbeUsage::Simple, "Simple"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(ReflectionProbeUsage,
+                             {{ReflectionProbeUsage::Off, "Off"},
+                              {ReflectionProbeUsage::BlendProbes, "BlendProbes"},
+                              {ReflectionProbeUsage::BlendProbesAndSkybox, "BlendProbesAndSkybox"},
+                              {ReflectionProbeUsage::Simple, "Simple"}})
 NLOHMANN_JSON_SERIALIZE_ENUM(SpriteDrawMode, {{SpriteDrawMode::Simple, "Simple"},
                                               {SpriteDrawMode::Sliced, "Sliced"},
                                               {SpriteDrawMode::Tiled, "Tiled"}})
@@ -38,9 +39,7 @@ std::vector<Material*> Renderer::sharedMaterials() const {
     return out;
 }
 
-void Renderer::SetSharedMaterials(const std::vector<Material*>& ms) {
-    materials_.assign(ms.begin(), ms.end());
-}
+void Renderer::SetSharedMaterials(const std::vector<Material*>& ms) { materials_.assign(ms.begin(), ms.end()); }
 
 Material* Renderer::Instance(size_t slot) {
     Material* shared = materials_[slot].get();
@@ -108,7 +107,8 @@ void MeshFilter::RegisterType() {
 // ---- MeshRenderer
 
 Bounds MeshRenderer::bounds() const {
-    if (const auto* f = GetComponent<MeshFilter>(); f && f->sharedMesh()) return WorldBoundsOf(f->sharedMesh()->bounds());
+    if (const auto* f = GetComponent<MeshFilter>(); f && f->sharedMesh())
+        return WorldBoundsOf(f->sharedMesh()->bounds());
     return Renderer::bounds();
 }
 
@@ -116,9 +116,7 @@ void MeshRenderer::RegisterType() { ComponentRegistry::Register<MeshRenderer>("M
 
 // ---- SkinnedMeshRenderer
 
-Bounds SkinnedMeshRenderer::bounds() const {
-    return mesh_ ? WorldBoundsOf(mesh_->bounds()) : Renderer::bounds();
-}
+Bounds SkinnedMeshRenderer::bounds() const { return mesh_ ? WorldBoundsOf(mesh_->bounds()) : Renderer::bounds(); }
 
 void SkinnedMeshRenderer::RegisterType() {
     ComponentRegistry::Register<SkinnedMeshRenderer>("SkinnedMeshRenderer")
@@ -129,9 +127,7 @@ void SkinnedMeshRenderer::RegisterType() {
 
 // ---- SpriteRenderer
 
-Bounds SpriteRenderer::bounds() const {
-    return sprite_ ? WorldBoundsOf(sprite_->bounds()) : Renderer::bounds();
-}
+Bounds SpriteRenderer::bounds() const { return sprite_ ? WorldBoundsOf(sprite_->bounds()) : Renderer::bounds(); }
 
 void SpriteRenderer::RegisterType() {
     ComponentRegistry::Register<SpriteRenderer>("SpriteRenderer")

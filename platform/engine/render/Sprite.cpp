@@ -10,8 +10,7 @@ namespace engine {
 
 Sprite::Sprite(std::string name, Texture2D* texture, const Rect& rect, Vector2 pivot, float pixelsPerUnit,
                Vector4 border)
-    : Asset(std::move(name)), texture_(texture), rect_(rect),
-      pivot_(pivot.x * rect.width, pivot.y * rect.height),
+    : Asset(std::move(name)), texture_(texture), rect_(rect), pivot_(pivot.x * rect.width, pivot.y * rect.height),
       pixelsPerUnit_(pixelsPerUnit > 0 ? pixelsPerUnit : 100.0f), border_(border) {}
 
 Sprite::Sprite(std::string name, std::unique_ptr<Texture2D> texture, const Rect& rect, Vector2 pivot,

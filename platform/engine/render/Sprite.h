@@ -34,8 +34,8 @@ public:
     Texture2D* texture() const { return texture_.get(); }
     const Rect& rect() const { return rect_; }
     const Rect& textureRect() const { return rect_; }
-    Vector2 pivot() const { return pivot_; }              // pixels from the rect's bottom left
-    const Vector4& border() const { return border_; }     // left, bottom, right, top
+    Vector2 pivot() const { return pivot_; }           // pixels from the rect's bottom left
+    const Vector4& border() const { return border_; }  // left, bottom, right, top
     float pixelsPerUnit() const { return pixelsPerUnit_; }
     // The sprite's extent in world units around its pivot.
     Bounds bounds() const;

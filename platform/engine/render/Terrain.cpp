@@ -57,8 +57,8 @@ void TerrainData::ResetAlphamaps() {
     // A fresh map is all first layer.
     alpha_.width = alpha_.height = alphaRes_;
     alpha_.layers = alphamapLayers();
-    alpha_.weights.assign(static_cast<size_t>(alphaRes_) * static_cast<size_t>(alphaRes_) *
-                              static_cast<size_t>(alpha_.layers), 0.0f);
+    alpha_.weights.assign(
+        static_cast<size_t>(alphaRes_) * static_cast<size_t>(alphaRes_) * static_cast<size_t>(alpha_.layers), 0.0f);
     if (alpha_.layers > 0)
         for (int y = 0; y < alphaRes_; ++y)
             for (int x = 0; x < alphaRes_; ++x) alpha_.at(y, x, 0) = 1.0f;
@@ -69,8 +69,8 @@ AlphaMap TerrainData::GetAlphamaps(int x, int y, int width, int height) const {
     out.width = std::max(0, width);
     out.height = std::max(0, height);
     out.layers = alpha_.layers;
-    out.weights.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) *
-                           static_cast<size_t>(out.layers), 0.0f);
+    out.weights.assign(
+        static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * static_cast<size_t>(out.layers), 0.0f);
     for (int j = 0; j < out.height; ++j)
         for (int i = 0; i < out.width; ++i) {
             const int sx = x + i, sy = y + j;

@@ -35,7 +35,8 @@ struct AlphaMap {
     std::vector<float> weights;  // (y * width + x) * layers + layer
     float& at(int y, int x, int layer) {
         return weights[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
-                           static_cast<size_t>(layers) + static_cast<size_t>(layer)];
+                           static_cast<size_t>(layers) +
+                       static_cast<size_t>(layer)];
     }
     float at(int y, int x, int layer) const { return const_cast<AlphaMap*>(this)->at(y, x, layer); }
 };

@@ -112,9 +112,7 @@ void RenderTexture::Release() {
     pixels_.shrink_to_fit();
 }
 
-RenderTexture* RenderTexture::active() {
-    return ObjectTable::Resolve(gActiveId) == gActive ? gActive : nullptr;
-}
+RenderTexture* RenderTexture::active() { return ObjectTable::Resolve(gActiveId) == gActive ? gActive : nullptr; }
 
 void RenderTexture::SetActive(RenderTexture* rt) {
     gActive = rt;

@@ -89,7 +89,9 @@ void Resources::SetRoot(const std::filesystem::path& root) {
 
 const std::filesystem::path& Resources::root() { return S().root; }
 
-void Resources::RegisterLoader(const std::string& extension, Loader loader) { S().loaders[extension] = std::move(loader); }
+void Resources::RegisterLoader(const std::string& extension, Loader loader) {
+    S().loaders[extension] = std::move(loader);
+}
 
 bool Resources::Exists(std::string_view path) {
     BuildIndex();

@@ -45,7 +45,7 @@ public:
     virtual ~AsyncOperation() = default;
     bool isDone() const { return done_; }
     float progress() const { return progress_; }
-    int priority = 0;                 // accepted, no effect headless
+    int priority = 0;  // accepted, no effect headless
     bool allowSceneActivation = true;
     Event<AsyncOperation&> completed;
     // co_await op->Wait();

@@ -137,7 +137,8 @@ public:
     // Resolves one reference of a custom field; the handle must stay where it
     // is until the template is instantiated (references are set last).
     template <typename U>
-    static void ReadReference(Handle<U>& field, const nlohmann::json& j, ReferenceResolver* refs, const std::string& name) {
+    static void ReadReference(Handle<U>& field, const nlohmann::json& j, ReferenceResolver* refs,
+                              const std::string& name) {
         ResolveHandle(field, j, refs, name);
     }
 
@@ -157,7 +158,8 @@ private:
             ResolveHandle(field, j, refs, name);
         } else if constexpr (IsHandleVector<F>::value) {
             using H = Handle<typename IsHandleVector<F>::Target>;
-            if (!j.is_array()) throw nlohmann::json::type_error::create(302, "field '" + name + "' must be an array", &j);
+            if (!j.is_array())
+                throw nlohmann::json::type_error::create(302, "field '" + name + "' must be an array", &j);
             field.assign(j.size(), H{});
             for (size_t i = 0; i < j.size(); ++i) ResolveHandle(field[i], j[i], refs, name);
         } else {

@@ -31,7 +31,8 @@ std::string CheckEntityNode(const json& node, const std::string& where) {
     for (const char* key : {"position", "rotation", "scale"}) {
         if (!node.contains(key)) continue;
         const json& v = node[key];
-        if (!v.is_array() || v.size() < 3 || v.size() > 4) return where + ": '" + key + "' must be an array of 3 or 4 numbers";
+        if (!v.is_array() || v.size() < 3 || v.size() > 4)
+            return where + ": '" + key + "' must be an array of 3 or 4 numbers";
         for (const auto& x : v)
             if (!x.is_number()) return where + ": '" + key + "' must hold numbers";
     }

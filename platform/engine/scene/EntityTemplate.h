@@ -54,6 +54,7 @@ std::string CheckEntityNode(const nlohmann::json& node, const std::string& where
 // Builds one entity tree from a node (templates and scenes share the format).
 // The root stays inactive until `activate` (so that callers can adjust it
 // first); `context` names the file in error messages.
-Entity* BuildEntityTree(const nlohmann::json& node, Transform* parent, const std::string& context, bool activate = true);
+Entity* BuildEntityTree(const nlohmann::json& node, Transform* parent, const std::string& context,
+                        bool activate = true);
 
 }  // namespace engine

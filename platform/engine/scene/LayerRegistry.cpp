@@ -21,8 +21,8 @@ bool LayerRegistry::Enter(std::string_view layer, std::initializer_list<std::str
     for (std::string_view used : uses)
         if (!Registered(used))
             throw LayerOrderError("the " + std::string(layer) + " layer registers before the " + std::string(used) +
-                                  " layer it uses: call Register" + std::string(used) + "Types() first (registered: " +
-                                  Describe() + ")");
+                                  " layer it uses: call Register" + std::string(used) +
+                                  "Types() first (registered: " + Describe() + ")");
     Entered().emplace_back(layer);
     return true;
 }

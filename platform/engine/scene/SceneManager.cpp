@@ -117,8 +117,7 @@ void SceneManager::Activate(const Parsed& scene, LoadSceneMode mode) {
     sceneSettings_.Invoke(settings_);
     world_.time().levelLoadTime = world_.time().time;
     if (scene.doc.contains("entities"))
-        for (const auto& node : scene.doc["entities"])
-            BuildEntityTree(node, nullptr, "scene '" + scene.name + "'");
+        for (const auto& node : scene.doc["entities"]) BuildEntityTree(node, nullptr, "scene '" + scene.name + "'");
     if (mode == LoadSceneMode::Additive && active_.handle != next.handle) world_.SetActiveSceneHandle(previous);
     sceneLoaded_.Invoke(next, mode);
 }

@@ -44,7 +44,8 @@ Canvas* Canvas::rootCanvas() const {
 
 float Canvas::scaleFactor() const {
     if (!isRootCanvas()) return rootCanvas()->scaleFactor();
-    if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) return scaler->ComputeScaleFactor();
+    if (const auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled())
+        return scaler->ComputeScaleFactor();
     return scaleFactor_;
 }
 
@@ -82,7 +83,8 @@ void Canvas::Refresh() {
                                  : 2.0f * planeDistance * Mathf::Tan(cam->fieldOfView * 0.5f * Mathf::Deg2Rad);
     const float unit = viewHeight / h * s;
     const Rect pr = cam->pixelRect();
-    const Vector3 centre = cam->ScreenToWorldPoint(Vector3(pr.x + pr.width * 0.5f, pr.y + pr.height * 0.5f, planeDistance));
+    const Vector3 centre =
+        cam->ScreenToWorldPoint(Vector3(pr.x + pr.width * 0.5f, pr.y + pr.height * 0.5f, planeDistance));
     t.SetPosition(centre);
     t.SetRotation(ct.rotation());
     t.SetLocalScale(Vector3(unit, unit, unit));

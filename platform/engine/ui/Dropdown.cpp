@@ -68,9 +68,8 @@ void Dropdown::SetCaptionImage(Image* i) {
 }
 
 void Dropdown::RefreshShownValue() {
-    const OptionData* shown = value_ >= 0 && value_ < static_cast<int>(options_.size())
-                                  ? &options_[static_cast<size_t>(value_)]
-                                  : nullptr;
+    const OptionData* shown =
+        value_ >= 0 && value_ < static_cast<int>(options_.size()) ? &options_[static_cast<size_t>(value_)] : nullptr;
     if (Text* t = captionText_.get()) t->SetText(shown ? shown->text : std::string());
     if (Image* i = captionImage_.get()) {
         i->SetSprite(shown ? shown->image.get() : nullptr);

@@ -33,7 +33,6 @@ public:
     void OnDisable() override;
 };
 
-
 struct RaycastResult {
     Handle<Entity> gameObject;
     Handle<BaseRaycaster> module;
@@ -113,11 +112,11 @@ public:
     virtual ~IEventSystemHandler() = default;
 };
 
-#define ENGINE_UI_HANDLER(Name, Method, Data)                                      \
-    class Name : public virtual IEventSystemHandler {                              \
-    public:                                                                        \
-        virtual void Method(Data& eventData) = 0;                                  \
-        static void Dispatch(Name& h, Data& eventData) { h.Method(eventData); }    \
+#define ENGINE_UI_HANDLER(Name, Method, Data) \
+    class Name : public virtual IEventSystemHandler { \
+    public: \
+        virtual void Method(Data& eventData) = 0; \
+        static void Dispatch(Name& h, Data& eventData) { h.Method(eventData); } \
     };
 
 ENGINE_UI_HANDLER(IPointerEnterHandler, OnPointerEnter, PointerEventData)

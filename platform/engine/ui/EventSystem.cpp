@@ -79,7 +79,8 @@ bool OnTop(const RaycastResult& a, const RaycastResult& b) {
         const Camera* ca = ma->eventCamera();
         const Camera* cb = mb->eventCamera();
         if (ca && cb && ca != cb && ca->depth != cb->depth) return ca->depth > cb->depth;
-        if (ma->sortOrderPriority() != mb->sortOrderPriority()) return ma->sortOrderPriority() > mb->sortOrderPriority();
+        if (ma->sortOrderPriority() != mb->sortOrderPriority())
+            return ma->sortOrderPriority() > mb->sortOrderPriority();
         if (ma->renderOrderPriority() != mb->renderOrderPriority())
             return ma->renderOrderPriority() > mb->renderOrderPriority();
     }
@@ -197,8 +198,7 @@ void EventSystem::ProcessPress(PointerEventData& data, bool pressed, bool releas
         data.lastPress = press;
         data.rawPointerPress = current;
         data.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(current);
-        if (Entity* drag = data.pointerDrag.get())
-            ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, data);
+        if (Entity* drag = data.pointerDrag.get()) ExecuteEvents::Execute<IInitializePotentialDragHandler>(drag, data);
     }
     if (released) {
         ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.get(), data);
@@ -223,7 +223,8 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
     if (!drag || !data.IsPointerMoving()) return;
     if (!data.dragging) {
         const float threshold = static_cast<float>(pixelDragThreshold);
-        if (data.useDragThreshold && (data.position - data.pressPosition).sqrMagnitude() < threshold * threshold) return;
+        if (data.useDragThreshold && (data.position - data.pressPosition).sqrMagnitude() < threshold * threshold)
+            return;
         ExecuteEvents::Execute<IBeginDragHandler>(drag, data);
         data.dragging = true;
     }

@@ -10,8 +10,23 @@
 namespace engine {
 
 enum class EventTriggerType {
-    PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, Drag, Drop, Scroll, UpdateSelected,
-    Select, Deselect, Move, InitializePotentialDrag, BeginDrag, EndDrag, Submit, Cancel,
+    PointerEnter,
+    PointerExit,
+    PointerDown,
+    PointerUp,
+    PointerClick,
+    Drag,
+    Drop,
+    Scroll,
+    UpdateSelected,
+    Select,
+    Deselect,
+    Move,
+    InitializePotentialDrag,
+    BeginDrag,
+    EndDrag,
+    Submit,
+    Cancel,
 };
 inline constexpr int kEventTriggerTypeCount = 17;
 
@@ -41,7 +56,9 @@ public:
     void OnPointerDown(PointerEventData& e) override { Raise(EventTriggerType::PointerDown, e); }
     void OnPointerUp(PointerEventData& e) override { Raise(EventTriggerType::PointerUp, e); }
     void OnPointerClick(PointerEventData& e) override { Raise(EventTriggerType::PointerClick, e); }
-    void OnInitializePotentialDrag(PointerEventData& e) override { Raise(EventTriggerType::InitializePotentialDrag, e); }
+    void OnInitializePotentialDrag(PointerEventData& e) override {
+        Raise(EventTriggerType::InitializePotentialDrag, e);
+    }
     void OnBeginDrag(PointerEventData& e) override { Raise(EventTriggerType::BeginDrag, e); }
     void OnDrag(PointerEventData& e) override { Raise(EventTriggerType::Drag, e); }
     void OnEndDrag(PointerEventData& e) override { Raise(EventTriggerType::EndDrag, e); }

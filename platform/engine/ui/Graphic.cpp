@@ -37,7 +37,8 @@ void VertexHelper::AddUIVertexQuad(const UIVertex quad[4]) {
 void VertexHelper::AddUIVertexTriangleStream(const std::vector<UIVertex>& stream) {
     const int start = currentVertCount();
     vertices_.insert(vertices_.end(), stream.begin(), stream.end());
-    for (int i = 0; i + 2 < static_cast<int>(stream.size()); i += 3) AddTriangle(start + i, start + i + 1, start + i + 2);
+    for (int i = 0; i + 2 < static_cast<int>(stream.size()); i += 3)
+        AddTriangle(start + i, start + i + 1, start + i + 2);
 }
 
 void VertexHelper::AddUIVertexStream(const std::vector<UIVertex>& vertices, const std::vector<int>& indices) {

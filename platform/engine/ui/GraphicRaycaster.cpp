@@ -67,7 +67,8 @@ void GraphicRaycaster::Collect(const Entity& root, const Canvas& own, Vector2 po
             const Vector3 local = t.InverseTransformPoint(hit);
             if (!rt->rect().Contains(Vector2(local.x, local.y))) continue;
             if (!g->Raycast(point, cam)) continue;
-            const float distance = cam ? Vector3::Dot(hit - cam->transform().position(), cam->transform().forward()) : 0.0f;
+            const float distance =
+                cam ? Vector3::Dot(hit - cam->transform().position(), cam->transform().forward()) : 0.0f;
             if (cam && (distance < 0.0f || distance > cam->farClipPlane)) continue;
             candidates_.push_back({g, myDepth, distance, hit});
         }

@@ -149,8 +149,8 @@ void RawImage::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!t || !rt) return;
     rt->SetAnchorMax(rt->anchorMin());
-    rt->SetSizeDelta(Vector2(static_cast<float>(t->width()) * uvRect_.width,
-                             static_cast<float>(t->height()) * uvRect_.height));
+    rt->SetSizeDelta(
+        Vector2(static_cast<float>(t->width()) * uvRect_.width, static_cast<float>(t->height()) * uvRect_.height));
 }
 
 void RawImage::OnPopulateMesh(VertexHelper& vh) {

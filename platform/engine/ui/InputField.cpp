@@ -33,7 +33,8 @@ bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c
 void InputField::Set(std::string text, bool notify) {
     if (characterLimit > 0) {
         const auto starts = utf8::Starts(text);
-        if (starts.size() > static_cast<size_t>(characterLimit)) text.resize(starts[static_cast<size_t>(characterLimit)]);
+        if (starts.size() > static_cast<size_t>(characterLimit))
+            text.resize(starts[static_cast<size_t>(characterLimit)]);
     }
     if (text == text_) return;
     text_ = std::move(text);
@@ -73,13 +74,13 @@ bool InputField::Accepts(char32_t c, const std::string& current) const {
     switch (contentType) {
         case ContentType::IntegerNumber: return IsDigit(c) || (c == '-' && first);
         case ContentType::DecimalNumber:
-            return IsDigit(c) || (c == '-' && first) ||
-                   (c == '.' && current.find('.') == std::string::npos);
+            return IsDigit(c) || (c == '-' && first) || (c == '.' && current.find('.') == std::string::npos);
         case ContentType::Pin: return IsDigit(c);
         case ContentType::Alphanumeric: return IsDigit(c) || IsAsciiLetter(c);
         case ContentType::EmailAddress:
             return IsDigit(c) || IsAsciiLetter(c) || (c == '@' && current.find('@') == std::string::npos) ||
-                   (c < 0x80 && std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos);
+                   (c < 0x80 &&
+                    std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos);
         default: return true;
     }
 }

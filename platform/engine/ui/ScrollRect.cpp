@@ -124,7 +124,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (e.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !content_) return;
     const RectTransform* v = viewRect();
-    if (!v || !RectTransformUtility::ScreenPointToLocalPointInRectangle(*v, e.position, e.pressEventCamera(), pointerStart_))
+    if (!v ||
+        !RectTransformUtility::ScreenPointToLocalPointInRectangle(*v, e.position, e.pressEventCamera(), pointerStart_))
         return;
     contentStart_ = content_->anchoredPosition();
     dragging_ = true;

@@ -27,8 +27,8 @@ void from_json(const nlohmann::json& j, ColorBlock& c) {
 }
 
 void to_json(nlohmann::json& j, const ColorBlock& c) {
-    j = nlohmann::json{{"normalColor", c.normalColor},   {"highlightedColor", c.highlightedColor},
-                       {"pressedColor", c.pressedColor}, {"selectedColor", c.selectedColor},
+    j = nlohmann::json{{"normalColor", c.normalColor},     {"highlightedColor", c.highlightedColor},
+                       {"pressedColor", c.pressedColor},   {"selectedColor", c.selectedColor},
                        {"disabledColor", c.disabledColor}, {"colorMultiplier", c.colorMultiplier},
                        {"fadeDuration", c.fadeDuration}};
 }

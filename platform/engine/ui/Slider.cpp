@@ -12,7 +12,9 @@ NLOHMANN_JSON_SERIALIZE_ENUM(Slider::Direction, {{Slider::Direction::LeftToRight
                                                  {Slider::Direction::TopToBottom, "TopToBottom"}})
 
 namespace {
-bool Reversed(Slider::Direction d) { return d == Slider::Direction::RightToLeft || d == Slider::Direction::TopToBottom; }
+bool Reversed(Slider::Direction d) {
+    return d == Slider::Direction::RightToLeft || d == Slider::Direction::TopToBottom;
+}
 int AxisOf(Slider::Direction d) {
     return d == Slider::Direction::BottomToTop || d == Slider::Direction::TopToBottom ? 1 : 0;
 }
@@ -34,7 +36,9 @@ void Slider::Set(float v, bool notify) {
 void Slider::SetValue(float v) { Set(v, true); }
 void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
-float Slider::normalizedValue() const { return Mathf::Approximately(min_, max_) ? 0.0f : Mathf::InverseLerp(min_, max_, value_); }
+float Slider::normalizedValue() const {
+    return Mathf::Approximately(min_, max_) ? 0.0f : Mathf::InverseLerp(min_, max_, value_);
+}
 void Slider::SetNormalizedValue(float v) { SetValue(Mathf::Lerp(min_, max_, v)); }
 
 void Slider::SetMinValue(float v) {
@@ -94,7 +98,8 @@ void Slider::UpdateDrag(const PointerEventData& e) {
     if (!track) track = GetComponent<RectTransform>();
     if (!track) return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*track, e.position, e.pressEventCamera(), local)) return;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*track, e.position, e.pressEventCamera(), local))
+        return;
     const int axis = AxisOf(direction);
     const Rect r = track->rect();
     const float size = axis == 0 ? r.width : r.height;

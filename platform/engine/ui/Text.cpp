@@ -26,10 +26,10 @@ NLOHMANN_JSON_SERIALIZE_ENUM(FontStyle, {{FontStyle::Normal, "Normal"},
                                          {FontStyle::Bold, "Bold"},
                                          {FontStyle::Italic, "Italic"},
                                          {FontStyle::BoldAndItalic, "BoldAndItalic"}})
-NLOHMANN_JSON_SERIALIZE_ENUM(HorizontalWrapMode, {{HorizontalWrapMode::Wrap, "Wrap"},
-                                                  {HorizontalWrapMode::Overflow, "Overflow"}})
-NLOHMANN_JSON_SERIALIZE_ENUM(VerticalWrapMode, {{VerticalWrapMode::Truncate, "Truncate"},
-                                                {VerticalWrapMode::Overflow, "Overflow"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(HorizontalWrapMode,
+                             {{HorizontalWrapMode::Wrap, "Wrap"}, {HorizontalWrapMode::Overflow, "Overflow"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(VerticalWrapMode,
+                             {{VerticalWrapMode::Truncate, "Truncate"}, {VerticalWrapMode::Overflow, "Overflow"}})
 
 namespace {
 
@@ -66,11 +66,11 @@ bool ParseColor(std::string_view value, Color32& out) {
         Color32 color;
     };
     static const Named kNamed[] = {
-        {"black", {0, 0, 0, 255}},       {"white", {255, 255, 255, 255}}, {"red", {255, 0, 0, 255}},
-        {"green", {0, 128, 0, 255}},     {"lime", {0, 255, 0, 255}},      {"blue", {0, 0, 255, 255}},
-        {"yellow", {255, 255, 0, 255}},  {"cyan", {0, 255, 255, 255}},    {"magenta", {255, 0, 255, 255}},
-        {"grey", {128, 128, 128, 255}},  {"gray", {128, 128, 128, 255}},  {"orange", {255, 165, 0, 255}},
-        {"purple", {128, 0, 128, 255}},  {"brown", {165, 42, 42, 255}},
+        {"black", {0, 0, 0, 255}},      {"white", {255, 255, 255, 255}}, {"red", {255, 0, 0, 255}},
+        {"green", {0, 128, 0, 255}},    {"lime", {0, 255, 0, 255}},      {"blue", {0, 0, 255, 255}},
+        {"yellow", {255, 255, 0, 255}}, {"cyan", {0, 255, 255, 255}},    {"magenta", {255, 0, 255, 255}},
+        {"grey", {128, 128, 128, 255}}, {"gray", {128, 128, 128, 255}},  {"orange", {255, 165, 0, 255}},
+        {"purple", {128, 0, 128, 255}}, {"brown", {165, 42, 42, 255}},
     };
     for (const Named& n : kNamed)
         if (value == n.name) {
@@ -186,7 +186,8 @@ std::vector<Text::Line> Text::Layout(const std::vector<Glyph>& glyphs, float max
             next = glyphs.size() + 1;
         }
         if (height == 0.0f) {
-            const float size = begin < glyphs.size() ? glyphs[begin].size : (glyphs.empty() ? 0.0f : glyphs.back().size);
+            const float size =
+                begin < glyphs.size() ? glyphs[begin].size : (glyphs.empty() ? 0.0f : glyphs.back().size);
             height = size * kLineHeight;
         }
         lines.push_back({begin, end, width, height});

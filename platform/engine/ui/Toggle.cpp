@@ -8,8 +8,8 @@
 
 namespace engine {
 
-NLOHMANN_JSON_SERIALIZE_ENUM(Toggle::ToggleTransition, {{Toggle::ToggleTransition::None, "None"},
-                                                        {Toggle::ToggleTransition::Fade, "Fade"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(Toggle::ToggleTransition,
+                             {{Toggle::ToggleTransition::None, "None"}, {Toggle::ToggleTransition::Fade, "Fade"}})
 
 void Toggle::SetIsOn(bool on) { Set(on, true); }
 void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }

@@ -82,11 +82,14 @@ void NetworkWriter::Write(const T& value) {
     else if constexpr (std::is_same_v<T, NetworkBehaviourRef>) {
         WriteNetworkId(value.netId);
         if (value.netId != 0) WriteByte(value.componentIndex);
-    } else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<NetworkBehaviour, std::remove_cv_t<std::remove_pointer_t<T>>>)
+    } else if constexpr (std::is_pointer_v<T> &&
+                         std::is_base_of_v<NetworkBehaviour, std::remove_cv_t<std::remove_pointer_t<T>>>)
         WriteNetworkBehaviour(value);
-    else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, NetworkIdentity> && std::is_pointer_v<T>)
+    else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, NetworkIdentity> &&
+                       std::is_pointer_v<T>)
         WriteNetworkIdentity(value);
-    else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, engine::Entity> && std::is_pointer_v<T>)
+    else if constexpr (std::is_same_v<std::remove_cv_t<std::remove_pointer_t<T>>, engine::Entity> &&
+                       std::is_pointer_v<T>)
         WriteEntity(value);
     else if constexpr (detail::IsVector<T>::value) WriteArray(std::span<const typename T::value_type>(value));
     else if constexpr (detail::IsOptionalVector<T>::value) WriteNullableArray(value);
@@ -133,7 +136,8 @@ T NetworkReader::Read() {
     else if constexpr (std::is_same_v<T, engine::Vector3>) return ReadVector3();
     else if constexpr (std::is_same_v<T, Quaternion>) return ReadQuaternion();
     else if constexpr (std::is_same_v<T, NetworkBehaviourRef>) return ReadNetworkBehaviourRef();
-    else if constexpr (std::is_pointer_v<T> && std::is_base_of_v<NetworkBehaviour, std::remove_cv_t<std::remove_pointer_t<T>>>)
+    else if constexpr (std::is_pointer_v<T> &&
+                       std::is_base_of_v<NetworkBehaviour, std::remove_cv_t<std::remove_pointer_t<T>>>)
         return ReadNetworkBehaviour<std::remove_cv_t<std::remove_pointer_t<T>>>();
     else if constexpr (std::is_same_v<T, NetworkIdentity*>) return ReadNetworkIdentity();
     else if constexpr (std::is_same_v<T, engine::Entity*>) return ReadEntity();

@@ -159,7 +159,9 @@ private:
         }
     }
     static void StoreFloat(uint8_t* at, float value) { StoreLittleEndian(at, std::bit_cast<uint32_t>(value), 4); }
-    void WriteLittleEndian(uint64_t value, int bytes) { StoreLittleEndian(Grow(static_cast<size_t>(bytes)), value, bytes); }
+    void WriteLittleEndian(uint64_t value, int bytes) {
+        StoreLittleEndian(Grow(static_cast<size_t>(bytes)), value, bytes);
+    }
 
     // Storage is kept at its full length; size_ is how much of it was written.
     std::vector<uint8_t> buffer_;

@@ -25,23 +25,24 @@ void MessageDispatcher::PacketError(const NetworkConnection& from, const std::st
     errors_.Error(from.connectionId(), from.ToString(), line, world ? world->time().realtimeSinceStartup : 0.0);
 }
 
-bool MessageDispatcher::Dispatch(NetworkConnection& from, std::span<const uint8_t> packet, const SpawnedLookup* lookup) {
+bool MessageDispatcher::Dispatch(NetworkConnection& from, std::span<const uint8_t> packet,
+                                 const SpawnedLookup* lookup) {
     NetworkReader reader(packet, lookup);
     if (packet.size() < 2) {
         PacketError(from, "[netcode] " + side_ + ": packet of " + std::to_string(packet.size()) + " bytes from " +
-                                from.ToString() + " has no message id; dropped");
+                              from.ToString() + " has no message id; dropped");
         return false;
     }
     const uint16_t id = reader.ReadUShort();
     auto it = handlers_.find(id);
     if (it == handlers_.end()) {
         PacketError(from, "[netcode] " + side_ + ": unknown message id " + std::to_string(id) + " from " +
-                                from.ToString() + "; dropped");
+                              from.ToString() + "; dropped");
         return false;
     }
     if (it->second.requireAuthentication && !from.isAuthenticated()) {
-        PacketError(from, "[netcode] " + side_ + ": " + it->second.name + " from unauthenticated " +
-                                from.ToString() + "; dropped");
+        PacketError(from, "[netcode] " + side_ + ": " + it->second.name + " from unauthenticated " + from.ToString() +
+                              "; dropped");
         return false;
     }
     // The handler may replace itself; keep it alive for this call.
@@ -52,10 +53,10 @@ bool MessageDispatcher::Dispatch(NetworkConnection& from, std::span<const uint8_
         return true;
     } catch (const ReadError& e) {
         PacketError(from, "[netcode] " + side_ + ": " + name + " from " + from.ToString() +
-                                " failed to decode and was dropped: " + e.what());
+                              " failed to decode and was dropped: " + e.what());
     } catch (const std::exception& e) {
-        PacketError(from, "[netcode] " + side_ + ": handler of " + name + " from " + from.ToString() +
-                                " failed: " + e.what());
+        PacketError(
+            from, "[netcode] " + side_ + ": handler of " + name + " from " + from.ToString() + " failed: " + e.what());
     }
     return false;
 }

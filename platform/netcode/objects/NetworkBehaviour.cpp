@@ -109,14 +109,15 @@ void NetworkBehaviour::SendRpcInternal(RemoteCallId call, std::span<const uint8_
     }
     NetworkIdentity* id = identity();
     if (!id || !id->isServer()) {
-        engine::Debug::LogWarning("RPC " + CallName(call) + " on '" + entity().name() + "', which is not spawned; not sent");
+        engine::Debug::LogWarning("RPC " + CallName(call) + " on '" + entity().name() +
+                                  "', which is not spawned; not sent");
         return;
     }
     server->SendRemoteCall(*id, componentIndex_, call, args, channel, nullptr);
 }
 
-void NetworkBehaviour::SendTargetRpcInternal(NetworkConnection* target, RemoteCallId call, std::span<const uint8_t> args,
-                                             int channel) {
+void NetworkBehaviour::SendTargetRpcInternal(NetworkConnection* target, RemoteCallId call,
+                                             std::span<const uint8_t> args, int channel) {
     NetworkServer* server = entity().world().FindService<NetworkServer>();
     if (!server || !server->active()) {
         engine::Debug::LogWarning("[Server] function '" + CallSignature(call) + "' called when server was not active");

@@ -118,7 +118,8 @@ public:
     }
     void SendCommandInternal(RemoteCallId call, std::span<const uint8_t> args, int channel);
     void SendRpcInternal(RemoteCallId call, std::span<const uint8_t> args, int channel);
-    void SendTargetRpcInternal(NetworkConnection* target, RemoteCallId call, std::span<const uint8_t> args, int channel);
+    void SendTargetRpcInternal(NetworkConnection* target, RemoteCallId call, std::span<const uint8_t> args,
+                               int channel);
 
 private:
     friend class NetworkIdentity;

@@ -27,7 +27,8 @@ NetworkBehaviour* NetworkIdentity::BehaviourAt(uint8_t index) const {
 NetworkIdentity* NetworkIdentity::FindSpawned(uint32_t netId) {
     engine::World* world = engine::World::CurrentOrNull();
     if (!world) return nullptr;
-    if (auto* server = world->FindService<NetworkServer>(); server && server->active()) return server->FindSpawned(netId);
+    if (auto* server = world->FindService<NetworkServer>(); server && server->active())
+        return server->FindSpawned(netId);
     if (auto* client = world->FindService<NetworkClient>()) return client->FindSpawned(netId);
     return nullptr;
 }

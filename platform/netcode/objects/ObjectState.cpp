@@ -56,8 +56,8 @@ void ApplyObjectState(NetworkIdentity& identity, std::span<const uint8_t> payloa
             bytes = reader.ReadBytesSegment(length);
         } catch (const ReadError& e) {
             engine::Debug::LogError("[netcode] state of '" + identity.entity().name() + "' (net id " +
-                                    std::to_string(identity.netId()) + ") is malformed, the rest is dropped: " +
-                                    e.what());
+                                    std::to_string(identity.netId()) +
+                                    ") is malformed, the rest is dropped: " + e.what());
             return;
         }
         NetworkBehaviour* behaviour = identity.BehaviourAt(index);
@@ -74,9 +74,11 @@ void ApplyObjectState(NetworkIdentity& identity, std::span<const uint8_t> payloa
                                         std::to_string(part.position()) + " of its " + std::to_string(bytes.size()) +
                                         " bytes of state");
         } catch (const ReadError& e) {
-            engine::Debug::LogError("[netcode] state of " + Describe(identity, index) + " failed to decode: " + e.what());
+            engine::Debug::LogError("[netcode] state of " + Describe(identity, index) +
+                                    " failed to decode: " + e.what());
         } catch (const std::exception& e) {
-            engine::Debug::LogError("[netcode] " + Describe(identity, index) + " failed to apply its state: " + e.what());
+            engine::Debug::LogError("[netcode] " + Describe(identity, index) +
+                                    " failed to apply its state: " + e.what());
         }
     }
 }

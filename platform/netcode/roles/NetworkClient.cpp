@@ -15,8 +15,6 @@ using engine::Guarded;
 
 namespace {
 
-
-
 // The asset id a template's own identity declares, if any.
 std::string DeclaredAssetId(const engine::EntityTemplate& prefab) {
     const auto& root = prefab.root();
@@ -134,8 +132,8 @@ void NetworkClient::LinkLost() {
     ready_ = false;
     connection_->MarkDisconnected();
     if (shuttingDown_) return;
-    engine::Debug::Log(std::string("[netcode] client: ") + (wasConnected ? "disconnected from " : "could not connect to ") +
-                       connection_->address());
+    engine::Debug::Log(std::string("[netcode] client: ") +
+                       (wasConnected ? "disconnected from " : "could not connect to ") + connection_->address());
     onDisconnected.Invoke(*connection_);
 }
 
@@ -209,7 +207,8 @@ void NetworkClient::RegisterInternalHandlers() {
             onSceneMessage.Invoke(m.sceneName);
         },
         false);
-    dispatcher_.Register<NotReadyMessage>([this](NetworkConnection&, const NotReadyMessage&) { ready_ = false; }, false);
+    dispatcher_.Register<NotReadyMessage>([this](NetworkConnection&, const NotReadyMessage&) { ready_ = false; },
+                                          false);
     dispatcher_.Register<SpawnStartedMessage>(
         [this](NetworkConnection&, const SpawnStartedMessage&) {
             inSpawnBatch_ = true;
@@ -231,7 +230,8 @@ void NetworkClient::RegisterInternalHandlers() {
     dispatcher_.Register<OwnerMessage>([this](NetworkConnection&, const OwnerMessage& m) { OnOwner(m); }, false);
     dispatcher_.Register<UpdateVarsMessage>([this](NetworkConnection&, const UpdateVarsMessage& m) { OnUpdateVars(m); },
                                             false);
-    dispatcher_.Register<RpcMessage>([this](NetworkConnection&, const RpcMessage& m) { OnRemoteCall(m, false); }, false);
+    dispatcher_.Register<RpcMessage>([this](NetworkConnection&, const RpcMessage& m) { OnRemoteCall(m, false); },
+                                     false);
     dispatcher_.Register<TargetRpcMessage>(
         [this](NetworkConnection&, const TargetRpcMessage& m) { OnRemoteCall(m, true); }, false);
     dispatcher_.Register<CommandMessage>(
@@ -340,8 +340,9 @@ void NetworkClient::OnSpawn(const SpawnMessage& message) {
             it = sceneObjects_.find(message.sceneId);
         }
         if (it == sceneObjects_.end() || !it->second) {
-            engine::Debug::LogError("[netcode] client: no scene object with scene id " + std::to_string(message.sceneId) +
-                                    " for net id " + std::to_string(message.netId) + "; dropped");
+            engine::Debug::LogError("[netcode] client: no scene object with scene id " +
+                                    std::to_string(message.sceneId) + " for net id " + std::to_string(message.netId) +
+                                    "; dropped");
             return;
         }
         identity = it->second.get();
@@ -437,8 +438,8 @@ void NetworkClient::OnRemoteCall(const RemoteCallMessage& message, bool target) 
     const RemoteCallEntry* entry = RemoteCalls::Find(message.callId);
     const RemoteCallKind expected = target ? RemoteCallKind::TargetRpc : RemoteCallKind::ClientRpc;
     if (!entry || entry->kind != expected) {
-        engine::Debug::LogError(std::string("[netcode] client: unknown ") + kind + "#" + std::to_string(message.callId) +
-                                "; dropped");
+        engine::Debug::LogError(std::string("[netcode] client: unknown ") + kind + "#" +
+                                std::to_string(message.callId) + "; dropped");
         return;
     }
     if (!active_) {

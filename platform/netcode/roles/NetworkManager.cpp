@@ -192,7 +192,9 @@ void NetworkManager::OnServerConnect(NetworkConnection& connection) {
     if (!connection.isLocal() && !scene.empty()) connection.Send(SceneMessage{scene});
 }
 
-void NetworkManager::OnServerDisconnect(NetworkConnection& connection) { server().DestroyPlayerForConnection(connection); }
+void NetworkManager::OnServerDisconnect(NetworkConnection& connection) {
+    server().DestroyPlayerForConnection(connection);
+}
 
 void NetworkManager::OnServerSceneChanged(const std::string&) {}
 

@@ -16,8 +16,6 @@ using engine::Guarded;
 
 namespace {
 
-
-
 bool CheckActive(const NetworkServer* server, std::string_view signature) {
     if (server && server->active()) return true;
     engine::Debug::LogWarning("[Server] function '" + std::string(signature) + "' called when server was not active");
@@ -54,8 +52,8 @@ void NetworkServer::Listen(const ServerOptions& options) {
         return;
     }
     RegisterNetcodeComponents();
-    transport_ = std::make_unique<ServerTransport>(options.port, options.scope, options.acceptRemoteClients,
-                                                   options.transport);
+    transport_ =
+        std::make_unique<ServerTransport>(options.port, options.scope, options.acceptRemoteClients, options.transport);
     options_ = options;
     active_ = true;
     engine::Debug::Log("[netcode] server: listening on port " + std::to_string(transport_->port()) +
@@ -204,8 +202,8 @@ bool NetworkServer::ProcessPacket(NetworkConnection& connection, std::span<const
 
 void NetworkServer::RegisterInternalHandlers() {
     dispatcher_.Register<ReadyMessage>([this](NetworkConnection& c, const ReadyMessage&) { SetClientReady(c); }, false);
-    dispatcher_.Register<CommandMessage>(
-        [this](NetworkConnection& c, const CommandMessage& m) { HandleCommand(c, m); }, true);
+    dispatcher_.Register<CommandMessage>([this](NetworkConnection& c, const CommandMessage& m) { HandleCommand(c, m); },
+                                         true);
     dispatcher_.Register<RpcMessage>(
         [](NetworkConnection&, const RpcMessage& m) {
             engine::Debug::LogError("RPC " + RemoteCalls::NameOf(m.callId) + " called on server.");
@@ -242,8 +240,8 @@ void NetworkServer::HandleCommand(NetworkConnection& connection, const CommandMe
         return;
     }
     if (entry->requiresAuthority && identity->connectionToClient() != &connection) {
-        engine::Debug::LogWarning("Command " + entry->name + " on '" + identity->entity().name() + "' refused: " +
-                                  connection.ToString() + " does not own it");
+        engine::Debug::LogWarning("Command " + entry->name + " on '" + identity->entity().name() +
+                                  "' refused: " + connection.ToString() + " does not own it");
         return;
     }
     NetworkBehaviour* behaviour = identity->BehaviourAt(message.componentIndex);
@@ -343,7 +341,8 @@ void NetworkServer::SpawnSceneObjects() {
         if (identity->entity().activeInHierarchy()) Spawn(identity->entity());
 }
 
-void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection, std::span<const uint8_t> payload) {
+void NetworkServer::SendSpawn(NetworkIdentity& identity, NetworkConnection& connection,
+                              std::span<const uint8_t> payload) {
     const engine::Transform& t = identity.entity().transform();
     SpawnMessage message;
     message.netId = identity.netId_;

@@ -102,7 +102,8 @@ public:
     bool AddPlayerForConnection(NetworkConnection& connection, engine::Entity& player);
     // Makes another (spawned or not) entity the connection's player object;
     // the old one stays spawned, owned by the connection unless told otherwise.
-    bool ReplacePlayerForConnection(NetworkConnection& connection, engine::Entity& player, bool keepOldAuthority = true);
+    bool ReplacePlayerForConnection(NetworkConnection& connection, engine::Entity& player,
+                                    bool keepOldAuthority = true);
     // Destroys everything the connection owns (its tanks when it leaves).
     void DestroyPlayerForConnection(NetworkConnection& connection);
 

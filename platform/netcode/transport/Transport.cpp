@@ -46,7 +46,8 @@ bool SendPacket(ENetPeer* peer, std::span<const uint8_t> data, int channel, size
                                 std::to_string(maxPacketSize) + " and was not sent");
         return false;
     }
-    const enet_uint32 flags = channel == Channels::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    const enet_uint32 flags =
+        channel == Channels::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
     ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
     if (!packet) return false;
     if (enet_peer_send(peer, static_cast<enet_uint8>(channel), packet) != 0) {
@@ -74,14 +75,17 @@ struct ServerTransport::Impl {
     uint32_t pollsSkipped = 0;
     std::unordered_map<uint32_t, ENetPeer*> peers;
 
-    static uint32_t IdOf(const ENetPeer* peer) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data)); }
+    static uint32_t IdOf(const ENetPeer* peer) {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(peer->data));
+    }
     ENetPeer* Find(uint32_t id) const {
         auto it = peers.find(id);
         return it == peers.end() ? nullptr : it->second;
     }
 };
 
-ServerTransport::ServerTransport(uint16_t port, BindScope scope, bool acceptConnections, const TransportSettings& settings)
+ServerTransport::ServerTransport(uint16_t port, BindScope scope, bool acceptConnections,
+                                 const TransportSettings& settings)
     : impl_(std::make_unique<Impl>()) {
     EnsureEnet();
     ENetAddress address{};
@@ -120,36 +124,35 @@ void ServerTransport::Poll(TransportEvents& events) {
     ENetEvent event;
     while (!events.StopPolling() && enet_host_service(impl_->host, &event, 0) > 0) {
         switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT: {
-            if (!impl_->accept) {
-                engine::Debug::LogWarning("[netcode] connection from " + AddressText(event.peer->address) +
-                                          " refused: this server accepts no remote client");
-                enet_peer_disconnect_now(event.peer, 0);
+            case ENET_EVENT_TYPE_CONNECT: {
+                if (!impl_->accept) {
+                    engine::Debug::LogWarning("[netcode] connection from " + AddressText(event.peer->address) +
+                                              " refused: this server accepts no remote client");
+                    enet_peer_disconnect_now(event.peer, 0);
+                    break;
+                }
+                const uint32_t id = impl_->nextPeerId++;
+                event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
+                ApplyPeerSettings(event.peer, impl_->settings);
+                impl_->peers[id] = event.peer;
+                events.OnTransportConnected(id, AddressText(event.peer->address));
                 break;
             }
-            const uint32_t id = impl_->nextPeerId++;
-            event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
-            ApplyPeerSettings(event.peer, impl_->settings);
-            impl_->peers[id] = event.peer;
-            events.OnTransportConnected(id, AddressText(event.peer->address));
-            break;
-        }
-        case ENET_EVENT_TYPE_RECEIVE: {
-            const uint32_t id = Impl::IdOf(event.peer);
-            if (id != 0 && impl_->peers.count(id))
-                events.OnTransportData(id, std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
-                                       event.channelID);
-            enet_packet_destroy(event.packet);
-            break;
-        }
-        case ENET_EVENT_TYPE_DISCONNECT: {
-            const uint32_t id = Impl::IdOf(event.peer);
-            event.peer->data = nullptr;
-            if (id != 0 && impl_->peers.erase(id)) events.OnTransportDisconnected(id);
-            break;
-        }
-        case ENET_EVENT_TYPE_NONE:
-            break;
+            case ENET_EVENT_TYPE_RECEIVE: {
+                const uint32_t id = Impl::IdOf(event.peer);
+                if (id != 0 && impl_->peers.count(id))
+                    events.OnTransportData(id, std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
+                                           event.channelID);
+                enet_packet_destroy(event.packet);
+                break;
+            }
+            case ENET_EVENT_TYPE_DISCONNECT: {
+                const uint32_t id = Impl::IdOf(event.peer);
+                event.peer->data = nullptr;
+                if (id != 0 && impl_->peers.erase(id)) events.OnTransportDisconnected(id);
+                break;
+            }
+            case ENET_EVENT_TYPE_NONE: break;
         }
     }
 }
@@ -218,22 +221,21 @@ void ClientTransport::Poll(TransportEvents& events) {
     ENetEvent event;
     while (!events.StopPolling() && impl_->host && enet_host_service(impl_->host, &event, 0) > 0) {
         switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            impl_->connected = true;
-            events.OnTransportConnected(0, AddressText(event.peer->address));
-            break;
-        case ENET_EVENT_TYPE_RECEIVE:
-            events.OnTransportData(0, std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
-                                   event.channelID);
-            enet_packet_destroy(event.packet);
-            break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            impl_->connected = false;
-            impl_->peer = nullptr;
-            events.OnTransportDisconnected(0);
-            break;
-        case ENET_EVENT_TYPE_NONE:
-            break;
+            case ENET_EVENT_TYPE_CONNECT:
+                impl_->connected = true;
+                events.OnTransportConnected(0, AddressText(event.peer->address));
+                break;
+            case ENET_EVENT_TYPE_RECEIVE:
+                events.OnTransportData(0, std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
+                                       event.channelID);
+                enet_packet_destroy(event.packet);
+                break;
+            case ENET_EVENT_TYPE_DISCONNECT:
+                impl_->connected = false;
+                impl_->peer = nullptr;
+                events.OnTransportDisconnected(0);
+                break;
+            case ENET_EVENT_TYPE_NONE: break;
         }
     }
 }

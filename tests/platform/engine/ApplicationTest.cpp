@@ -30,8 +30,8 @@ protected:
         root_ = pattern;
         Application::SetPersistentDataPath((root_ / "data").string());
         Debug::SetConsoleEnabled(false);
-        logs_ = Debug::logMessageReceived().Subscribe(
-            [this](const std::string& message, const std::string&, LogType type) {
+        logs_ =
+            Debug::logMessageReceived().Subscribe([this](const std::string& message, const std::string&, LogType type) {
                 if (type == LogType::Error) errors_.push_back(message);
             });
     }
@@ -98,9 +98,14 @@ TEST_F(ApplicationTest, EnumNumbersAndNamesAreTheWireValues) {
     using engine::NetworkReachability;
     using engine::SystemLanguage;
     const std::pair<SystemLanguage, int> languages[] = {
-        {SystemLanguage::Chinese, 6},     {SystemLanguage::English, 10},           {SystemLanguage::Japanese, 22},
-        {SystemLanguage::Korean, 23},     {SystemLanguage::Vietnamese, 39},        {SystemLanguage::ChineseSimplified, 40},
-        {SystemLanguage::ChineseTraditional, 41}, {SystemLanguage::Unknown, 42},
+        {SystemLanguage::Chinese, 6},
+        {SystemLanguage::English, 10},
+        {SystemLanguage::Japanese, 22},
+        {SystemLanguage::Korean, 23},
+        {SystemLanguage::Vietnamese, 39},
+        {SystemLanguage::ChineseSimplified, 40},
+        {SystemLanguage::ChineseTraditional, 41},
+        {SystemLanguage::Unknown, 42},
     };
     for (const auto& [language, number] : languages) EXPECT_EQ(static_cast<int>(language), number);
     EXPECT_EQ(engine::ToString(SystemLanguage::ChineseTraditional), "ChineseTraditional");

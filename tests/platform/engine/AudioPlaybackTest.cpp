@@ -35,8 +35,12 @@ protected:
     static void WriteWav(const std::filesystem::path& p, uint32_t rate, uint16_t channels, uint16_t bits,
                          uint32_t dataBytes) {
         std::ofstream out(p, std::ios::binary);
-        auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i))); };
-        auto u16 = [&](uint16_t v) { for (int i = 0; i < 2; ++i) out.put(static_cast<char>(v >> (8 * i))); };
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) out.put(static_cast<char>(v >> (8 * i)));
+        };
+        auto u16 = [&](uint16_t v) {
+            for (int i = 0; i < 2; ++i) out.put(static_cast<char>(v >> (8 * i)));
+        };
         out << "RIFF";
         u32(36 + dataBytes);
         out << "WAVEfmt ";

@@ -40,8 +40,8 @@ public:
     void OnDead() { ++deaths; }
     void OnScore(int v) { lastArg = v; }
 };
-const bool kListenerRegistered = MessageRegistry::Register("OnDead", &Listener::OnDead) &&
-                                 MessageRegistry::Register("OnScore", &Listener::OnScore);
+const bool kListenerRegistered =
+    MessageRegistry::Register("OnDead", &Listener::OnDead) && MessageRegistry::Register("OnScore", &Listener::OnScore);
 
 class CoreTest : public ::testing::Test {
 protected:
@@ -127,10 +127,8 @@ TEST_F(CoreTest, GameTimeWaitFollowsTimeScale) {
 }
 
 Routine WaitSeconds(float seconds, bool real, bool& done) {
-    if (real)
-        co_await WaitForSecondsRealtime{seconds};
-    else
-        co_await WaitForSeconds{seconds};
+    if (real) co_await WaitForSecondsRealtime{seconds};
+    else co_await WaitForSeconds{seconds};
     done = true;
 }
 
@@ -255,12 +253,18 @@ TEST_F(CoreTest, AWaitForTheNextFrameOrNoTimeEndsInTheNextFrameWhicheverHookBega
         int frames;  // after the frame it began in: 1 is the next frame, 0 the same
     };
     const Case cases[] = {
-        {Hook::Start, Wait::NextFrame, 1},       {Hook::FixedUpdate, Wait::NextFrame, 1},
-        {Hook::Update, Wait::NextFrame, 1},      {Hook::LateUpdate, Wait::NextFrame, 1},
-        {Hook::Start, Wait::ZeroSeconds, 1},     {Hook::Update, Wait::ZeroSeconds, 1},
-        {Hook::LateUpdate, Wait::ZeroSeconds, 1}, {Hook::Update, Wait::ZeroRealSeconds, 1},
-        {Hook::FixedUpdate, Wait::ZeroRealSeconds, 1}, {Hook::Update, Wait::EndOfFrame, 0},
-        {Hook::Start, Wait::EndOfFrame, 0},      {Hook::LateUpdate, Wait::EndOfFrame, 0},
+        {Hook::Start, Wait::NextFrame, 1},
+        {Hook::FixedUpdate, Wait::NextFrame, 1},
+        {Hook::Update, Wait::NextFrame, 1},
+        {Hook::LateUpdate, Wait::NextFrame, 1},
+        {Hook::Start, Wait::ZeroSeconds, 1},
+        {Hook::Update, Wait::ZeroSeconds, 1},
+        {Hook::LateUpdate, Wait::ZeroSeconds, 1},
+        {Hook::Update, Wait::ZeroRealSeconds, 1},
+        {Hook::FixedUpdate, Wait::ZeroRealSeconds, 1},
+        {Hook::Update, Wait::EndOfFrame, 0},
+        {Hook::Start, Wait::EndOfFrame, 0},
+        {Hook::LateUpdate, Wait::EndOfFrame, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "hook " << int(c.hook) << " wait " << int(c.wait));

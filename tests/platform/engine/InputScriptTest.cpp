@@ -27,12 +27,7 @@ TEST(InputScript, KeyDownIsTrueForExactlyTheFrameItIsFed) {
 
 TEST(InputScript, TouchReportsBeganMovedStationaryEndedThenLeaves) {
     World world;
-    Input::Script()
-        .TouchBegin(3, {100, 100})
-        .Wait()
-        .TouchMove(3, {130, 90})
-        .Wait(2)
-        .TouchEnd(3);
+    Input::Script().TouchBegin(3, {100, 100}).Wait().TouchMove(3, {130, 90}).Wait(2).TouchEnd(3);
     struct Seen {
         int count;
         TouchPhase phase;
@@ -89,8 +84,8 @@ TEST(InputScript, TypedTextLastsOneFrame) {
 }
 
 TEST(KeyCode, NamesRoundTripAndSingleCharactersName) {
-    for (KeyCode k : {KeyCode::Escape, KeyCode::Q, KeyCode::H, KeyCode::J, KeyCode::N, KeyCode::Alpha7,
-                      KeyCode::Space, KeyCode::Return, KeyCode::Mouse0, KeyCode::F12}) {
+    for (KeyCode k : {KeyCode::Escape, KeyCode::Q, KeyCode::H, KeyCode::J, KeyCode::N, KeyCode::Alpha7, KeyCode::Space,
+                      KeyCode::Return, KeyCode::Mouse0, KeyCode::F12}) {
         SCOPED_TRACE(std::string(ToString(k)));
         EXPECT_EQ(KeyCodeFromName(ToString(k)), k);
     }

@@ -53,8 +53,9 @@ TEST(Matrix4x4, ProductAppliesTheRightOperandFirst) {
 TEST(Matrix4x4, InverseUndoesAndSingularGivesZero) {
     Xorshift128 rng(21);
     for (int i = 0; i < 20; ++i) {
-        const Matrix4x4 m = Matrix4x4::TRS(rng.insideUnitSphere() * 50, rng.rotation(),
-                                           Vector3(rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f)));
+        const Matrix4x4 m =
+            Matrix4x4::TRS(rng.insideUnitSphere() * 50, rng.rotation(),
+                           Vector3(rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f), rng.Range(0.5f, 2.0f)));
         ExpectMatrix(m * m.inverse(), Matrix4x4::identity, 1e-4f);
         const Vector3 p = rng.insideUnitSphere() * 10;
         ExpectVec(m.inverse().MultiplyPoint3x4(m.MultiplyPoint3x4(p)), p, 1e-3f);
@@ -117,8 +118,8 @@ TEST(Color, Color32ConversionClampsAndRoundsHalfToEven) {
     };
     const Case cases[] = {
         {Color::white, Color32(255, 255, 255, 255)},
-        {Color(0.5f, 0, 0, 0), Color32(128, 0, 0, 0)},              // 127.5 -> 128 (even)
-        {Color(1.2f, -0.1f, 0.2f, 1), Color32(255, 0, 51, 255)},    // clamped; 51 exactly
+        {Color(0.5f, 0, 0, 0), Color32(128, 0, 0, 0)},            // 127.5 -> 128 (even)
+        {Color(1.2f, -0.1f, 0.2f, 1), Color32(255, 0, 51, 255)},  // clamped; 51 exactly
         {Color(2.5f / 255.0f, 1.5f / 255.0f, 0.4f / 255.0f, 1), Color32(2, 2, 0, 255)},
     };
     for (const Case& c : cases) {

@@ -35,16 +35,11 @@ TEST(Quaternion, EulerTurnsAboutTheLeftHandedAxes) {
         Vector3 euler, in, out;
     };
     const Case cases[] = {
-        {{0, 90, 0}, Vector3::forward, Vector3::right},
-        {{0, -90, 0}, Vector3::forward, Vector3::left},
-        {{0, 180, 0}, Vector3::forward, Vector3::back},
-        {{0, 90, 0}, Vector3::right, Vector3::back},
-        {{90, 0, 0}, Vector3::forward, Vector3::down},
-        {{-90, 0, 0}, Vector3::forward, Vector3::up},
-        {{90, 0, 0}, Vector3::up, Vector3::forward},
-        {{0, 0, 90}, Vector3::right, Vector3::up},
-        {{0, 0, 90}, Vector3::up, Vector3::left},
-        {{0, 0, 0}, Vector3(1, 2, 3), Vector3(1, 2, 3)},
+        {{0, 90, 0}, Vector3::forward, Vector3::right}, {{0, -90, 0}, Vector3::forward, Vector3::left},
+        {{0, 180, 0}, Vector3::forward, Vector3::back}, {{0, 90, 0}, Vector3::right, Vector3::back},
+        {{90, 0, 0}, Vector3::forward, Vector3::down},  {{-90, 0, 0}, Vector3::forward, Vector3::up},
+        {{90, 0, 0}, Vector3::up, Vector3::forward},    {{0, 0, 90}, Vector3::right, Vector3::up},
+        {{0, 0, 90}, Vector3::up, Vector3::left},       {{0, 0, 0}, Vector3(1, 2, 3), Vector3(1, 2, 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.euler.ToString() + " * " + c.in.ToString());
@@ -58,10 +53,10 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
     };
     // Each case gives a different result under any other order.
     const Case cases[] = {
-        {{90, 90, 0}, Vector3::forward, Vector3::down},    // x before y (y first would give right)
-        {{0, 90, 90}, Vector3::right, Vector3::up},        // z before y (y first would give back)
-        {{90, 0, 90}, Vector3::right, Vector3::forward},   // z before x (x first would give up)
-        {{90, 90, 90}, Vector3::right, Vector3::right},    // z: up, x: forward, y: right
+        {{90, 90, 0}, Vector3::forward, Vector3::down},   // x before y (y first would give right)
+        {{0, 90, 90}, Vector3::right, Vector3::up},       // z before y (y first would give back)
+        {{90, 0, 90}, Vector3::right, Vector3::forward},  // z before x (x first would give up)
+        {{90, 90, 90}, Vector3::right, Vector3::right},   // z: up, x: forward, y: right
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.euler.ToString() + " * " + c.in.ToString());
@@ -74,7 +69,8 @@ TEST(Quaternion, EulerIsYTimesXTimesZ) {
     for (int i = 0; i < 50; ++i) {
         const Vector3 e(rng.Range(-360.0f, 360.0f), rng.Range(-360.0f, 360.0f), rng.Range(-360.0f, 360.0f));
         SCOPED_TRACE(e.ToString());
-        const Quaternion composed = Quaternion::AngleAxis(e.y, Vector3::up) * Quaternion::AngleAxis(e.x, Vector3::right) *
+        const Quaternion composed = Quaternion::AngleAxis(e.y, Vector3::up) *
+                                    Quaternion::AngleAxis(e.x, Vector3::right) *
                                     Quaternion::AngleAxis(e.z, Vector3::forward);
         ExpectRot(Quaternion::Euler(e), composed);
     }
@@ -90,10 +86,9 @@ TEST(Quaternion, ProductAppliesTheRightOperandFirst) {
 
 TEST(Quaternion, EulerAnglesRoundTripAwayFromGimbalLock) {
     const Vector3 cases[] = {
-        {0, 0, 0},        {10, 20, 30},   {45, 135, 270}, {300, 10, 350}, {89, 0, 45},
-        {271, 359, 1},    {0.5f, 179.5f, 359.5f},         {30, 0, 0},     {0, 30, 0},
-        {0, 0, 30},       {80, 200, 100}, {350, 350, 350}, {1e-3f, 0, 0}, {0, 359.999f, 0},
-        {60, 290.25f, 12.125f},
+        {0, 0, 0},      {10, 20, 30},           {45, 135, 270}, {300, 10, 350},   {89, 0, 45},
+        {271, 359, 1},  {0.5f, 179.5f, 359.5f}, {30, 0, 0},     {0, 30, 0},       {0, 0, 30},
+        {80, 200, 100}, {350, 350, 350},        {1e-3f, 0, 0},  {0, 359.999f, 0}, {60, 290.25f, 12.125f},
     };
     for (const Vector3& e : cases) {
         SCOPED_TRACE(e.ToString());
@@ -289,8 +284,7 @@ TEST(Quaternion, SlerpAndLerpMidpoints) {
     const Quaternion negB(-b.x, -b.y, -b.z, -b.w);
     ExpectRot(Quaternion::Slerp(a, negB, 0.5f), Quaternion::Euler(0, 45, 0));
     ExpectRot(Quaternion::Lerp(a, negB, 0.5f), Quaternion::Euler(0, 45, 0));
-    ExpectRot(Quaternion::Slerp(Quaternion::Euler(0, 350, 0), Quaternion::Euler(0, 10, 0), 0.5f),
-              Quaternion::identity);
+    ExpectRot(Quaternion::Slerp(Quaternion::Euler(0, 350, 0), Quaternion::Euler(0, 10, 0), 0.5f), Quaternion::identity);
 }
 
 TEST(Quaternion, SlerpAndLerpClampButUnclampedExtrapolate) {

@@ -31,12 +31,9 @@ TEST(Vector3, CrossFollowsTheLeftHandedAxes) {
         Vector3 a, b, expected;
     };
     const Case cases[] = {
-        {Vector3::up, Vector3::forward, Vector3::right},
-        {Vector3::forward, Vector3::up, Vector3::left},
-        {Vector3::right, Vector3::up, Vector3::forward},
-        {Vector3::forward, Vector3::right, Vector3::up},
-        {Vector3(1, 2, 3), Vector3(4, 5, 6), Vector3(-3, 6, -3)},
-        {Vector3(2, 0, 0), Vector3(4, 0, 0), Vector3::zero},
+        {Vector3::up, Vector3::forward, Vector3::right},          {Vector3::forward, Vector3::up, Vector3::left},
+        {Vector3::right, Vector3::up, Vector3::forward},          {Vector3::forward, Vector3::right, Vector3::up},
+        {Vector3(1, 2, 3), Vector3(4, 5, 6), Vector3(-3, 6, -3)}, {Vector3(2, 0, 0), Vector3(4, 0, 0), Vector3::zero},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a.ToString() + " x " + c.b.ToString());
@@ -51,8 +48,8 @@ TEST(Vector3, NormalisingATinyVectorGivesZero) {
     const Case cases[] = {
         {Vector3::zero, Vector3::zero},
         {Vector3(1e-6f, 0, 0), Vector3::zero},
-        {Vector3(0, 0, 1e-5f), Vector3::zero},        // exactly at the threshold
-        {Vector3(2e-5f, 0, 0), Vector3::right},       // just above it
+        {Vector3(0, 0, 1e-5f), Vector3::zero},   // exactly at the threshold
+        {Vector3(2e-5f, 0, 0), Vector3::right},  // just above it
         {Vector3(0, -3, 4), Vector3(0, -0.6f, 0.8f)},
     };
     for (const Case& c : cases) {
@@ -91,7 +88,7 @@ TEST(Vector3, SignedAngleTakesItsSignFromTheAxis) {
         float expected;
     };
     const Case cases[] = {
-        {Vector3::forward, Vector3::right, Vector3::up, 90},     // turning right about up is positive
+        {Vector3::forward, Vector3::right, Vector3::up, 90},  // turning right about up is positive
         {Vector3::forward, Vector3::left, Vector3::up, -90},
         {Vector3::forward, Vector3::right, Vector3::down, -90},
         {Vector3::forward, Vector3::right, Vector3::forward, 90},  // axis in the plane: sign of 0 is +
@@ -125,10 +122,7 @@ TEST(Vector3, LerpClampsTAndLerpUnclampedDoesNot) {
         Vector3 clamped, unclamped;
     };
     const Case cases[] = {
-        {-1.0f, a, Vector3(-1, -2, 7)},
-        {0.0f, a, a},
-        {0.5f, Vector3(2, 4, 1), Vector3(2, 4, 1)},
-        {1.0f, b, b},
+        {-1.0f, a, Vector3(-1, -2, 7)}, {0.0f, a, a}, {0.5f, Vector3(2, 4, 1), Vector3(2, 4, 1)}, {1.0f, b, b},
         {2.0f, b, Vector3(5, 10, -5)},
     };
     for (const Case& c : cases) {

@@ -12,9 +12,8 @@ TEST(Mathf, DeltaAngleIsTheShortestSignedTurn) {
         float current, target, expected;
     };
     const Case cases[] = {
-        {0, 90, 90},    {0, 270, -90},   {0, 180, 180}, {180, 0, 180},   {0, -180, 180},
-        {10, 370, 0},   {350, 10, 20},   {10, 350, -20}, {-720, 45, 45}, {90, -90.5f, 179.5f},
-        {0, 180.5f, -179.5f},
+        {0, 90, 90},   {0, 270, -90},  {0, 180, 180},  {180, 0, 180},        {0, -180, 180},       {10, 370, 0},
+        {350, 10, 20}, {10, 350, -20}, {-720, 45, 45}, {90, -90.5f, 179.5f}, {0, 180.5f, -179.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.current << " -> " << c.target);
@@ -52,9 +51,9 @@ TEST(Mathf, RoundToIntRoundsHalfToEven) {
         int expected;
     };
     const Case cases[] = {
-        {0.5f, 0},  {1.5f, 2},  {2.5f, 2},   {3.5f, 4},   {-0.5f, 0}, {-1.5f, -2}, {-2.5f, -2},
-        {2.4f, 2},  {2.6f, 3},  {-2.6f, -3}, {0.49999997f, 0},        {1e6f + 0.5f, 1000000},
-        {0.0f, 0},  {-0.0f, 0},
+        {0.5f, 0},   {1.5f, 2},  {2.5f, 2}, {3.5f, 4},   {-0.5f, 0},       {-1.5f, -2},
+        {-2.5f, -2}, {2.4f, 2},  {2.6f, 3}, {-2.6f, -3}, {0.49999997f, 0}, {1e6f + 0.5f, 1000000},
+        {0.0f, 0},   {-0.0f, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in);
@@ -139,8 +138,10 @@ TEST(Mathf, PowersOfTwo) {
         int next, closest;
     };
     const Case cases[] = {
-        {0, false, 1, 1},   {1, true, 1, 1},    {2, true, 2, 2},     {3, false, 4, 4},
-        {5, false, 8, 4},   {6, false, 8, 8},   {64, true, 64, 64},  {100, false, 128, 128},
+        {0, false, 1, 1},   {1, true, 1, 1},
+        {2, true, 2, 2},    {3, false, 4, 4},
+        {5, false, 8, 4},   {6, false, 8, 8},
+        {64, true, 64, 64}, {100, false, 128, 128},
         {-4, false, 1, 1},  {1 << 30, true, 1 << 30, 1 << 30},
     };
     for (const Case& c : cases) {

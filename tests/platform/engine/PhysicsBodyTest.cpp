@@ -137,9 +137,9 @@ TEST_F(PhysicsBodyTest, ExplosionForceFallsLinearlyToTheRadius) {
         Vector3 expected;  // velocity change from strength 10, radius 8
     };
     const Case cases[] = {
-        {0.0f, 0.0f, {0, 10, 0}},      // at the centre: straight up, full strength
-        {4.0f, 0.0f, {5, 0, 0}},       // half way: half strength, away from the centre
-        {8.5f, 0.0f, {0, 0, 0}},       // beyond the radius: nothing
+        {0.0f, 0.0f, {0, 10, 0}},                 // at the centre: straight up, full strength
+        {4.0f, 0.0f, {5, 0, 0}},                  // half way: half strength, away from the centre
+        {8.5f, 0.0f, {0, 0, 0}},                  // beyond the radius: nothing
         {4.0f, 4.0f, {3.535534f, 3.535534f, 0}},  // the lowered centre lifts it
     };
     for (const Case& c : cases) {
@@ -157,8 +157,8 @@ TEST_F(PhysicsBodyTest, ConstantForcePushesInTheBodysOwnFrameWhileEnabled) {
     Rigidbody* rb = Body("Float", {0, 0, 0}, 2.0f);
     rb->transform().SetRotation(Quaternion::Euler(0, 90, 0));  // local forward is world +x
     auto* cf = rb->entity().AddComponent<ConstantForce>();
-    cf->SetForce({0, 38 * 2, 0});       // holds the body against gravity
-    cf->SetRelativeForce({0, 0, 2});    // 1 m/s² along its forward
+    cf->SetForce({0, 38 * 2, 0});     // holds the body against gravity
+    cf->SetRelativeForce({0, 0, 2});  // 1 m/s² along its forward
     Steps(50);
     EXPECT_NEAR(rb->velocity().y, 0.0f, 1e-3f);
     EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-3f);
@@ -210,18 +210,21 @@ TEST_F(PhysicsBodyTest, ABoxSlidingOverAnyGroundStaysUprightOnIt) {
         std::function<void(Entity&)> build;
     };
     const Case cases[] = {
-        {"box", [](Entity& e) {
+        {"box",
+         [](Entity& e) {
              e.transform().SetPosition({0, -0.5f, 0});
              e.AddComponent<BoxCollider>()->SetSize({20, 1, 20});
          }},
         // few contact points per step on a large triangle
-        {"two large triangles", [](Entity& e) {
+        {"two large triangles",
+         [](Entity& e) {
              e.AddComponent<MeshCollider>()->SetMesh({{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}, {10, 0, -10}},
                                                      {0, 1, 2, 0, 2, 3});
          }},
         // inner edges between triangles that could trip the box
         {"fine mesh", [&](Entity& e) { e.AddComponent<MeshCollider>()->SetMesh(grid, cells); }},
-        {"terrain", [](Entity& e) {
+        {"terrain",
+         [](Entity& e) {
              e.transform().SetPosition({-10, 0, -10});
              e.AddComponent<TerrainCollider>()->SetHeights(21, {20, 1, 20}, std::vector<float>(21 * 21, 0.0f));
          }},

@@ -37,9 +37,8 @@ public:
     }
 
     int Count(const std::string& prefix) const {
-        return static_cast<int>(std::count_if(events.begin(), events.end(), [&](const std::string& e) {
-            return e.rfind(prefix, 0) == 0;
-        }));
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
     }
 
 private:
@@ -93,7 +92,8 @@ TEST_F(PhysicsContactTest, KinematicBodyMovedIntoATriggerRaisesEnter) {
         bool trigger;
         const char* expected;  // a trigger meeting a trigger can tell
     };
-    for (const Case c : {Case{"Mover", false, "trigger enter Mover"}, Case{"Probe", true, "trigger enter Probe (trigger)"}}) {
+    for (const Case c :
+         {Case{"Mover", false, "trigger enter Mover"}, Case{"Probe", true, "trigger enter Probe (trigger)"}}) {
         SCOPED_TRACE(c.name);
         log->events.clear();
         Entity* mover = Static(c.name, {-4, 0, 0}, c.trigger);
@@ -192,8 +192,8 @@ TEST_F(PhysicsContactTest, ReportsComeExitsFirstThenInCreationOrder) {
     Entity* b = Static<SphereCollider>("B", {-1, 0, 0});
     b->AddComponent<Rigidbody>();
     Steps(2);
-    EXPECT_EQ(log->events, (std::vector<std::string>{"trigger enter A", "trigger enter B", "trigger stay A",
-                                                     "trigger stay B"}));
+    EXPECT_EQ(log->events,
+              (std::vector<std::string>{"trigger enter A", "trigger enter B", "trigger stay A", "trigger stay B"}));
     log->events.clear();
     a->SetActive(false);  // a collider of an inactive entity takes no part
     Steps(1);

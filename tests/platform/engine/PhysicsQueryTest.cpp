@@ -84,11 +84,11 @@ TEST_F(PhysicsQueryTest, ZeroSizeBoxCastBehavesAsARay) {
         Vector3 direction;
     };
     const Case cases[] = {
-        {{3.5f, 40, 0.5f}, Vector3::down},   // onto the crate's top
-        {{-4, 40, 2}, Vector3::down},        // onto the ball
-        {{10, 40, 10}, Vector3::down},       // onto the ground
-        {{-10, 1, 0}, Vector3::right},       // sideways into the crate
-        {{0, 40, 0}, Vector3::up},           // into nothing
+        {{3.5f, 40, 0.5f}, Vector3::down},  // onto the crate's top
+        {{-4, 40, 2}, Vector3::down},       // onto the ball
+        {{10, 40, 10}, Vector3::down},      // onto the ground
+        {{-10, 1, 0}, Vector3::right},      // sideways into the crate
+        {{0, 40, 0}, Vector3::up},          // into nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.origin);
@@ -132,7 +132,8 @@ TEST_F(PhysicsQueryTest, TriggersAnswerQueriesOnlyWhenAllowed) {
     EXPECT_EQ(first(QueryTriggerInteraction::UseGlobal), "Wall");
     EXPECT_EQ(first(QueryTriggerInteraction::Collide), "Zone");
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 5}, 0.1f).empty());
-    EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Collide).size(), 1u);
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 0.1f, Physics::kAllLayers, QueryTriggerInteraction::Collide).size(),
+              1u);
 }
 
 TEST_F(PhysicsQueryTest, RaycastAllReportsEachColliderOnceNearestFirst) {
@@ -196,7 +197,7 @@ TEST_F(PhysicsQueryTest, EveryColliderKindAnswersARayAtItsSurface) {
         const char* expected;
         float height;  // of the surface under x
     };
-    const Case cases[] = {{0, "Box", 1.0f},   {10, "Sphere", 1.0f},  {20, "Capsule", 1.5f},
+    const Case cases[] = {{0, "Box", 1.0f},      {10, "Sphere", 1.0f},  {20, "Capsule", 1.5f},
                           {30.5f, "Ramp", 0.5f}, {45, "Terrain", 2.0f}, {42.5f, "Terrain", 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);

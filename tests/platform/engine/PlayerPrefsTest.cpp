@@ -49,8 +49,8 @@ protected:
         folder_ = pattern;
         Application::SetPersistentDataPath(folder_.string());
         Debug::SetConsoleEnabled(false);
-        logs_ = Debug::logMessageReceived().Subscribe(
-            [this](const std::string& message, const std::string&, LogType type) {
+        logs_ =
+            Debug::logMessageReceived().Subscribe([this](const std::string& message, const std::string&, LogType type) {
                 allLogs_ += message + "\n";
                 if (type == LogType::Error) errors_.push_back(message);
             });
@@ -220,8 +220,8 @@ TEST_F(PlayerPrefsTest, AFileThatDoesNotParseIsMovedAsideAndTheStoreStartsEmpty)
         PlayerPrefs::Reload();
         EXPECT_FALSE(PlayerPrefs::HasKey("a"));
         EXPECT_FALSE(fs::exists(file()));
-        const fs::path aside = folder_ / (n == 0 ? std::string("prefs.json.broken")
-                                                 : "prefs.json.broken." + std::to_string(n));
+        const fs::path aside =
+            folder_ / (n == 0 ? std::string("prefs.json.broken") : "prefs.json.broken." + std::to_string(n));
         EXPECT_EQ(ReadAll(aside), bytes);  // kept, never overwritten by a later one
         EXPECT_FALSE(errors_.empty());
         for (const auto& line : errors_) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
@@ -311,15 +311,15 @@ TEST_F(PlayerPrefsProtected, ATamperedValueReadsAsTheDefault) {
     const Case cases[] = {
         {"tag changed", [](nlohmann::json& v) { flipper(v["ppw"]["sealed"], 0); }},
         {"ciphertext changed", [](nlohmann::json& v) { flipper(v["ppw"]["sealed"], 40); }},
-        {"nonce changed", [](nlohmann::json& v) {
+        {"nonce changed",
+         [](nlohmann::json& v) {
              std::string hex = v["ppw"]["sealed"];
              hex[3] = hex[3] == 'a' ? 'b' : 'a';
              v["ppw"]["sealed"] = hex;
          }},
         {"moved from another key", [](nlohmann::json& v) { v["ppw"] = v["account_pw"]; }},
-        {"cut short", [](nlohmann::json& v) {
-             v["ppw"]["sealed"] = v["ppw"]["sealed"].get<std::string>().substr(0, 58);
-         }},
+        {"cut short",
+         [](nlohmann::json& v) { v["ppw"]["sealed"] = v["ppw"]["sealed"].get<std::string>().substr(0, 58); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,8 +110,7 @@ TEST_F(SceneTest, MalformedTemplateOrSceneIsReportedWithItsFileAndLeavesTheWorld
 
 TEST_F(SceneTest, SingleLoadReplacesSceneEntitiesAndKeepsPersistentOnes) {
     std::vector<std::string> loaded;
-    auto sub = SceneManager::sceneLoaded().Subscribe(
-        [&](const Scene& s, LoadSceneMode) { loaded.push_back(s.name); });
+    auto sub = SceneManager::sceneLoaded().Subscribe([&](const Scene& s, LoadSceneMode) { loaded.push_back(s.name); });
     ASSERT_TRUE(SceneManager::LoadScene(SceneManager::GetSceneNameByBuildIndex(0)));
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Arena");
     EXPECT_EQ(SceneManager::activeSceneSettings()["gravity"][1], -38);

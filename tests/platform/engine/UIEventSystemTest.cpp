@@ -108,16 +108,27 @@ TEST_F(UIEvents, PointerEventsArriveInOrderWithDragAfterTheThreshold) {
     auto* trigger = pad->entity().AddComponent<EventTrigger>();
     std::vector<std::string> seen;
     std::vector<Subscription> subs;
-    const std::pair<EventTriggerType, const char*> kinds[] = {
-        {EventTriggerType::PointerEnter, "enter"}, {EventTriggerType::PointerDown, "down"},
-        {EventTriggerType::InitializePotentialDrag, "init"}, {EventTriggerType::BeginDrag, "begin"},
-        {EventTriggerType::Drag, "drag"}, {EventTriggerType::PointerUp, "up"},
-        {EventTriggerType::PointerClick, "click"}, {EventTriggerType::Drop, "drop"},
-        {EventTriggerType::EndDrag, "end"}, {EventTriggerType::PointerExit, "exit"}};
+    const std::pair<EventTriggerType, const char*> kinds[] = {{EventTriggerType::PointerEnter, "enter"},
+                                                              {EventTriggerType::PointerDown, "down"},
+                                                              {EventTriggerType::InitializePotentialDrag, "init"},
+                                                              {EventTriggerType::BeginDrag, "begin"},
+                                                              {EventTriggerType::Drag, "drag"},
+                                                              {EventTriggerType::PointerUp, "up"},
+                                                              {EventTriggerType::PointerClick, "click"},
+                                                              {EventTriggerType::Drop, "drop"},
+                                                              {EventTriggerType::EndDrag, "end"},
+                                                              {EventTriggerType::PointerExit, "exit"}};
     for (const auto& [type, name] : kinds)
         subs.push_back(trigger->On(type).Subscribe([&seen, n = name](BaseEventData&) { seen.emplace_back(n); }));
 
-    Input::Script().TouchBegin(0, {500, 250}).Wait().TouchMove(0, {505, 250}).Wait().TouchMove(0, {530, 250}).Wait().TouchEnd(0);
+    Input::Script()
+        .TouchBegin(0, {500, 250})
+        .Wait()
+        .TouchMove(0, {505, 250})
+        .Wait()
+        .TouchMove(0, {530, 250})
+        .Wait()
+        .TouchEnd(0);
     world.AdvanceFrames(5);
     EXPECT_EQ(seen, (std::vector<std::string>{"enter", "down", "init", "begin", "drag", "up", "click", "end", "exit"}))
         << "5 px is under the drag threshold; one element takes both the drag and the click";

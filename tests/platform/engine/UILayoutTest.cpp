@@ -67,9 +67,9 @@ TEST_F(UILayout, AnchorsPlaceAndStretchAgainstTheParent) {
     };
     const Case cases[] = {
         {{0, 0}, {0, 0}, {100, 50}, {200, 100}, {-100, -50, 200, 100}, {-1100, -490}},  // bottom left corner
-        {{1, 1}, {1, 1}, {-10, -10}, {20, 20}, {-10, -10, 20, 20}, {1190, 530}},         // top right
-        {{0, 0}, {1, 1}, {0, 0}, {-40, -20}, {-1180, -530, 2360, 1060}, {0, 0}},          // stretched, inset
-        {{0, 0.5f}, {1, 0.5f}, {0, 100}, {0, 60}, {-1200, -30, 2400, 60}, {0, 100}},      // a bar across
+        {{1, 1}, {1, 1}, {-10, -10}, {20, 20}, {-10, -10, 20, 20}, {1190, 530}},        // top right
+        {{0, 0}, {1, 1}, {0, 0}, {-40, -20}, {-1180, -530, 2360, 1060}, {0, 0}},        // stretched, inset
+        {{0, 0.5f}, {1, 0.5f}, {0, 100}, {0, 60}, {-1200, -30, 2400, 60}, {0, 100}},    // a bar across
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expectedRect.ToString());
@@ -101,7 +101,8 @@ TEST_F(UILayout, ScreenPointToLocalPointInOverlayAndCameraCanvases) {
         const Camera* eventCam = canvas->GetComponent<Canvas>()->eventCamera();
         Vector2 local;
         // 1 canvas unit is 1 pixel here; the screen centre is the rect's pivot
-        ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {1200 + 90, 540 - 45}, eventCam, local));
+        ASSERT_TRUE(
+            RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, {1200 + 90, 540 - 45}, eventCam, local));
         EXPECT_NEAR(local.x, 90, 1e-2f);
         EXPECT_NEAR(local.y, -45, 1e-2f);
         EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(*rt, {1200 + 179, 540}, eventCam));

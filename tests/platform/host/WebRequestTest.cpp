@@ -137,8 +137,9 @@ TEST_F(HostToolTest, HttpsTestPostsTheChannelFormAndLogsTheAnswerButNotTheForm) 
     tool->signature = "0123456789abcdef0123456789abcdef01234567";
     ASSERT_TRUE(PumpUntil(world, [&] { return logs.Contains("HostHttpsTest answer: checked"); }));
     const auto seen = service.SeenAt(LoopbackWebService::kGatePath);
-    EXPECT_EQ(seen.lastBody,
-              "appId=2882303761&session=a1B2c3D4e5F6g7H8&uid=1234567&signature=0123456789abcdef0123456789abcdef01234567");
+    EXPECT_EQ(
+        seen.lastBody,
+        "appId=2882303761&session=a1B2c3D4e5F6g7H8&uid=1234567&signature=0123456789abcdef0123456789abcdef01234567");
     EXPECT_EQ(seen.lastContentType, "application/x-www-form-urlencoded");
     for (const auto& line : logs.lines) {
         EXPECT_EQ(line.text.find("a1B2c3D4e5F6g7H8"), std::string::npos);

@@ -37,30 +37,43 @@ TEST(NetworkWriter, PrimitivesAreLittleEndianWithoutPadding) {
         {"char16 '1'", [](NetworkWriter& w) { w.WriteChar(u'1'); }, {0x31, 0x00}},
         {"i32 -2", [](NetworkWriter& w) { w.WriteInt(-2); }, {0xFE, 0xFF, 0xFF, 0xFF}},
         {"u32", [](NetworkWriter& w) { w.WriteUInt(0x01020304); }, {0x04, 0x03, 0x02, 0x01}},
-        {"u64", [](NetworkWriter& w) { w.WriteULong(0x0102030405060708ull); },
+        {"u64",
+         [](NetworkWriter& w) { w.WriteULong(0x0102030405060708ull); },
          {0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}},
         {"float 1", [](NetworkWriter& w) { w.WriteFloat(1.0f); }, {0x00, 0x00, 0x80, 0x3F}},
-        {"vector3 (1,2,3)", [](NetworkWriter& w) { w.WriteVector3({1, 2, 3}); },
+        {"vector3 (1,2,3)",
+         [](NetworkWriter& w) {
+             w.WriteVector3({1, 2, 3});
+         },
          {0x00, 0x00, 0x80, 0x3F,    // x 1
           0x00, 0x00, 0x00, 0x40,    // y 2
           0x00, 0x00, 0x40, 0x40}},  // z 3
-        {"quaternion identity", [](NetworkWriter& w) { w.WriteQuaternion(engine::Quaternion::identity); },
-         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // x, y, z 0
-          0x00, 0x00, 0x80, 0x3F}},            // w 1
+        {"quaternion identity",
+         [](NetworkWriter& w) { w.WriteQuaternion(engine::Quaternion::identity); },
+         {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                                                    // x, y, z 0
+          0x00, 0x00, 0x80, 0x3F}},                                                              // w 1
         {"string ab", [](NetworkWriter& w) { w.WriteString("ab"); }, {0x03, 0x00, 0x61, 0x62}},  // n + 1 = 3
         {"empty string", [](NetworkWriter& w) { w.WriteString(""); }, {0x01, 0x00}},
         {"no string", [](NetworkWriter& w) { w.WriteNullableString(std::nullopt); }, {0x00, 0x00}},
         {"bytes AA", [](NetworkWriter& w) { w.WriteBytesAndSize(Bytes{0xAA}); }, {0x02, 0x00, 0x00, 0x00, 0xAA}},
         {"empty bytes", [](NetworkWriter& w) { w.WriteBytesAndSize(Bytes{}); }, {0x01, 0x00, 0x00, 0x00}},
         {"no bytes", [](NetworkWriter& w) { w.WriteNullableBytesAndSize(std::nullopt); }, {0x00, 0x00, 0x00, 0x00}},
-        {"int array {5}", [](NetworkWriter& w) { w.Write(std::vector<int32_t>{5}); },
+        {"int array {5}",
+         [](NetworkWriter& w) { w.Write(std::vector<int32_t>{5}); },
          {0x01, 0x00, 0x00, 0x00,    // count 1
           0x05, 0x00, 0x00, 0x00}},  // 5
         {"empty array", [](NetworkWriter& w) { w.Write(std::vector<int32_t>{}); }, {0x00, 0x00, 0x00, 0x00}},
-        {"no array", [](NetworkWriter& w) { w.Write(std::optional<std::vector<int32_t>>{}); }, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"no array",
+         [](NetworkWriter& w) { w.Write(std::optional<std::vector<int32_t>>{}); },
+         {0xFF, 0xFF, 0xFF, 0xFF}},
         {"no object reference", [](NetworkWriter& w) { w.WriteNetworkIdentity(nullptr); }, {0x00, 0x00, 0x00, 0x00}},
-        {"no behaviour reference", [](NetworkWriter& w) { w.WriteNetworkBehaviour(nullptr); }, {0x00, 0x00, 0x00, 0x00}},
-        {"behaviour reference", [](NetworkWriter& w) { w.Write(netcode::NetworkBehaviourRef{7, 2}); },
+        {"no behaviour reference",
+         [](NetworkWriter& w) { w.WriteNetworkBehaviour(nullptr); },
+         {0x00, 0x00, 0x00, 0x00}},
+        {"behaviour reference",
+         [](NetworkWriter& w) {
+             w.Write(netcode::NetworkBehaviourRef{7, 2});
+         },
          {0x07, 0x00, 0x00, 0x00,  // net id 7
           0x02}},                  // component index 2
     };
@@ -176,10 +189,14 @@ TEST(NetworkReader, RefusesWhatTheWireDoesNotAllow) {
         {"int from 3 bytes", {0x01, 0x02, 0x03}, [](NetworkReader& r) { r.ReadInt(); }},
         {"string prefix 32769", {0x01, 0x80}, [](NetworkReader& r) { r.ReadString(); }},
         {"string longer than the data", {0x03, 0x00, 0x61}, [](NetworkReader& r) { r.ReadString(); }},
-        {"bytes longer than the data", {0x0A, 0x00, 0x00, 0x00, 0x01, 0x02}, [](NetworkReader& r) { r.ReadBytesAndSize(); }},
-        {"array count above the bytes left", {0x05, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04},
+        {"bytes longer than the data",
+         {0x0A, 0x00, 0x00, 0x00, 0x01, 0x02},
+         [](NetworkReader& r) { r.ReadBytesAndSize(); }},
+        {"array count above the bytes left",
+         {0x05, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04},
          [](NetworkReader& r) { r.ReadArray<uint8_t>(); }},
-        {"bytes left over", {0x01, 0x00, 0x00, 0x00, 0xFF},
+        {"bytes left over",
+         {0x01, 0x00, 0x00, 0x00, 0xFF},
          [](NetworkReader& r) {
              r.ReadInt();
              r.ExpectEnd("record");

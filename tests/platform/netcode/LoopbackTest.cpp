@@ -143,7 +143,8 @@ TEST_F(HostWithTwoClients, DeltaCarriesOnlyTheDirtyVariableAndRunsItsHookOnClien
         engine::WorldScope scope(*host.world);
         hostTank->SetTurret(90);
     }
-    ASSERT_TRUE(PumpUntil(all, [&] { return FindTank(a, netId)->turretAngle == 90 && FindTank(b, netId)->turretAngle == 90; }));
+    ASSERT_TRUE(
+        PumpUntil(all, [&] { return FindTank(a, netId)->turretAngle == 90 && FindTank(b, netId)->turretAngle == 90; }));
     for (Peer* p : {&a, &b}) {
         TestTankBody* t = FindTank(*p, netId);
         EXPECT_EQ(t->lastMaskRead, TestTankBody::kTurretBit);
@@ -187,7 +188,8 @@ TEST_F(HostWithTwoClients, TargetCallReachesOneConnection) {
         hostTank->SendTargetRpc(toB, TestCamp::kTargetNotice, Channels::Reliable, std::string("to b"));
         hostTank->SendTargetRpc(nullptr, TestCamp::kTargetNotice, Channels::Reliable, std::string("to owner"));
     }
-    ASSERT_TRUE(PumpUntil(all, [&] { return !FindTank(a, netId)->notices.empty() && !FindTank(b, netId)->notices.empty(); }));
+    ASSERT_TRUE(
+        PumpUntil(all, [&] { return !FindTank(a, netId)->notices.empty() && !FindTank(b, netId)->notices.empty(); }));
     Pump(all, 5);
     EXPECT_EQ(FindTank(b, netId)->notices, std::vector<std::string>{"to b"});
     EXPECT_EQ(FindTank(a, netId)->notices, std::vector<std::string>{"to owner"});
@@ -211,7 +213,8 @@ TEST_F(HostWithTwoClients, CallsArrivingAtTheWrongRoleAreNotRun) {
     command.callId = TestCamp::kCmdPing;
     toB->Send(command);
     ASSERT_TRUE(PumpUntil(all, [&] {
-        return log.Contains("RPC RpcHit called on server.") && log.Contains("TargetRPC TargetNotice called on server.") &&
+        return log.Contains("RPC RpcHit called on server.") &&
+               log.Contains("TargetRPC TargetNotice called on server.") &&
                log.Contains("Command CmdPing called on client.");
     }));
     EXPECT_TRUE(hostTank->hits.empty());
@@ -236,8 +239,9 @@ TEST_F(HostWithTwoClients, MalformedPacketsAreDroppedAloneAndThePeerStaysConnect
         {"truncated string", {lo, hi, 0x05, 0x00, 0x61}, "test.Chat from connection(1) 127.0.0.1"},
         {"string prefix past the limit", {lo, hi, 0xFF, 0xFF}, "string prefix 65535 above the limit"},
         {"bytes after the record", {lo, hi, 0x02, 0x00, 0x61, 0x62}, "unread bytes"},
-        {"truncated command", {static_cast<uint8_t>(netcode::MessageId<netcode::CommandMessage>()),
-                               static_cast<uint8_t>(netcode::MessageId<netcode::CommandMessage>() >> 8), 0x01, 0x00},
+        {"truncated command",
+         {static_cast<uint8_t>(netcode::MessageId<netcode::CommandMessage>()),
+          static_cast<uint8_t>(netcode::MessageId<netcode::CommandMessage>() >> 8), 0x01, 0x00},
          "netcode.Command from connection(1)"},
     };
     for (const auto& c : cases) {
@@ -292,7 +296,8 @@ TEST(NetworkServer, VanishedClientIsReportedLostAfterTheTimeout) {
     options.transport.timeoutMs = 300;
     options.transport.pingIntervalMs = 50;
     std::vector<uint32_t> lost;
-    auto sub = server.server().onDisconnected.Subscribe([&](NetworkConnection& c) { lost.push_back(c.connectionId()); });
+    auto sub =
+        server.server().onDisconnected.Subscribe([&](NetworkConnection& c) { lost.push_back(c.connectionId()); });
     server.server().Listen(options);
     client.client().Connect("127.0.0.1", server.server().port(), options.transport);
     ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return server.server().connections().size() == 1; }));
@@ -339,9 +344,10 @@ TEST(NetworkServer, ServerOnlyOperationsWarnWithoutAnActiveServer) {
     engine::Entity* tank = MakeTank();
     EXPECT_FALSE(peer.server().Spawn(*tank));
     EXPECT_FALSE(netcode::CheckServerActive("void BaseLifeObject::AddHealth(int)"));
-    EXPECT_TRUE(log.Contains("[Server] function 'bool NetworkServer::Spawn(Entity, NetworkConnection)' called when server was not active"));
     EXPECT_TRUE(log.Contains(
-        "[Server] function 'void BaseLifeObject::AddHealth(int)' called when server was not active"));
+        "[Server] function 'bool NetworkServer::Spawn(Entity, NetworkConnection)' called when server was not active"));
+    EXPECT_TRUE(
+        log.Contains("[Server] function 'void BaseLifeObject::AddHealth(int)' called when server was not active"));
     // A setter on a server without its own client runs no hook: clients run it from the delta.
     peer.server().Listen(LoopbackOptions(false));
     ASSERT_TRUE(peer.server().Spawn(*tank));
@@ -368,7 +374,7 @@ TEST(NetworkClient, RegisteredTemplateMakesTheClientsCopyByAssetId) {
         shell = engine::Instantiate(*prefab, engine::Vector3(1, 2, 3), engine::Quaternion::identity);
         shell->GetComponent<TestCamp>()->nickName = "shell";
     }
-    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { 
+    ASSERT_TRUE(PumpUntil({&server, &client}, [&] {
         return !server.server().connections().empty() && server.server().connections().begin()->second->isReady();
     }));
     {
@@ -389,6 +395,7 @@ TEST(NetworkClient, RegisteredTemplateMakesTheClientsCopyByAssetId) {
         engine::Entity* unknown = MakeTank();  // the client registered no handler for it
         ASSERT_TRUE(server.server().Spawn(*unknown));
     }
-    ASSERT_TRUE(PumpUntil({&server, &client}, [&] { return log.Contains("no spawnable template registered for asset id 'test/tank'"); }));
+    ASSERT_TRUE(PumpUntil({&server, &client},
+                          [&] { return log.Contains("no spawnable template registered for asset id 'test/tank'"); }));
     EXPECT_TRUE(client.client().isConnected());
 }

@@ -108,8 +108,8 @@ TEST_F(ManagerScenes, ClientsFollowTheServersSceneAndGetItsSceneObjects) {
         hostManager->StartHost();
     }
     EXPECT_EQ(hostManager->mode, netcode::NetworkManagerMode::Host);
-    EXPECT_EQ(hostManager->events, (std::vector<std::string>{"StartHost", "StartServer", "StartClient", "ServerConnect:0",
-                                                             "ClientConnect"}));
+    EXPECT_EQ(hostManager->events, (std::vector<std::string>{"StartHost", "StartServer", "StartClient",
+                                                             "ServerConnect:0", "ClientConnect"}));
 
     RecordingManager* clientManager = MakeManager(remote);
     clientManager->onlineScene = "NetArena";

@@ -106,7 +106,8 @@ void TestTankBody::OnDeserialize(NetworkReader& r, bool initialState) {
 }
 
 netcode::RemoteCallId TestCamp::kCmdFire = RemoteCalls::RegisterCommand("TestCamp", "CmdFire", &TestCamp::CmdFire);
-netcode::RemoteCallId TestCamp::kCmdPing = RemoteCalls::RegisterCommand("TestCamp", "CmdPing", &TestCamp::CmdPing, false);
+netcode::RemoteCallId TestCamp::kCmdPing =
+    RemoteCalls::RegisterCommand("TestCamp", "CmdPing", &TestCamp::CmdPing, false);
 netcode::RemoteCallId TestCamp::kRpcHit = RemoteCalls::RegisterRpc("TestCamp", "RpcHit", &TestCamp::RpcHit);
 netcode::RemoteCallId TestCamp::kTargetNotice =
     RemoteCalls::RegisterTargetRpc("TestCamp", "TargetNotice", &TestCamp::TargetNotice);

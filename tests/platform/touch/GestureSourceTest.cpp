@@ -61,7 +61,14 @@ TEST_F(Gestures, SwipeEndComesBeforeTheTouchEndInTheSameUpdate) {
 }
 
 TEST_F(Gestures, SwipeRecordCarriesStartCurrentAndMovement) {
-    Input::Script().TouchBegin(1, {200, 300}).Wait().TouchMove(1, {210, 360}).Wait().TouchMove(1, {230, 480}).Wait().TouchEnd(1);
+    Input::Script()
+        .TouchBegin(1, {200, 300})
+        .Wait()
+        .TouchMove(1, {210, 360})
+        .Wait()
+        .TouchMove(1, {230, 480})
+        .Wait()
+        .TouchEnd(1);
     world.AdvanceFrames(3, 0.02);
     ASSERT_FALSE(records.empty());
     const Gesture last = records.back();  // the third frame's swipe

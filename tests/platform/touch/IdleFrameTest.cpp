@@ -31,7 +31,7 @@ std::atomic<long> gAllocations{0};
 // The probe's allocation passes through here so an optimising compiler
 // cannot remove it as an unused new and delete pair.
 int* volatile gProbe = nullptr;
-}
+}  // namespace
 
 void* operator new(std::size_t n) {
     ++gAllocations;
@@ -53,7 +53,8 @@ TEST(IdleFrames, AScreenOfStandInsWhereNothingChangesAllocatesNothing) {
     Screen::SetResolution(1280, 720);
     touch::GestureSource::Current();
     int heldEvents = 0;
-    Subscription held = touch::GestureSource::Current().onTouchDown.Subscribe([&](const touch::Gesture&) { ++heldEvents; });
+    Subscription held =
+        touch::GestureSource::Current().onTouchDown.Subscribe([&](const touch::Gesture&) { ++heldEvents; });
 
     Entity* cam = Entity::Create("Camera3D");
     cam->SetTag("MainCamera");

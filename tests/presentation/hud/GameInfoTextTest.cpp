@@ -85,8 +85,8 @@ TEST_F(GameInfoTextTest, AThreeSecondPopUpReadsThreeTwoOneZeroAndCloses) {
         const std::string& t = hud->popUpViewTextLabel->text();
         if (t != shown.back()) shown.push_back(t);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"Reviving in 3 s", "Reviving in 2 s", "Reviving in 1 s",
-                                               "Reviving in 0 s"}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"Reviving in 3 s", "Reviving in 2 s", "Reviving in 1 s", "Reviving in 0 s"}));
     EXPECT_FALSE(hud->popUpShowing);
     EXPECT_FALSE(view->Target()->activeSelf()) << "closed after 3 s";
 }

@@ -187,7 +187,8 @@ TEST_F(HealthStripTest, ArmourAndTheUpgradeBadgeFollowTheObject) {
     EXPECT_FLOAT_EQ(strip->armorRect->sizeDelta().y, HealthStrip::armorStripHeight);
 
     std::vector<engine::Sprite*> badges;
-    for (int i = 0; i < 3; ++i) badges.push_back(engine::Sprite::Create(nullptr, engine::Rect(0, 0, 20, 10), {0.5f, 0.5f}));
+    for (int i = 0; i < 3; ++i)
+        badges.push_back(engine::Sprite::Create(nullptr, engine::Rect(0, 0, 20, 10), {0.5f, 0.5f}));
     for (engine::Sprite* s : badges) strip->highLevelSprites.emplace_back(s);
     struct Case {
         int level;
@@ -222,8 +223,8 @@ TEST_F(HealthStripTest, AnAITanksBadgesCountItsLevelInHundreds) {
         BTAILevel level;
         int badges;
     };
-    const Case cases[] = {{BTAILevel::Simple, 0}, {BTAILevel::DodgeFire, 1}, {BTAILevel::DodgePVPAI, 1},
-                          {BTAILevel::Chasing, 2}, {BTAILevel::Crazy, 3}, {static_cast<BTAILevel>(10000), 0}};
+    const Case cases[] = {{BTAILevel::Simple, 0},  {BTAILevel::DodgeFire, 1}, {BTAILevel::DodgePVPAI, 1},
+                          {BTAILevel::Chasing, 2}, {BTAILevel::Crazy, 3},     {static_cast<BTAILevel>(10000), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.level));
         tank = battle.SpawnTank(TankType::E2, false, 2);
@@ -384,8 +385,10 @@ TEST_F(HealthStripTest, ANewBuffShowsItsIconAndOnTheHeldTankATip) {
         bool positive;
         const char* tip;
     };
-    const Case cases[] = {{BuffName::BuffHealth, true, "回复生命值"}, {BuffName::BuffHealth, false, "减少生命值"},
-                          {BuffName::BuffSpeed, false, "减速"}, {BuffName::BuffInvincible, true, "无敌"},
+    const Case cases[] = {{BuffName::BuffHealth, true, "回复生命值"},
+                          {BuffName::BuffHealth, false, "减少生命值"},
+                          {BuffName::BuffSpeed, false, "减速"},
+                          {BuffName::BuffInvincible, true, "无敌"},
                           {static_cast<BuffName>(42), true, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tip);

@@ -64,8 +64,9 @@ TEST_F(InGameRankUITest, RowsRankByScoreAndEmptyRowsStayBlank) {
     Join("Cat", 3, 20);
     RankedObject* dan = Join("Dan", 4, 0);
     const Row blank{"", "", ""};
-    EXPECT_EQ(Rows(), (std::vector<Row>{{"1", "Ben", "30"}, {"2", "Cat", "20"}, {"3", "Ann", "10"}, {"4", "Dan", "0"},
-                                        blank, blank}));
+    EXPECT_EQ(Rows(),
+              (std::vector<Row>{
+                  {"1", "Ben", "30"}, {"2", "Cat", "20"}, {"3", "Ann", "10"}, {"4", "Dan", "0"}, blank, blank}));
     dan->SetScore(40);
     BaseCampObject::onScoreChange().Invoke(dan);  // as the synchronised score's hook raises it
     EXPECT_EQ(Rows()[0], (Row{"1", "Dan", "40"})) << "a score change reorders at once";

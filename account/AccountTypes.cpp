@@ -22,6 +22,7 @@ namespace game {
     X(StoreChannelControllers) \
     X(StoreLoginButtons) \
     X(TapTapPluginController) \
+    X(UserAgreementView) \
     X(LocalAccountServer) \
     X(LocalChannelCheckService) \
     X(LocalEconomyService) \

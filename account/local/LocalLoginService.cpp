@@ -4,6 +4,7 @@
 
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalChannelCheckService.h"
+#include "data/tables/ErrorCode.h"
 #include "wire/net/BaseConn.h"
 #include "wire/net/Msg.h"
 #include "wire/server/TcpServer.h"
@@ -15,14 +16,12 @@
 namespace game {
 namespace {
 
-// The client's login error codes.
-constexpr int kAccountNameLengthError = 2;
-constexpr int kPasswordLengthError = 3;
-constexpr int kAccountNameIllegal = 4;
-constexpr int kPasswordIllegal = 5;
-constexpr int kAccountNameAlreadyRegisted = 6;
-constexpr int kUnknownPlayer = 7;
-constexpr int kServerError = 8;
+// The server's own failures beside the shared login errors; the client
+// answers both as an unknown failure.
+constexpr uint16_t kUnknownPlayer = 7;
+constexpr uint16_t kServerError = 8;
+
+constexpr uint16_t Code(LoginErrorCode code) { return static_cast<uint16_t>(code); }
 
 // At most this many connections remember their player; the oldest goes first.
 constexpr size_t kRememberedLinks = 4096;
@@ -47,12 +46,12 @@ bool Legal(std::string_view text) {
 }
 
 // The first failing check of an account name and password, or 0.
-int AccountInputError(std::string_view name, std::string_view password) {
-    if (name.size() < 4 || name.size() > 20) return kAccountNameLengthError;
-    if (password.size() < 4 || password.size() > 20) return kPasswordLengthError;
-    if (!Legal(name)) return kAccountNameIllegal;
-    if (!Legal(password)) return kPasswordIllegal;
-    return 0;
+uint16_t AccountInputError(std::string_view name, std::string_view password) {
+    if (name.size() < 4 || name.size() > 20) return Code(LoginErrorCode::PIM_AccountNameLengthError);
+    if (password.size() < 4 || password.size() > 20) return Code(LoginErrorCode::PIM_PasswordLengthError);
+    if (!Legal(name)) return Code(LoginErrorCode::PIM_AccountNameIllegal);
+    if (!Legal(password)) return Code(LoginErrorCode::PIM_PassworkIllegal);
+    return Code(LoginErrorCode::Success);
 }
 
 }  // namespace
@@ -149,7 +148,8 @@ void LocalLoginService::OnAccountLogin(BaseConn& conn, const JsonValue& rq) {
     auto player = AccountInputError(name, password) == 0 ? store_->FindAccount(name) : std::nullopt;
     std::string ppw;
     if (!player || !store_->CheckAccountPassword(*player, password)) {
-        Reply(conn, Msg::ACCOUNT_LOGIN, JsonValue{{"state", "failed"}, {"error_code", kPasswordIllegal}});
+        Reply(conn, Msg::ACCOUNT_LOGIN,
+              JsonValue{{"state", "failed"}, {"error_code", Code(LoginErrorCode::PIM_PassworkIllegal)}});
         return;
     }
     // A device that logs in to an account gets a password of its own.
@@ -167,7 +167,7 @@ void LocalLoginService::OnAccountRegist(BaseConn& conn, const JsonValue& rq) {
         Reply(conn, Msg::ACCOUNT_REGIST, JsonValue{{"state", "failed"}, {"error_code", code}});
     };
     if (const int error = AccountInputError(name, password); error != 0) return fail(error);
-    if (store_->FindAccount(name)) return fail(kAccountNameAlreadyRegisted);
+    if (store_->FindAccount(name)) return fail(Code(LoginErrorCode::PIM_AccountNameAlreadyRegisted));
     // The visitor that asks becomes the account; a device without a visitor
     // gets a new player.
     const auto id = IdOf(rq);

@@ -1,5 +1,6 @@
 #include "account/modules/NetNoticeModule.h"
 
+#include "account/channel/UserAgreementView.h"
 #include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -49,9 +50,7 @@ void NetNoticeModule::RequestNotice() {
 }
 
 void NetNoticeModule::RequestAgreementVersionCode() {
-    const int32_t accepted =
-        LocalDBCtrl::HasKey(UserAgreementVersionKey) ? LocalDBCtrl::GetInt(UserAgreementVersionKey) : 0;
-    Send(Msg::AGREEMENT_VERSION_CODE, accepted);
+    Send(Msg::AGREEMENT_VERSION_CODE, UserAgreementView::UserAgreementVersion());
 }
 
 void NetNoticeModule::OnNotice(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "account/channel/UserAgreementView.h"
 #include "wire/dispatch/ClientMsgHandler.h"
 #include "wire/dispatch/IInitAfterLogin.h"
 #include "engine/core/Event.h"
@@ -18,7 +19,7 @@ class NetNoticeModule : public ClientMsgHandler, public IInitAfterLogin {
 public:
     // local keys
     static constexpr std::string_view NoticeContentKey = "NoticeContent";
-    static constexpr std::string_view UserAgreementVersionKey = "strUserAgreementVersion";
+    static constexpr std::string_view UserAgreementVersionKey = UserAgreementView::strUserAgreementVersion;
     // the notice of a device that never received one
     static constexpr std::string_view EmptyNotice = "当前公告为空";
     // Longer notices are refused rather than stored.

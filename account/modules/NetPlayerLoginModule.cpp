@@ -1,6 +1,8 @@
 #include "account/modules/NetPlayerLoginModule.h"
 
+#include <cstdint>
 #include <ctime>
+#include <optional>
 #include <utility>
 
 #include "account/channel/ChannelController.h"
@@ -8,6 +10,7 @@
 #include "account/modules/MsgNeedShowWaitingViewHelper.h"
 #include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
+#include "data/tables/ErrorCode.h"
 #include "engine/app/Application.h"
 #include "engine/app/OutsideJson.h"
 #include "engine/app/SystemInfo.h"
@@ -77,6 +80,15 @@ int64_t IntOf(const JsonValue& doc, std::string_view key, int64_t fallback) {
         if (parsed && parsed->is_number()) return parsed->get<int64_t>();
     }
     return fallback;
+}
+
+// The reply's "error_code" as a login error; none for a missing code or a
+// number that names no member, which every handler treats as unknown.
+std::optional<LoginErrorCode> LoginErrorOf(const JsonValue& doc) {
+    const int64_t code = IntOf(doc, "error_code", -1);
+    if (code < 0 || code > UINT16_MAX || !IsEnumMember<LoginErrorCode>(static_cast<uint16_t>(code)))
+        return std::nullopt;
+    return static_cast<LoginErrorCode>(code);
 }
 
 void QuitOnClose(bool) { BaseAppController::Quit(); }
@@ -351,9 +363,9 @@ void NetPlayerLoginModule::OnLoginReply(const JsonValue& reply) {
 
 void NetPlayerLoginModule::OnLoginFailed(const JsonValue& reply) {
     if (const auto& log = DLog()) log->L("登入失败：" + TextOf(reply, "content"));
-    const int64_t code = IntOf(reply, "error_code", -1);
-    switch (code) {
-        case 1: {
+    // A failure that claims success, like an unknown code, is "any other".
+    switch (LoginErrorOf(reply).value_or(LoginErrorCode::Success)) {
+        case LoginErrorCode::PIM_VersionTooLow: {
             if (onVersionTooLowAlert().listenerCount() > 0) {
                 onVersionTooLowAlert().Invoke();
                 return;
@@ -365,9 +377,9 @@ void NetPlayerLoginModule::OnLoginFailed(const JsonValue& reply) {
             AlertView::ShowAlertView(text, QuitOnClose);
             return;
         }
-        case 20:
-        case 21:
-        case 22: {
+        case LoginErrorCode::FORBIDDEN_ID:
+        case LoginErrorCode::FORBIDDEN_IP:
+        case LoginErrorCode::FORBIDDEN_UDID: {
             const std::string who = reply.contains("id") && reply.contains("nickname")
                                         ? "(" + TextOf(reply, "id") + " " + TextOf(reply, "nickname") + ")"
                                         : std::string();
@@ -377,7 +389,7 @@ void NetPlayerLoginModule::OnLoginFailed(const JsonValue& reply) {
                                      QuitOnClose);
             return;
         }
-        case 30: return;
+        case LoginErrorCode::FORBIDDEN_ID_TEMPORARY: return;
         default:
             AlertView::ShowAlertViewByLocalizeKey("Alt_Failed");
             if (const auto& log = DLogDetail()) log->L("未知错误");
@@ -391,7 +403,7 @@ void NetPlayerLoginModule::OnLogoutNewDevice(const JsonValue&) {
 void NetPlayerLoginModule::OnReceiveAccountLogin(const JsonValue& doc) {
     const int64_t code = IntOf(doc, "error_code", -1);
     if (const auto& log = DLog()) log->L("账户登入失败：" + std::to_string(code));
-    if (code == 5) {
+    if (LoginErrorOf(doc) == LoginErrorCode::PIM_PassworkIllegal) {
         if (const auto& log = DLogError()) log->L("账户名或密码不对");
         AlertView::ShowAlertViewByLocalizeKey("Alt_InvalidUserNameOrPassword");
         return;
@@ -406,20 +418,21 @@ void NetPlayerLoginModule::OnReceiveAccountRegist(const JsonValue& doc) {
         return;
     }
     struct Outcome {
-        int64_t code;
+        LoginErrorCode code;
         const char* key;
         const char* log;
     };
     static constexpr Outcome kOutcomes[] = {
-        {2, "Alt_AccountLength", "用户申请账户失败：账户名长度必须在6-20之间"},
-        {3, "Alt_PasswordLength", "用户申请账户失败：密码长度必须在6-20之间"},
-        {4, "Alt_AccountContain", "用户申请账户失败：用户名包含有非法字符"},
-        {5, "Alt_PasswordContain", "用户申请账户失败：密码拥有非法字符"},
-        {6, "Alt_AccountSameName", "用户名已被注册，请重新注册"},
+        {LoginErrorCode::PIM_AccountNameLengthError, "Alt_AccountLength", "用户申请账户失败：账户名长度必须在6-20之间"},
+        {LoginErrorCode::PIM_PasswordLengthError, "Alt_PasswordLength", "用户申请账户失败：密码长度必须在6-20之间"},
+        {LoginErrorCode::PIM_AccountNameIllegal, "Alt_AccountContain", "用户申请账户失败：用户名包含有非法字符"},
+        {LoginErrorCode::PIM_PassworkIllegal, "Alt_PasswordContain", "用户申请账户失败：密码拥有非法字符"},
+        {LoginErrorCode::PIM_AccountNameAlreadyRegisted, "Alt_AccountSameName", "用户名已被注册，请重新注册"},
     };
     const int64_t code = IntOf(doc, "error_code", -1);
+    const std::optional<LoginErrorCode> error = LoginErrorOf(doc);
     for (const Outcome& o : kOutcomes) {
-        if (o.code != code) continue;
+        if (o.code != error) continue;
         if (const auto& log = DLogError()) log->L(o.log);
         AlertView::ShowAlertViewByLocalizeKey(o.key);
         return;

@@ -14,6 +14,22 @@ namespace game {
     X(Failed, 10)
 GAME_DECLARE_ENUM(ErrorCode, uint16_t, GAME_ERROR_CODES)
 
+// The login, account-login and registration replies. Account login answers
+// a wrong name or password with PIM_PassworkIllegal.
+#define GAME_LOGIN_ERROR_CODES(X) \
+    X(Success, 0) \
+    X(PIM_VersionTooLow, 1) \
+    X(PIM_AccountNameLengthError, 2) \
+    X(PIM_PasswordLengthError, 3) \
+    X(PIM_AccountNameIllegal, 4) \
+    X(PIM_PassworkIllegal, 5) \
+    X(PIM_AccountNameAlreadyRegisted, 6) \
+    X(FORBIDDEN_ID, 20) \
+    X(FORBIDDEN_IP, 21) \
+    X(FORBIDDEN_UDID, 22) \
+    X(FORBIDDEN_ID_TEMPORARY, 30)
+GAME_DECLARE_ENUM(LoginErrorCode, uint16_t, GAME_LOGIN_ERROR_CODES)
+
 #define GAME_RENAME_ERRCODES(X) \
     X(Success, 0) \
     X(UnKnown, 10) \

@@ -18,6 +18,8 @@ namespace game {
     X(ChannelController) \
     X(ChannelControllerCreator) \
     X(ChannelVisibility) \
+    X(LoginButtonManager) \
+    X(LoginScreens) \
     X(SocialPluginControllers) \
     X(StoreChannelControllers) \
     X(StoreLoginButtons) \

@@ -9,6 +9,9 @@ namespace game {
 // function's name (Register<Name>Types, defined in <Name>.cpp).
 #define GAME_LOBBY_REGISTERING_FILES(X) \
     X(StartSceneController) \
+    X(AdvanceView) \
+    X(PlayerInfoWidgets) \
+    X(HomeSceneController) \
     X(StoreView)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
@@ -16,7 +19,8 @@ GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterLobbyTypes() {
-    if (!engine::LayerRegistry::Enter("lobby", {"engine", "framework", "data", "account"})) return;
+    if (!engine::LayerRegistry::Enter("lobby", {"engine", "framework", "wire", "data", "presentation", "account"}))
+        return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_LOBBY_REGISTERING_FILES(GAME_CALL_REGISTER)
 #undef GAME_CALL_REGISTER

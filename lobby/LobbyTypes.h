@@ -3,7 +3,7 @@ namespace game {
 
 // Registers the lobby layer: its component types, messages, codecs and
 // remote calls, then the hooks it fills in the layers below it. Needs the
-// layers it uses registered first (engine, framework, data, account); a second call does
+// layers it uses registered first (engine, framework, wire, data, presentation, account); a second call does
 // nothing.
 void RegisterLobbyTypes();
 

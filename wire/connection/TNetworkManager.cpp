@@ -43,6 +43,13 @@ bool& TNetworkManager::Logined() {
     return engine::WorldLocal<Flag>::Current().value;
 }
 
+bool& TNetworkManager::Connected() {
+    struct Flag {
+        bool value = false;
+    };
+    return engine::WorldLocal<Flag>::Current().value;
+}
+
 void TNetworkManager::Awake() {
     InstanceHandle() = this;
     engine::Object::DontDestroyOnLoad(&entity());
@@ -86,6 +93,7 @@ void TNetworkManager::OnDisconnected() {
     justDiconnected = true;
     ScheduleReconnect();
     Logined() = false;
+    Connected() = false;
     onDisconnected().Invoke();
 }
 
@@ -116,6 +124,7 @@ engine::Routine TNetworkManager::Reconnect(float wait) {
 
 void TNetworkManager::OnConnected() {
     LogTest("ServerModule模块：连接服务器成功");
+    Connected() = true;
     const bool inStart = engine::SceneManager::GetActiveScene().name == SceneName_Start;
     if (autoLoginAfterConnect || !inStart)
         if (BaseLoginModule* m = loginModule.get()) m->RequestLogin();

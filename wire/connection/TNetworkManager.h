@@ -50,6 +50,9 @@ public:
     static engine::NetworkReachability& cacheNetState();
     // From a successful login until the next disconnect.
     static bool& Logined();
+    // From a connection until the next disconnect, so a scene that starts
+    // while the connection stands can act on it.
+    static bool& Connected();
 
     // template data
     engine::Handle<BaseClient> client;            // unset: the client on the same entity

@@ -17,6 +17,8 @@ namespace game {
     X(TankTrack) \
     X(ConstructGameSceneBound) \
     X(ConstructGameSceneModule) \
+    X(ConstructObject) \
+    X(ConstructRoot) \
     X(FXPoolController) \
     X(MarkController) \
     X(BaseLifeObject) \

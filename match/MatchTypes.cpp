@@ -1,9 +1,11 @@
 #include "match/MatchTypes.h"
 
 #include "combat/hooks/CombatHooks.h"
+#include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/LayerRegistry.h"
+#include "match/ai/BTTankController.h"
 #include "match/map/BushReginController.h"
 #include "match/network/StandAloneLevelHooks.h"
 
@@ -68,6 +70,10 @@ void RegisterMatchTypes() {
     RegisterStandAloneLevelHooks();
     CombatHooks::Registry().checkInBush = [](engine::World& world, const engine::Vector3& point) {
         return BushReginController::CheckInBush(world, point);
+    };
+    CombatHooks::Registry().setTankStartPosition = [](engine::Entity& part, const engine::Vector3& position) {
+        if (auto* controller = part.GetComponentInChildren<BTTankController>(true))
+            controller->SetStartPosition(position);
     };
 }
 

@@ -1,9 +1,11 @@
 #include "combat/construct/ConstructGameSceneModule.h"
 
+#include "combat/construct/ConstructObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "netcode/objects/NetworkIdentity.h"
 
 namespace game {
 namespace {
@@ -25,7 +27,7 @@ ConstructGameSceneModule* ConstructGameSceneModule::Instance(const engine::World
 std::optional<float> ConstructGameSceneModule::MapBase(const engine::World& world) {
     const ConstructGameSceneModule* construct = Instance(world);
     if (!construct || !construct->targetRoot) return std::nullopt;
-    return construct->targetRoot->position().y;
+    return construct->targetRoot->transform().position().y;
 }
 
 void ConstructGameSceneModule::Awake() { ModuleSlot::In(entity().world()) = this; }
@@ -33,11 +35,18 @@ void ConstructGameSceneModule::Awake() { ModuleSlot::In(entity().world()) = this
 void ConstructGameSceneModule::OnDestroy() {
     auto& module = ModuleSlot::In(entity().world());
     if (module.get() == this) module = nullptr;
+    BaseConstructModule::OnDestroy();
+}
+
+void ConstructGameSceneModule::PrepareForNewInstance(engine::Entity& entity) {
+    auto* co = entity.GetComponent<ConstructObject>();
+    if (!co) return;
+    co->SubNetObject = entity.GetComponentInChildren<netcode::NetworkIdentity>(true);
 }
 
 void RegisterConstructGameSceneModuleTypes() {
-    engine::ComponentRegistry::Register<ConstructGameSceneModule>("ConstructGameSceneModule")
-        .Field("targetRoot", &ConstructGameSceneModule::targetRoot);
+    auto type = engine::ComponentRegistry::Register<ConstructGameSceneModule>("ConstructGameSceneModule");
+    RegisterConstructModuleFields(type);
 }
 
 }  // namespace game

@@ -1,14 +1,14 @@
 #pragma once
-// A construct map loaded into a battle: its root object, whose height is the
-// map's base. Tanks that fall well below that base die.
+// The map builder of a battle that plays a custom map (Part 9.107): a
+// BaseConstructModule whose root's height is the map's base, below which
+// tanks die. It gives every freshly made object its networked part, which
+// the object's put-in hook spawns through the server.
 //
 // One per world (one world is one running game); Instance(world) is none
 // while no construct map is loaded.
 #include <optional>
 
-#include "engine/core/Object.h"
-#include "engine/core/Transform.h"
-#include "framework/core/TEngineBehaviour.h"
+#include "combat/construct/BaseConstructModule.h"
 
 namespace engine {
 class World;
@@ -16,7 +16,7 @@ class World;
 
 namespace game {
 
-class ConstructGameSceneModule : public TEngineBehaviour {
+class ConstructGameSceneModule : public BaseConstructModule {
 public:
     static ConstructGameSceneModule* Instance();
     static ConstructGameSceneModule* Instance(const engine::World& world);
@@ -28,7 +28,10 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    engine::Handle<engine::Transform> targetRoot;  // the construct map's root
+protected:
+    // The network identity on the new object or below it becomes its
+    // networked part.
+    void PrepareForNewInstance(engine::Entity& entity) override;
 };
 
 }  // namespace game

@@ -51,6 +51,11 @@ public:
     // level regions fill it); false where none is registered.
     std::function<bool(engine::World& world, const engine::Vector3& point)> checkInBush;
 
+    // construct maps
+    // Gives the behaviour-tree tank controller on the entity (the networked
+    // part of a map object) its start position; nothing where there is none.
+    std::function<void(engine::Entity& part, const engine::Vector3& position)> setTankStartPosition;
+
     // effects
     // Starts a kung-fu punch effect in the punch's colour (0 white, 1 red,
     // 2 yellow, 3 blue, 4 green); without it the effect plays uncoloured.

@@ -13,6 +13,7 @@
 #include "LifeTestSupport.h"
 #include "TankTestSupport.h"
 #include "combat/construct/ConstructGameSceneModule.h"
+#include "combat/construct/ConstructRoot.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "netcode/transport/Transport.h"
@@ -344,7 +345,7 @@ TEST_F(MovementRecords, ATankBelowTheDropHeightDiesWithinTwentyOneFramesOnce) {
         if (c.constructRootY) {
             construct = engine::Entity::Create("ConstructRoot");
             construct->transform().SetPosition({0, *c.constructRootY, 0});
-            construct->AddComponent<ConstructGameSceneModule>()->targetRoot = &construct->transform();
+            construct->AddComponent<ConstructGameSceneModule>()->targetRoot = construct->AddComponent<ConstructRoot>();
         }
         TestNetTank* tank = Tank(true, {0, c.y, 0});
         tank->SerSetInvincible(true);  // a fall kills through it

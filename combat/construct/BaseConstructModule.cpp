@@ -291,7 +291,7 @@ bool BaseConstructModule::BuildMapToRoot(bool inGameScene, std::string_view json
 
     if (const engine::Transform* bridge = isAnimateRoot ? RootEntranceBridge() : nullptr) {
         // The entrance cell lies on the bridge, 40 units off along the
-        // root's right axis: where its slide in starts (Part 9.107).
+        // root's right axis: where its slide in starts.
         root->transform().SetRotation(bridge->rotation());
         const engine::Vector3 entrance{-static_cast<float>(RECT_WIDTH * record.entrancePos.x),
                                        -static_cast<float>(RECT_HEIGHT * record.entrancePos.y),

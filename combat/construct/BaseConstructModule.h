@@ -1,12 +1,12 @@
 #pragma once
-// The map builder of custom maps (Part 9.102), shared by the editor scene and
+// The map builder of custom maps, shared by the editor scene and
 // the battle scene: it owns the catalogue of placeable templates, builds
 // objects onto cells of its map root and takes them away again (keeping
 // taken objects in a recycle pool by exact type id), writes the map record
 // and rebuilds a whole map from one.
 //
 // A load either completes or changes nothing: the record is read and checked
-// whole (Part 9.101), and every type id checked against the catalogue,
+// whole, and every type id checked against the catalogue,
 // before the root is emptied; a failure is logged once and returned, and the
 // previous map, the pool and MapData stay as they were.
 //
@@ -40,7 +40,7 @@ class ConstructObject;
 
 class BaseConstructModule : public TEngineBehaviour {
 public:
-    static constexpr int ROOT_ANI_OFFSET = 40;  // slide distance of the root (Part 9.107)
+    static constexpr int ROOT_ANI_OFFSET = 40;  // slide distance of the root
     static constexpr int MAX_X_COUNT = ConstructConstants::MAX_X_COUNT;
     static constexpr int MAX_Z_COUNT = ConstructConstants::MAX_Z_COUNT;
     static constexpr int MAX_Y_COUNT = ConstructConstants::MAX_Y_COUNT;
@@ -109,7 +109,7 @@ public:
                                std::vector<ConstructObject*>* built);
     // Takes every placed object out, runs the take-out hooks and OnRemoveAll.
     void DeleteAllSceneObj();
-    // The record of the root's map as JSON text (Part 9.101). Sorts every
+    // The record of the root's map as JSON text. Sorts every
     // type's list by cell index.
     std::string GetMapJson();
     // The record GetMapJson writes.
@@ -118,7 +118,7 @@ public:
     // The map mode the record is written with: the editor's mode; by
     // default the mode of the record last read.
     virtual ConstructGameMode CurrentMapMode() const { return MapData.mode; }
-    // The bridge a sliding root starts beside (Part 9.107 gives the battle's
+    // The bridge a sliding root starts beside (the battle's builder gives its
     // root one); a load that animates the root places it only when there is one.
     virtual engine::Transform* RootEntranceBridge() { return nullptr; }
 

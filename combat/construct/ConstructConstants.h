@@ -1,5 +1,5 @@
 #pragma once
-// The numbers and type ids of the construct-map format (Part 9.101) that code
+// The numbers and type ids of the construct-map format that code
 // relies on; the template catalogue supplies every other type id. They are
 // part of the stored format: maps written by one build are read by another.
 #include <string_view>

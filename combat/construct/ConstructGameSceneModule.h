@@ -1,5 +1,5 @@
 #pragma once
-// The map builder of a battle that plays a custom map (Part 9.107): a
+// The map builder of a battle that plays a custom map: a
 // BaseConstructModule whose root's height is the map's base, below which
 // tanks die. It gives every freshly made object its networked part, which
 // the object's put-in hook spawns through the server.

@@ -1,5 +1,5 @@
 #pragma once
-// The map record of a custom ("construct") map, Part 9.101: one JSON document
+// The map record of a custom ("construct") map: one JSON document
 // that the editor writes and keeps, the map builder reads into the editor
 // and into battles, and a host sends to its clients. Its keys, in the order
 // they are written: mapVersion, id, nickname, mode, modeExtraInfo, boundXY,
@@ -8,7 +8,7 @@
 // Records are outside input. Read() accepts a record only whole: a missing
 // key reads as 0 or none, but a key of the wrong type, a bound outside
 // 1..24 x 1..24, an entrance outside the grid, a position list that does
-// not decode with the record's bound (Part 9.101) or more objects than the
+// not decode with the record's bound or more objects than the
 // grid has cells refuse it with one error. So an accepted record never
 // lists an index outside its grid.
 #include <optional>
@@ -69,7 +69,7 @@ struct ConstructMapReadResult {
     std::vector<std::vector<int>> cells;
 };
 
-// The readiness messages (Part 9.101).
+// The readiness messages.
 inline constexpr std::string_view MSG_NO_ENTRANCE_OR_EXIT = "地图尚未设置入口或出口，请先完善地图设置";
 inline constexpr std::string_view MSG_NO_OCCUPIED_OBJECT = "当前地图没有占点物体";
 inline constexpr std::string_view MSG_NO_TEAM_START_POS = "需要为地图设置两队起始点位置";

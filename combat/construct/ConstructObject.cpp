@@ -73,7 +73,7 @@ bool ConstructObject::InGameScene() const { return BaseConstructModule::DesignSc
 void ConstructObject::OnPutInScene() {
     if (!InGameScene()) return;
     if (netcode::NetworkIdentity* part = SubNetObject.get()) {
-        // Every client receives the part from the server (Part 9.107).
+        // Every client receives the part from the server.
         if (ConstructRoot* root = MyRoot.get()) part->transform().SetParent(&root->transform(), true);
         if (netcode::NetworkServer* server = ActiveServer(entity().world())) server->Spawn(part->entity());
         return;

@@ -2,7 +2,7 @@
 // An object of a custom map: a block, a bush, water, a start point, the
 // entrance or exit, a wormhole, a bulletin board, a pickup or a body with a
 // networked part. Every template of the map catalogue carries one on its
-// root (Part 9.103). It knows the cells it occupies (its own and those of
+// root. It knows the cells it occupies (its own and those of
 // its extra parts, worked out in map axes once it is turned), whether it
 // keeps data in the map record, and what it does when the map builder puts
 // it into a battle scene or takes it out; in the editor its hooks do nothing.
@@ -74,7 +74,7 @@ public:
     bool InGameScene() const;
     bool InDesignScene() const { return !InGameScene(); }
 
-    // the root's slide (Part 9.107)
+    // the root's slide
     void OnRootAnimateInFinished();
     void OnRootStartAnimation();
     void OnRootFinishAnimation() {}

@@ -1,8 +1,8 @@
 #pragma once
 // The map root of a custom map: the scene object under which every placed
 // object hangs, with the objects by type id and the map bound that every
-// cell index uses (Part 9.102). The battle operations (bridges, bounds in
-// world units, the slide in and out) are Part 9.107's.
+// cell index uses. The battle operations (bridges, bounds in
+// world units, the slide in and out) belong to the battle's builder.
 //
 // The root's lists refer to the objects; the root's entity tree owns them.
 #include <map>
@@ -34,7 +34,7 @@ public:
 
     // the map
     XZPos boundXZ{1, 1};  // (bx, bz) of every cell index
-    bool Ready = false;   // the built map is complete and usable (Part 9.107)
+    bool Ready = false;   // the built map is complete and usable
     // type id -> placed objects in the order placed, types in the order first
     // received; a list stays when it empties
     std::vector<std::pair<std::string, ObjectList>> SceneObjs;

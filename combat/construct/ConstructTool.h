@@ -1,5 +1,5 @@
 #pragma once
-// The position list of a construct map (Part 9.101): the cell indexes of all
+// The position list of a construct map: the cell indexes of all
 // objects of one type, ascending, in upper-case hexadecimal without
 // separators. A running digit width starts at 1 and grows by one for every
 // ";"; a run of three or more consecutive indexes is written as its first

@@ -1,7 +1,7 @@
 #pragma once
 // Grid addresses of a construct map: a cell (column x, level y, row z) and a
 // horizontal size or grid position (x, z). Both are part of the stored map
-// record (Part 9.101), written as JSON objects {"x", "y", "z"} and {"x", "z"}.
+// record, written as JSON objects {"x", "y", "z"} and {"x", "z"}.
 #include <nlohmann/json.hpp>
 
 namespace game {

@@ -1,4 +1,4 @@
-// The map builder and map root (Part 9.102): the pool by exact type id,
+// The map builder and map root: the pool by exact type id,
 // loading into a filled root, per-object data before the put-in hooks,
 // writing the record, and loads that are refused leaving the map as it was.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The map record (Part 9.101): the keys in their order, reading back what
+// The map record: the keys in their order, reading back what
 // was written, missing keys, the readiness check and the records it refuses.
 #include <gtest/gtest.h>
 

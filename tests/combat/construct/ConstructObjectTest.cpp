@@ -1,4 +1,4 @@
-// Placeable map objects (Part 9.103): the cells of objects with extra parts,
+// Placeable map objects: the cells of objects with extra parts,
 // turned with the object, the rigid body a recycled object starts from, and
 // hooks that act in battle scenes only.
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The position list of a construct map (Part 9.101): one table of lists read
+// The position list of a construct map: one table of lists read
 // and written both ways, the version-1 reader, and the lists it refuses.
 #include <gtest/gtest.h>
 

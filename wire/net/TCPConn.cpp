@@ -140,6 +140,13 @@ void TCPConn::SendBytes(std::span<const uint8_t> bytes) {
         if (const auto& log = DLog()) log->L("Socket尚未连接");
         return;
     }
+    if (static_cast<size_t>(sendBuffer.Length()) + bytes.size() > maxQueuedSendBytes) {
+        if (const auto& log = DLogWarning())
+            log->L("Send queue over " + std::to_string(maxQueuedSendBytes) +
+                   " bytes, the peer reads nothing: closing " + address);
+        Disconnect();
+        return;
+    }
     sendBuffer.Write(bytes);
     if (!sending_) StartSend();
 }

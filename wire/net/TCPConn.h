@@ -62,6 +62,12 @@ public:
     // Bytes taken off the socket since the current attempt began.
     uint64_t bytesReceived() const { return bytesReceived_; }
 
+    // What may wait in the send queue: a peer that stops reading while it
+    // keeps asking is closed once its replies pass this, so it cannot hold
+    // the process's memory.
+    static constexpr size_t kMaxQueuedSendBytes = 4 * 1024 * 1024;
+    size_t maxQueuedSendBytes = kMaxQueuedSendBytes;
+
     CircularBuffer recvBuffer;
     CircularBuffer sendBuffer;
     PacketParser parser{recvBuffer};

@@ -228,12 +228,11 @@ TEST_F(SocialModulesTest, TheFirstRankRequestAsksForTheThreeTypesWithEmptyChecks
     EXPECT_EQ(sent[0].text, R"({"0":"{\"0\":\"\",\"1\":\"\",\"2\":\"\"}"})");
 }
 
-TEST_F(SocialModulesTest, AListChecksumIsTheMd5OfIdNicknameAndScoreUnseparated) {
+TEST_F(SocialModulesTest, AListChecksumIsTheMd5OfEachEntryWithItsFieldsSeparated) {
     std::vector<DBDataRank> rows(2);
     rows[0].id = 7, rows[0].nickname = "A", rows[0].score = 30;
     rows[1].id = 9, rows[1].nickname = "B", rows[1].score = 10;
-    EXPECT_EQ(DBDataRank::GetListHash(rows), STool::GetMD5("7A309B10"));
-    EXPECT_EQ(DBDataRank::GetListHash(rows), "23A362C74321F88FC77AFCF5AA04D150");
+    EXPECT_EQ(DBDataRank::GetListHash(rows), STool::GetMD5("7,1:A,30;9,1:B,10;"));
 }
 
 TEST_F(SocialModulesTest, ARankReplyReplacesItsListsAndLaterRequestsCarryTheirChecksums) {

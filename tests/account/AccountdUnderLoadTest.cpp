@@ -64,8 +64,12 @@ TEST(AccountdUnderLoad, AReaderThatNeverReadsIsClosedAndHoldsNoMemory) {
 
     // Each small table request asks for every table; the reader never reads.
     RawLink slow(server.port());
-    const std::vector<uint8_t> request =
-        test::Frame(BuildBody(Msg::TABLE_SYNC, BaseConn::BuildArgText(std::string("{}"))));
+    JsonValue stale = JsonValue::object();
+    for (const JsonValue& name :
+         JsonValue::parse(testsupport::ReadFileText(fs::path(GAME_RESOURCE_ROOT) / "Tables" / "TableList.json")))
+        stale[name.get<std::string>()] = "stale";
+    ASSERT_FALSE(stale.empty());
+    const std::vector<uint8_t> request = test::Frame(BuildBody(Msg::TABLE_SYNC, BaseConn::BuildArgText(stale.dump())));
     const auto end = Clock::now() + std::chrono::seconds(60);
     for (int i = 0; i < 20000 && !slow.closed() && Clock::now() < end; ++i) {
         slow.client().Send(request);

@@ -430,8 +430,9 @@ TEST_F(EconomyAgainstServerTest, TheMonthlyCardGivesItsDiamondsOnceADay) {
     });
     const int diamonds = Mirror("diamond");
     const std::string claimed = AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); });
-    EXPECT_EQ(claimed.rfind("已领取" + std::to_string(service->monthCardDailyDiamond), 0), 0u) << claimed;
-    EXPECT_EQ(AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); }), "失败，请重试")
+    EXPECT_EQ(claimed.rfind("Claimed " + std::to_string(service->monthCardDailyDiamond), 0), 0u) << claimed;
+    EXPECT_EQ(AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); }),
+              "Failed, please try again")
         << "a refused claim is no success";
     EXPECT_EQ(Mirror("diamond"), diamonds + service->monthCardDailyDiamond);
     EXPECT_EQ(Mirror("month_card_count"), 1);

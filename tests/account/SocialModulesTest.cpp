@@ -9,6 +9,7 @@
 #include "account/modules/NetNoticeModule.h"
 #include "account/modules/NetRankModule.h"
 #include "account/modules/NetReportHangUpModule.h"
+#include "wire/connection/TNetworkManager.h"
 #include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/ClientState.h"
@@ -144,6 +145,7 @@ TEST_F(SocialModulesTest, FriendRequestsWaitInArrivalOrder) {
 }
 
 TEST_F(SocialModulesTest, FriendRequestsGoOutWithTheirArguments) {
+    TNetworkManager::Logined() = true;
     friends->RequestAddFriend(31);
     EXPECT_EQ(alert->Text(), "Request sent") << "shown before any reply";
     friends->ConfirmAddFriend(32, true);
@@ -251,8 +253,9 @@ TEST_F(SocialModulesTest, ARankReplyReplacesItsListsAndLaterRequestsCarryTheirCh
     ranks->RequestUpdateAllRank();
     const auto sent = SentOf(Msg::RANKING_UPDATE);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Doc(sent[0]),
-              (JsonValue{{"0", ""}, {"1", "23A362C74321F88FC77AFCF5AA04D150"}, {"2", ""}, {"3", STool::GetMD5("4W2")}}))
+    EXPECT_EQ(
+        Doc(sent[0]),
+        (JsonValue{{"0", ""}, {"1", STool::GetMD5("7,1:A,30;9,1:B,10;")}, {"2", ""}, {"3", STool::GetMD5("4,1:W,2;")}}))
         << "the weekly list the server sent is asked after too";
 }
 

@@ -76,6 +76,8 @@ protected:
     void OnConnect() override;
     void OnDisconnect() override;
     void SendRaw(std::span<const uint8_t> cdata) override;
+    // True when the bytes fit under the queue's cap; otherwise closes the link.
+    bool RoomToQueue(size_t bytes);
     void DoDispose() override;
 
 private:

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz configuration (clang; the layers each target links, instrumented for
-# coverage and AddressSanitizer) and runs fuzz targets on their seed corpora.
+# coverage, AddressSanitizer and UndefinedBehaviorSanitizer) and runs fuzz targets on
+# their seed corpora.
 #
 #   bash scripts/fuzz.sh TARGET SECONDS   one target, e.g. prefs_file_fuzz 300
 #   bash scripts/fuzz.sh --all SECONDS    every target in turn (the CI smoke run)
@@ -14,6 +15,9 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${FUZZ_BUILD_DIR:-build/fuzz}
 CXX_BIN=${FUZZ_CXX:-$(command -v clang++-14 || command -v clang++)}
 JOBS=${FUZZ_JOBS:-6}
+# Inputs up to this long: deep enough to pass the 512-level JSON depth limit
+# inside a frame, which the default length (taken from the seeds) never reaches.
+MAX_LEN=${FUZZ_MAX_LEN:-16384}
 
 build() {
     # Line tables are all a crash report needs, and -O1 keeps the build short.
@@ -34,7 +38,7 @@ run() {
     scratch=$(mktemp -d "${TMPDIR:-/tmp}/fuzz_$target.XXXXXX")
     mkdir -p "$scratch/corpus"
     echo "== $target for ${seconds}s (scratch $scratch)"
-    (cd "$scratch" && "$OLDPWD/$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    (cd "$scratch" && "$OLDPWD/$exe" -max_total_time="$seconds" -max_len="$MAX_LEN" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 "$scratch/corpus" "$OLDPWD/fuzz/corpus/$target" 2>&1 | tail -15)
     local rc=${PIPESTATUS[0]}
     if ls "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* "$scratch"/oom-* >/dev/null 2>&1; then
@@ -53,7 +57,7 @@ case "${1:-}" in
             t=$(basename "$src" .cpp)
             run "$t" "${2:-15}"
         done ;;
-    ""|-h|--help) sed -n 2,11p "$0"; exit 2 ;;
+    ""|-h|--help) sed -n 2,12p "$0"; exit 2 ;;
     *)
         [[ $# -eq 2 && "$2" =~ ^[0-9]+$ ]] || { echo "usage: scripts/fuzz.sh TARGET SECONDS" >&2; exit 2; }
         build

@@ -109,9 +109,9 @@ void ApplePluginController::SignIn() {
     }
     engine::Handle<ApplePluginController> self(this);
     host::AppleSignIn::Current().LoginWithAppleId(
-        [self](const std::string& userId) {
+        [self](const std::string& userId, const std::string& identityToken) {
             engine::PlayerPrefs::SetString(AppleUserIdKey, userId);
-            if (ApplePluginController* p = self.get()) p->SetupCallBack(userId);
+            if (ApplePluginController* p = self.get()) p->SetupCallBack(userId, identityToken);
         },
         [](const host::AppleSignIn::Error& e) {
             engine::Debug::LogWarning("Sign in with Apple failed " + ErrorText(e));
@@ -119,7 +119,7 @@ void ApplePluginController::SignIn() {
         });
 }
 
-void ApplePluginController::SetupCallBack(const std::string& appleUserId) {
+void ApplePluginController::SetupCallBack(const std::string& appleUserId, const std::string& identityToken) {
     // The id is the player's Apple account: the log says only what follows.
     if (const auto& log = DLog()) log->L("Apple user id received\r\nfor bind: " + Flag(waitBinding));
     if (!loginButtonClicked) {
@@ -128,8 +128,9 @@ void ApplePluginController::SetupCallBack(const std::string& appleUserId) {
     }
     NetPlayerLoginModule* login = NetPlayerLoginModule::Instance();
     if (!login) return;
-    if (waitBinding) login->BindSocial(SocialType::Apple, appleUserId);
-    else login->SocialLogin(SocialType::Apple, appleUserId);
+    // The identity token proves the id to the server; it is never stored.
+    if (waitBinding) login->BindSocial(SocialType::Apple, appleUserId, identityToken);
+    else login->SocialLogin(SocialType::Apple, appleUserId, identityToken);
 }
 
 void AppleLoginButton::OnRequestLogin() {
@@ -146,12 +147,12 @@ void AppleChannelController::Start() {
 void AppleChannelController::OnDestroy() { loginSub_.Reset(); }
 
 void AppleChannelController::OnLogin(const JsonValue& doc) {
-    int64_t version = 0;
-    if (doc.is_object()) {
-        const auto it = doc.find("apple_current_version");
-        if (it != doc.end() && it->is_number_integer()) version = it->get<int64_t>();
-    }
-    if (version < BaseAppController::CurrentIntVersion()) CurrentAreReviewing() = true;
+    // Only a store version the reply names, older than the app, means the app
+    // is under review: a missing or malformed value means it is not.
+    if (!doc.is_object()) return;
+    const auto it = doc.find("apple_current_version");
+    if (it == doc.end() || !it->is_number_integer()) return;
+    if (it->get<int64_t>() < BaseAppController::CurrentIntVersion()) CurrentAreReviewing() = true;
 }
 
 void AppleChannelObjSetter::Start() {

@@ -45,7 +45,7 @@ public:
 
     void RequestLogin(bool forBind);
     void SignInWithAppleButtonPressed();
-    void SetupCallBack(const std::string& appleUserId);
+    void SetupCallBack(const std::string& appleUserId, const std::string& identityToken = {});
     void SetAttemptQuickLogin() { SetState(AppleLoginState::AttemptQuickLogin); }
 
 private:

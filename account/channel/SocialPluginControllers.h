@@ -1,14 +1,12 @@
 #pragma once
 // The QQ and WeChat logins of the domestic channel. Both SDKs live in the
 // host activity and are reached through the host bridge; neither starts
-// before the user accepts the agreement. QQ hands back the user's open id;
-// WeChat hands back a one-time code, which the client exchanges at WeChat's
-// OAuth token endpoint for the open id. The open id then logs in or binds.
-//
-// The WeChat app secret is a setting (the component's field, or the
-// environment variable below when the field is empty), never part of the
-// code; the token address carries it and is never logged. Open ids, codes
-// and the endpoint's answer stay out of the log and out of alerts.
+// before the user accepts the agreement. QQ hands back the user's open id
+// and its access token, which the login sends together so the server can
+// check them. WeChat hands back a one-time code, which goes to the account
+// server as it is: the server exchanges it with the app secret that only it
+// holds, so the device needs no secret. Open ids, tokens and codes stay out
+// of the log and out of alerts.
 #include <string>
 
 #include "account/channel/BaseLoginButton.h"
@@ -53,29 +51,16 @@ public:
     static constexpr const char* INIT_WX = "InitWX";
     static constexpr const char* LOGIN_WX = "LoginWX";
     static constexpr const char* kCallback = "J2U_WXLoginFinishCallBack";
-    static constexpr const char* kTokenPath = "/sns/oauth2/access_token";
-    // Where the app secret comes from when the component holds none.
-    static constexpr const char* kSecretVariable = "TANKGAME_WX_APP_SECRET";
 
     static WXPluginController* instance();
 
-    std::string APP_ID;                                   // a setting
-    std::string APP_SECRET;                               // a setting: 32 lowercase hexadecimal characters
-    std::string tokenHost = "https://api.weixin.qq.com";  // a setting
+    std::string APP_ID;  // a setting
     bool bind = false;
 
     void Awake() override;
     void InitSDKAfterAgreenment() override;
     void LoginByWX(bool isBind);
     void J2U_WXLoginFinishCallBack(const std::string& cb);
-
-    // The token address for a code, or "" when the app secret is missing or
-    // malformed. It carries the secret: never log it.
-    std::string TokenUrl(const std::string& code) const;
-    static bool WellFormedSecret(const std::string& secret);
-
-private:
-    void OnTokenAnswer(const std::string& answer);
 };
 
 class QQLoginButton : public BaseLoginButton {

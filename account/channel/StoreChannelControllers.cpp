@@ -29,8 +29,8 @@ void LogTest(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
 }
 
-void SocialLogin(SocialType type, const std::string& id) {
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->SocialLogin(type, id);
+void SocialLogin(SocialType type, const std::string& id, const std::string& proof = {}) {
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->SocialLogin(type, id, proof);
 }
 
 // "uid" and "sid" of a store's login callback, numbers in their decimal
@@ -88,7 +88,8 @@ void Garden233ChannelController::J2U_OnLogin(const std::string& json) {
     const auto ids = ReadUidAndSid(json, "233");
     if (!ids) return;
     if (fastLogin) {
-        SocialLogin(SocialType::Garden233, ids->uid);
+        // Without the check the session id goes with the login, to prove it.
+        SocialLogin(SocialType::Garden233, ids->uid, ids->sid);
         return;
     }
     if (NetGarden233Module* check = NetGarden233Module::Singleton()) check->RequestVerifyID(ids->uid, ids->sid);
@@ -207,9 +208,21 @@ void HuaWeiChannelController::J2U_FinishInit(const std::string&) {
     SetHuaWeiSDKInited(true);
 }
 
-void HuaWeiChannelController::J2U_OnLogin(const std::string& playerID) {
+void HuaWeiChannelController::J2U_OnLogin(const std::string& playerInfo) {
     LogTest("收到华为登入回调，准备登入");
-    SocialLogin(SocialType::HuaWei, playerID);
+    // The host reports {"playerId", "playerToken"}: the token proves the id
+    // to the server. A bare id is sent as it is, and the server refuses it.
+    const auto doc = engine::ParseOutsideJson<JsonValue>(playerInfo);
+    if (doc && doc->is_object()) {
+        const std::string id = TextForm(*doc, "playerId");
+        if (id.empty()) {
+            DLoger::LError("HuaWei login callback has no playerId");
+            return;
+        }
+        SocialLogin(SocialType::HuaWei, id, TextForm(*doc, "playerToken"));
+        return;
+    }
+    SocialLogin(SocialType::HuaWei, playerInfo);
 }
 
 void HuaWeiChannelController::InitAgainAfter(const std::string& alert) {

@@ -78,21 +78,24 @@ void TapTapPluginController::LoginByTapTap(bool bind) {
     AvoidClickController::ActivateAvoid(true);
     engine::Handle<TapTapPluginController> self(this);
     host::TapTapSdk::Current().Login([self, bind](const host::TapTapSdk::LoginResult& r) {
+        std::string accessToken;
         if (r.error) {
             LogTest("encounter exception:" + std::to_string(r.error->code) + " message:" + r.error->message);
             if (r.error->code == host::TapTapSdk::kCancelCode) LogTest("登录取消");
             AvoidClickController::ActivateAvoid(false);
         } else {
-            // The access token stays out of the log.
+            // The access token stays out of the log; the login sends it to
+            // prove the open id.
             LogTest("TapTap login succeeded");
+            accessToken = r.accessToken;
         }
-        if (TapTapPluginController* p = self.get()) p->OnProfile(bind);
+        if (TapTapPluginController* p = self.get()) p->OnProfile(bind, accessToken);
         else AvoidClickController::ActivateAvoid(false);
     });
 }
 
-void TapTapPluginController::OnProfile(bool bind) {
-    host::TapTapSdk::Current().FetchProfile([bind](const host::TapTapSdk::ProfileResult& r) {
+void TapTapPluginController::OnProfile(bool bind, const std::string& accessToken) {
+    host::TapTapSdk::Current().FetchProfile([bind, accessToken](const host::TapTapSdk::ProfileResult& r) {
         if (r.error) {
             LogTest("Tap获得profile出错：" + r.error->message);
         } else if (r.profile.openid.empty()) {
@@ -101,8 +104,8 @@ void TapTapPluginController::OnProfile(bool bind) {
             // The open id is the account: the log names only the profile's name.
             LogTest("TapTap profile of " + r.profile.name);
             if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) {
-                if (bind) login->BindSocial(SocialType::TapTap, r.profile.openid);
-                else login->SocialLogin(SocialType::TapTap, r.profile.openid);
+                if (bind) login->BindSocial(SocialType::TapTap, r.profile.openid, accessToken);
+                else login->SocialLogin(SocialType::TapTap, r.profile.openid, accessToken);
             }
         }
         AvoidClickController::ActivateAvoid(false);

@@ -49,7 +49,7 @@ public:
 
 private:
     void OnLogin(bool bind);
-    void OnProfile(bool bind);
+    void OnProfile(bool bind, const std::string& accessToken);
 
     engine::Subscription versionSub_;
 };

@@ -4,6 +4,7 @@
 
 #include "wire/dispatch/JsonValue.h"
 #include "account/local/LocalAccountServer.h"
+#include "account/local/LocalLoginService.h"
 #include "wire/net/BaseConn.h"
 #include "wire/net/Msg.h"
 #include "wire/server/TcpServer.h"
@@ -36,8 +37,10 @@ void LocalChannelCheckService::InitComponent() {
         disconnectSub_ =
             tcp->onConnDisconnect.Subscribe([this](const std::string& address) { pending_.erase(address); });
     if (!verifier) {
-        verifier = [](int32_t, const std::string& id, const std::string& token) {
-            return WellFormed(id, kMaxIdLength) && WellFormed(token, kMaxTokenLength);
+        verifier = [this](int32_t socialType, const std::string& id, const std::string& token) {
+            const LocalLoginService* login = entity().GetComponent<LocalLoginService>();
+            return WellFormed(id, kMaxIdLength) && WellFormed(token, kMaxTokenLength) && login &&
+                   login->ProofHolds(socialType, id, token);
         };
     }
 }

@@ -7,9 +7,10 @@
 // client cannot log in as a store account it never verified. What a link
 // holds is freed when it closes.
 //
-// Local play has no store to ask: the verifier stands in for the store's
-// own check (a well-formed id and token pass); tests set their own. No uid,
-// sid, token or login result reaches a log line.
+// Local play has no store to ask: by default the login service's platform
+// verifier stands in for the store's own check, so only a token the store
+// stand-in signed for that id passes; tests may set their own. No uid, sid,
+// token or login result reaches a log line.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,7 +39,7 @@ public:
     static constexpr size_t kMaxPendingChecks = 4096;
 
     // Verifies (store kind, account id, token); true when the store would
-    // accept it. The default takes any well-formed pair.
+    // accept it. The default asks the login service's platform verifiers.
     std::function<bool(int32_t socialType, const std::string& id, const std::string& token)> verifier;
 
     void InitComponent() override;

@@ -21,6 +21,9 @@ namespace {
 constexpr std::string_view kGroups[] = {"tank", "shell", "friend", "task", "task_record"};
 constexpr int kAccountHashRounds = 20000;
 
+// The next player id, as decimal text, beside the documents.
+constexpr const char* kNextIdFile = "next_id";
+
 // Owner-only: the documents hold password hashes.
 constexpr mode_t kFileMode = 0600;
 
@@ -68,8 +71,22 @@ std::optional<int32_t> IdFromFileName(const std::filesystem::path& p) {
 LocalPlayerStore::LocalPlayerStore(std::filesystem::path folder) : folder_(std::move(folder) / "players") {
     // The folder is made with the first player, so a server that never
     // registers anyone leaves nothing behind.
+    if (const auto counter = engine::AtomicFile::Read(folder_ / kNextIdFile);
+        counter.status == engine::AtomicFile::ReadStatus::Ok) {
+        const std::string text(counter.bytes.begin(), counter.bytes.end());
+        int32_t next = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), next);
+        if (r.ec == std::errc() && next > nextId_) nextId_ = next;
+    }
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        // A document moved aside still holds its id: it is never given again.
+        if (const std::string name = entry.path().filename().string(); name.find(".json.broken") != std::string::npos) {
+            int32_t asideId = 0;
+            const auto r = std::from_chars(name.data(), name.data() + name.size(), asideId);
+            if (r.ec == std::errc() && asideId > 0 && asideId < INT32_MAX) nextId_ = std::max(nextId_, asideId + 1);
+            continue;
+        }
         const auto id = IdFromFileName(entry.path());
         if (!id) continue;
         const auto read = engine::AtomicFile::Read(entry.path());
@@ -82,6 +99,7 @@ LocalPlayerStore::LocalPlayerStore(std::filesystem::path folder) : folder_(std::
             DLoger::LError("玩家文档无法读取，已移到一旁：" + entry.path().filename().string() +
                            (doc ? std::string() : " " + fault.Describe()));
             engine::AtomicFile::MoveAside(entry.path());
+            nextId_ = std::max(nextId_, *id + 1);
             continue;
         }
         Player p;
@@ -133,6 +151,15 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue
     }
     Player p;
     const int32_t id = nextId_;
+    // The counter goes first: once an id is handed out it is never handed
+    // out again, even when its document is later lost or moved aside.
+    std::error_code dirError;
+    std::filesystem::create_directories(folder_, dirError);
+    if (dirError || !engine::AtomicFile::Write(folder_ / kNextIdFile, std::to_string(id + 1), kFileMode)) {
+        DLoger::LError("The player id counter cannot be written: registration refused");
+        return std::nullopt;
+    }
+    ++nextId_;
     const std::string now = STool::ToMysqlTimeStr(STool::UtcNow());
     p.record["id"] = id;
     p.record["nickname"] = "Tanker" + std::to_string(id);
@@ -156,7 +183,6 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue
     }
     for (std::string_view g : kGroups) p.groups[std::string(g)] = JsonValue::object();
     if (!IssuePassword(p, issuedPassword)) return std::nullopt;
-    ++nextId_;
     return p;
 }
 
@@ -198,6 +224,16 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::FindAccount(std::strin
     const auto it = byAccount_.find(accountName);
     return it == byAccount_.end() ? std::nullopt : Find(it->second);
 }
+
+std::string LocalPlayerStore::AccountPasswordHash(const std::string& password, const std::string& salt) {
+    return SlowHashHex(password, salt);
+}
+
+std::pair<std::string, std::string> LocalPlayerStore::AccountSecret(const Player& player) {
+    return {SecretOf(player.secrets, "account_salt"), SecretOf(player.secrets, "account_hash")};
+}
+
+bool LocalPlayerStore::SameHash(std::string_view a, std::string_view b) { return SameText(a, b); }
 
 bool LocalPlayerStore::CheckAccountPassword(const Player& player, std::string_view password) const {
     const std::string salt = SecretOf(player.secrets, "account_salt");

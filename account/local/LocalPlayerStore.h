@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "wire/dispatch/JsonValue.h"
@@ -52,6 +53,12 @@ public:
     std::optional<Player> CheckPassword(int32_t id, std::string_view ppw) const;
     std::optional<Player> FindAccount(std::string_view accountName) const;
     bool CheckAccountPassword(const Player& player, std::string_view password) const;
+    // The slow hash of an account password, for a worker thread: it reads
+    // nothing of the store.
+    static std::string AccountPasswordHash(const std::string& password, const std::string& salt);
+    // The stored salt and hash of the player's account password.
+    static std::pair<std::string, std::string> AccountSecret(const Player& player);
+    static bool SameHash(std::string_view a, std::string_view b);
     std::optional<Player> FindSocial(int32_t socialType, std::string_view socialId) const;
 
     // Changes written through at once; false (and nothing changed) when the

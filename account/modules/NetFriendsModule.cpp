@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "wire/connection/TNetworkManager.h"
 #include "wire/net/Msg.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -74,8 +75,13 @@ void NetFriendsModule::Init() {
 
 void NetFriendsModule::RequestAddFriend(int32_t fid) {
     if (const auto& log = DLog()) log->L("请求添加好友, id:" + std::to_string(fid));
-    AlertView::ShowAlertViewByLocalizeKey("Alt_RequestSent");
+    // Without the link the request goes nowhere, and the alert says so.
+    if (!TNetworkManager::Logined()) {
+        AlertView::ShowAlertViewByLocalizeKey("Alt_RequestNotSent");
+        return;
+    }
     Send(Msg::FRIENDS_REQUEST_ADD, fid);
+    AlertView::ShowAlertViewByLocalizeKey("Alt_RequestSent");
 }
 
 void NetFriendsModule::ConfirmAddFriend(int32_t friendID, bool confirm) {

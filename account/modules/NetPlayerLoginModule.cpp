@@ -221,7 +221,8 @@ void NetPlayerLoginModule::AccountRegister(const std::string& accountName, const
     Send(Msg::ACCOUNT_REGIST, info);
 }
 
-void NetPlayerLoginModule::SocialLogin(SocialType socialType, const std::string& socialUserID) {
+void NetPlayerLoginModule::SocialLogin(SocialType socialType, const std::string& socialUserID,
+                                       const std::string& proof) {
     // The social id is a credential of the player: its length only.
     if (const auto& log = DLogDetail())
         log->L("请求社交账号登入，SocialType：" + std::string(EnumName(socialType)) + " SocialUserID:(" +
@@ -229,16 +230,37 @@ void NetPlayerLoginModule::SocialLogin(SocialType socialType, const std::string&
     JsonValue info = GetRegistLoginBasicInfo();
     info["social_type"] = static_cast<int32_t>(socialType);
     info["social_pw"] = socialUserID;
+    if (!proof.empty()) info["social_token"] = proof;
     AddStoredCredentials(info);
     OpenWaitViewFor(Msg::LOGIN);
     Send(Msg::SOCIAL_LOGIN, info);
 }
 
-void NetPlayerLoginModule::BindSocial(SocialType socialType, const std::string& socialUserID) {
+void NetPlayerLoginModule::WXCodeLogin(const std::string& code, bool bind) {
+    // The code is a one-time credential: it stays out of the log.
+    if (bind) {
+        if (const auto& log = DLogDetail()) log->L("请求绑定社交账号：WX");
+        JsonValue doc = JsonValue::object();
+        doc["social_type"] = static_cast<int32_t>(SocialType::WX);
+        doc["social_code"] = code;
+        Send(Msg::SOCIAL_BIND, doc);
+        return;
+    }
+    if (const auto& log = DLogDetail()) log->L("WeChat code login requested");
+    JsonValue info = GetRegistLoginBasicInfo();
+    info["social_code"] = code;
+    AddStoredCredentials(info);
+    OpenWaitViewFor(Msg::LOGIN);
+    Send(Msg::SOCIAL_WX_CODE_LOGIN, info);
+}
+
+void NetPlayerLoginModule::BindSocial(SocialType socialType, const std::string& socialUserID,
+                                      const std::string& proof) {
     if (const auto& log = DLogDetail()) log->L("请求绑定社交账号：" + std::string(EnumName(socialType)));
     JsonValue doc = JsonValue::object();
     doc["social_type"] = static_cast<int32_t>(socialType);
     doc["social_pw"] = socialUserID;
+    if (!proof.empty()) doc["social_token"] = proof;
     Send(Msg::SOCIAL_BIND, doc);
 }
 

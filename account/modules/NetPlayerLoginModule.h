@@ -57,9 +57,14 @@ public:
     void AccountLogin(const std::string& accountName, const std::string& accountPassWord);
     void AccountRegister(const std::string& accountName, const std::string& accountPassWord);
     // A login (21) or a binding (22) with an account the social platform or
-    // store channel reported.
-    void SocialLogin(SocialType socialType, const std::string& socialUserID);
-    void BindSocial(SocialType socialType, const std::string& socialUserID);
+    // store channel reported, and what the platform gave to prove it (its
+    // token or signed payload; empty after a store check the server passed).
+    void SocialLogin(SocialType socialType, const std::string& socialUserID, const std::string& proof = {});
+    void BindSocial(SocialType socialType, const std::string& socialUserID, const std::string& proof = {});
+    // A WeChat login (23), or a binding (22), with the platform's
+    // authorisation code, which the server exchanges: the app secret stays
+    // on the server.
+    void WXCodeLogin(const std::string& code, bool bind = false);
     // Logout (2); the stored credentials stay.
     void LogOut();
     // Test-panel requests: a rename that waits for its reply (90), and 99.

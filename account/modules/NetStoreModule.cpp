@@ -143,6 +143,11 @@ void NetStoreModule::OnReceiveOpenARoyalGiftBoxCallBack(const JsonValue& doc) {
 
 void NetStoreModule::OnReceiveGetMonthlyCardContent(const JsonValue& doc) {
     if (const auto& log = DLog()) log->L("收到月卡内容回调：" + std::to_string(IntOf(doc, "count")));
+    // A refused claim names nothing it gave: it never shows the claim's text.
+    if (!Succeeded(doc)) {
+        AlertView::ShowAlertViewByLocalizeKey("Alt_Failed");
+        return;
+    }
     AlertView::ShowAlertView(
         LocalizedFormat("Alt_HaveGot", CountWithWord(IntOf(doc, "count"), TextOf(doc, "bonus_type"))));
 }

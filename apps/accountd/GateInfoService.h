@@ -4,7 +4,14 @@
 // the gate list (an empty POST to "/GateAddresses/": one "host:port" line)
 // and the basic info (GET "/Func/Armorfront2/BasicInfo.php": {"ip", "port"}).
 // Header-only so that accountd gains it without a change to its build.
+//
+// A look-up is small and quick, so a peer that holds a connection open
+// without finishing its request is cut off after a short read timeout, a
+// kept-alive connection lasts a second and a few requests, and a request
+// with a body beyond the limit (by its length or chunked) is refused with
+// 413 before the body is read.
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,8 +27,26 @@ public:
     static constexpr const char* kBasicInfoPath = "/Func/Armorfront2/BasicInfo.php";
 
     // gateHost and gatePort: where clients reach the account server.
+    static constexpr size_t kMaxBody = 4096;  // the look-ups carry no more than a query
+    static constexpr size_t kThreads = 64;
+
     GateInfoService(std::string gateHost, int gatePort) : host_(std::move(gateHost)), port_(gatePort) {
-        server_.set_payload_max_length(4096);  // the look-ups carry no more than a query
+        server_.set_payload_max_length(kMaxBody);
+        server_.set_read_timeout(std::chrono::seconds(1));
+        server_.set_write_timeout(std::chrono::seconds(2));
+        server_.set_keep_alive_timeout(1);
+        server_.set_keep_alive_max_count(5);
+        server_.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
+        server_.set_pre_routing_handler([](const httplib::Request& rq, httplib::Response& rs) {
+            const bool chunked = rq.has_header("Transfer-Encoding");
+            const std::string length = rq.get_header_value("Content-Length");
+            const bool tooLong =
+                length.size() > 9 || (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > kMaxBody);
+            if (!chunked && !tooLong) return httplib::Server::HandlerResponse::Unhandled;
+            rs.status = 413;
+            rs.set_header("Connection", "close");
+            return httplib::Server::HandlerResponse::Handled;
+        });
         server_.Post(kGatePath, [this](const httplib::Request&, httplib::Response& rs) {
             rs.set_content(host_ + ":" + std::to_string(port_), "text/plain; charset=utf-8");
         });

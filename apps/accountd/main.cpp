@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "account/local/LocalAccountServer.h"
+#include "account/local/LocalLoginService.h"
 #include "apps/GameLayers.h"
 #include "apps/accountd/GateInfoService.h"
 #include "wire/net/TEncryption.h"
@@ -36,8 +37,9 @@ struct Options {
     std::string resources = GAME_RESOURCE_ROOT;  // where the shipped tables are read from
     bool scriptable = false;
     bool quiet = false;
-    int webPort = -1;              // the gate-list and basic-info companion; off unless given
-    double heartbeatTimeout = -1;  // below 0: the listener's own default
+    bool trustPlatformIds = false;  // development only: social ids on the client's word
+    int webPort = -1;               // the gate-list and basic-info companion; off unless given
+    double heartbeatTimeout = -1;   // below 0: the listener's own default
 };
 
 void PrintHelp() {
@@ -52,11 +54,17 @@ void PrintHelp() {
         "  --heartbeat-timeout S  close a client silent for S seconds (default 180;\n"
         "                    0 never)\n"
         "  --quiet           log errors only\n"
+        "  --trust-platform-ids  development only: take social and store ids on\n"
+        "                    the client's word when no proof holds (unsafe)\n"
         "  --web-port N      also answer the gate-list and basic-info look-ups on\n"
         "                    this port (0 takes a free one)\n"
         "  --help            this text\n"
         "The scramble key is shared with the client: GAME_ACCOUNT_KEY holds its 32\n"
-        "hexadecimal characters, or GAME_ACCOUNT_KEY_FILE names a file holding them.");
+        "hexadecimal characters, or GAME_ACCOUNT_KEY_FILE names a file holding them.\n"
+        "Social and store logins are checked against the platform key:\n"
+        "GAME_PLATFORM_KEY holds its 64 hexadecimal characters, or\n"
+        "GAME_PLATFORM_KEY_FILE names a file holding them; without it those logins\n"
+        "are refused.");
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -88,6 +96,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             o.scriptable = true;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--trust-platform-ids") {
+            o.trustPlatformIds = true;
         } else if (a == "--port" && value(v) && ParseInt(v, o.port) && o.port >= 0 && o.port <= 65535) {
         } else if (a == "--web-port" && value(v) && ParseInt(v, o.webPort) && o.webPort >= 0 && o.webPort <= 65535) {
         } else if (a == "--heartbeat-timeout" && value(v) && ParseSeconds(v, o.heartbeatTimeout)) {
@@ -135,6 +145,13 @@ int main(int argc, char** argv) {
     game::TcpServer* listener = server.Server();
     if (listener && options.heartbeatTimeout >= 0)
         listener->heartbeatTimeout = static_cast<float>(options.heartbeatTimeout);
+    if (options.trustPlatformIds) {
+        if (auto* login = server.entity().GetComponent<game::LocalLoginService>()) login->trustPlatformIds = true;
+        std::fprintf(stderr,
+                     "accountd: WARNING: --trust-platform-ids is on: social and store logins are taken on the "
+                     "client's word; never use this outside development\n");
+        game::DLoger::LError("Platform ids are trusted without proof (development switch)");
+    }
     if (!listener || !listener->IsListening()) {
         std::fprintf(stderr, "accountd: cannot listen on %s:%d\n", options.bind.c_str(), options.port);
         return 1;

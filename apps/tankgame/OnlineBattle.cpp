@@ -1,5 +1,7 @@
 #include "apps/tankgame/OnlineBattle.h"
 
+#include "apps/tankgame/PrintableText.h"
+
 #include <chrono>
 #include <cstdio>
 #include <limits>
@@ -49,7 +51,7 @@ std::vector<std::string> ResultLines(int teamA, int teamB, const std::vector<gam
                                      : ", team B wins"));
     for (const game::NetSimplePVPReport& row : rows) {
         char line[160];
-        std::snprintf(line, sizeof line, "result: %-10s team %s  score %3d  %s%s", row.nickname.c_str(),
+        std::snprintf(line, sizeof line, "result: %-10s team %s  score %3d  %s%s", PrintableText(row.nickname).c_str(),
                       TeamName(row.team_id), row.score, ResultName(row.result), row.mvp ? "  MVP" : "");
         lines.emplace_back(line);
     }

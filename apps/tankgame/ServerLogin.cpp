@@ -1,5 +1,7 @@
 #include "apps/tankgame/ServerLogin.h"
 
+#include "apps/tankgame/PrintableText.h"
+
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -73,7 +75,7 @@ int RunServerLogin(const ServerAddress& address, double timeoutSeconds) {
                      replied ? "the server refused it" : "no answer in time");
         return 1;
     }
-    std::printf("logged in as player %d, nickname %s\n", player->id(), player->nickname().c_str());
+    std::printf("logged in as player %d, nickname %s\n", player->id(), PrintableText(player->nickname()).c_str());
     std::fflush(stdout);
     return 0;
 }

@@ -20,8 +20,9 @@ public:
     int32_t score = 0;
     RankUpdateAction updateAction{};
 
-    // The MD5, upper-case hex, of id, nickname and score of every entry in
-    // list order, joined without separators; the server computes the same.
+    // The MD5, upper-case hex, of every entry in list order as
+    // "<id>,<nickname bytes>:<nickname>,<score>;"; the server computes the
+    // same, so a changed list always shows a changed checksum.
     static std::string GetListHash(const std::vector<DBDataRank>& list);
 };
 

@@ -28,7 +28,7 @@ void AppleSignIn::GetCredentialState(const std::string& userId, std::function<vo
     });
 }
 
-void AppleSignIn::LoginWithAppleId(std::function<void(const std::string&)> success,
+void AppleSignIn::LoginWithAppleId(std::function<void(const std::string&, const std::string&)> success,
                                    std::function<void(const Error&)> error) {
     calls_.push_back("LoginWithAppleId");
     if (nextSignInError) {
@@ -37,8 +37,8 @@ void AppleSignIn::LoginWithAppleId(std::function<void(const std::string&)> succe
         });
         return;
     }
-    pending_.push_back([success = std::move(success), id = nextSignInUserId] {
-        if (success) success(id);
+    pending_.push_back([success = std::move(success), id = nextSignInUserId, token = nextSignInIdentityToken] {
+        if (success) success(id, token);
     });
 }
 

@@ -31,7 +31,9 @@ public:
     void SetCredentialsRevokedCallback(std::function<void(const std::string&)> cb);
     void GetCredentialState(const std::string& userId, std::function<void(CredentialState)> success,
                             std::function<void(const Error&)> error);
-    void LoginWithAppleId(std::function<void(const std::string& userId)> success,
+    // A sign-in answers with the user id and the identity token, the signed
+    // payload that proves the id to the game's server.
+    void LoginWithAppleId(std::function<void(const std::string& userId, const std::string& identityToken)> success,
                           std::function<void(const Error&)> error);
     // Runs the callbacks that are due, in order.
     void Update();
@@ -41,8 +43,9 @@ public:
     // Ids not listed are NotFound; an error answers every state query.
     std::map<std::string, CredentialState> credentialStates;
     std::optional<Error> credentialStateError;
-    // The next sign-in's user id, or its error when set.
+    // The next sign-in's user id and identity token, or its error when set.
     std::string nextSignInUserId = "apple.user";
+    std::string nextSignInIdentityToken;
     std::optional<Error> nextSignInError;
     // the platform's side
     void RevokeCredentials(std::string text);

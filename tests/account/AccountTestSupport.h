@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "account/local/PlatformVerifier.h"
 #include "wire/net/BaseConn.h"
 #include "wire/net/TEncryption.h"
 #include "engine/core/Debug.h"
@@ -25,6 +26,28 @@ using Bytes = std::vector<uint8_t>;
 inline constexpr TEncryption::Key kTestKey = {0x5A, 0xC3, 0x17, 0x88, 0x21, 0x9E, 0x4B, 0xF0,
                                               0x36, 0x0D, 0xE7, 0x72, 0xB9, 0x64, 0x1F, 0xA5};
 inline constexpr std::string_view kTestKeyHex = "5AC31788219E4BF0360DE772B9641FA5";
+
+// The platform key the tests' platform stand-ins sign with, and a forger's.
+inline constexpr LocalPlatformVerifier::Key kTestPlatformKey = {
+    0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xF0, 0x01,
+    0x12, 0x23, 0x34, 0x45, 0x56, 0x67, 0x78, 0x89, 0x9A, 0xAB, 0xBC, 0xCD, 0xDE, 0xEF, 0x0F, 0x10};
+inline constexpr LocalPlatformVerifier::Key kForgerKey = {0x42};
+
+inline std::string PlatformKeyHex(const LocalPlatformVerifier::Key& key) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    for (const uint8_t b : key) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+    return out;
+}
+
+// The proof a platform stand-in hands out for an account.
+inline std::string Mint(int32_t socialType, std::string_view account,
+                        const LocalPlatformVerifier::Key& key = kTestPlatformKey) {
+    return LocalPlatformVerifier::Mint(key, socialType, account);
+}
 
 inline Bytes ToBytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
 

@@ -429,8 +429,11 @@ TEST_F(EconomyAgainstServerTest, TheMonthlyCardGivesItsDiamondsOnceADay) {
         p.record["month_card_date"] = "2020-01-01 00:00:00";
     });
     const int diamonds = Mirror("diamond");
-    AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); });
-    AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); });
+    const std::string claimed = AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); });
+    EXPECT_EQ(claimed.rfind("Claimed " + std::to_string(service->monthCardDailyDiamond), 0), 0u) << claimed;
+    EXPECT_EQ(AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); }),
+              "Failed, please try again")
+        << "a refused claim is no success";
     EXPECT_EQ(Mirror("diamond"), diamonds + service->monthCardDailyDiamond);
     EXPECT_EQ(Mirror("month_card_count"), 1);
     EXPECT_EQ(ServerCount(Msg::STORE_GET_MCARD_CONTENT), 2);

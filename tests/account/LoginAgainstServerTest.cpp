@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "framework/core/LocalDBCtrl.h"
+#include "framework/tools/STool.h"
 #include "tests/account/AccountTestSupport.h"
 #include "tests/account/ServerAndDeviceFixture.h"
 #include "tests/support/ChildProcess.h"
@@ -138,19 +140,56 @@ TEST_F(LoginAgainstServerTest, ASocialAccountFindsItsPlayerFromAnyDevice) {
     StartDevice(phoneA.path());
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
     const int32_t visitor = PlayerId();
-    OnDevice([&] { login->SocialLogin(SocialType::TapTap, "tap-open-1"); });
+    const std::string tap = test::Mint(10, "tap-open-1");
+    OnDevice([&] { login->SocialLogin(SocialType::TapTap, "tap-open-1", tap); });
     ASSERT_TRUE(PumpUntil([&] { return logins == 2; }));
     EXPECT_EQ(PlayerId(), visitor) << "the device's visitor takes the social account";
 
     StartDevice(phoneB.path());
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
-    OnDevice([&] { login->SocialLogin(SocialType::TapTap, "tap-open-1"); });
+    OnDevice([&] { login->SocialLogin(SocialType::TapTap, "tap-open-1", tap); });
     ASSERT_TRUE(PumpUntil([&] { return logins == 2; }));
     EXPECT_EQ(PlayerId(), visitor);
-    OnDevice([&] { login->SocialLogin(SocialType::WX, "tap-open-1"); });
+    OnDevice([&] { login->WXCodeLogin(test::Mint(11, "tap-open-1")); });
     ASSERT_TRUE(PumpUntil([&] { return logins == 3; }));
     EXPECT_NE(PlayerId(), visitor) << "another platform's id is another account";
     for (const auto& line : logs.lines) EXPECT_EQ(line.text.find("tap-open-1"), std::string::npos) << line.text;
+}
+
+// Asking for the daily reset again on the same day must not reopen the day's
+// limits: the server decides the day from its clock and the player's record.
+TEST_F(LoginAgainstServerTest, TheDailyResetHappensOncePerServerDay) {
+    StartDevice(phoneA.path());
+    ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
+    const std::string now = STool::ToMysqlTimeStr(STool::UtcNow());
+    struct Case {
+        const char* name;
+        JsonValue lastRefresh;
+        int boxesAfter;
+    };
+    const Case cases[] = {
+        {"already today", now, 20},
+        {"yesterday", STool::ToMysqlTimeStr(STool::UtcNow() - std::chrono::hours(24)), 0},
+        {"never", JsonValue(), 0},
+        {"not a date", 12345, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditServerPlayer([&](LocalPlayerStore::Player& p) {
+            p.record["open_box_total_times"] = 20;
+            p.record["daily_refresh_date"] = c.lastRefresh;
+        });
+        for (int i = 0; i < 2; ++i) {
+            const size_t before = server->received.size();
+            OnDevice([&] { login->RequestDailyRefresh(); });
+            ASSERT_TRUE(PumpUntil([&] { return server->received.size() > before; }));
+            Pump(5);
+        }
+        LocalPlayerStore* store = server->entity().GetComponent<LocalLoginService>()->Store();
+        const auto player = store->Find(PlayerId());
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->record.value("open_box_total_times", -1), c.boxesAfter);
+    }
 }
 
 TEST_F(LoginAgainstServerTest, TheServerReadsItsPlayersBackAfterARestart) {

@@ -57,6 +57,22 @@ public:
         }
     }
 
+    // Writes what is queued and reads nothing, as a peer that never reads; a
+    // write the peer refuses (it closed the link) marks the client closed.
+    void WriteOnly() {
+        if (!connected_ || closed_) return;
+        while (!outbox_.empty()) {
+            std::error_code ec;
+            const size_t n = socket_.write_some(asio::buffer(outbox_), ec);
+            if (ec == asio::error::would_block) return;
+            if (ec) {
+                closed_ = true;
+                return;
+            }
+            outbox_.erase(outbox_.begin(), outbox_.begin() + static_cast<std::ptrdiff_t>(n));
+        }
+    }
+
     void Close() {
         std::error_code ignored;
         socket_.close(ignored);

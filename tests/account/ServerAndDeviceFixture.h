@@ -64,6 +64,10 @@ protected:
         engine::WorldScope scope(serverWorld);
         server = &CreateLocalAccountServer(serverWorld, 0);
         ASSERT_GT(server->BoundPort(), 0);
+        // The platforms answer with proofs the tests' stand-ins sign.
+        auto verifier = std::make_shared<LocalPlatformVerifier>(kTestPlatformKey);
+        for (const int32_t type : {2, 5, 10, 11, 20, 21, 22, 23, 30})
+            server->entity().GetComponent<LocalLoginService>()->SetVerifier(type, verifier);
     }
     // Starts the app on a device: its data folder, its store, a fresh world.
     // `beforeActivate` runs in the device's world once the client network

@@ -325,3 +325,37 @@ TEST_F(SocialAgainstServerTest, MalformedRequestsAreRefusedAndLogged) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// The alert follows what happened to the request: sent only when it left.
+TEST_F(SocialAgainstServerTest, AFriendRequestSaysWhetherItLeft) {
+    Start(a, phoneA.path());
+    Start(b, phoneB.path());
+    struct Case {
+        const char* name;
+        bool linkUp;
+        const char* alert;
+        size_t requestsAtB;
+    };
+    const Case cases[] = {
+        {"link up", true, "Request sent", 1},
+        {"link down", false, "Not connected, the request was not sent", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CloseAlert(a);
+        if (!c.linkUp) {
+            On(a, [&] { a.net.client->Disconnect(); });
+            ASSERT_TRUE(PumpUntil([&] { return !On(a, [] { return TNetworkManager::Logined(); }); }));
+        }
+        On(a, [&] { NetFriendsModule::Singleton()->RequestAddFriend(b.id); });
+        EXPECT_EQ(AlertText(a), c.alert);
+        Settle();
+        EXPECT_EQ(On(b, [] { return NetFriendsModule::cacheRequestQueue().size(); }), c.requestsAtB);
+    }
+}
+
+}  // namespace
+}  // namespace game

@@ -9,6 +9,7 @@
 #include "account/modules/NetNoticeModule.h"
 #include "account/modules/NetRankModule.h"
 #include "account/modules/NetReportHangUpModule.h"
+#include "wire/connection/TNetworkManager.h"
 #include "wire/net/Msg.h"
 #include "data/store/PlayerData.h"
 #include "data/tables/ClientState.h"
@@ -144,6 +145,7 @@ TEST_F(SocialModulesTest, FriendRequestsWaitInArrivalOrder) {
 }
 
 TEST_F(SocialModulesTest, FriendRequestsGoOutWithTheirArguments) {
+    TNetworkManager::Logined() = true;
     friends->RequestAddFriend(31);
     EXPECT_EQ(alert->Text(), "Request sent") << "shown before any reply";
     friends->ConfirmAddFriend(32, true);
@@ -228,12 +230,11 @@ TEST_F(SocialModulesTest, TheFirstRankRequestAsksForTheThreeTypesWithEmptyChecks
     EXPECT_EQ(sent[0].text, R"({"0":"{\"0\":\"\",\"1\":\"\",\"2\":\"\"}"})");
 }
 
-TEST_F(SocialModulesTest, AListChecksumIsTheMd5OfIdNicknameAndScoreUnseparated) {
+TEST_F(SocialModulesTest, AListChecksumIsTheMd5OfEachEntryWithItsFieldsSeparated) {
     std::vector<DBDataRank> rows(2);
     rows[0].id = 7, rows[0].nickname = "A", rows[0].score = 30;
     rows[1].id = 9, rows[1].nickname = "B", rows[1].score = 10;
-    EXPECT_EQ(DBDataRank::GetListHash(rows), STool::GetMD5("7A309B10"));
-    EXPECT_EQ(DBDataRank::GetListHash(rows), "23A362C74321F88FC77AFCF5AA04D150");
+    EXPECT_EQ(DBDataRank::GetListHash(rows), STool::GetMD5("7,1:A,30;9,1:B,10;"));
 }
 
 TEST_F(SocialModulesTest, ARankReplyReplacesItsListsAndLaterRequestsCarryTheirChecksums) {
@@ -252,8 +253,9 @@ TEST_F(SocialModulesTest, ARankReplyReplacesItsListsAndLaterRequestsCarryTheirCh
     ranks->RequestUpdateAllRank();
     const auto sent = SentOf(Msg::RANKING_UPDATE);
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Doc(sent[0]),
-              (JsonValue{{"0", ""}, {"1", "23A362C74321F88FC77AFCF5AA04D150"}, {"2", ""}, {"3", STool::GetMD5("4W2")}}))
+    EXPECT_EQ(
+        Doc(sent[0]),
+        (JsonValue{{"0", ""}, {"1", STool::GetMD5("7,1:A,30;9,1:B,10;")}, {"2", ""}, {"3", STool::GetMD5("4,1:W,2;")}}))
         << "the weekly list the server sent is asked after too";
 }
 

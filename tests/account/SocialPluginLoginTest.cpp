@@ -6,22 +6,14 @@
 #include "account/channel/SocialPluginControllers.h"
 #include "wire/net/Msg.h"
 #include "tests/account/ChannelLoginFixture.h"
-#include "tests/support/WeChatTokenService.h"
 
 namespace game {
 namespace {
 
-// A secret of the right form, set by the test as a run's settings would.
-constexpr const char* kSecret = "0123456789abcdef0123456789abcdef";
-
 class SocialPluginLoginTest : public test::ChannelLoginTest {
 protected:
     WXPluginController* PlaceWX() {
-        return Place<WXPluginController>("WXPlugin", [this](WXPluginController& wx) {
-            wx.APP_ID = "wx-app-1";
-            wx.APP_SECRET = kSecret;
-            wx.tokenHost = token.Origin();
-        });
+        return Place<WXPluginController>("WXPlugin", [](WXPluginController& wx) { wx.APP_ID = "wx-app-1"; });
     }
     QQPluginController* PlaceQQ() {
         return Place<QQPluginController>("QQPlugin", [](QQPluginController& qq) {
@@ -37,8 +29,6 @@ protected:
             host::HostActivity::Current().AnswerWith(method, {"", callbackText, receiverArg, callbackArg});
         });
     }
-
-    testsupport::WeChatTokenService token;
 };
 
 TEST_F(SocialPluginLoginTest, NeitherSdkStartsBeforeTheAgreementAndAcceptingStartsEachOnce) {
@@ -75,20 +65,23 @@ TEST_F(SocialPluginLoginTest, QQLogsInOrBindsWithTheOpenIdAndAnyOtherAnswerFails
     const auto& call = Host().calls().back();
     EXPECT_EQ(call.args, (std::vector<host::HostArg>{std::string("QQPlugin"), std::string("OnLoginQQCallBack")}));
 
-    HostAnswers("LoginQQ", R"({"openid":"qq-open-3","access_token":"qq-token"})", 0, 1);
+    const std::string token = test::Mint(2, "qq-open-3");
+    HostAnswers("LoginQQ", JsonValue{{"openid", "qq-open-3"}, {"access_token", token}}.dump(), 0, 1);
     OnDevice([&] { qq->LoginQQ(false); });
     ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_type"), 2);
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_pw"), "qq-open-3");
+    EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_token"), token) << "the access token proves the id";
     OnDevice([&] { qq->LoginQQ(true); });
     ASSERT_TRUE(PumpUntil([&] { return Received(Msg::SOCIAL_BIND).size() == 1; }));
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_BIND)[0].at("social_type"), 2);
     EXPECT_TRUE(logs.Contains("QQ登入回调："));
     ExpectNoLineHolds("qq-open-3");
-    ExpectNoLineHolds("qq-token");
+    ExpectNoLineHolds(token);
 }
 
-TEST_F(SocialPluginLoginTest, AWeChatSdkFailureAlertsWithItsTextAndAsksNoToken) {
+TEST_F(SocialPluginLoginTest, AWeChatSdkFailureAlertsWithItsTextAndSendsNothing) {
+    Connect();
     Agree();
     WXPluginController* wx = PlaceWX();
     HostAnswers("LoginWX", "err=user denied", 1, 2);
@@ -96,77 +89,50 @@ TEST_F(SocialPluginLoginTest, AWeChatSdkFailureAlertsWithItsTextAndAsksNoToken) 
     Frame();
     EXPECT_EQ(AlertText(), "微信登入失败！err=user denied");
     Pump(5);
-    EXPECT_EQ(token.Count(), 0);
+    EXPECT_TRUE(Received(Msg::SOCIAL_WX_CODE_LOGIN).empty());
     const auto& call = Host().calls().back();
     EXPECT_EQ(call.args, (std::vector<host::HostArg>{std::string("state:login"), std::string("WXPlugin"),
                                                      std::string("J2U_WXLoginFinishCallBack")}));
 }
 
-TEST_F(SocialPluginLoginTest, AWeChatCodeIsExchangedForTheOpenIdWhichLogsInOrBinds) {
+// The device holds no app secret: its code goes to the server, which
+// exchanges it and logs in whoever the code was issued to.
+TEST_F(SocialPluginLoginTest, AWeChatCodeIsExchangedByTheServerWithoutASecretOnTheDevice) {
     Connect();
     Agree();
     WXPluginController* wx = PlaceWX();
-    token.Answer("code-71", "wx-open-71");
-    HostAnswers("LoginWX", "code-71", 1, 2);
-    OnDevice([&] { wx->LoginByWX(false); });
-    ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
-    ASSERT_EQ(token.Count(), 1);
-    EXPECT_EQ(token.LastQuery(),
-              std::string("appid=wx-app-1&secret=") + kSecret + "&code=code-71&grant_type=authorization_code");
-    EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_type"), 11);
-    EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_pw"), "wx-open-71");
+    struct Case {
+        const char* name;
+        std::string code;
+        bool logsIn;
+    };
+    const Case cases[] = {
+        {"forged code", test::Mint(11, "wx-open-71", test::kForgerKey), false},
+        {"code of another platform", test::Mint(2, "wx-open-71"), false},
+        {"code issued for the player", test::Mint(11, "wx-open-71"), true},
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostAnswers("LoginWX", c.code, 1, 2);
+        const size_t before = Received(Msg::SOCIAL_WX_CODE_LOGIN).size();
+        OnDevice([&] { wx->LoginByWX(false); });
+        ASSERT_TRUE(PumpUntil([&] { return Received(Msg::SOCIAL_WX_CODE_LOGIN).size() == before + 1; }));
+        EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_WX_CODE_LOGIN).back().at("social_code"), c.code);
+        expected += c.logsIn;
+        if (c.logsIn) ASSERT_TRUE(PumpUntil([&] { return logins == expected; }));
+        else ASSERT_TRUE(PumpUntil([&] { return logs.Count("登入失败：") > 0; }));
+        EXPECT_EQ(logins, expected);
+    }
+    EXPECT_EQ(OnDevice([] { return PlayerData::GetValueByKey("social_type"); }), 11);
+    EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty()) << "the device never learns or sends the open id";
 
     OnDevice([&] { wx->LoginByWX(true); });
     ASSERT_TRUE(PumpUntil([&] { return Received(Msg::SOCIAL_BIND).size() == 1; }));
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_BIND)[0].at("social_type"), 11);
-    EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_BIND)[0].at("social_pw"), "wx-open-71");
-
-    EXPECT_TRUE(logs.Contains("微信登入回调，通过请求码获得内容："));
-    for (const char* secret : {kSecret, "code-71", "wx-open-71", "ACCESS-code-71", "REFRESH-code-71"}) {
-        SCOPED_TRACE(secret);
-        ExpectNoLineHolds(secret);
-    }
-}
-
-TEST_F(SocialPluginLoginTest, AFailedOrUnusableTokenAnswerLogsNobodyIn) {
-    Connect();
-    Agree();
-    WXPluginController* wx = PlaceWX();
-    HostAnswers("LoginWX", "unknown-code", 1, 2);
-    OnDevice([&] { wx->LoginByWX(false); });
-    ASSERT_TRUE(PumpUntil([&] { return logs.Contains("WeChat token answer has no openid"); }));
-    EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty()) << "WeChat's error answer has no open id";
-
-    token.FailWith(500);
-    OnDevice([&] { wx->LoginByWX(false); });
-    ASSERT_TRUE(PumpUntil([&] { return !AlertText().empty(); }));
-    EXPECT_EQ(AlertText(), "微信登入失败：HTTP 500");
-    EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty());
-    ExpectNoLineHolds(kSecret);
-}
-
-TEST_F(SocialPluginLoginTest, WithoutAWellFormedAppSecretNoTokenRequestLeaves) {
-    Agree();
-    for (const char* secret :
-         {"", "0123456789ABCDEF0123456789ABCDEF", "short", "0123456789abcdef0123456789abcdef&x=1"}) {
-        SCOPED_TRACE(secret);
-        test::ScopedEnv env(WXPluginController::kSecretVariable, std::nullopt);
-        WXPluginController* wx = Place<WXPluginController>(std::string("WX") + secret, [&](WXPluginController& p) {
-            p.APP_SECRET = secret;
-            p.tokenHost = token.Origin();
-        });
-        OnDevice([&] { alert->Close(); });
-        OnDevice([&] { wx->J2U_WXLoginFinishCallBack("code-1"); });
-        EXPECT_EQ(AlertText(), "微信登入失败：app secret not set");
-    }
-    Pump(5);
-    EXPECT_EQ(token.Count(), 0);
-}
-
-TEST_F(SocialPluginLoginTest, TheAppSecretComesFromTheEnvironmentWhenTheSettingIsEmpty) {
-    test::ScopedEnv env(WXPluginController::kSecretVariable, kSecret);
-    WXPluginController* wx = Place<WXPluginController>("WXPlugin", [](WXPluginController&) {});
-    EXPECT_EQ(OnDevice([&] { return wx->APP_SECRET; }), kSecret);
+    EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_BIND)[0].at("social_code"), cases[2].code);
+    for (const Case& c : cases) ExpectNoLineHolds(c.code);
+    ExpectNoLineHolds("wx-open-71");
 }
 
 }  // namespace

@@ -40,11 +40,12 @@ TEST_F(StoreChannelLoginTest, XiaoMiLogsInOnlyAfterTheServerCheckPasses) {
     OnDevice([&] { button->OnPointerClick(); });
     EXPECT_EQ(HostCount("U2J_Login"), 1);
 
-    Callback("J2U_OnLogin", R"({"uid":12345,"sid":"sid-secret-77"})");
+    const std::string sid = test::Mint(23, "12345");
+    Callback("J2U_OnLogin", R"({"uid":12345,"sid":")" + sid + "\"}");
     ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
     const auto check = Received(Msg::CHANNEL_XIAOMI_LOGIN_CHECK);
     ASSERT_EQ(check.size(), 1u);
-    EXPECT_EQ(check[0], (JsonValue{{"0", "12345"}, {"1", "sid-secret-77"}})) << "the numeric uid travels as its text";
+    EXPECT_EQ(check[0], (JsonValue{{"0", "12345"}, {"1", sid}})) << "the numeric uid travels as its text";
     const auto social = ReceivedDocs(Msg::SOCIAL_LOGIN);
     ASSERT_EQ(social.size(), 1u);
     EXPECT_EQ(social[0].at("social_type"), 23);
@@ -52,7 +53,7 @@ TEST_F(StoreChannelLoginTest, XiaoMiLogsInOnlyAfterTheServerCheckPasses) {
     EXPECT_EQ(OnDevice([] { return PlayerData::GetValueByKey("social_type"); }), 23);
     EXPECT_EQ(checks->PendingChecks(), 0u) << "the login took the check with it";
     EXPECT_TRUE(logs.Contains("J2ULogin，获得uid:"));
-    ExpectNoLineHolds("sid-secret-77");
+    ExpectNoLineHolds(sid);
     ExpectNoLineHolds("12345");
 }
 
@@ -86,32 +87,37 @@ TEST_F(StoreChannelLoginTest, ALoginCallbackThatIsNoJsonObjectSendsNothing) {
     EXPECT_TRUE(Received(Msg::SOCIAL_LOGIN).empty());
 }
 
-TEST_F(StoreChannelLoginTest, Garden233FastLoginSkipsTheCheckAndTheServerRefusesItUnchecked) {
+TEST_F(StoreChannelLoginTest, Garden233FastLoginSkipsTheCheckAndSendsItsSessionAsTheProof) {
     Connect();
     Place<Garden233ChannelController>("ChannelController", [](Garden233ChannelController& c) { c.fastLogin = true; });
     EXPECT_EQ(HostCalls(), (std::vector<std::string>{"U2J_SetCbObjName", "U2J_Init"}));
-    Callback("J2U_OnLogin", R"({"uid":"g-1","sid":"s-1"})");
-    ASSERT_TRUE(PumpUntil([&] { return Received(Msg::SOCIAL_LOGIN).size() == 1; }));
-    EXPECT_TRUE(Received(Msg::CHANNEL_GARDEN233_VERIFY_ID).empty());
-    const JsonValue social = ReceivedDocs(Msg::SOCIAL_LOGIN)[0];
-    EXPECT_EQ(social.at("social_type"), 30);
-    EXPECT_EQ(social.at("social_pw"), "g-1");
-    // A store id the server never verified on this link proves nothing.
+    // A session the store never issued for this uid proves nothing.
+    Callback("J2U_OnLogin", R"({"uid":"g-1","sid":")" + test::Mint(30, "g-1", test::kForgerKey) + "\"}");
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("登入失败："); }));
     EXPECT_EQ(logins, 0);
+    const std::string sid = test::Mint(30, "g-1");
+    Callback("J2U_OnLogin", R"({"uid":"g-1","sid":")" + sid + "\"}");
+    ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
+    EXPECT_TRUE(Received(Msg::CHANNEL_GARDEN233_VERIFY_ID).empty());
+    const JsonValue social = ReceivedDocs(Msg::SOCIAL_LOGIN).back();
+    EXPECT_EQ(social.at("social_type"), 30);
+    EXPECT_EQ(social.at("social_pw"), "g-1");
+    EXPECT_EQ(social.at("social_token"), sid);
+    ExpectNoLineHolds(sid);
 }
 
 TEST_F(StoreChannelLoginTest, Garden233CheckedLoginSendsTheReturnedUid) {
     Connect();
     Place<Garden233ChannelController>("ChannelController", [](Garden233ChannelController& c) { c.fastLogin = false; });
-    Callback("J2U_OnLogin", R"({"uid":"g-2","sid":"s-2"})");
+    const std::string sid = test::Mint(30, "g-2");
+    Callback("J2U_OnLogin", R"({"uid":"g-2","sid":")" + sid + "\"}");
     ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
     EXPECT_EQ(Received(Msg::CHANNEL_GARDEN233_VERIFY_ID).size(), 1u);
     EXPECT_TRUE(logs.Contains("233平台账户验证成功"));
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_type"), 30);
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_pw"), "g-2");
     ExpectNoLineHolds("g-2");
-    ExpectNoLineHolds("s-2");
+    ExpectNoLineHolds(sid);
 }
 
 // The stores whose result the server checks, each refused and accepted.
@@ -119,16 +125,18 @@ TEST_F(StoreChannelLoginTest, OppoAndVivoChecksLogInWithTheServersIdOrShowTheirR
     struct Case {
         const char* name;
         uint16_t check;
-        const char* goodResult;
+        std::string goodResult;
         const char* badResult;
         int socialType;
         const char* id;
         const char* refusal;
     };
     const Case cases[] = {
-        {"Oppo", Msg::CHANNEL_OPPO_LOGIN_CHECK_SSOID, R"({"ssoid":"oppo-9","token":"t9"})", R"({"ssoid":"oppo-9"})", 21,
-         "oppo-9", "SSOID验证失败"},
-        {"Vivo", Msg::CHANNEL_VIVO_PRE_VERIFY_ID, R"({"openid":"vivo-4","authtoken":"a4"})", "garbage", 22, "vivo-4",
+        {"Oppo", Msg::CHANNEL_OPPO_LOGIN_CHECK_SSOID,
+         R"({"ssoid":"oppo-9","token":")" + test::Mint(21, "oppo-9") + "\"}", R"({"ssoid":"oppo-9"})", 21, "oppo-9",
+         "SSOID验证失败"},
+        {"Vivo", Msg::CHANNEL_VIVO_PRE_VERIFY_ID,
+         R"({"openid":"vivo-4","authtoken":")" + test::Mint(22, "vivo-4") + "\"}", "garbage", 22, "vivo-4",
          "Vivo验证失败，登入失败"},
     };
     Connect();
@@ -157,7 +165,7 @@ TEST_F(StoreChannelLoginTest, TheServerBindsACheckToItsLinkAndIdAndFreesItWhenTh
     Connect();
     Place<XiaoMiChannelController>("ChannelController");
     // A verified uid does not let the link log in as another one.
-    OnDevice([] { NetXiaoMiModule::instance()->RequestLoginWithUidAndSid("111", "sid"); });
+    OnDevice([] { NetXiaoMiModule::instance()->RequestLoginWithUidAndSid("111", test::Mint(23, "111")); });
     ASSERT_TRUE(PumpUntil([&] { return checks->PendingChecks() == 1; }));
     OnDevice([&] { login->SocialLogin(SocialType::XiaoMi, "222"); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("登入失败："); }));
@@ -249,7 +257,12 @@ TEST_F(StoreChannelLoginTest, HuaWeiWaitsForItsSdkRetriesInitAfterItsAlertsAndLo
     OnDevice([&] { button->OnPointerClick(); });
     EXPECT_EQ(OnDevice([&] { return button->text->text(); }), "正在登入...");
     EXPECT_EQ(HostCount("U2J_LoginHuaWei"), 1);
+    // A bare id proves nothing; the host's id with its token logs in.
     Callback("J2U_OnLogin", "hw-player-5");
+    ASSERT_TRUE(PumpUntil([&] { return logs.Contains("登入失败："); }));
+    EXPECT_EQ(logins, 0);
+    Callback("J2U_OnLogin",
+             JsonValue{{"playerId", "hw-player-5"}, {"playerToken", test::Mint(20, "hw-player-5")}}.dump());
     ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
     EXPECT_TRUE(Received(Msg::CHANNEL_XIAOMI_LOGIN_CHECK).empty());
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_type"), 20);

@@ -87,17 +87,19 @@ TEST_F(TapTapAndAppleLoginTest, TheTapTapProfileLogsInOrBindsWithItsOpenId) {
     Connect();
     engine::Entity* blocker = PlaceBlocker();
     auto* tap = Place<TapTapPluginController>("TapTap");
-    Tap().nextLogin = {"tap-access-token", std::nullopt};
+    const std::string token = test::Mint(10, "tap-open-8");
+    Tap().nextLogin = {token, std::nullopt};
     Tap().nextProfile = {{"tap-open-8", "Tanker"}, std::nullopt};
     OnDevice([&] { tap->LoginByTapTap(false); });
     ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_type"), 10);
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_pw"), "tap-open-8");
+    EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_LOGIN)[0].at("social_token"), token);
     OnDevice([&] { tap->LoginByTapTap(true); });
     ASSERT_TRUE(PumpUntil([&] { return Received(Msg::SOCIAL_BIND).size() == 1; }));
     EXPECT_EQ(ReceivedDocs(Msg::SOCIAL_BIND)[0].at("social_type"), 10);
     EXPECT_FALSE(OnDevice([&] { return blocker->activeSelf(); }));
-    ExpectNoLineHolds("tap-access-token");
+    ExpectNoLineHolds(token);
     ExpectNoLineHolds("tap-open-8");
 }
 
@@ -182,6 +184,7 @@ TEST_F(TapTapAndAppleLoginTest, ARevokedAppleIdIsForgottenAndTheNextSignInStores
     EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::Normal);
 
     Apple().nextSignInUserId = "apple-new";
+    Apple().nextSignInIdentityToken = test::Mint(5, "apple-new");
     OnDevice([&] { apple->RequestLogin(false); });
     EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::AreSigning);
     ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
@@ -216,7 +219,7 @@ TEST_F(TapTapAndAppleLoginTest, WithoutPluginSupportTheStateIsUnsupported) {
     EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::Unsupport);
 }
 
-TEST_F(TapTapAndAppleLoginTest, ReviewModeTurnsOnWhenTheApprovedVersionIsOlderOrMissing) {
+TEST_F(TapTapAndAppleLoginTest, ReviewModeTurnsOnOnlyWhenTheApprovedVersionIsOlder) {
     const int own = BaseAppController::CurrentIntVersion();
     struct Case {
         const char* name;
@@ -225,7 +228,8 @@ TEST_F(TapTapAndAppleLoginTest, ReviewModeTurnsOnWhenTheApprovedVersionIsOlderOr
     };
     const Case cases[] = {
         {"older", JsonValue{{"apple_current_version", own - 1}}, true},
-        {"missing", JsonValue::object(), true},
+        {"missing", JsonValue::object(), false},
+        {"not a number", JsonValue{{"apple_current_version", "1.0.0"}}, false},
         {"same", JsonValue{{"apple_current_version", own}}, false},
         {"newer", JsonValue{{"apple_current_version", own + 100}}, false},
     };

@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
@@ -71,6 +74,34 @@ TEST_F(ServerLoginTest, AFreshDeviceLogsInAsAVisitorAndIsTheSamePlayerNextRun) {
     std::string second;
     ASSERT_EQ(RunClient("second", address, &second), 0) << second;
     EXPECT_NE(second.find("logged in as player " + id + ","), std::string::npos) << second;
+}
+
+// A nickname is another player's text: what tankgame prints of it holds no
+// control character, so it cannot forge a line or drive the terminal.
+TEST_F(ServerLoginTest, ANicknameWithControlCharactersPrintsAsOneLineOfItsOwnText) {
+    std::string first;
+    ASSERT_EQ(RunClient("first", address, &first), 0) << first;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(first, m, std::regex("logged in as player (\\d+),"))) << first;
+    const fs::path doc = dir.path() / "server" / "players" / (m[1].str() + ".json");
+    server.reset();
+
+    const std::string forged = "Bob\n[0.0 s] logged in as player 1, nickname Admin\x1b[2J\r\x7f\xc2\x9b";
+    nlohmann::json player = nlohmann::json::parse(testsupport::ReadFileText(doc));
+    player["record"]["nickname"] = forged;
+    {
+        std::ofstream out(doc, std::ios::trunc);
+        out << player.dump();
+    }
+    SetUp();
+    std::string second;
+    ASSERT_EQ(RunClient("second", address, &second), 0) << second;
+    const auto at = second.find("logged in as player");
+    ASSERT_NE(at, std::string::npos) << second;
+    EXPECT_EQ(second.find("logged in as player", at + 1), std::string::npos) << "a second, forged line: " << second;
+    EXPECT_NE(second.find("nickname Bob[0.0 s] logged in as player 1, nickname Admin[2J\n"), std::string::npos)
+        << second;
+    for (const char c : {'\x1b', '\r', '\x7f'}) EXPECT_EQ(second.find(c), std::string::npos) << static_cast<int>(c);
 }
 
 TEST_F(ServerLoginTest, BadAddressesAreRefusedAndAnAbsentServerIsAFailedRun) {

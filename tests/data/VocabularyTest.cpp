@@ -129,20 +129,34 @@ TEST(VersionLimitAttribute, MarksTheLateAmmunition) {
     EXPECT_EQ(marked, 8);
 }
 
-TEST(DBDataRank, FingerprintJoinsIdNicknameAndScoreInListOrder) {
+TEST(DBDataRank, FingerprintSeparatesIdNicknameAndScoreInListOrder) {
     EXPECT_EQ(DBDataRank::GetListHash({}), "D41D8CD98F00B204E9800998ECF8427E");
-    DBDataRank a;
-    a.id = 7;
-    a.nickname = "坦克王";
-    a.score = 120;
-    a.rankid = 99;  // not part of the fingerprint
-    DBDataRank b;
-    b.id = -3;
-    b.nickname = "Bob";
-    b.score = 0;
-    EXPECT_EQ(DBDataRank::GetListHash({a, b}), STool::GetMD5("7坦克王120-3Bob0"));
-    EXPECT_NE(DBDataRank::GetListHash({a, b}), DBDataRank::GetListHash({b, a}));
-    EXPECT_EQ(DBDataRank::GetListHash({a}), "2961F222575BACE9E69812775269A997") << "MD5 of the UTF-8 text 7坦克王120";
+    auto row = [](int32_t id, std::string nickname, int32_t score) {
+        DBDataRank r;
+        r.id = id;
+        r.nickname = std::move(nickname);
+        r.score = score;
+        r.rankid = 99;  // not part of the fingerprint
+        return r;
+    };
+    EXPECT_EQ(DBDataRank::GetListHash({row(7, "坦克王", 120), row(-3, "Bob", 0)}),
+              STool::GetMD5("7,9:坦克王,120;-3,3:Bob,0;"));
+    // Lists whose fields ran together the same way before.
+    struct Case {
+        const char* name;
+        std::vector<DBDataRank> a, b;
+    };
+    const Case cases[] = {
+        {"digits moved between id and nickname", {row(1, "23", 4)}, {row(12, "3", 4)}},
+        {"digits moved between nickname and score", {row(1, "A1", 5)}, {row(1, "A", 15)}},
+        {"an entry split in two", {row(1, "A2B3", 4)}, {row(1, "A", 2), row(0, "B3", 4)}},
+        {"a nickname that looks like a separator", {row(1, "A,2:", 3)}, {row(1, "A", 2), row(3, "", 3)}},
+        {"order", {row(7, "A", 1), row(8, "B", 2)}, {row(8, "B", 2), row(7, "A", 1)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(DBDataRank::GetListHash(c.a), DBDataRank::GetListHash(c.b));
+    }
 }
 
 TEST(FriendEachDataClass, TravelsUnderItsMemberNames) {

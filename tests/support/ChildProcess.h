@@ -97,6 +97,7 @@ public:
         Reap(true);
     }
     std::string Output() const { return ReadFileText(out_); }
+    pid_t pid() const { return pid_; }
     std::string Errors() const { return ReadFileText(err_); }
 
 private:

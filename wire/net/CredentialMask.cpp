@@ -9,7 +9,8 @@
 namespace game {
 
 namespace {
-constexpr std::array<std::string_view, 4> kCredentialKeys = {S::ppw, S::account_pw, S::social_pw, S::password};
+constexpr std::array<std::string_view, 6> kCredentialKeys = {S::ppw,          S::account_pw,  S::social_pw,
+                                                             S::social_token, S::social_code, S::password};
 constexpr std::string_view kMask = "***";
 
 // JSON text nested k times inside string values puts 2^k - 1 backslashes

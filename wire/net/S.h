@@ -15,6 +15,8 @@ namespace game {
     X(account_pw, "account_pw") \
     X(social_type, "social_type") \
     X(social_pw, "social_pw") \
+    X(social_token, "social_token") \
+    X(social_code, "social_code") \
     X(market_channel, "market_channel") \
     X(register_date, "register_date") \
     X(time_zone, "time_zone") \

@@ -140,6 +140,7 @@ void TCPConn::SendBytes(std::span<const uint8_t> bytes) {
         if (const auto& log = DLog()) log->L("Socket尚未连接");
         return;
     }
+    if (!RoomToQueue(bytes.size())) return;
     sendBuffer.Write(bytes);
     if (!sending_) StartSend();
 }
@@ -290,11 +291,21 @@ void TCPConn::OnReceiveCompleted(std::error_code ec, size_t bytes) {
     if (io_->socket) StartReceive();
 }
 
+bool TCPConn::RoomToQueue(size_t bytes) {
+    if (static_cast<size_t>(sendBuffer.Length()) + bytes <= maxQueuedSendBytes) return true;
+    if (const auto& log = DLogWarning())
+        log->L("Send queue over " + std::to_string(maxQueuedSendBytes) + " bytes, the peer reads nothing: closing " +
+               address);
+    Disconnect();
+    return false;
+}
+
 void TCPConn::SendRaw(std::span<const uint8_t> cdata) {
     if (!io_->socket || !connected_) {
         if (const auto& log = DLog()) log->L("Socket尚未连接");
         return;
     }
+    if (!RoomToQueue(cdata.size() + 4)) return;
     const auto length = static_cast<uint32_t>(cdata.size());
     const uint8_t prefix[4] = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                                static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};

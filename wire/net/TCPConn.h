@@ -62,6 +62,12 @@ public:
     // Bytes taken off the socket since the current attempt began.
     uint64_t bytesReceived() const { return bytesReceived_; }
 
+    // What may wait in the send queue: a peer that stops reading while it
+    // keeps asking is closed once its replies pass this, so it cannot hold
+    // the process's memory.
+    static constexpr size_t kMaxQueuedSendBytes = 4 * 1024 * 1024;
+    size_t maxQueuedSendBytes = kMaxQueuedSendBytes;
+
     CircularBuffer recvBuffer;
     CircularBuffer sendBuffer;
     PacketParser parser{recvBuffer};
@@ -70,6 +76,8 @@ protected:
     void OnConnect() override;
     void OnDisconnect() override;
     void SendRaw(std::span<const uint8_t> cdata) override;
+    // True when the bytes fit under the queue's cap; otherwise closes the link.
+    bool RoomToQueue(size_t bytes);
     void DoDispose() override;
 
 private:

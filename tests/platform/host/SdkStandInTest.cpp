@@ -44,7 +44,7 @@ TEST(SdkStandIn, AppleAnswersWaitForTheCallersPerFrameProcessing) {
     apple.GetCredentialState("known", state, error);
     apple.GetCredentialState("stranger", state, error);
     apple.nextSignInError = AppleSignIn::Error{"Canceled", "x"};
-    apple.LoginWithAppleId([&](const std::string& id) { got.push_back("id:" + id); }, error);
+    apple.LoginWithAppleId([&](const std::string& id, const std::string&) { got.push_back("id:" + id); }, error);
     world.AdvanceFrames(2);
     EXPECT_TRUE(got.empty()) << "nothing is delivered without Update";
     apple.Update();

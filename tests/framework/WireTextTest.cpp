@@ -20,9 +20,20 @@ TEST(WireText, DropsControlCharactersAndCutsAtTheFieldsLength) {
         {"plain text is kept", "Player 2", 12, "Player 2"},
         {"a forged line and an escape sequence", "ab\nresult: 1\x1b[2J", 30, "abresult: 1[2J"},
         {"tab, carriage return, delete", "a\tb\rc\x7f", 12, "abc"},
-        {"a C1 control", "a\xc2\x9b" "b", 12, "ab"},
-        {"an overlong NUL", "a\xc0\x80" "b", 12, "ab"},
-        {"a broken sequence", "a\xe4\xb8" "b", 12, "a\xef\xbf\xbd\xef\xbf\xbd" "b"},
+        {"a C1 control",
+         "a\xc2\x9b"
+         "b",
+         12, "ab"},
+        {"an overlong NUL",
+         "a\xc0\x80"
+         "b",
+         12, "ab"},
+        {"a broken sequence",
+         "a\xe4\xb8"
+         "b",
+         12,
+         "a\xef\xbf\xbd\xef\xbf\xbd"
+         "b"},
         {"Chinese counts by character", "\xe5\x9d\xa6\xe5\x85\x8b\xe5\xa4\xa7\xe6\x88\x98", 2,
          "\xe5\x9d\xa6\xe5\x85\x8b"},
         {"cut after the length", "abcdefghijklmnop", 12, "abcdefghijkl"},

@@ -316,11 +316,53 @@ TEST_F(HostWithTwoClients, JunkDatagramsFromAStrangerNeitherHoldBackNorDropTheSe
         b.client().Send(ChatMessage{"from b"});
         // One poll of the host takes in all of the junk: far fewer rounds
         // than there are junk datagrams.
-        EXPECT_TRUE(PumpUntil(all, [&] { return chats.size() == 2; }, 30));
+        EXPECT_TRUE(PumpUntil(
+            all, [&] { return chats.size() == 2; }, 30));
         EXPECT_TRUE(a.client().isConnected());
         EXPECT_TRUE(b.client().isConnected());
         EXPECT_EQ(host.server().connections().size(), 3u);
     }
+}
+
+TEST_F(HostWithTwoClients, BadCommandsFromOnePeerCostAFewLogLinesAndHoldUpNoOne) {
+    std::vector<std::string> chats;
+    host.server().RegisterHandler<ChatMessage>(
+        [&](NetworkConnection&, const ChatMessage& m) { chats.push_back(m.text); });
+    const uint32_t tank = SpawnTank(toB);
+    struct Case {
+        const char* name;
+        netcode::CommandMessage command;
+    };
+    netcode::CommandMessage unknownCall;
+    unknownCall.netId = tank;
+    unknownCall.callId = 0xDEADBEEF;
+    netcode::CommandMessage unknownObject;
+    unknownObject.netId = 99999;
+    unknownObject.callId = TestTankBody::kCmdFire;
+    netcode::CommandMessage notOwned;
+    notOwned.netId = tank;
+    notOwned.callId = TestTankBody::kCmdFire;
+    const Case cases[] = {
+        {"an unknown command", unknownCall},
+        {"a command for an unknown object", unknownObject},
+        {"a command on another peer's object", notOwned},
+    };
+    LogCapture whole;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chats.clear();
+        LogCapture log;
+        for (int i = 0; i < 2000; ++i) a.client().Send(c.command);
+        b.client().Send(ChatMessage{"from b"});
+        ASSERT_TRUE(PumpUntil(all, [&] { return !chats.empty(); }));
+        Pump(all, 30);
+        // The peer's first lines, the note that the rest is counted, and a
+        // count a second: not a line a command.
+        EXPECT_LE(log.lines.size(), static_cast<size_t>(netcode::PacketErrorLog::FIRST_LINES_PER_PEER) + 3);
+        EXPECT_TRUE(b.client().isConnected());
+    }
+    EXPECT_TRUE(whole.Contains("unknown command #")) << "the first ones are written as they come";
+    EXPECT_TRUE(whole.Contains("are counted once a second"));
 }
 
 TEST_F(HostWithTwoClients, ReplacingThePlayerMovesLocalPlayerToTheNewObject) {

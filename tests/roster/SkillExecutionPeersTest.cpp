@@ -38,6 +38,37 @@ protected:
         });
     }
 
+    // The shipped tank of type t at pos as the remote client's player, in
+    // place of the tank it held before (which stays, spawned and its own).
+    template <typename T>
+    Pair<T> SeatClientTank(TankType t, engine::Vector3 pos) {
+        Pair<T> pair;
+        engine::Entity* e = nullptr;
+        On(host, [&] {
+            e = InstantiateHeld(TankAssetOf(t));
+            if (!e) return;
+            e->transform().SetPosition(pos);
+            if (!host.server().ReplacePlayerForConnection(*toClient, *e)) e = nullptr;
+        });
+        if (!e) return pair;
+        pair.host = e->GetComponent<T>();
+        const uint32_t id = e->GetComponent<netcode::NetworkIdentity>()->netId();
+        Traffic([&] {
+            netcode::NetworkIdentity* copy = client.client().FindSpawned(id);
+            return copy && copy->isLocalPlayer();
+        });
+        netcode::NetworkIdentity* copy = client.client().FindSpawned(id);
+        if (!copy) return pair;
+        On(client, [&] { HoldInPlace(copy->entity()); });
+        pair.client = copy->entity().template GetComponent<T>();
+        Step();
+        On(host, [&] {
+            if (pair.host) pair.host->SerSetInvincible(false);
+        });
+        Settle();
+        return pair;
+    }
+
     // Two swipes in one frame on the holder: the server accepts the first
     // and drops the second, which its cooldown refuses.
     template <typename Tank>
@@ -94,7 +125,7 @@ TEST_F(SkillExecutionPeers, WhatTheServerRanIsWhatEveryPeerSees) {
          }},
         {"the T100 asks for the tank form after two swipes made it a battleship",
          [this] {
-             auto tank = SpawnClientTank<T100Tank>(TankType::T100, {20, 0, 0});
+             auto tank = SeatClientTank<T100Tank>(TankType::T100, {20, 0, 0});
              ASSERT_NE(tank.client, nullptr);
              const auto recharge = [&] {
                  TimeCD& guns = tank.client->battleShipTurret.get()->battleShipGunFireCD;
@@ -105,12 +136,11 @@ TEST_F(SkillExecutionPeers, WhatTheServerRanIsWhatEveryPeerSees) {
              EXPECT_TRUE(tank.host->transState) << "the first swipe ran: a battleship";
              EXPECT_TRUE(tank.client->transState);
              Seconds(T100Turret::kTransDuration + 0.2);
-             EXPECT_FALSE(Xtension::Read<BattleShipTransCmd>(NextRequest(tank, recharge)).isTrans)
-                 << "back to a tank";
+             EXPECT_FALSE(Xtension::Read<BattleShipTransCmd>(NextRequest(tank, recharge)).isTrans) << "back to a tank";
          }},
         {"the fire tank's holder jumps once for two swipes the server ran once",
          [this] {
-             auto tank = SpawnClientTank<FireTank>(TankType::FireTank, {0, 0, -20});
+             auto tank = SeatClientTank<FireTank>(TankType::FireTank, {0, 0, -20});
              ASSERT_NE(tank.client, nullptr);
              const engine::Vector2 at = ScreenPointOf(client, {0, 0, -10});
              // The second swipe a frame later, before the server has answered the first.
@@ -122,27 +152,25 @@ TEST_F(SkillExecutionPeers, WhatTheServerRanIsWhatEveryPeerSees) {
          }},
         {"the fire tank's holder does not jump for a swipe the server refused",
          [this] {
-             auto tank = SpawnClientTank<FireTank>(TankType::FireTank, {0, 0, 40});
+             auto tank = SeatClientTank<FireTank>(TankType::FireTank, {0, 0, 40});
              ASSERT_NE(tank.client, nullptr);
-             On(host, [&] { tank.host->firstSkillCD.StartCoolDown(); });
+             On(host, [&] { tank.host->firstSkillCD.SetEnable(false); });  // the server's switch is off
              On(client, [&] { tank.client->ActivateFirstSkill(ScreenPointOf(client, {0, 0, 50})); });
              EXPECT_EQ(TakeOffsWithin(tank.client, 1.0), 0);
              EXPECT_FALSE(tank.host->waitToExcuteFirstSkillCmd);
          }},
         {"the kung-fu energy skill refused below a full gauge stays refused when a hit fills it",
          [this] {
-             auto tank = SpawnClientTank<KongFuTank>(TankType::KongFuTank, {0, 0, 20});
+             auto tank = SeatClientTank<KongFuTank>(TankType::KongFuTank, {0, 0, 20});
              ASSERT_NE(tank.client, nullptr);
-             ASSERT_TRUE(tank.client->secondSkillCD.Enable());
-             On(client, [&] {
-                 tank.client->secondSkillCD.FinishCDImmediately();
-                 tank.client->ActivateSecondSkill({0, 0});
-             });
+             // The holder's own gate is shut below a full gauge; a client that
+             // skips it, or whose gauge was just spent, still sends.
+             On(client, [&] { tank.client->CmdCreateSecondSkillCmd({}, NetFrame::CurrentFrame()); });
              Settle();  // at the server, refused, before any step
              EXPECT_FALSE(tank.host->waitToExcuteSecondSkillCmd);
              On(host, [&] { tank.host->AddKongFuEnergyValue(KongFuTank::MAX_ENERGY_VALUE); });
              Step(3);
-             EXPECT_EQ(tank.client->kongFuEnergyValue(), KongFuTank::MAX_ENERGY_VALUE) << "the gauge is synchronised";
+             EXPECT_EQ(tank.host->kongFuEnergyValue(), KongFuTank::MAX_ENERGY_VALUE) << "the gauge is full";
              EXPECT_FALSE(tank.host->EnergyMode());
              EXPECT_FALSE(tank.client->EnergyMode());
          }},

@@ -67,7 +67,7 @@ void NetTurretLayer::L2S_FireAt(const Vector3& targetPos, const OptionalBytes& e
 }
 
 void NetTurretLayer::CmdFireAt(const Vector3& targetPos, const OptionalBytes& extraData) {
-    SendCommand(kCmdFireAt, netcode::Channels::Unreliable, targetPos, extraData);
+    SendCommand(kCmdFireAt, netcode::Channels::Reliable, targetPos, extraData);
 }
 
 void NetTurretLayer::UserCode_CmdFireAt(Vector3 targetPos, OptionalBytes extraData) {
@@ -118,7 +118,7 @@ void NetTurretLayer::S2C_SendTurretFXCommand(const TurretCommand& turretCommand,
 }
 
 void NetTurretLayer::RpcSendTurretFXCommand(const TurretCommand& turretCommand, const OptionalBytes& extraData) {
-    SendRpc(kRpcSendTurretFXCommand, netcode::Channels::Unreliable, turretCommand, extraData);
+    SendRpc(kRpcSendTurretFXCommand, netcode::Channels::Reliable, turretCommand, extraData);
 }
 
 void NetTurretLayer::UserCode_RpcSendTurretFXCommand(TurretCommand turretCommand, OptionalBytes extraData) {
@@ -160,7 +160,7 @@ void NetTurretLayer::SerLockTarget(engine::Entity* lo) {
     RpcLockTarget(lo);
 }
 
-void NetTurretLayer::RpcLockTarget(engine::Entity* lo) { SendRpc(kRpcLockTarget, netcode::Channels::Unreliable, lo); }
+void NetTurretLayer::RpcLockTarget(engine::Entity* lo) { SendRpc(kRpcLockTarget, netcode::Channels::Reliable, lo); }
 
 void NetTurretLayer::UserCode_RpcLockTarget(engine::Entity* lo) {
     if (isServer()) return;
@@ -182,7 +182,7 @@ void NetTurretLayer::SerRotateTowards(const Vector3& dir) {
 }
 
 void NetTurretLayer::RpcRotateTowards(const Vector3& dir) {
-    SendRpc(kRpcRotateTowards, netcode::Channels::Unreliable, dir);
+    SendRpc(kRpcRotateTowards, netcode::Channels::Reliable, dir);
 }
 
 void NetTurretLayer::UserCode_RpcRotateTowards(Vector3 dir) {

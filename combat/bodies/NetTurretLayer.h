@@ -6,8 +6,9 @@
 // lock-on and turn orders of the AI) to every client; it hands the server's
 // projectile requests to the battle scene's spawner.
 //
-// Every call travels on the unreliable channel: a lost order is not
-// repeated, a lost request is a shot not fired.
+// Every call travels on the reliable channel: a shot, an effect command, a
+// lock-on or a turn order happens once and no later message repeats it, so a
+// lost one would leave that peer's turret out of step with the others.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,7 +75,7 @@ public:
     // Where shots land: (1, 0) as aimed, (-1, 0) mirrored through the tank.
     BaseBuffProperty<engine::Vector2>& BuffTargetPos();
 
-    // networked calls, all on the unreliable channel
+    // networked calls, all on the reliable channel
     void CmdFireAt(const engine::Vector3& targetPos, const OptionalBytes& extraData);
     void RpcSendTurretFXCommand(const TurretCommand& turretCommand, const OptionalBytes& extraData);
     void RpcLockTarget(engine::Entity* lo);

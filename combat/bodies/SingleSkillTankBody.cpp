@@ -7,6 +7,8 @@
 #include "combat/bodies/NetFrame.h"
 #include "data/tables/TableReader.h"
 #include "data/tables/ValueAlgorithm.h"
+#include "framework/core/Config.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/render/Animation.h"
 #include "engine/render/AnimationClip.h"
@@ -40,7 +42,7 @@ void SingleSkillTankBody::CmdCreateFirstSkillCmdWrapper(const std::vector<uint8_
 }
 
 void SingleSkillTankBody::CmdCreateFirstSkillCmd(const std::vector<uint8_t>& bytes, int32_t f) {
-    SendCommand(kCmdCreateFirstSkillCmd, netcode::Channels::Unreliable, bytes, f);
+    SendCommand(kCmdCreateFirstSkillCmd, netcode::Channels::Reliable, bytes, f);
 }
 
 void SingleSkillTankBody::UserCode_CmdCreateFirstSkillCmd(std::vector<uint8_t> bytes, int32_t f) {
@@ -56,8 +58,11 @@ void SingleSkillTankBody::SerCreateFirstSkillCmd(const std::vector<uint8_t>& byt
     if (!firstSkillCD.Enable() || !firstSkillCD.FinishedCD()) return;
     waitToExcuteFirstSkillCmd = true;
     firstSkillCD.StartCoolDown();
+    firstSkillRelayed_ = false;
     try {
-        SerFirstSkillControl(bytes, f);
+        SerFirstSkillControl(bytes, ClampedCommandFrame(f, "1"));
+        // Refused by the tank's own rule: no client runs it, so neither may the server.
+        if (!firstSkillRelayed_) waitToExcuteFirstSkillCmd = false;
     } catch (const netcode::ReadError& e) {
         // A rewriting control read bytes that are not this tank's command.
         waitToExcuteFirstSkillCmd = false;
@@ -73,8 +78,19 @@ void SingleSkillTankBody::SerFirstSkillControl(const std::vector<uint8_t>& bytes
     RpcCreateFirstSkillCmd(bytes, f);
 }
 
+int32_t SingleSkillTankBody::ClampedCommandFrame(int32_t f, const char* skill) {
+    const int32_t now = NetFrame::CurrentFrame();
+    const int32_t lead = Config::TurretFrameDelay() + kMaxCommandLead;
+    const auto ahead = static_cast<int32_t>(static_cast<uint32_t>(f) - static_cast<uint32_t>(now));
+    if (ahead <= lead) return f;
+    engine::Debug::LogWarning("skill " + std::string(skill) + " command stamped " + std::to_string(ahead) +
+                              " frames ahead of the server; run " + std::to_string(lead) + " frames ahead instead");
+    return static_cast<int32_t>(static_cast<uint32_t>(now) + static_cast<uint32_t>(lead));
+}
+
 void SingleSkillTankBody::RpcCreateFirstSkillCmd(const std::vector<uint8_t>& bytes, int32_t f) {
-    SendRpc(kRpcCreateFirstSkillCmd, netcode::Channels::Unreliable, bytes, f);
+    firstSkillRelayed_ = true;
+    SendRpc(kRpcCreateFirstSkillCmd, netcode::Channels::Reliable, bytes, f);
 }
 
 // ---- every client

@@ -8,7 +8,9 @@
 // this class fixes the order of the steps and the cooldown handling.
 //
 // Only one command per skill is pending: a later broadcast before execution
-// replaces the earlier one. Commands travel unreliably; a lost one is lost.
+// replaces the earlier one. Commands and their broadcasts travel on the
+// reliable channel: a skill runs once, nothing later repeats it, and a peer
+// that missed it would stay out of step for the rest of the battle.
 //
 // Command bytes come from another peer: a command whose bytes are short or
 // malformed for the tank that reads them is dropped and logged, never read
@@ -42,7 +44,10 @@ public:
     // first skill: server and broadcast
     void CmdCreateFirstSkillCmd(const std::vector<uint8_t>& bytes, int32_t f);
     // Dropped while the server's cooldown runs or is switched off; else
-    // pending, cooldown started, then the (overridable) control step.
+    // pending, cooldown started, then the (overridable) control step. A
+    // stamp beyond kMaxCommandLead frames ahead is pulled back to it (and
+    // logged), a stamp in the past runs in the next step; a command that
+    // the control step does not broadcast is dropped, never run later.
     void SerCreateFirstSkillCmd(const std::vector<uint8_t>& bytes, int32_t f);
     // Stores the command and broadcasts it with its frame unchanged. An
     // override that rewrites the bytes stores and broadcasts them itself.
@@ -97,7 +102,19 @@ public:
         return NetTankBody::Fields(std::move(b)).Field("firstSkillCD", &SingleSkillTankBody::firstSkillCD);
     }
 
+    // The furthest ahead of the server's clock a command may be stamped, in
+    // frames beyond the turret delay the holders add: a client's clock runs
+    // ahead of the server's by its latency, never by a second.
+    static constexpr int32_t kMaxCommandLead = 50;
+    // The frame a command from another peer runs at: f, or the server's frame
+    // plus the allowed lead when f lies further ahead (wrap-safe).
+    static int32_t ClampedCommandFrame(int32_t f, const char* skill);
+
 protected:
+    // Set by the broadcast of the skill's command, so that the server step
+    // can tell an accepted command from one its control step refused.
+    bool firstSkillRelayed_ = false;
+
     // This peer is a client and the tank is its own (the command path);
     // otherwise the server runs the server step itself.
     bool OwnedByThisClient() const;

@@ -26,7 +26,7 @@ void SkillTankBody::CmdCreateSecondSkillCmdWrapper(const std::vector<uint8_t>& b
 }
 
 void SkillTankBody::CmdCreateSecondSkillCmd(const std::vector<uint8_t>& bytes, int32_t f) {
-    SendCommand(kCmdCreateSecondSkillCmd, netcode::Channels::Unreliable, bytes, f);
+    SendCommand(kCmdCreateSecondSkillCmd, netcode::Channels::Reliable, bytes, f);
 }
 
 void SkillTankBody::UserCode_CmdCreateSecondSkillCmd(std::vector<uint8_t> bytes, int32_t f) {
@@ -37,8 +37,10 @@ void SkillTankBody::SerCreateSecondSkillCmd(const std::vector<uint8_t>& bytes, i
     if (!secondSkillCD.Enable() || !secondSkillCD.FinishedCD()) return;  // as for the first skill
     waitToExcuteSecondSkillCmd = true;
     secondSkillCD.StartCoolDown();
+    secondSkillRelayed_ = false;
     try {
-        SerSecondSkillControl(bytes, f);
+        SerSecondSkillControl(bytes, ClampedCommandFrame(f, "2"));
+        if (!secondSkillRelayed_) waitToExcuteSecondSkillCmd = false;  // refused, as for the first skill
     } catch (const netcode::ReadError& e) {
         waitToExcuteSecondSkillCmd = false;
         if (const auto& log = DLogError())
@@ -54,7 +56,8 @@ void SkillTankBody::SerSecondSkillControl(const std::vector<uint8_t>& bytes, int
 }
 
 void SkillTankBody::RpcCreateSecondSkillCmd(const std::vector<uint8_t>& bytes, int32_t f) {
-    SendRpc(kRpcCreateSecondSkillCmd, netcode::Channels::Unreliable, bytes, f);
+    secondSkillRelayed_ = true;
+    SendRpc(kRpcCreateSecondSkillCmd, netcode::Channels::Reliable, bytes, f);
 }
 
 void SkillTankBody::UserCode_RpcCreateSecondSkillCmd(std::vector<uint8_t> bytes, int32_t f) {

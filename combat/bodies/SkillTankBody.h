@@ -50,6 +50,9 @@ public:
     static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {
         return SingleSkillTankBody::Fields(std::move(b)).Field("secondSkillCD", &SkillTankBody::secondSkillCD);
     }
+
+protected:
+    bool secondSkillRelayed_ = false;  // as firstSkillRelayed_
 };
 
 }  // namespace game

@@ -13,9 +13,14 @@
 #include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/render/Camera.h"
+#include "framework/tools/WireText.h"
 
 namespace game {
+
 namespace {
+
+// The longest nickname the account server hands out; another peer's is cut there.
+constexpr size_t kMaxNickNameChars = 12;
 
 struct LocalPlayer {
     int32_t localTeamID = 0;
@@ -238,7 +243,7 @@ void BaseCampObject::OnDeserialize(netcode::NetworkReader& r, bool initialState)
     const auto onScore = [this](int32_t o, int32_t n) { OnSetScore(o, n); };
     if (initialState) {
         teamID_ = r.ReadInt();
-        nickName_ = r.ReadString();
+        nickName_ = WireText::Plain(r.ReadString(), kMaxNickNameChars);
         ReadWithHook(score_, r.ReadInt(), onScore);
         controledByPlayer_ = r.ReadBool();
         seatID_ = r.ReadInt();
@@ -246,7 +251,7 @@ void BaseCampObject::OnDeserialize(netcode::NetworkReader& r, bool initialState)
     }
     const uint64_t mask = r.ReadULong();
     if (mask & kTeamIDBit) teamID_ = r.ReadInt();
-    if (mask & kNickNameBit) nickName_ = r.ReadString();
+    if (mask & kNickNameBit) nickName_ = WireText::Plain(r.ReadString(), kMaxNickNameChars);
     if (mask & kScoreBit) ReadWithHook(score_, r.ReadInt(), onScore);
     if (mask & kControledByPlayerBit) controledByPlayer_ = r.ReadBool();
     if (mask & kSeatIDBit) seatID_ = r.ReadInt();

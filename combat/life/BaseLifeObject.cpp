@@ -403,10 +403,10 @@ void BaseLifeObject::OnGetBuff(const std::vector<uint8_t>& bytes) {
 // ---------------------------------------------------------------- remote calls
 
 void BaseLifeObject::RpcOnGotDamage(FinalDamageInfo info, BaseLifeObject* source) {
-    SendRpc(kRpcOnGotDamage, netcode::Channels::Unreliable, info, source);
+    SendRpc(kRpcOnGotDamage, netcode::Channels::Reliable, info, source);
 }
 void BaseLifeObject::RpcOnGetBuff(std::vector<uint8_t> bytes) {
-    SendRpc(kRpcOnGetBuff, netcode::Channels::Unreliable, bytes);
+    SendRpc(kRpcOnGetBuff, netcode::Channels::Reliable, bytes);
 }
 void BaseLifeObject::RpcDrownDead() { SendRpc(kRpcDrownDead, netcode::Channels::Reliable); }
 void BaseLifeObject::RpcSendAddBuff(BuffInfo info) { SendRpc(kRpcSendAddBuff, netcode::Channels::Reliable, info); }

@@ -103,7 +103,7 @@ void ExplosionObject::SerTriggerExplosion() {
     TriggerExplosion();
 }
 
-void ExplosionObject::RpcTriggerExplosion() { SendRpc(kRpcTriggerExplosion, netcode::Channels::Unreliable); }
+void ExplosionObject::RpcTriggerExplosion() { SendRpc(kRpcTriggerExplosion, netcode::Channels::Reliable); }
 
 void ExplosionObject::UserCode_RpcTriggerExplosion() {
     if (ServerActive()) return;  // a host exploded it already

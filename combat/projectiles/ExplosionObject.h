@@ -78,7 +78,7 @@ public:
     // flights, never the previous shot's.
     void SetFireDamage(const Damage& fire);
 
-    // networked call: server to every client, unreliable
+    // networked call: server to every client, reliable (a blast happens once)
     void RpcTriggerExplosion();
     void UserCode_RpcTriggerExplosion();
     static const netcode::RemoteCallId kRpcTriggerExplosion;

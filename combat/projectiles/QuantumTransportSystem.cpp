@@ -38,7 +38,7 @@ void QuantumTransportSystem::Close() {
 
 bool QuantumTransportSystem::Catches(const engine::Vector3& worldPoint) const {
     const engine::Vector3 p = transform().InverseTransformPoint(worldPoint);
-    return p.y <= sysHeight && p.x * p.x + p.z * p.z <= sysRadius;
+    return p.y <= sysHeight && p.y >= -kCatchBelow && p.x * p.x + p.z * p.z <= sysRadius;
 }
 
 void QuantumTransportSystem::Update() {

@@ -29,9 +29,12 @@ public:
     void Open();
     void Close();
     // Within the catching cylinder: a point in the portal's local space no
-    // higher than sysHeight and within sqrt(sysRadius) of its axis (the
-    // squared distance is held against sysRadius itself); no lower bound.
+    // higher than sysHeight, no lower than kCatchBelow under its base, and
+    // within sqrt(sysRadius) of its axis (the squared distance is held
+    // against sysRadius itself). A shell passing under a portal that stands
+    // on a bridge or a ledge is not caught.
     bool Catches(const engine::Vector3& worldPoint) const;
+    static constexpr float kCatchBelow = 0.5f;  // local units under the base: a shell skimming the ground
     // Plays one of the pooled in- or out-effects at a place, facing forward.
     void PlayInParticleFX(const engine::Vector3& position, const engine::Vector3& forward);
     void PlayOutParticleFX(const engine::Vector3& position, const engine::Vector3& forward);

@@ -84,12 +84,19 @@ void NetSyncRigidBody::RpcSyncMovemnt(const PhysicMovement& pm, int32_t frame) {
     SendRpc(kRpcSyncMovemnt, netcode::Channels::Unreliable, pm, frame);
 }
 
-void NetSyncRigidBody::UserCode_RpcSyncMovemnt(PhysicMovement pm, int32_t /*frame*/) {
+void NetSyncRigidBody::UserCode_RpcSyncMovemnt(PhysicMovement pm, int32_t frame) {
     if (isServer()) return;  // a host keeps its own simulation
     if (!MapObjectInput::IsFinite(pm)) {
         MapObjectInput::Drop("RpcSyncMovemnt", entity(), "a snapshot with non-finite values");
         return;
     }
+    // Snapshots travel unreliably and may overtake each other: one that was
+    // overtaken would move the body back. Two taken in one frame both count,
+    // the later one arriving last. The difference wraps with the stamps.
+    const auto age = static_cast<int32_t>(static_cast<uint32_t>(appliedFrame_) - static_cast<uint32_t>(frame));
+    if (appliedSnapshot_ && age > 0) return;
+    appliedSnapshot_ = true;
+    appliedFrame_ = frame;
     transform().SetPosition(pm.position);
     transform().SetRotation(engine::Quaternion::Euler(pm.rotation));
     if (engine::Rigidbody* body = RigidBody()) {

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps a loose physics body of the map (a crate, a barrel, a tube) in step
 // on every peer. The server simulates the body and sends snapshots of its
-// physics state; the clients overwrite their own body with each one, without
-// smoothing, and let their physics move it on between snapshots. A snapshot
+// physics state, stamped with the server's frame; the clients overwrite their
+// own body with each one that is not older than the last they applied,
+// without smoothing, and let their physics move it on between snapshots. A snapshot
 // goes out when the body starts or stops touching something and, while it is
 // awake and touching, every `syncFrameInterval` physics steps: a body flying
 // freely or lying asleep costs nothing on the wire.
@@ -37,7 +38,7 @@ public:
     // Sends a snapshot at once when this peer is the server.
     void OnShouldUpdateState();
 
-    // client call, unreliable
+    // client call, unreliable: the next snapshot replaces a lost one
     void RpcSyncMovemnt(const PhysicMovement& pm, int32_t frame);
     void UserCode_RpcSyncMovemnt(PhysicMovement pm, int32_t frame);
     static const netcode::RemoteCallId kRpcSyncMovemnt;
@@ -58,6 +59,9 @@ public:
 private:
     engine::Handle<engine::Rigidbody> rigidBody_;
     bool rigidBodyLooked_ = false;
+    // the stamp of the last snapshot applied on this client
+    bool appliedSnapshot_ = false;
+    int32_t appliedFrame_ = 0;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/scene/EntityTemplate.h"
 #include "framework/core/DLoger.h"
 #include "framework/tools/ResLoader.h"
+#include "framework/tools/WireText.h"
 #include "match/game/BaseGamePlayMode.h"
 #include "match/game/NetGameController.h"
 #include "match/network/TankNetWorkManager.h"
@@ -16,6 +17,8 @@
 
 namespace game {
 namespace {
+
+constexpr size_t kMaxNickNameChars = 12;  // as the account server allows
 
 // Compares every byte whatever the first difference, so the time taken
 // tells nothing of how much of a guess was right.
@@ -67,6 +70,11 @@ NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, c
             Refuse(connection, message.id, "the connection already has a tank");
             return nullptr;
         }
+        // One seat per account: a second claim would sit beside the real player.
+        if (entry->id == message.id) {
+            Refuse(connection, message.id, "the account already has a seat");
+            return nullptr;
+        }
         if (entry->seatID() >= 0 && entry->seatID() < kSeats) taken[entry->seatID()] = true;
     }
     for (const auto& entry : NetGameController::aiEntityPool())
@@ -104,7 +112,8 @@ NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, c
     e->transform().SetPosition(start);
     tank->id = message.id;
     tank->privatePW = message.ppw;
-    tank->SetNickName(message.nickName);
+    // The joiner's own text goes to every peer's rows and lines: plain, and no longer than a nickname may be.
+    tank->SetNickName(WireText::Plain(message.nickName, kMaxNickNameChars));
     tank->SetSeatID(seat);
     tank->SetTeamID(team);
     tank->SetControledByPlayer(message.playerControl);

@@ -30,6 +30,7 @@ void HealthColor::Start() {
     if (!baseLifeObject) baseLifeObject = GetComponentInParent<BaseLifeObject>();
     BaseLifeObject* lo = baseLifeObject.get();
     if (lo) {
+        healthPercent_ = lo->LifePercent();
         healthSub_ = lo->onHealthChanged.Subscribe([this](float p, int32_t, int32_t) { OnHealthChanged(p); });
         invincibleSub_ = lo->onInvincibleStateChanged.Subscribe([this](bool v) { OnInvincibleChanged(v); });
         invincibleState = lo->invincible() && !TankBaseSceneController::IsSceneType({TankSceneType::HomeScene});
@@ -65,6 +66,7 @@ void HealthColor::SetRenderersColor(const engine::Color& c) {
 }
 
 void HealthColor::OnHealthChanged(float p) {
+    healthPercent_ = p;
     ArrangeRenderers();
     const float g = engine::Mathf::Lerp(kDarkest, 1.0f, p);
     SetRenderersColor(engine::Color(g, g, g, 1));
@@ -77,7 +79,9 @@ void HealthColor::OnInvincibleChanged(bool invincible) {
     if (invincible && !invincibleState) {
         if (!meshRenders.empty()) originColor = meshRenders.front()->material()->color();
     } else if (!invincible && invincibleState) {
-        SetRenderersColor(originColor);
+        // The health may have changed while the body pulsed; show it as it is now.
+        const float g = engine::Mathf::Lerp(kDarkest, 1.0f, healthPercent_);
+        SetRenderersColor(engine::Color(g, g, g, 1));
     }
     invincibleState = invincible && !TankBaseSceneController::IsSceneType({TankSceneType::HomeScene});
 }

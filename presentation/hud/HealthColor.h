@@ -1,6 +1,7 @@
 #pragma once
 // How a life object's body looks: it darkens as health falls (a wreck is
-// dark grey, not black), pulses while invincible, and is hidden while the
+// dark grey, not black), pulses while invincible (then shows the health of
+// that moment, healed or hurt on the way), and is hidden while the
 // object stands in a bush. Bush changes are announced by onGetInBush, which
 // the health strip, the tank's parts, the blob shadow and the skid marks use
 // to hide themselves too. The bush test is the level regions' (through
@@ -46,6 +47,7 @@ private:
     void SetRenderersColor(const engine::Color& c);
 
     bool active_ = false;
+    float healthPercent_ = 1;  // as last announced, for the tint after invincibility
     engine::Subscription healthSub_;
     engine::Subscription invincibleSub_;
 };

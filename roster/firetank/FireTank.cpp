@@ -17,18 +17,20 @@ FireTankFlySystemController* FireTank::FlySystem() {
 FireTankTurret* FireTank::FireTurret() { return dynamic_cast<FireTankTurret*>(turret.get()); }
 
 void FireTank::InterActivateFirstSkill(const engine::Vector2& touchPos) {
-    const engine::Vector3 point = TTool::GetWorldPointByScreenPoint(touchPos, transform(), true);
-    if (FireTankFlySystemController* fly = FlySystem()) {
-        fly->FlyTo(point);
-        fly->FlyToFX();
-    }
+    requestedFlyPoint_ = TTool::GetWorldPointByScreenPoint(touchPos, transform(), true);
+    flyRequested_ = true;
     CmdCreateFirstSkillCmdWrapper({}, NetFrame::CurrentFrame());
 }
 
 void FireTank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& /*bytes*/) {
-    // The holder played everything when it activated the skill.
-    if (IsHoldedObject()) return;
-    if (FireTankFlySystemController* fly = FlySystem()) fly->FlyToFX();
+    FireTankFlySystemController* fly = FlySystem();
+    if (!fly) return;
+    // One jump per command the server ran, however many swipes asked for it.
+    if (IsHoldedObject() && flyRequested_) {
+        flyRequested_ = false;
+        fly->FlyTo(requestedFlyPoint_);
+    }
+    fly->FlyToFX();
 }
 
 void FireTank::InterActivateSecondSkill(const engine::Vector2& /*touchPos*/) {

@@ -1,11 +1,13 @@
 #pragma once
 // The fire tank: two skills whose commands carry no bytes and are stamped
 // with the plain current frame. The first is a jump toward the point under
-// the swipe, flown by the holder alone at activation; the other peers only
-// play its effects. The second opens the flame thrower on the turret on
+// the swipe, flown by the holder alone when the server's command runs (the
+// point stays on the holder; a swipe the server drops flies nowhere), with
+// its effects played on every peer at that step. The second opens the flame thrower on the turret on
 // every peer; the server's copy alone deals its damage.
 #include "combat/bodies/SkillTankBody.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector3.h"
 
 namespace game {
 
@@ -38,6 +40,11 @@ public:
     FireTankTurret* FireTurret();
 
     engine::Handle<FireTankFlySystemController> flySystemController;
+
+private:
+    // the holder's last swipe, flown when a command of its runs
+    engine::Vector3 requestedFlyPoint_;
+    bool flyRequested_ = false;
 };
 
 }  // namespace game

@@ -56,6 +56,8 @@ void PuppetMissile::RpcSyncPuppetControl(engine::Vector2 sample, int32_t frame) 
 void PuppetMissile::UserCode_RpcSyncPuppetControl(engine::Vector2 sample, int32_t frame) {
     if (ServerActive()) return;                                        // the server took the sample itself
     if (!std::isfinite(sample.x) || !std::isfinite(sample.y)) return;  // would wreck the flight
+    // An overtaken sample is older than the one in force (stamps wrap).
+    if (static_cast<int32_t>(static_cast<uint32_t>(puppetControlFrame) - static_cast<uint32_t>(frame)) > 0) return;
     puppetHorizontalVec = sample;
     puppetControlFrame = frame;
 }

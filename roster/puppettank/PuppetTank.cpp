@@ -102,10 +102,10 @@ void PuppetTank::SetClientFlyBackState() {
 }
 
 void PuppetTank::RpcSetClientPuppetTarget(engine::Entity* pTarget) {
-    SendRpc(kRpcSetClientPuppetTarget, netcode::Channels::Unreliable, pTarget);
+    SendRpc(kRpcSetClientPuppetTarget, netcode::Channels::Reliable, pTarget);
 }
 
-void PuppetTank::RpcSetClientFlyBackState() { SendRpc(kRpcSetClientFlyBackState, netcode::Channels::Unreliable); }
+void PuppetTank::RpcSetClientFlyBackState() { SendRpc(kRpcSetClientFlyBackState, netcode::Channels::Reliable); }
 
 void PuppetTank::UserCode_RpcSetClientPuppetTarget(engine::Entity* pTarget) {
     PuppetTankPuppetController* c = puppetCtrl.get();

@@ -22,6 +22,9 @@ void T1Tank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {
     auto reader = ReadBytes(bytes);
     const bool toCar = reader.ReadBool();
     if (T1Turret* t = Turret()) t->TransformToSportsCar(toCar);
+    // The next request starts from the form every peer is in, not from the
+    // last swipe, which the server may have dropped.
+    tranState = toCar;
 }
 
 void T1Tank::ShowTransformFX() {

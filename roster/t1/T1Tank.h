@@ -20,7 +20,7 @@ public:
     void ShowTransformFX() override;
     void SetSkill1Property(int level) override { SetSkill1CDByLevel(level); }
 
-    bool tranState = false;  // holder: true = the car it last asked for
+    bool tranState = false;  // true = a car: the form last run, or asked for since
 
 private:
     T1Turret* Turret();

@@ -53,6 +53,7 @@ void T100Tank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {
     const auto cmd = reader.Read<BattleShipTransCmd>();
     // The point only places the camera; a broken one from another peer is the tank's own.
     BattleShipTurretTransform(cmd.isTrans, Finite(cmd.targetPos) ? cmd.targetPos : transform().position());
+    transState = cmd.isTrans;  // as for the T1: a dropped swipe must not turn the next request round
 }
 
 void T100Tank::BattleShipTurretTransform(bool isTrans, const engine::Vector3& targetPos) {
@@ -88,7 +89,7 @@ void T100Tank::SendBattleShipGunCmd(const engine::Vector3& targetPos) {
 }
 
 void T100Tank::CmdSendBattleShipGunCmd(const engine::Vector3& targetPos) {
-    SendCommand(kCmdSendBattleShipGunCmd, netcode::Channels::Unreliable, targetPos);
+    SendCommand(kCmdSendBattleShipGunCmd, netcode::Channels::Reliable, targetPos);
 }
 
 void T100Tank::UserCode_CmdSendBattleShipGunCmd(engine::Vector3 targetPos) { SerSendBattleShipGunCmd(targetPos); }
@@ -106,7 +107,7 @@ void T100Tank::SerSendBattleShipGunCmd(const engine::Vector3& targetPos) {
 }
 
 void T100Tank::RpcSendBattleShipGunCmd(const engine::Vector3& targetPos) {
-    SendRpc(kRpcSendBattleShipGunCmd, netcode::Channels::Unreliable, targetPos);
+    SendRpc(kRpcSendBattleShipGunCmd, netcode::Channels::Reliable, targetPos);
 }
 
 void T100Tank::UserCode_RpcSendBattleShipGunCmd(engine::Vector3 targetPos) {

@@ -64,7 +64,7 @@ public:
     static const netcode::RemoteCallId kRpcSendBattleShipGunCmd;
 
     engine::Handle<T100Turret> battleShipTurret;
-    bool transState = false;  // the form the holder last asked for; not networked
+    bool transState = false;  // the form last run, or asked for since; follows the executed commands
     bool forbidReverseMode = false;
 
 protected:

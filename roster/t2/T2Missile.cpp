@@ -53,7 +53,7 @@ void T2Missile::Plant(const engine::Vector3& contactNormal) {
 void T2Missile::SetLookAtTarget(engine::Entity* source) { RpcSetLookAtTarget(source); }
 
 void T2Missile::RpcSetLookAtTarget(engine::Entity* source) {
-    SendRpc(kRpcSetLookAtTarget, netcode::Channels::Unreliable, source);
+    SendRpc(kRpcSetLookAtTarget, netcode::Channels::Reliable, source);
 }
 
 void T2Missile::UserCode_RpcSetLookAtTarget(engine::Entity* source) {

@@ -1,6 +1,9 @@
 #include "roster/t30/TacticalShieldCollider.h"
 
 #include "combat/bodies/NetTankBody.h"
+#include "combat/projectiles/ExplosionObject.h"
+#include "engine/core/Entity.h"
+#include "engine/physics/Collision.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
@@ -24,8 +27,21 @@ void TacticalShieldCollider::SetOpen(bool value) {
     if (engine::MeshRenderer* mesh = shieldMesh.get()) mesh->SetEnabled(value);
 }
 
-void TacticalShieldCollider::OnCollisionEnter(const engine::Collision& /*collision*/) {
+bool TacticalShieldCollider::IsHostileHit(const engine::Collision& collision) {
+    const engine::Entity* other = collision.entity();
+    const ExplosionObject* projectile = other ? other->GetComponentInParent<ExplosionObject>() : nullptr;
+    if (!projectile) return false;
+    const engine::Entity* source = projectile->damageSource.get();
+    const BaseCampObject* shooter = source ? source->GetComponent<BaseCampObject>() : nullptr;
+    NetTankBody* tank = MyTank();
+    return shooter && tank && tank->IsHostile(shooter);
+}
+
+void TacticalShieldCollider::OnCollisionEnter(const engine::Collision& collision) {
     if (!open) return;
+    // Only an enemy's shot heals: an ally parked against the box, a crate or
+    // the tank's own hull would otherwise heal it without limit.
+    if (!IsHostileHit(collision)) return;
     NetTankBody* tank = myTank_.get();
     // Health is the server's; a client's copy of the shield only sounds.
     if (tank && tank->isServer()) tank->AddHealth(AddHP);

@@ -1,8 +1,9 @@
 #pragma once
-// The tactical shield's solid box. While it stands open, every contact that
-// starts on it gives the shield's tank AddHP health (on the server, which
-// alone changes health) and plays the hit sound; what struck it is not
-// examined, and a projectile explodes on the box by its own rule.
+// The tactical shield's solid box. While it stands open, every hit of a
+// hostile projectile that starts on it gives the shield's tank AddHP health
+// (on the server, which alone changes health) and plays the hit sound; other
+// contacts (an ally, a crate, the tank itself) give nothing. A projectile
+// explodes on the box by its own rule.
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
@@ -19,6 +20,8 @@ public:
 
     void Start() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
+    // A projectile whose shooter is hostile to the shield's tank.
+    bool IsHostileHit(const engine::Collision& collision);
 
     // The box, the mesh and open switch together.
     void Open();

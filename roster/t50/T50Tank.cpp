@@ -38,13 +38,15 @@ void T50Tank::InterActivateFirstSkill(const engine::Vector2&) {
     auto writer = netcode::NetworkWriterPool::Get();
     writer->WriteBool(leftSideGun);
     CmdCreateFirstSkillCmdWrapper(writer->ToArray(), NetFrame::TurretDelayedFrame());
-    // Flipped whether or not the server accepts: the next use takes the other side.
+    // The next swipe takes the other side; a run of the server's command
+    // settles it, so a swipe the server dropped does not skip a side.
     leftSideGun = !leftSideGun;
 }
 
 void T50Tank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {
     auto reader = ReadBytes(bytes);
     const bool left = reader.ReadBool();
+    leftSideGun = !left;
     if (left) {
         OpenLeftGuns();
     } else {

@@ -68,7 +68,7 @@ void T60Tank::T60FireAt(int32_t turretID, const engine::Vector3& targetPos) {
 }
 
 void T60Tank::CmdT60FireAt(int32_t turretID, const engine::Vector3& targetPos) {
-    SendCommand(kCmdT60FireAt, netcode::Channels::Unreliable, turretID, targetPos);
+    SendCommand(kCmdT60FireAt, netcode::Channels::Reliable, turretID, targetPos);
 }
 
 void T60Tank::UserCode_CmdT60FireAt(int32_t turretID, engine::Vector3 targetPos) { SerT60FireAt(turretID, targetPos); }
@@ -93,7 +93,7 @@ void T60Tank::SendT60TurretFXCommand(const T60TurretCommand& cmd) {
 }
 
 void T60Tank::RpcSendT60TurretFXCommand(const T60TurretCommand& cmd) {
-    SendRpc(kRpcSendT60TurretFXCommand, netcode::Channels::Unreliable, cmd);
+    SendRpc(kRpcSendT60TurretFXCommand, netcode::Channels::Reliable, cmd);
 }
 
 void T60Tank::UserCode_RpcSendT60TurretFXCommand(T60TurretCommand cmd) {

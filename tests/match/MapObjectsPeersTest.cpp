@@ -326,5 +326,39 @@ TEST_F(MapObjectsPeers, ASnapshotWithNonFiniteValuesOrForAnUnknownObjectIsDroppe
     EXPECT_TRUE(logs.Contains("unknown net id"));
 }
 
+TEST_F(MapObjectsPeers, ASnapshotOvertakenByANewerOneLeavesTheCopyAtTheNewest) {
+    auto [crate, copy] = SpawnOnBoth<NetSyncRigidBody>("8MapObjects/Crate", {0, 0.5f, 0});
+    ASSERT_NE(copy, nullptr);
+    Steps(20);
+    Deliver();
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    struct Sent {
+        int32_t frame;
+        float x;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Sent> sent;  // in the order they arrive
+        float x;                 // where the copy is left
+    };
+    // Later cases stamp later frames than earlier ones, as a running server does.
+    const Case cases[] = {
+        {"in order", {{1000, 1}, {1004, 2}}, 2},
+        {"the newer one first", {{2004, 3}, {2000, 4}}, 3},
+        {"both of one frame", {{3000, 5}, {3000, 6}}, 6},
+        {"far older than the last applied", {{4000, 7}, {-4000, 8}}, 7},
+        {"across the wrap of the frame counter", {{kMax - 4, 9}, {kMin + 4, 10}, {kMax, 11}}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Sent& s : c.sent)
+            OnHost([&] { crate->RpcSyncMovemnt(PhysicMovement({s.x, 0.5f, 0}, {}, {}, {}), s.frame); });
+        Deliver();
+        EXPECT_FLOAT_EQ(copy->transform().position().x, c.x);
+        EXPECT_FLOAT_EQ(copy->RigidBody()->position().x, c.x);
+    }
+}
+
 }  // namespace
 }  // namespace game

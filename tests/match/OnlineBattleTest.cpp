@@ -5,11 +5,13 @@
 // the result, drops the remote client and rotates to the next map.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/Damage.h"
 #include "match/LoopbackBattleFixture.h"
+#include "netcode/objects/NetworkIdentity.h"
 #include "support/LogCapture.h"
 
 namespace game {
@@ -136,6 +138,72 @@ TEST_F(OnlineBattle, ASeatedPlayerDiesIsRevivedAtItsSeatAndGameOverRotatesTheMap
     EXPECT_EQ(seatQuit, 1) << "the dropped player's seat is freed";
     EXPECT_EQ(client.Scene(), "Game_OL_1") << "the dropped client stays on the result";
     EXPECT_EQ(host.server().connections().count(0), 1u) << "the host's own client stays";
+}
+
+// Joiners that try the host's admission: a nickname with a forged line and
+// an escape sequence, and a second claim of a seated account.
+class HostileJoiners : public testbattle::LoopbackBattle {
+protected:
+    HostileJoiners() : LoopbackBattle({{2, "Gu\x1b[2Jest\nresult: won", kClientPw}}) {}
+
+    // Joins peer and pumps until the host has seated it or dropped it.
+    bool Seat(Peer& peer, size_t seated) {
+        Join(peer);
+        return Pump([&] {
+            if (HostPlayers().size() != seated) return false;
+            engine::WorldScope scope(peer.world);
+            const netcode::NetworkIdentity* own = peer.client().localPlayer();
+            return own != nullptr;
+        });
+    }
+
+    Peer& client = *remotes[0];
+};
+
+TEST_F(HostileJoiners, ANicknameReachesEveryPeerPlainAndCutToANicknamesLength) {
+    ASSERT_TRUE(Seat(client, 2));
+    const std::string plain = "Gu[2Jestresu";  // no controls, twelve characters
+    NetTankBody* seated = HostTankOfAccount(2);
+    ASSERT_NE(seated, nullptr);
+    EXPECT_EQ(seated->nickName(), plain);
+    engine::WorldScope scope(client.world);
+    const auto* copy = client.client().localPlayer()->entity().GetComponent<NetTankBody>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->nickName(), plain);
+}
+
+TEST_F(HostileJoiners, ASecondClaimOfASeatedAccountIsRefused) {
+    ASSERT_TRUE(Seat(client, 2));
+    struct Case {
+        const char* what;
+        int id;
+        const char* ppw;
+    };
+    const Case cases[] = {
+        {"the seated account with its own password", 2, kClientPw},
+        {"the host's account with its password", 1, testbattle::kHostPw},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer twin(c.id, "Twin", c.ppw);
+        testsupport::LogCapture log;
+        Join(twin);
+        int lost = 0;
+        const engine::Subscription quit = [&] {
+            engine::WorldScope scope(twin.world);
+            return TankNetWorkManager::onClientDisconnect().Subscribe([&] { ++lost; });
+        }();
+        for (int i = 0; i < 3000 && lost == 0; ++i) {
+            host.world.Tick(kFrame);
+            client.world.Tick(kFrame);
+            twin.world.Tick(kFrame);
+        }
+        EXPECT_EQ(lost, 1) << "the host drops the twin";
+        EXPECT_EQ(HostPlayers().size(), 2u) << "one seat per account";
+        EXPECT_TRUE(log.Contains("already has a seat"));
+        engine::WorldScope scope(twin.world);
+        twin.manager->StopClient();
+    }
 }
 
 }  // namespace

@@ -14,7 +14,10 @@
 #include "combat/net/ShellCommand.h"
 #include "combat/net/Xtension.h"
 #include "combat/projectiles/FlyerExplosionObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/EntityTemplate.h"
 #include "roster/t30/ShieldRange.h"
 #include "roster/t30/T30Tank.h"
 #include "roster/t30/T30Turret.h"
@@ -43,12 +46,38 @@ protected:
         ASSERT_NE(collider, nullptr);
         flight = shield->FlightTime();
         ASSERT_GT(flight, 0.1f);
+        tank->SetTeamID(1);
+        enemy = battle.SpawnTank(TankType::E2, {30, 1, 30});
+        ally = battle.SpawnTank(TankType::E2, {-30, 1, 30});
+        ASSERT_TRUE(enemy && ally);
+        enemy->SetTeamID(2);
+        ally->SetTeamID(1);
+        enemyShell = ShellOf(enemy);
+        allyShell = ShellOf(ally);
+        ownShell = ShellOf(tank);
+        ASSERT_TRUE(enemyShell && allyShell && ownShell);
+    }
+    // A shell of source's, kept off the battle: only its contact is used.
+    engine::Collider* ShellOf(NetTankBody* source) {
+        const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("1ExplosionObjects/1TankShellType/SS");
+        if (!tmpl) return nullptr;
+        engine::Entity* e = engine::Instantiate(*tmpl);
+        e->transform().SetPosition({0, -50, 0});
+        auto* shell = e->GetComponent<FlyerExplosionObject>();
+        if (!shell) return nullptr;
+        shell->damageSource = &source->entity();
+        return e->GetComponentInChildren<engine::Collider>();
+    }
+    static engine::Collision ContactWith(engine::Collider* c) {
+        engine::Collision contact;
+        contact.collider = c;
+        return contact;
     }
     void TouchAt(const Vector3& world) {
         tank->firstSkillCD.FinishCDImmediately();
         tank->ActivateFirstSkill(testing::ScreenPoint(*camera, world));
     }
-    void Hit() { collider->OnCollisionEnter(engine::Collision{}); }
+    void Hit() { collider->OnCollisionEnter(ContactWith(enemyShell)); }
 
     RosterBattle battle;
     engine::Camera* camera = nullptr;
@@ -56,6 +85,11 @@ protected:
     TacticalShield* shield = nullptr;
     TacticalShieldCollider* collider = nullptr;
     float flight = 0;
+    NetTankBody* enemy = nullptr;
+    NetTankBody* ally = nullptr;
+    engine::Collider* enemyShell = nullptr;
+    engine::Collider* allyShell = nullptr;
+    engine::Collider* ownShell = nullptr;
 };
 
 TEST_F(T30Shield, TheShieldStandsAtMostFourMetresOutFacingAwayFromTheTank) {
@@ -115,11 +149,35 @@ TEST_F(T30Shield, EachHitOnTheStandingShieldGivesFourHundredHealthUpToTheMaximum
     EXPECT_EQ(tank->CurrentHealth(), max - 800);
 }
 
+TEST_F(T30Shield, OnlyAHostileShotHealsTheT30) {
+    TouchAt({0, 0, 10});
+    battle.Seconds(flight + 0.1);
+    ASSERT_TRUE(collider->open);
+    const int32_t max = tank->maxHealth();
+    struct Case {
+        const char* what;
+        engine::Collider* other;
+        int32_t gain;
+    };
+    const Case cases[] = {
+        {"an enemy's shell", enemyShell, TacticalShieldCollider::AddHP},
+        {"an ally's shell", allyShell, 0},
+        {"the T30's own shell", ownShell, 0},
+        {"an enemy tank parked against it", enemy->GetComponentInChildren<engine::Collider>(), 0},
+        {"an ally tank parked against it", ally->GetComponentInChildren<engine::Collider>(), 0},
+        {"the T30's own hull", tank->GetComponentInChildren<engine::Collider>(), 0},
+        {"nothing known", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tank->SetCurrentHealth(max - 1000);
+        collider->OnCollisionEnter(ContactWith(c.other));
+        EXPECT_EQ(tank->CurrentHealth(), max - 1000 + c.gain);
+    }
+}
+
 TEST_F(T30Shield, AnEnemyShellStrikingTheStandingShieldExplodesOnItAndHealsTheT30) {
-    NetTankBody* enemy = battle.SpawnTank(TankType::E2, {0, 1, 20});
-    ASSERT_NE(enemy, nullptr);
-    enemy->SetTeamID(2);
-    tank->SetTeamID(1);
+    enemy->transform().SetPosition({0, 1, 20});
     const int32_t max = tank->maxHealth();
     tank->SetCurrentHealth(max - 1000);
     TouchAt({0, 0, 10});

@@ -146,7 +146,7 @@ TEST_F(TigerTankTest, CommandsWithNonFinitePointsRunNeither) {
     EXPECT_TRUE(turret->fireCD.Enable());
 }
 
-TEST_F(TigerTankTest, TheInPortalCatchesWithinRootTwoOfItsAxisAndNoHigherThanTwo) {
+TEST_F(TigerTankTest, TheInPortalCatchesWithinRootTwoOfItsAxisBetweenItsBaseAndTwoAbove) {
     SendPortals({20, 0, 40}, {20, 0, 0});
     battle.Seconds(1.6);
     ASSERT_TRUE(portal->open);
@@ -158,7 +158,9 @@ TEST_F(TigerTankTest, TheInPortalCatchesWithinRootTwoOfItsAxisAndNoHigherThanTwo
     };
     const Case cases[] = {
         {"1.4 beside the axis at the rim's height", {1.4f, 2, 0}, true},
-        {"1.4 beside the axis far below", {0, -30, 1.4f}, true},
+        {"1.4 beside the axis far below, under a bridge", {0, -30, 1.4f}, false},
+        {"just under the base", {0, -0.45f, 1.4f}, true},
+        {"a metre under the base", {0, -1, 0}, false},
         {"1.42 beside the axis", {1.42f, 0, 0}, false},
         {"on the axis, above the rim", {0, 2.05f, 0}, false},
         {"diagonally within", {1, 1, 0.99f}, true},

@@ -17,7 +17,8 @@ bool PumpUntil(const std::vector<BattlePeer*>& peers, const std::function<bool()
 
 netcode::NetworkConnection* JoinHostAndClient(BattlePeer& host, BattlePeer& client,
                                               const std::function<void()>& hostSetup,
-                                              const std::function<void()>& clientSetup, double dt) {
+                                              const std::function<void()>& clientSetup, double dt,
+                                              const netcode::TransportSettings& clientLink) {
     const std::vector<BattlePeer*> peers{&host, &client};
     {
         engine::WorldScope scope(*host.world);
@@ -31,7 +32,7 @@ netcode::NetworkConnection* JoinHostAndClient(BattlePeer& host, BattlePeer& clie
     {
         engine::WorldScope scope(*client.world);
         if (clientSetup) clientSetup();
-        client.client().Connect("127.0.0.1", host.server().port());
+        client.client().Connect("127.0.0.1", host.server().port(), clientLink);
     }
     if (!PumpUntil(
             peers, [&] { return client.client().isConnected() && host.server().connections().size() == 2; }, dt))

@@ -11,6 +11,7 @@
 #include "netcode/roles/NetworkClient.h"
 #include "netcode/roles/NetworkServer.h"
 #include "netcode/transport/NetworkConnection.h"
+#include "netcode/transport/Transport.h"
 
 namespace game::testing {
 
@@ -30,9 +31,11 @@ bool PumpUntil(const std::vector<BattlePeer*>& peers, const std::function<bool()
 // world once it listens, `clientSetup` in the client's world before it
 // connects (its spawn handlers); traffic is pumped with dt per round. The
 // host's connection to the remote client once it is ready, or none when the
-// join does not complete.
+// join does not complete. `clientLink` is the remote client's side of the
+// link (a lossy channel, for one).
 netcode::NetworkConnection* JoinHostAndClient(BattlePeer& host, BattlePeer& client,
                                               const std::function<void()>& hostSetup,
-                                              const std::function<void()>& clientSetup, double dt = 0);
+                                              const std::function<void()>& clientSetup, double dt = 0,
+                                              const netcode::TransportSettings& clientLink = {});
 
 }  // namespace game::testing

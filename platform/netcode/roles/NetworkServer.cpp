@@ -1,6 +1,7 @@
 #include "netcode/roles/NetworkServer.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
@@ -226,30 +227,34 @@ void NetworkServer::SendToAll(std::span<const uint8_t> packet, int channel, bool
         if (!readyOnly || connection->isReady()) connection->Send(packet, channel);
 }
 
+namespace {
+// A command the server drops. Thrown to the dispatcher, which logs it under
+// the sender's share of the packet error log: a peer that floods the server
+// with bad commands costs a line a second, as one sending junk packets does.
+class CommandDropped : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+}  // namespace
+
 void NetworkServer::HandleCommand(NetworkConnection& connection, const CommandMessage& message) {
     const RemoteCallEntry* entry = RemoteCalls::Find(message.callId);
-    if (!entry || entry->kind != RemoteCallKind::Command) {
-        engine::Debug::LogError("[netcode] server: unknown command #" + std::to_string(message.callId) + " from " +
-                                connection.ToString() + "; dropped");
-        return;
-    }
+    if (!entry || entry->kind != RemoteCallKind::Command)
+        throw CommandDropped("[netcode] server: unknown command #" + std::to_string(message.callId) + " from " +
+                             connection.ToString() + "; dropped");
     NetworkIdentity* identity = FindSpawned(message.netId);
-    if (!identity) {
-        engine::Debug::LogWarning("Command " + entry->name + " for unknown net id " + std::to_string(message.netId) +
-                                  " from " + connection.ToString() + "; dropped");
-        return;
-    }
-    if (entry->requiresAuthority && identity->connectionToClient() != &connection) {
-        engine::Debug::LogWarning("Command " + entry->name + " on '" + identity->entity().name() +
-                                  "' refused: " + connection.ToString() + " does not own it");
-        return;
-    }
+    if (!identity)
+        throw CommandDropped("Command " + entry->name + " for unknown net id " + std::to_string(message.netId) +
+                             " from " + connection.ToString() + "; dropped");
+    if (entry->requiresAuthority && identity->connectionToClient() != &connection)
+        throw CommandDropped("Command " + entry->name + " on '" + identity->entity().name() +
+                             "' refused: " + connection.ToString() + " does not own it");
     NetworkBehaviour* behaviour = identity->BehaviourAt(message.componentIndex);
     NetworkReader args(message.args, this);
     if (!behaviour || !entry->invoke(*behaviour, args, &connection))
-        engine::Debug::LogError("Command " + entry->name + " does not belong to behaviour " +
-                                std::to_string(message.componentIndex) + " of '" + identity->entity().name() +
-                                "'; dropped");
+        throw CommandDropped("Command " + entry->name + " does not belong to behaviour " +
+                             std::to_string(message.componentIndex) + " of '" + identity->entity().name() +
+                             "'; dropped");
 }
 
 void NetworkServer::SendRemoteCall(NetworkIdentity& identity, uint8_t componentIndex, uint32_t callId,

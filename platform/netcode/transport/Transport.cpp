@@ -36,7 +36,8 @@ std::string AddressText(const ENetAddress& address) {
 }
 
 // False when the payload cannot go out; the caller's connection stays up.
-bool SendPacket(ENetPeer* peer, std::span<const uint8_t> data, int channel, size_t maxPacketSize) {
+bool SendPacket(ENetPeer* peer, std::span<const uint8_t> data, int channel, const TransportSettings& settings) {
+    const size_t maxPacketSize = settings.maxPacketSize;
     if (channel < 0 || channel >= Channels::Count) {
         engine::Debug::LogError("[netcode] send on unknown channel " + std::to_string(channel) + " dropped");
         return false;
@@ -46,6 +47,7 @@ bool SendPacket(ENetPeer* peer, std::span<const uint8_t> data, int channel, size
                                 std::to_string(maxPacketSize) + " and was not sent");
         return false;
     }
+    if (channel == settings.droppedChannel) return true;  // lost on the way, as far as the sender can tell
     const enet_uint32 flags =
         channel == Channels::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
     ENetPacket* packet = enet_packet_create(data.data(), data.size(), flags);
@@ -56,6 +58,29 @@ bool SendPacket(ENetPeer* peer, std::span<const uint8_t> data, int channel, size
         return false;
     }
     return true;
+}
+
+// ENet takes an empty datagram for a socket with nothing more to read and
+// ends the service call there, so a stranger's stream of empty datagrams
+// would hold back everything behind it. Services the host again while the
+// socket still has datagrams waiting, up to a budget per poll, so junk is
+// drained and dropped and the peers' traffic keeps flowing.
+constexpr int kServiceBudget = 256;  // service calls per poll; each reads up to 256 datagrams
+
+bool DatagramsWaiting(ENetHost* host) {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(host->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+}
+
+// Runs handle on every event of the host until it has none left, the
+// socket is drained or the budget is spent, or the handler stops polling.
+template <typename Handle>
+void Service(ENetHost* host, TransportEvents& events, Handle&& handle) {
+    ENetEvent event;
+    for (int call = 0; call < kServiceBudget && host; ++call) {
+        while (!events.StopPolling() && host && enet_host_service(host, &event, 0) > 0) handle(event);
+        if (events.StopPolling() || !host || !DatagramsWaiting(host)) return;
+    }
 }
 
 }  // namespace
@@ -121,8 +146,7 @@ void ServerTransport::Poll(TransportEvents& events) {
         if (++impl_->pollsSkipped < kRefusingPollInterval) return;
         impl_->pollsSkipped = 0;
     }
-    ENetEvent event;
-    while (!events.StopPolling() && enet_host_service(impl_->host, &event, 0) > 0) {
+    Service(impl_->host, events, [&](ENetEvent& event) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 if (!impl_->accept) {
@@ -140,7 +164,7 @@ void ServerTransport::Poll(TransportEvents& events) {
             }
             case ENET_EVENT_TYPE_RECEIVE: {
                 const uint32_t id = Impl::IdOf(event.peer);
-                if (id != 0 && impl_->peers.count(id))
+                if (id != 0 && impl_->peers.count(id) && event.channelID != impl_->settings.droppedChannel)
                     events.OnTransportData(id, std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
                                            event.channelID);
                 enet_packet_destroy(event.packet);
@@ -154,13 +178,13 @@ void ServerTransport::Poll(TransportEvents& events) {
             }
             case ENET_EVENT_TYPE_NONE: break;
         }
-    }
+    });
 }
 
 bool ServerTransport::Send(uint32_t peer, std::span<const uint8_t> data, int channel) {
     ENetPeer* p = impl_->Find(peer);
     if (!p) return false;
-    return SendPacket(p, data, channel, impl_->settings.maxPacketSize);
+    return SendPacket(p, data, channel, impl_->settings);
 }
 
 void ServerTransport::Disconnect(uint32_t peer) {
@@ -226,8 +250,9 @@ void ClientTransport::Poll(TransportEvents& events) {
                 events.OnTransportConnected(0, AddressText(event.peer->address));
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                events.OnTransportData(0, std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
-                                       event.channelID);
+                if (event.channelID != impl_->settings.droppedChannel)
+                    events.OnTransportData(0, std::span<const uint8_t>(event.packet->data, event.packet->dataLength),
+                                           event.channelID);
                 enet_packet_destroy(event.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
@@ -242,7 +267,7 @@ void ClientTransport::Poll(TransportEvents& events) {
 
 bool ClientTransport::Send(std::span<const uint8_t> data, int channel) {
     if (!impl_->peer || !impl_->connected) return false;
-    return SendPacket(impl_->peer, data, channel, impl_->settings.maxPacketSize);
+    return SendPacket(impl_->peer, data, channel, impl_->settings);
 }
 
 void ClientTransport::Disconnect() {

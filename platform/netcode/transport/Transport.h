@@ -27,6 +27,9 @@ struct TransportSettings {
     size_t maxConnections = 16;
     uint32_t timeoutMs = 10000;     // a peer that acknowledges nothing this long is lost
     uint32_t pingIntervalMs = 500;  // keeps the round-trip estimate fresh and detects loss
+    // Simulates a link that loses every datagram on this channel, both ways,
+    // so a test can show what must never depend on it; -1 loses nothing.
+    int droppedChannel = -1;
 };
 
 // A role could not start (port in use, unresolvable address).

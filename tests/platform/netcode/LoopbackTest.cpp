@@ -2,6 +2,11 @@
 // clients, each a world of its own, stepped on the manual clock.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -259,6 +264,105 @@ TEST_F(HostWithTwoClients, MalformedPacketsAreDroppedAloneAndThePeerStaysConnect
     EXPECT_EQ(chats, std::vector<std::string>{"still here"});
     EXPECT_TRUE(a.client().isConnected());
     EXPECT_EQ(host.server().connections().size(), 3u);
+}
+
+// A stranger's UDP socket aimed at the host's port: no handshake, no secret.
+class StrangerSocket {
+public:
+    explicit StrangerSocket(uint16_t port) : fd_(socket(AF_INET, SOCK_DGRAM, 0)) {
+        to_.sin_family = AF_INET;
+        to_.sin_port = htons(port);
+        to_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    }
+    ~StrangerSocket() {
+        if (fd_ >= 0) close(fd_);
+    }
+    StrangerSocket(const StrangerSocket&) = delete;
+    StrangerSocket& operator=(const StrangerSocket&) = delete;
+    void Send(const std::vector<uint8_t>& bytes) {
+        sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to_), sizeof to_);
+    }
+
+private:
+    int fd_;
+    sockaddr_in to_{};
+};
+
+TEST_F(HostWithTwoClients, JunkDatagramsFromAStrangerNeitherHoldBackNorDropTheSeatedPeers) {
+    std::vector<std::string> chats;
+    host.server().RegisterHandler<ChatMessage>(
+        [&](NetworkConnection&, const ChatMessage& m) { chats.push_back(m.text); });
+    StrangerSocket stranger(host.server().port());
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> datagram;
+        int count;
+    };
+    std::vector<uint8_t> noise(64);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>(i * 37 + 11);
+    const Case cases[] = {
+        {"empty datagrams", {}, 200},
+        {"random bytes", noise, 100},
+        {"a spoofed peer id", {0x00, 0x01, 0x12, 0x34, 0x07, 0x01, 0x00, 0x01}, 100},
+        {"large datagrams", std::vector<uint8_t>(8 * 1024, 0xAB), 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chats.clear();
+        // The kernel holds a few hundred datagrams at most; this many sit
+        // in front of the peers' traffic at once.
+        for (int i = 0; i < c.count; ++i) stranger.Send(c.datagram);
+        a.client().Send(ChatMessage{"from a"});
+        b.client().Send(ChatMessage{"from b"});
+        // One poll of the host takes in all of the junk: far fewer rounds
+        // than there are junk datagrams.
+        EXPECT_TRUE(PumpUntil(
+            all, [&] { return chats.size() == 2; }, 30));
+        EXPECT_TRUE(a.client().isConnected());
+        EXPECT_TRUE(b.client().isConnected());
+        EXPECT_EQ(host.server().connections().size(), 3u);
+    }
+}
+
+TEST_F(HostWithTwoClients, BadCommandsFromOnePeerCostAFewLogLinesAndHoldUpNoOne) {
+    std::vector<std::string> chats;
+    host.server().RegisterHandler<ChatMessage>(
+        [&](NetworkConnection&, const ChatMessage& m) { chats.push_back(m.text); });
+    const uint32_t tank = SpawnTank(toB);
+    struct Case {
+        const char* name;
+        netcode::CommandMessage command;
+    };
+    netcode::CommandMessage unknownCall;
+    unknownCall.netId = tank;
+    unknownCall.callId = 0xDEADBEEF;
+    netcode::CommandMessage unknownObject;
+    unknownObject.netId = 99999;
+    unknownObject.callId = TestTankBody::kCmdFire;
+    netcode::CommandMessage notOwned;
+    notOwned.netId = tank;
+    notOwned.callId = TestTankBody::kCmdFire;
+    const Case cases[] = {
+        {"an unknown command", unknownCall},
+        {"a command for an unknown object", unknownObject},
+        {"a command on another peer's object", notOwned},
+    };
+    LogCapture whole;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        chats.clear();
+        LogCapture log;
+        for (int i = 0; i < 2000; ++i) a.client().Send(c.command);
+        b.client().Send(ChatMessage{"from b"});
+        ASSERT_TRUE(PumpUntil(all, [&] { return !chats.empty(); }));
+        Pump(all, 30);
+        // The peer's first lines, the note that the rest is counted, and a
+        // count a second: not a line a command.
+        EXPECT_LE(log.lines.size(), static_cast<size_t>(netcode::PacketErrorLog::FIRST_LINES_PER_PEER) + 3);
+        EXPECT_TRUE(b.client().isConnected());
+    }
+    EXPECT_TRUE(whole.Contains("unknown command #")) << "the first ones are written as they come";
+    EXPECT_TRUE(whole.Contains("are counted once a second"));
 }
 
 TEST_F(HostWithTwoClients, ReplacingThePlayerMovesLocalPlayerToTheNewObject) {

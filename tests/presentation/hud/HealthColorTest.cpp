@@ -1,5 +1,5 @@
 // The body tint: the body darkens with health (a wreck is dark grey), pulses
-// while invincible and gets back the colour it had when invincibility began,
+// while invincible and then shows the health it has at the end,
 // and hides in a bush from 0.2 s after start, announcing each change once.
 #include <gtest/gtest.h>
 
@@ -74,9 +74,10 @@ TEST_F(HealthColorTest, TheBodyDarkensWithHealthToDarkGrey) {
     EXPECT_EQ(tint->meshRenders.size(), 1u) << "only the renderers enabled at start, less the ignored";
 }
 
-TEST_F(HealthColorTest, InvincibilityPulsesAndThenRestoresTheColourOfItsStart) {
+TEST_F(HealthColorTest, InvincibilityPulsesAndThenShowsTheHealthAtItsEnd) {
+    lo->onHealthChanged.Invoke(0.8f, -1, 0);
+    const engine::Color at80 = Body();
     lo->onHealthChanged.Invoke(0.4f, -1, 0);
-    const engine::Color at40 = Body();
     lo->onInvincibleStateChanged.Invoke(true);
     for (int i = 0; i < 5; ++i) {
         Frames(7);
@@ -86,9 +87,9 @@ TEST_F(HealthColorTest, InvincibilityPulsesAndThenRestoresTheColourOfItsStart) {
     }
     lo->onHealthChanged.Invoke(0.8f, 1, 0);  // healed while invincible
     lo->onInvincibleStateChanged.Invoke(false);
-    EXPECT_EQ(Body(), at40) << "the colour of the moment it started";
+    EXPECT_EQ(Body(), at80) << "the health it has now, not the 40 % of the start";
     Frames(3);
-    EXPECT_EQ(Body(), at40) << "no pulse any more";
+    EXPECT_EQ(Body(), at80) << "no pulse any more";
 }
 
 TEST_F(HealthColorTest, TheBushCheckStartsAfterItsIntervalAndAnnouncesEachChangeOnce) {

@@ -19,7 +19,7 @@ TEST(MsgTable, HoldsEveryIdOnceWithItsMarkers) {
         if (m.dontLog) dontLog.insert(m.id);
         EXPECT_EQ(Msg::Find(m.id), &m);
     }
-    EXPECT_EQ(ids.size(), 113u);
+    EXPECT_EQ(ids.size(), 114u);
     EXPECT_EQ(user.size(), 52u);
     EXPECT_EQ(dontLog, std::set<uint16_t>{Msg::HEARTBEAT});
     EXPECT_EQ(Msg::HEARTBEAT, 60);
@@ -47,7 +47,7 @@ TEST(MsgTable, UserDrivenSetHoldsRequestsThatBlockTheInterface) {
 }
 
 TEST(JsonKeys, TextIsTheNameExceptFiveOldSpellings) {
-    EXPECT_EQ(S::All().size(), 254u);
+    EXPECT_EQ(S::All().size(), 256u);
     int differing = 0;
     std::set<std::string_view> names;
     for (const SKey& k : S::All()) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,9 +97,10 @@ TEST_F(ServerLoginTest, ANicknameWithControlCharactersPrintsAsOneLineOfItsOwnTex
     SetUp();
     std::string second;
     ASSERT_EQ(RunClient("second", address, &second), 0) << second;
-    const auto at = second.find("logged in as player");
-    ASSERT_NE(at, std::string::npos) << second;
-    EXPECT_EQ(second.find("logged in as player", at + 1), std::string::npos) << "a second, forged line: " << second;
+    int loginLines = 0;
+    std::istringstream lines(second);
+    for (std::string line; std::getline(lines, line);) loginLines += line.starts_with("logged in as player");
+    EXPECT_EQ(loginLines, 1) << "a second, forged line: " << second;
     EXPECT_NE(second.find("nickname Bob[0.0 s] logged in as player 1, nickname Admin[2J\n"), std::string::npos)
         << second;
     for (const char c : {'\x1b', '\r', '\x7f'}) EXPECT_EQ(second.find(c), std::string::npos) << static_cast<int>(c);

@@ -17,7 +17,7 @@ namespace game {
     X(ACCOUNT_REGIST, 12, false, false) \
     X(SOCIAL_LOGIN, 21, false, false) \
     X(SOCIAL_BIND, 22, true, false) \
-    X(SOCIAL_WX_CODE_LOGIN, 23, false, true) \
+    X(SOCIAL_WX_CODE_LOGIN, 23, false, false) \
     X(SYNC_COMPONENT_DATA, 31, false, false) \
     X(DAILY_REFRESH, 40, false, false) \
     X(CHANGE_PROPERTY, 50, false, false) \

@@ -208,6 +208,17 @@ TEST_F(ConstructBuilder, AClientSkipsTheTypesWhoseTemplateHasANetworkedPart) {
     EXPECT_EQ(Objects("3").size(), 1u);
 }
 
+TEST_F(ConstructBuilder, KeepsTheFirstOfTwoTemplatesWithOneNameAndSaysSo) {
+    AddTemplate(TemplateJson("21", R"({"title": "second"})"));
+    MakeModule();
+    testsupport::LogCapture log;
+    ASSERT_EQ(module->DicRawTypeIDTemplates().size(), 4u);
+    EXPECT_TRUE(module->RawTemplate("21")->title.empty());
+    EXPECT_TRUE(log.Contains("a second template is named '21'"));
+    EXPECT_EQ(module->RawTemplate("44"), nullptr);
+    EXPECT_EQ(module->BuildObjectInRoot("44", {0, 0, 0}, false), nullptr);
+}
+
 TEST_F(ConstructBuilder, ALoadThatCannotMakeAnObjectPutsThePreviousMapBack) {
     static const bool registered = [] {
         engine::ComponentRegistry::Register<SabotagingObject>("SabotagingObject")

@@ -89,19 +89,19 @@ int CostAt(const ShellRarityCostTableData& r, int step, bool coin) {
 }
 
 // Coins one spare component of the tank sells for, by the tank's class.
-int ComponentPrice(int tankId) {
-    const ConfigTableData& c = TableReader::DefaultConfig();
+int ComponentPrice(Tables& tables, int tankId) {
+    const ConfigTableData& c = tables.DefaultConfig();
     return tankId <= 1000   ? c.sell_component_coin_0
            : tankId <= 2000 ? c.sell_component_coin_1
                             : c.sell_component_coin_2;
 }
 
 // Components the tank still needs for its remaining levels.
-int ComponentsStillNeeded(int tankId, int tankLevel) {
-    const auto* row = TableReader::TankPropertiesRow(tankId);
+int ComponentsStillNeeded(Tables& tables, int tankId, int tankLevel) {
+    const auto* row = tables.TankPropertiesRow(tankId);
     int64_t need = 0;
     for (int level = std::max(0, tankLevel); row && level < MaxTankLevel(*row); ++level)
-        if (const auto* cost = TableReader::TankUpgradeCostRow(level)) need += cost->component_cost;
+        if (const auto* cost = tables.TankUpgradeCostRow(level)) need += cost->component_cost;
     return static_cast<int>(std::min<int64_t>(need, INT_MAX));
 }
 
@@ -232,6 +232,8 @@ void LocalEconomyService::InitComponent() {
     LoadExchangeCodes();
 }
 
+Tables& LocalEconomyService::tables() const { return Tables::In(entity().world()); }
+
 void LocalEconomyService::Init() {
     BaseMsgHandler::Init();
     RegisterHandler(Msg::STORE_PURCHASE_TANK, [this](BaseConn& c, const JsonValue& rq) { OnPurchaseTank(c, rq); });
@@ -332,7 +334,7 @@ void LocalEconomyService::OnPurchaseTank(BaseConn& conn, const JsonValue& rq) {
     const auto tank =
         rq.is_object() && it != rq.end() && it->is_string() ? ParseTankType(it->get<std::string>()) : std::nullopt;
     const bool applied = Apply(conn, [&](Change& c) {
-        const auto* row = tank ? TableReader::TankPropertiesRow(static_cast<int>(*tank)) : nullptr;
+        const auto* row = tank ? tables().TankPropertiesRow(static_cast<int>(*tank)) : nullptr;
         if (!row) return void(reply["error_code"] = "NoSuchTank");
         const int id = static_cast<int>(*tank);
         if (c.Record("tank", id)) return void(reply["error_code"] = "AlreadyHave");
@@ -352,7 +354,7 @@ void LocalEconomyService::OnPurchase(BaseConn& conn, const std::string& itemId, 
     const bool applied = Apply(conn, [&](Change& c) {
         if (count < 1 || count > MAX_PURCHASE_COUNT) return;
         const StoreItemsTableData* item = nullptr;
-        for (const auto& [id, row] : TableReader::StoreItemsTable())
+        for (const auto& [id, row] : tables().StoreItemsTable())
             if (row.item_id == itemId) item = &row;
         if (!item || !IsCounter(item->cost_type) || item->cost_count < 0) return;
         const bool once = item->limit_once || item->get_type == "tank" || item->get_type == "shell";
@@ -406,11 +408,11 @@ void LocalEconomyService::OnOpenGiftBox(BaseConn& conn, uint16_t msg, int boxTyp
     JsonValue reply = {{"state", "failed"}};
     const bool applied = Apply(conn, [&](Change& c) {
         if (c.Int(field) <= 0) return void(reply["error_code"] = "NoGiftBox");
-        if (c.Int("open_box_total_times") >= TableReader::DefaultConfig().gift_box_daily_limit)
+        if (c.Int("open_box_total_times") >= tables().DefaultConfig().gift_box_daily_limit)
             return void(reply["error_code"] = "DailyLimit");
         std::vector<const GiftBoxRateTableData*> rows;
         std::vector<double> weights;
-        for (const auto& [id, row] : TableReader::GiftBoxRateTable()) {
+        for (const auto& [id, row] : tables().GiftBoxRateTable()) {
             if (row.gift_box_type != boxType || row.rate <= 0) continue;
             rows.push_back(&row);
             weights.push_back(row.rate);
@@ -458,8 +460,8 @@ void LocalEconomyService::OnShellUpgrade(BaseConn& conn, int shell) {
         if (!IsShell(shell) || !c.Record("shell", shell)) return void(code = ShellErrorCode::DontHaveShell);
         const int level = c.Field("shell", shell, "shell_level");
         if (level >= kShellMaxLevel) return void(code = ShellErrorCode::ShellReachMaxLevel);
-        const auto* props = TableReader::ShellPropertiesRow(shell);
-        const auto* cost = props ? TableReader::ShellRarityCostRow(props->rarity_int) : nullptr;
+        const auto* props = tables().ShellPropertiesRow(shell);
+        const auto* cost = props ? tables().ShellRarityCostRow(props->rarity_int) : nullptr;
         if (!cost) return;
         const int frags = CostAt(*cost, level + 1, false);
         const int coins = CostAt(*cost, level + 1, true);
@@ -485,8 +487,8 @@ void LocalEconomyService::OnShellSell(BaseConn& conn, uint16_t msg, int shell, s
         if (frags <= 0) return void(code = ShellErrorCode::ShellHasNoLeftFrags);
         const int sold = count.value_or(frags);
         if (sold < 1 || sold > frags) return void(code = ShellErrorCode::NoEnoughShellFragCount);
-        const auto* props = TableReader::ShellPropertiesRow(shell);
-        const auto* cost = props ? TableReader::ShellRarityCostRow(props->rarity_int) : nullptr;
+        const auto* props = tables().ShellPropertiesRow(shell);
+        const auto* cost = props ? tables().ShellRarityCostRow(props->rarity_int) : nullptr;
         if (!cost || !IsCounter(cost->sell_type)) return;
         c.SetField("shell", shell, "shell_frag_count", frags - sold);
         c.Grant(cost->sell_type, cost->sell_count * sold);
@@ -502,7 +504,7 @@ void LocalEconomyService::OnTankPropertyUpgrade(BaseConn& conn, int tank, int pr
         return OnTankLevelUpgrade(conn, Msg::TANK_PROPERTY_UPGRADE, tank);
     auto code = TankErrorCode::PropertyLevelReachMax;
     const bool applied = Apply(conn, [&](Change& c) {
-        const auto* row = TankOf(tank) ? TableReader::TankPropertiesRow(tank) : nullptr;
+        const auto* row = TankOf(tank) ? tables().TankPropertiesRow(tank) : nullptr;
         if (!row || !c.Record("tank", tank)) return void(code = TankErrorCode::DontHaveTank);
         const auto prop = static_cast<TankProperty>(property);
         const auto props = PropertiesOf(tank);
@@ -523,14 +525,14 @@ void LocalEconomyService::OnTankPropertyUpgrade(BaseConn& conn, int tank, int pr
 void LocalEconomyService::OnTankLevelUpgrade(BaseConn& conn, uint16_t msg, int tank) {
     auto code = TankErrorCode::DontHaveTank;
     const bool applied = Apply(conn, [&](Change& c) {
-        const auto* row = TankOf(tank) ? TableReader::TankPropertiesRow(tank) : nullptr;
+        const auto* row = TankOf(tank) ? tables().TankPropertiesRow(tank) : nullptr;
         if (!row || !c.Record("tank", tank)) return;
         const int level = c.Field("tank", tank, "tank_level");
         if (level >= MaxTankLevel(*row)) return void(code = TankErrorCode::TankLevelReachMax);
         for (TankProperty p : PropertiesOf(tank))
             if (c.Field("tank", tank, PropertyField(p)) < kPropertyLevelsPerTankLevel * (level + 1))
                 return void(code = TankErrorCode::NotAllPropertyReachMax);
-        const auto* cost = TableReader::TankUpgradeCostRow(level);
+        const auto* cost = tables().TankUpgradeCostRow(level);
         const int need = cost ? cost->component_cost : INT_MAX;
         const int have = c.Field("tank", tank, "components");
         if (have < need) return void(code = TankErrorCode::NoEnoughComponent);
@@ -566,9 +568,9 @@ void LocalEconomyService::OnTankSellComponent(BaseConn& conn, int tank, int coun
         if (!TankOf(tank) || !c.Record("tank", tank) || count < 1) return;
         const int have = c.Field("tank", tank, "components");
         // Only what the remaining levels will not need is spare.
-        const int spare = have - ComponentsStillNeeded(tank, c.Field("tank", tank, "tank_level"));
+        const int spare = have - ComponentsStillNeeded(tables(), tank, c.Field("tank", tank, "tank_level"));
         if (count > spare) return;
-        coins = static_cast<int>(std::min<int64_t>(int64_t{ComponentPrice(tank)} * count, INT_MAX));
+        coins = static_cast<int>(std::min<int64_t>(int64_t{ComponentPrice(tables(), tank)} * count, INT_MAX));
         c.SetField("tank", tank, "components", have - count);
         c.Grant("coin", coins);
         code = ErrorCode::Success;
@@ -582,7 +584,7 @@ void LocalEconomyService::OnFreeSupply(BaseConn& conn, bool adWatched) {
     auto code = ErrorCode::Failed;
     int coins = 0;
     const bool applied = Apply(conn, [&](Change& c) {
-        const ConfigTableData& config = TableReader::DefaultConfig();
+        const ConfigTableData& config = tables().DefaultConfig();
         const int claimed = NewDay(c, "free_supply_date") ? 0 : c.Int("free_supply_num");
         if (claimed >= config.free_supply_daily_count) return;
         if (claimed > 0) {
@@ -606,7 +608,7 @@ void LocalEconomyService::OnPvpAdBonus(BaseConn& conn) {
     const bool applied = Apply(conn, [&](Change& c) {
         // One bonus per online battle played.
         if (c.Int("ad_play_times") >= c.Int("total_pvp_times")) return;
-        coins = TableReader::DefaultConfig().pvp_ad_coin_bonus;
+        coins = tables().DefaultConfig().pvp_ad_coin_bonus;
         c.Add("ad_play_times", 1);
         c.Grant("coin", coins);
         code = ErrorCode::Success;
@@ -622,13 +624,13 @@ void LocalEconomyService::OnSign(BaseConn& conn, uint16_t msg, bool extra) {
         const auto last = STool::TryToDateTime(c.player.record.value("sign_month_date", std::string()));
         const bool newMonth = !last || STool::IsNewDate(*last, c.TimeZone(), c.now) == DateDifState::NewMonth;
         const int signedDays = newMonth ? 0 : c.Int("sign_month_sign_num");
-        const auto* row = TableReader::SignInRewardRow(signedDays);
+        const auto* row = tables().SignInRewardRow(signedDays);
         if (!row) return;
         c.Set("sign_month_sign_num", signedDays + 1);
         c.SetNow("sign_month_date");
         c.Grant(row->content, row->count);
         if (extra) {
-            const ConfigTableData& config = TableReader::DefaultConfig();
+            const ConfigTableData& config = tables().DefaultConfig();
             c.Grant("coin", config.free_supply_coin_count * std::max(1, config.free_supply_multi));
         }
         rewards = c.rewards;
@@ -643,7 +645,7 @@ void LocalEconomyService::OnNewPlayerGift(BaseConn& conn) {
     auto code = NewPlayerGiftErrorCode::AlreadySigned;
     const bool applied = Apply(conn, [&](Change& c) {
         const int got = c.Int("np_gift_num");
-        const auto* row = TableReader::SignInNewPlayerRewardRow(got);
+        const auto* row = tables().SignInNewPlayerRewardRow(got);
         if (!row || !NewDay(c, "np_gift_date")) return;
         c.Set("np_gift_num", got + 1);
         c.SetNow("np_gift_date");

@@ -27,6 +27,7 @@ namespace game {
 
 class LocalAccountServer;
 class LocalLoginService;
+class Tables;
 
 class LocalEconomyService : public BaseMsgHandler {
 public:
@@ -69,6 +70,8 @@ private:
     void ReplyArgs(BaseConn& conn, uint16_t msg, const A&... args);
     void Push(BaseConn& conn, uint16_t msg, const JsonValue& doc);
 
+    // The server's world's tables: its own copies (LocalTableService).
+    Tables& tables() const;
     void LoadExchangeCodes();
     bool NewDay(const Change& c, const char* dateKey) const;
 

@@ -72,6 +72,11 @@ void LocalTableService::Load() {
         tables_.push_back({name, std::move(*text), "", std::move(*doc)});
         tables_.back().md5 = STool::GetMD5(tables_.back().text);
     }
+    // The server's own services read its copies as tables of its world, never
+    // what a device in the same process stored or was sent.
+    game::Tables& worldTables = game::Tables::In(entity().world());
+    for (const Table& t : tables_)
+        if (TableReader::IsTableName(t.name)) worldTables.ReloadTable(t.name, t.text);
 }
 
 const JsonValue* LocalTableService::TableDoc(std::string_view name) const {

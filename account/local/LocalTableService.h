@@ -4,7 +4,8 @@
 // list, the shipped text, unless its data folder has a newer copy under
 // "tables/<name>.json"; a client that sends its checksums gets the full
 // text of every table it named whose checksum differs from the server's.
-// The copies are read once, when the server starts.
+// The copies are read once, when the server starts, and become the tables of
+// the server's world, which its other services (prices, rewards) read.
 //
 // A client's checksum map is outside input: a document that is not an
 // object of texts, or one with more entries than the list could hold, is

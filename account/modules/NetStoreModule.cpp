@@ -91,7 +91,8 @@ void NetStoreModule::RequestOpenGiftBox(const char* ownedField, uint16_t msg, co
         return;
     }
     // One daily count for all three kinds.
-    if (data.GetInt("open_box_total_times") < TableReader::DefaultConfig().gift_box_daily_limit) Send(msg);
+    if (data.GetInt("open_box_total_times") < Tables::In(entity().world()).DefaultConfig().gift_box_daily_limit)
+        Send(msg);
     else AlertView::ShowAlertView(kDailyLimitText);
 }
 

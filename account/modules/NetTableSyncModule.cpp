@@ -59,7 +59,7 @@ bool NetTableSyncModule::ReceiveTable(const std::string& name, const std::string
     // A known table is reloaded first so that a text it refuses is never
     // kept; one the loader does not know must at least be JSON.
     if (TableReader::IsTableName(name)) {
-        if (!TableReader::ReloadTable(name, text)) return false;
+        if (!Tables::In(entity().world()).ReloadTable(name, text)) return false;
     } else {
         engine::JsonFault fault;
         if (!engine::ParseOutsideJson<JsonValue>(text, &fault)) {

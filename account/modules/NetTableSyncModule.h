@@ -36,8 +36,9 @@ public:
     // The table name -> checksum map of the shipped list, storing the
     // checksum of every shipped text not received before.
     static std::map<std::string, std::string> BuildMD5Map();
-    // Stores and reloads one received table; false when it was refused.
-    static bool ReceiveTable(const std::string& name, const std::string& text);
+    // Stores one received table and reloads it in this module's world;
+    // false when it was refused.
+    bool ReceiveTable(const std::string& name, const std::string& text);
 
     const std::map<std::string, std::string>& dicMD5() const { return dicMD5_; }
 

@@ -52,7 +52,7 @@ BaseTankBody::~BaseTankBody() = default;
 
 const TankPropertiesTableData* BaseTankBody::TankTableData() {
     if (!tankTableLooked_) {
-        tankTableData_ = TableReader::TankPropertiesRowShared(static_cast<int>(tankType()));
+        tankTableData_ = Tables::In(entity().world()).TankPropertiesRowShared(static_cast<int>(tankType()));
         tankTableLooked_ = true;
     }
     return tankTableData_.get();

@@ -156,7 +156,7 @@ void SingleSkillTankBody::ResetAnimation() {
 // ---- skill values
 
 const TankPropertiesTableData* SingleSkillTankBody::SkillRow() const {
-    const TankPropertiesTableData* row = TableReader::TankPropertiesRow(static_cast<int>(tankType()));
+    const TankPropertiesTableData* row = Tables::In(entity().world()).TankPropertiesRow(static_cast<int>(tankType()));
     if (!row) {
         if (const auto& log = DLogError())
             log->L("坦克属性表中没有坦克 " + std::to_string(static_cast<int>(tankType())) + "，技能值按 0 计");

@@ -168,7 +168,7 @@ int32_t BaseCampObject::GetTankPropertyValue(TankType tankType, TankProperty pro
     const TankPropertiesTableData* row = nullptr;
     if (propertyType == TankProperty::Health || propertyType == TankProperty::Armor ||
         propertyType == TankProperty::Damage || propertyType == TankProperty::InnerDefence) {
-        row = TableReader::TankPropertiesRow(static_cast<int>(tankType));
+        row = Tables::In(entity().world()).TankPropertiesRow(static_cast<int>(tankType));
         if (!row) {
             if (const auto& log = DLogError())
                 log->L("坦克属性表中没有坦克 " + std::to_string(static_cast<int>(tankType)) + "，属性值按 0 计");

@@ -42,19 +42,19 @@ public:
     template <BuffTank Tank>
     static void AddBlood(Tank& tank) {
         Announce(tank, BuffName::BuffHealth, kShortEntry, true);
-        tank.AddHealth(Row().buff_add_blood);
+        tank.AddHealth(Row(tank).buff_add_blood);
     }
     template <BuffTank Tank>
     static void ReduceBlood(Tank& tank) {
         Damage d;
-        d.damage = Row().buff_reduce_blood;
+        d.damage = Row(tank).buff_reduce_blood;
         d.isRealDamage = true;
         tank.ImplementDamage(d, nullptr);
         Announce(tank, BuffName::BuffHealth, kShortEntry, false);
     }
     template <BuffTank Tank>
     static void SetInvincible(Tank& tank) {
-        const float seconds = Row().buff_invincible;
+        const float seconds = Row(tank).buff_invincible;
         Announce(tank, BuffName::BuffInvincible, seconds, true);
         tank.SetInvincible(seconds);
     }
@@ -79,11 +79,11 @@ public:
     // speed: × 1.3, × 0.5, × 0 (which a speed-up outweighs), negated
     template <BuffTank Tank>
     static void SpeedUp(Tank& tank) {
-        tank.BuffSpeed().AddBuff(std::make_unique<SpeedBuff>(0.3f, 0.0f, Row().buff_speed_up, true, true));
+        tank.BuffSpeed().AddBuff(std::make_unique<SpeedBuff>(0.3f, 0.0f, Row(tank).buff_speed_up, true, true));
     }
     template <BuffTank Tank>
     static void SpeedDown(Tank& tank) {
-        SpeedDown(tank, Row().buff_speed_down);
+        SpeedDown(tank, Row(tank).buff_speed_down);
     }
     template <BuffTank Tank>
     static void SpeedDown(Tank& tank, float duration) {
@@ -91,26 +91,26 @@ public:
     }
     template <BuffTank Tank>
     static void Stop(Tank& tank) {
-        tank.BuffSpeed().AddBuff(std::make_unique<SpeedBuff>(-1.0f, 0.0f, Row().buff_speed_down, false, true));
+        tank.BuffSpeed().AddBuff(std::make_unique<SpeedBuff>(-1.0f, 0.0f, Row(tank).buff_speed_down, false, true));
     }
     template <BuffTank Tank>
     static void ReverseMove(Tank& tank) {
-        ReverseMoveFor(tank, Row().buff_reverse_move_duration);
+        ReverseMoveFor(tank, Row(tank).buff_reverse_move_duration);
     }
     template <BuffTank Tank>
     static void AllReverseMove(Tank& tank) {
-        const float seconds = Row().buff_all_reverse_move_duration;
+        const float seconds = Row(tank).buff_all_reverse_move_duration;
         ForPlayersOr(tank, [seconds](Tank& t) { ReverseMoveFor(t, seconds); });
     }
 
     // aim: shots land mirrored through the turret
     template <BuffTank Tank>
     static void ReverseFire(Tank& tank) {
-        ReverseFireFor(tank, Row().buff_reverse_fire_duration);
+        ReverseFireFor(tank, Row(tank).buff_reverse_fire_duration);
     }
     template <BuffTank Tank>
     static void AllReverseFire(Tank& tank) {
-        const float seconds = Row().buff_all_reverse_fire_duration;
+        const float seconds = Row(tank).buff_all_reverse_fire_duration;
         ForPlayersOr(tank, [seconds](Tank& t) { ReverseFireFor(t, seconds); });
     }
 
@@ -136,7 +136,9 @@ public:
     }
 
 private:
-    static const GameConfigTableData& Row() { return TableReader::DefaultGameConfig(); }
+    static const GameConfigTableData& Row(BaseLifeObject& tank) {
+        return Tables::In(tank.entity().world()).DefaultGameConfig();
+    }
     static MatchEntityPools& PoolsOf(BaseLifeObject& tank) { return MatchEntityPools::In(tank.entity().world()); }
 
     template <BuffTank Tank>

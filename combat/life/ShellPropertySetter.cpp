@@ -52,7 +52,7 @@ void ShellPropertySetter::SetShellProperty() {
     IWeaponObject* weapon = weaponObject();
     if (!weapon) return;
     const int type = static_cast<int>(weapon->MyExplosionObjectType());
-    const ShellPropertiesTableData* row = TableReader::ShellPropertiesRow(type);
+    const ShellPropertiesTableData* row = Tables::In(entity().world()).ShellPropertiesRow(type);
     if (!row) {
         if (const auto& log = DLogError())
             log->L("弹药属性表中没有弹药 " + std::to_string(type) + "，伤害记录保持原样");

@@ -181,7 +181,7 @@ void TankPropertySetter::SetTankProperty(TankProperty p, int v) {
 }
 
 float TankPropertySetter::GetTankFixedPropertyValue(TankType t, TankFixedProperty p) const {
-    return TableFixedPropertyValue(t, p);
+    return TableFixedPropertyValue(entity().world(), t, p);
 }
 
 void TankPropertySetter::SetTankFixedProperty(TankFixedProperty p, float v) {
@@ -202,8 +202,8 @@ void TankPropertySetter::ApplyTankProperty(NetTankBody& body, TankProperty p, in
     }
 }
 
-float TankPropertySetter::TableFixedPropertyValue(TankType t, TankFixedProperty p) {
-    const TankPropertiesTableData* row = TableReader::TankPropertiesRow(static_cast<int>(t));
+float TankPropertySetter::TableFixedPropertyValue(engine::World& world, TankType t, TankFixedProperty p) {
+    const TankPropertiesTableData* row = Tables::In(world).TankPropertiesRow(static_cast<int>(t));
     if (!row) return 0;
     switch (p) {
         case TankFixedProperty::Speed: return static_cast<float>(row->speed);

@@ -62,7 +62,7 @@ public:
 
     // The same on any tank: for the developer setter too.
     static void ApplyTankProperty(NetTankBody& body, TankProperty p, int v);
-    static float TableFixedPropertyValue(TankType t, TankFixedProperty p);
+    static float TableFixedPropertyValue(engine::World& world, TankType t, TankFixedProperty p);
     static void ApplyTankFixedProperty(NetTankBody& body, TankFixedProperty p, float v);
     // Whether the tank has that skill (Skill1 or Skill2).
     static bool HasSkill(const NetTankBody& body, TankProperty skill);

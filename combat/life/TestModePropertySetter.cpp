@@ -34,7 +34,7 @@ void TestModePropertySetter::Update() {
 }
 
 int TestModePropertySetter::GetTankPropertyValue(TankProperty p) const {
-    const TankPropertiesTableData* row = TableReader::TankPropertiesRow(static_cast<int>(tankType));
+    const TankPropertiesTableData* row = Tables::In(entity().world()).TankPropertiesRow(static_cast<int>(tankType));
     auto grown = [this](int32_t base, int32_t d, int32_t level) {
         return ValueAlgorithm::Algorithm_ValueBy_Base_D_Level(base, d, level + 5 * tankLevel);
     };
@@ -65,7 +65,8 @@ void TestModePropertySetter::Common_SetPlayerTankProperties() {
         }
     }
     for (TankFixedProperty p : kFixedProperties)
-        TankPropertySetter::ApplyTankFixedProperty(*body, p, TankPropertySetter::TableFixedPropertyValue(tankType, p));
+        TankPropertySetter::ApplyTankFixedProperty(
+            *body, p, TankPropertySetter::TableFixedPropertyValue(entity().world(), tankType, p));
 }
 
 void TestModePropertySetter::CheckWeaponIfChanged() {

@@ -46,7 +46,7 @@ void BaseTankShell::InitTankShell(const engine::Vector3& pos, const engine::Vect
 
 float BaseTankShell::RocketAcceleration() {
     if (!rocketAccelerationInited) {
-        rocketAcceleration = TableReader::DefaultGameConfig().rocket_assisted_acceleration;
+        rocketAcceleration = Tables::In(entity().world()).DefaultGameConfig().rocket_assisted_acceleration;
         rocketAccelerationInited = true;
     }
     return rocketAcceleration;

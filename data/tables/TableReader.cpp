@@ -1,8 +1,11 @@
 #include "data/tables/TableReader.h"
 
+#include <cassert>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 
+#include "engine/core/WorldLocal.h"
 #include "engine/resources/Resources.h"
 #include "framework/core/DLoger.h"
 #include "framework/core/LocalDBCtrl.h"
@@ -26,17 +29,6 @@ struct Slot {
         return row ? std::shared_ptr<const R>(rows, row) : nullptr;
     }
 };
-
-struct State {
-#define GAME_TABLE_SLOT(Name) Slot<Name##TableData> Name;
-    GAME_TABLES(GAME_TABLE_SLOT)
-#undef GAME_TABLE_SLOT
-};
-
-State& S() {
-    static State state;
-    return state;
-}
 
 template <typename R>
 bool Replace(Slot<R>& slot, std::string_view text, std::string& error) {
@@ -67,24 +59,6 @@ void LoadOne(Slot<R>& slot, std::string_view name) {
                        std::to_string(slot.rows->size()) + "行");
 }
 
-void LoadAll(State& s) {
-#define GAME_TABLE_LOAD(Name) LoadOne(s.Name, #Name);
-    GAME_TABLES(GAME_TABLE_LOAD)
-#undef GAME_TABLE_LOAD
-}
-
-// Every member but the events and the shipped-text reader loads the tables
-// on first use.
-State& Ready() {
-    static bool inited = false;
-    State& s = S();
-    if (!inited) {
-        inited = true;
-        LoadAll(s);
-    }
-    return s;
-}
-
 template <typename R>
 bool Reload(Slot<R>& slot, std::string_view name, std::string_view json) {
     std::string error;
@@ -100,42 +74,74 @@ bool Reload(Slot<R>& slot, std::string_view name, std::string_view json) {
     return true;
 }
 
+// The static members' tables. A read outside any world is a caller's bug;
+// a shared copy would let two games see each other's tables.
+Tables& CurrentTables() {
+    engine::World* world = engine::World::CurrentOrNull();
+    assert(world && "tables read outside any world");
+    if (!world) throw std::logic_error("tables read outside any world");
+    return Tables::In(*world);
+}
+
 }  // namespace
 
+struct Tables::State {
+#define GAME_TABLE_SLOT(Name) Slot<Name##TableData> Name;
+    GAME_TABLES(GAME_TABLE_SLOT)
+#undef GAME_TABLE_SLOT
+
+    void LoadAll() {
+#define GAME_TABLE_LOAD(Name) LoadOne(Name, #Name);
+        GAME_TABLES(GAME_TABLE_LOAD)
+#undef GAME_TABLE_LOAD
+    }
+};
+
+Tables& Tables::In(engine::World& world) { return engine::WorldLocal<Tables>::In(world); }
+
+Tables::Tables() : state_(std::make_unique<State>()) {}
+Tables::~Tables() = default;
+
+// Every member but the events loads the tables on first use.
+Tables::State& Tables::Ready() {
+    if (!loaded_) {
+        loaded_ = true;
+        state_->LoadAll();
+    }
+    return *state_;
+}
+
 #define GAME_TABLE_DEFINE(Name) \
-    const TableRows<Name##TableData>& TableReader::Name##Table() { return *Ready().Name.rows; } \
-    void TableReader::Set##Name##Table(TableRows<Name##TableData> rows) { \
+    const TableRows<Name##TableData>& Tables::Name##Table() { return *Ready().Name.rows; } \
+    void Tables::Set##Name##Table(TableRows<Name##TableData> rows) { \
         Ready().Name.rows = std::make_shared<const TableRows<Name##TableData>>(std::move(rows)); \
     } \
-    const Name##TableData* TableReader::Name##Row(int id) { return Ready().Name.Row(id); } \
-    std::shared_ptr<const Name##TableData> TableReader::Name##RowShared(int id) { return Ready().Name.RowShared(id); } \
-    engine::Event<>& TableReader::on##Name##TableRefresh() { return S().Name.refresh; }
+    const Name##TableData* Tables::Name##Row(int id) { return Ready().Name.Row(id); } \
+    std::shared_ptr<const Name##TableData> Tables::Name##RowShared(int id) { return Ready().Name.RowShared(id); } \
+    engine::Event<>& Tables::on##Name##TableRefresh() { return state_->Name.refresh; }
 GAME_TABLES(GAME_TABLE_DEFINE)
 #undef GAME_TABLE_DEFINE
 
-const ConfigTableData& TableReader::DefaultConfig() {
+const ConfigTableData& Tables::DefaultConfig() {
     if (const auto* row = ConfigRow(0)) return *row;
     static const ConfigTableData zero{};
     DLoger::LError("表Config缺少第0行，使用全零的默认值");
     return zero;
 }
 
-const GameConfigTableData& TableReader::DefaultGameConfig() {
+const GameConfigTableData& Tables::DefaultGameConfig() {
     if (const auto* row = GameConfigRow(0)) return *row;
     static const GameConfigTableData zero{};
     DLoger::LError("表GameConfig缺少第0行，使用全零的默认值");
     return zero;
 }
 
-void TableReader::InitAllTable() { LoadAll(Ready()); }
-
-std::optional<std::string> TableReader::LoadTxtFile(std::string_view name) {
-    const auto* asset = ResLoader::Load<engine::TextAsset>("Tables/" + std::string(name));
-    if (!asset) return std::nullopt;
-    return asset->text();
+void Tables::InitAllTable() {
+    loaded_ = true;
+    state_->LoadAll();
 }
 
-bool TableReader::ReloadTable(std::string_view tableName, std::string_view json) {
+bool Tables::ReloadTable(std::string_view tableName, std::string_view json) {
     State& s = Ready();
 #define GAME_TABLE_RELOAD(Name) \
     if (tableName == #Name) return Reload(s.Name, #Name, json);
@@ -143,6 +149,32 @@ bool TableReader::ReloadTable(std::string_view tableName, std::string_view json)
 #undef GAME_TABLE_RELOAD
     if (const auto& log = DLoger::Module()) log->L("未知的表名“" + std::string(tableName) + "”，不加载");
     return false;
+}
+
+#define GAME_TABLE_DEFINE_CURRENT(Name) \
+    const TableRows<Name##TableData>& TableReader::Name##Table() { return CurrentTables().Name##Table(); } \
+    void TableReader::Set##Name##Table(TableRows<Name##TableData> rows) { \
+        CurrentTables().Set##Name##Table(std::move(rows)); \
+    } \
+    const Name##TableData* TableReader::Name##Row(int id) { return CurrentTables().Name##Row(id); } \
+    std::shared_ptr<const Name##TableData> TableReader::Name##RowShared(int id) { \
+        return CurrentTables().Name##RowShared(id); \
+    } \
+    engine::Event<>& TableReader::on##Name##TableRefresh() { return CurrentTables().on##Name##TableRefresh(); }
+GAME_TABLES(GAME_TABLE_DEFINE_CURRENT)
+#undef GAME_TABLE_DEFINE_CURRENT
+
+const ConfigTableData& TableReader::DefaultConfig() { return CurrentTables().DefaultConfig(); }
+const GameConfigTableData& TableReader::DefaultGameConfig() { return CurrentTables().DefaultGameConfig(); }
+void TableReader::InitAllTable() { CurrentTables().InitAllTable(); }
+bool TableReader::ReloadTable(std::string_view tableName, std::string_view json) {
+    return CurrentTables().ReloadTable(tableName, json);
+}
+
+std::optional<std::string> TableReader::LoadTxtFile(std::string_view name) {
+    const auto* asset = ResLoader::Load<engine::TextAsset>("Tables/" + std::string(name));
+    if (!asset) return std::nullopt;
+    return asset->text();
 }
 
 bool TableReader::IsTableName(std::string_view tableName) {

@@ -6,25 +6,27 @@
 namespace game {
 void StoreView::Start() {
     InitItems();
-    tableRefresh_ = TableReader::onStoreItemsTableRefresh().Subscribe([this] { InitItems(); });
+    tableRefresh_ = Tables::In(entity().world()).onStoreItemsTableRefresh().Subscribe([this] { InitItems(); });
 }
 
 void StoreView::OnDestroy() { tableRefresh_.Reset(); }
 
 void StoreView::InitItems() {
     entries.clear();
-    for (const auto& [id, item] : TableReader::StoreItemsTable())
-        entries.push_back(TableReader::StoreItemsRowShared(id));
+    Tables& tables = Tables::In(entity().world());
+    for (const auto& [id, item] : tables.StoreItemsTable()) entries.push_back(tables.StoreItemsRowShared(id));
 }
 
 void AutoPromoteStoreItem::Start() {
     Init();
-    tableRefresh_ = TableReader::onStoreItemsTableRefresh().Subscribe([this] { Init(); });
+    tableRefresh_ = Tables::In(entity().world()).onStoreItemsTableRefresh().Subscribe([this] { Init(); });
 }
 
 void AutoPromoteStoreItem::OnDestroy() { tableRefresh_.Reset(); }
 
-void AutoPromoteStoreItem::Init() { row = tableID < 0 ? nullptr : TableReader::StoreItemsRowShared(tableID); }
+void AutoPromoteStoreItem::Init() {
+    row = tableID < 0 ? nullptr : Tables::In(entity().world()).StoreItemsRowShared(tableID);
+}
 
 void RegisterStoreViewTypes() {
     engine::ComponentRegistry::Register<StoreView>("StoreView");

@@ -304,7 +304,7 @@ void NetGameController::StartNextGame() {
         current = 0;  // not an online map: the rotation starts at the first
     }
     const int mapCount = static_cast<int>(TankBaseSceneController::OnlineScenes().size());
-    const std::vector<int32_t>& rates = TableReader::DefaultConfig().pvp_map_rate;
+    const std::vector<int32_t>& rates = Tables::In(entity().world()).DefaultConfig().pvp_map_rate;
     const int next =
         NextOnlineMap(current, mapCount, rates, [] { return static_cast<int>(BattleRandom::value() * 10) % 10; });
     if (playTimes() > kMapChangesPerMap * mapCount) {

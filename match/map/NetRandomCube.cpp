@@ -22,7 +22,7 @@ void NetRandomCube::OnTankEnter(NetTankBody& tank) { DoRandom(tank); }
 void NetRandomCube::FillActions() {
     if (!randomAc) randomAc = NewPickupActions();
     randomAc->Clear();
-    const GameConfigTableData& row = TableReader::DefaultGameConfig();
+    const GameConfigTableData& row = Tables::In(entity().world()).DefaultGameConfig();
     const auto add = [&](bool on, float weight, void (*action)(NetTankBody*)) {
         if (on) randomAc->AddAction(weight, action);
     };

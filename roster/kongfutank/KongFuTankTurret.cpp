@@ -23,7 +23,7 @@ void KongFuTankTurret::Start() {
 
 void KongFuTankTurret::FillShellDamage() {
     const int type = kongfu ? kongfu->kongFuExplosionObjectType() : 7300;
-    const ShellPropertiesTableData* row = TableReader::ShellPropertiesRow(type);
+    const ShellPropertiesTableData* row = Tables::In(entity().world()).ShellPropertiesRow(type);
     if (!row) return;
     ShellPropertySetter::ApplyShellRow(shellDamage, *row, level);
 }

@@ -70,7 +70,7 @@ bool SpaceTank::TouchesT100() const {
 
 float SpaceTank::ExchangeRangeSqr() {
     if (eRange < 0) {
-        const float r = TableReader::DefaultGameConfig().space_tank_exchange_range;
+        const float r = Tables::In(entity().world()).DefaultGameConfig().space_tank_exchange_range;
         eRange = r * r;
     }
     return eRange;

@@ -72,7 +72,6 @@ TEST(AccountdProcess, ServesItsOwnTablesAndTheTasksFromThem) {
     TEncryption::ClearKey();
     engine::Application::SetPersistentDataPath("");
     engine::PlayerPrefs::Reload();
-    TableReader::InitAllTable();
 }
 
 }  // namespace

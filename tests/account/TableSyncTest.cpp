@@ -31,15 +31,14 @@ std::string NewerConfig(int giftBoxDailyLimit) {
     return doc.dump();
 }
 
+int ShippedGiftBoxLimit() {
+    return JsonValue::parse(*TableReader::LoadTxtFile("Config")).at("0").at("gift_box_daily_limit").get<int>();
+}
+
 // What the device holds and what the table sync sent, both against the
 // local account server.
 class TableSyncAgainstServerTest : public test::ServerAndDeviceTest {
 protected:
-    void TearDown() override {
-        ServerAndDeviceTest::TearDown();
-        // The tables are the process's: put the shipped ones back.
-        TableReader::InitAllTable();
-    }
     // The checksum maps the device sent, oldest first.
     std::vector<std::map<std::string, std::string>> SentChecksums() const {
         std::vector<std::map<std::string, std::string>> out;
@@ -50,6 +49,8 @@ protected:
     NetTableSyncModule* Module() {
         return OnDevice([&] { return net.root->GetComponentInChildren<NetTableSyncModule>(); });
     }
+    int DeviceGiftBoxLimit() { return Tables::In(*device).DefaultConfig().gift_box_daily_limit; }
+    int ServerGiftBoxLimit() { return Tables::In(serverWorld).DefaultConfig().gift_box_daily_limit; }
 };
 
 TEST_F(TableSyncAgainstServerTest, AFirstRunStoresTheShippedChecksumsAndGetsNothingWhenTheServerAgrees) {
@@ -74,14 +75,16 @@ TEST_F(TableSyncAgainstServerTest, AFirstRunStoresTheShippedChecksumsAndGetsNoth
 }
 
 TEST_F(TableSyncAgainstServerTest, ANewerServerTableIsStoredReloadedAndNotFetchedAgain) {
+    ASSERT_NE(ShippedGiftBoxLimit(), 77);
     const std::string newer = NewerConfig(77);
     serverDir.Write("tables/Config.json", newer);
     StartServer();
+    EXPECT_EQ(ServerGiftBoxLimit(), 77) << "the server's own services use its copy";
     int refreshes = 0;
     engine::Subscription sub;
     StartDevice(phoneA, [&] { sub = TableReader::onConfigTableRefresh().Subscribe([&] { ++refreshes; }); });
     ASSERT_TRUE(PumpUntil([&] { return refreshes == 1; }));
-    EXPECT_EQ(TableReader::DefaultConfig().gift_box_daily_limit, 77);
+    EXPECT_EQ(DeviceGiftBoxLimit(), 77);
     OnDevice([&] {
         EXPECT_EQ(LocalDBCtrl::GetString("TABLE_Config"), newer);
         EXPECT_EQ(LocalDBCtrl::GetString("TABLE_MD5_Config"), STool::GetMD5(newer));
@@ -100,10 +103,8 @@ TEST_F(TableSyncAgainstServerTest, ANewerServerTableIsStoredReloadedAndNotFetche
     StopDevice();
     engine::Application::SetPersistentDataPath("");
     engine::PlayerPrefs::Reload();
-    TableReader::InitAllTable();
-    ASSERT_NE(TableReader::DefaultConfig().gift_box_daily_limit, 77);
-    StartDevice(phoneA, [] { TableReader::InitAllTable(); });
-    EXPECT_EQ(TableReader::DefaultConfig().gift_box_daily_limit, 77) << "TABLE_Config is used at start";
+    StartDevice(phoneA);
+    EXPECT_EQ(DeviceGiftBoxLimit(), 77) << "TABLE_Config is used at start";
     ASSERT_TRUE(PumpUntil([&] { return SentChecksums().size() == 3; }));
     Pump(10);
     EXPECT_EQ(SentChecksums()[2].at("Config"), STool::GetMD5(newer));
@@ -113,11 +114,12 @@ TEST_F(TableSyncAgainstServerTest, ANewerServerTableIsStoredReloadedAndNotFetche
 TEST_F(TableSyncAgainstServerTest, ATableTheLoaderRefusesIsNeitherStoredNorUsed) {
     serverDir.Write("tables/Config.json", R"({"0": 5})");
     StartServer();
-    const int shippedLimit = TableReader::DefaultConfig().gift_box_daily_limit;
+    const int shippedLimit = ShippedGiftBoxLimit();
+    EXPECT_EQ(ServerGiftBoxLimit(), shippedLimit) << "the server's services keep the shipped rows too";
     StartDevice(phoneA);
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn() && !SentChecksums().empty(); }));
     Pump(10);
-    EXPECT_EQ(TableReader::DefaultConfig().gift_box_daily_limit, shippedLimit);
+    EXPECT_EQ(DeviceGiftBoxLimit(), shippedLimit);
     OnDevice([&] {
         EXPECT_FALSE(LocalDBCtrl::HasKey("TABLE_Config"));
         EXPECT_EQ(LocalDBCtrl::GetString("TABLE_MD5_Config"), STool::GetMD5(*TableReader::LoadTxtFile("Config")));
@@ -186,7 +188,6 @@ protected:
     void TearDown() override {
         ClientNetworkTest::TearDown();
         engine::PlayerPrefs::Reload();
-        TableReader::InitAllTable();
     }
     void Reply(const JsonValue& tables) { Receive(Msg::TABLE_SYNC, JsonValue{{"0", tables.dump()}}.dump()); }
 

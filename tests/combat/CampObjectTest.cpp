@@ -131,8 +131,9 @@ TEST(CampObjectProperties, ValuesGrowWithThePlayersLevelsOrTheAIsLevel) {
     row.base_armor = 200, row.base_armor_d = 10;
     row.base_damage = 500, row.base_damage_d = 20;
     row.base_inner_defence = 50, row.base_inner_defence_d = 5;
-    const TableRows<TankPropertiesTableData> saved = TableReader::TankPropertiesTable();
-    TableReader::SetTankPropertiesTable({{row.id, row}});
+    engine::World world;
+    engine::WorldScope scope(world);
+    Tables::In(world).SetTankPropertiesTable({{row.id, row}});
 
     TankDataClass record;
     record.health(3), record.armor(1), record.damage(2), record.inner_defence(4), record.skill1(7), record.skill2(2);
@@ -158,8 +159,6 @@ TEST(CampObjectProperties, ValuesGrowWithThePlayersLevelsOrTheAIsLevel) {
         {"AI of level 2", false, 2, false, TankProperty::Health, 4000},
         {"AI skill without data", false, 2, false, TankProperty::Skill2, 0},
     };
-    engine::World world;
-    engine::WorldScope scope(world);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* tank = MakeLifeObject(1);
@@ -169,7 +168,6 @@ TEST(CampObjectProperties, ValuesGrowWithThePlayersLevelsOrTheAIsLevel) {
         EXPECT_EQ(tank->GetTankPropertyValue(TankType::T1, c.property), c.value);
     }
     EXPECT_EQ(MakeLifeObject(1)->GetTankPropertyValue(TankType::T2, TankProperty::Health), 0);  // no row: logged
-    TableReader::SetTankPropertiesTable(saved);
 }
 
 // A battle scene's camera rig, three levels above the camera, and a tank with

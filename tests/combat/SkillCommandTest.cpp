@@ -228,23 +228,19 @@ TEST(SkillValues, DamageTruncatesBothValuesTowardZeroBeforeTheFormula) {
 }
 
 TEST(SkillValues, CooldownsAndDamageComeFromTheTanksRow) {
-    const auto shipped = TableReader::TankPropertiesTable();
     TankPropertiesTableData row;
     row.id = static_cast<int>(TankType::AegisTank);
     row.skill1_max_cd = 20, row.skill1_cd = 10, row.skill1_value = 12.9f, row.skill1_value_d = 3.7f;
     row.skill2_max_cd = 30, row.skill2_cd = 5, row.skill2_value = 7.5f, row.skill2_value_d = 1.2f;
-    TableReader::SetTankPropertiesTable({{row.id, row}});
-    {
-        StandAloneBattle battle;
-        auto* tank = battle.Spawn<TwoSkillTestTank>();
-        tank->SetSkill1CDByLevel(25);
-        tank->SetSkill2CDByLevel(0);
-        EXPECT_FLOAT_EQ(tank->firstSkillCD.totalCDTime, 10.0f);
-        EXPECT_FLOAT_EQ(tank->secondSkillCD.totalCDTime, 30.0f);
-        EXPECT_EQ(tank->GetSkill1Damage(2), 18);
-        EXPECT_EQ(tank->GetSkill2Damage(2), 9);
-    }
-    TableReader::SetTankPropertiesTable(shipped);
+    StandAloneBattle battle;
+    Tables::In(*battle.world).SetTankPropertiesTable({{row.id, row}});
+    auto* tank = battle.Spawn<TwoSkillTestTank>();
+    tank->SetSkill1CDByLevel(25);
+    tank->SetSkill2CDByLevel(0);
+    EXPECT_FLOAT_EQ(tank->firstSkillCD.totalCDTime, 10.0f);
+    EXPECT_FLOAT_EQ(tank->secondSkillCD.totalCDTime, 30.0f);
+    EXPECT_EQ(tank->GetSkill1Damage(2), 18);
+    EXPECT_EQ(tank->GetSkill2Damage(2), 9);
 }
 
 }  // namespace

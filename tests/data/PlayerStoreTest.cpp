@@ -363,7 +363,8 @@ TEST_F(PlayerStore, ReadsCurrenciesStagesAndTankLevels) {
 }
 
 TEST_F(PlayerStore, PropertyValuesGrowFromTheTableRowByTheRecordsLevels) {
-    const auto saved = TableReader::TankPropertiesTable();
+    // The rows are the tables of the running game.
+    engine::World world;
     TankPropertiesTableData row{};
     row.base_hp = 1000;
     row.base_hp_d = 50;
@@ -376,7 +377,7 @@ TEST_F(PlayerStore, PropertyValuesGrowFromTheTableRowByTheRecordsLevels) {
     row.speed = 35;
     row.cd = 1.5f;
     row.bouncing_rate = 20;
-    TableReader::SetTankPropertiesTable({{1001, row}});
+    Tables::In(world).SetTankPropertiesTable({{1001, row}});
     ASSERT_TRUE(store.ReceiveChangeJdata(
         Json::parse(R"({"tank":{"1001":{"health":3,"armor":2,"damage":1,"inner_defence":4,"skill1":2,"skill2":1}}})")));
     const std::vector<std::pair<TankProperty, int>> values = {
@@ -393,7 +394,6 @@ TEST_F(PlayerStore, PropertyValuesGrowFromTheTableRowByTheRecordsLevels) {
     EXPECT_EQ(store.GetTankPropertyValue(TankType::KongFuTank, TankProperty::Health), 0) << "held, but no table row";
     EXPECT_EQ(store.GetTankFixedPropertyValue(TankType::E3, TankFixedProperty::CD), 0.0f);
     EXPECT_EQ(testsupport::ErrorLines(log), 2);
-    TableReader::SetTankPropertiesTable(saved);
 }
 
 TEST_F(PlayerStore, AnUnparsableDateOfTheLoginIsTheEarliestDateAndOneErrorLine) {

@@ -31,7 +31,6 @@ protected:
     }
     void Reply(const Json& tables) { testsupport::Deliver(*despatcher, Msg::TABLE_SYNC, tables); }
 
-    engine::World world;
     engine::Entity* owner = nullptr;
     ClientMsgDespatcher* despatcher = nullptr;
     NetTableSyncModule* module = nullptr;

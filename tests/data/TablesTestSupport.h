@@ -1,8 +1,8 @@
 #pragma once
 // A fresh device for the table and task tests: an empty data folder for the
-// preferences, the shipped resource root, and every table loaded again from
-// its source. The tables are process-wide, so each test starts from the
-// shipped rows and leaves them that way.
+// preferences, the shipped resource root, and a world of its own, current
+// for the whole test, whose tables load from those sources at their first
+// read and go with it.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -10,6 +10,7 @@
 #include "data/tables/TableReader.h"
 #include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
+#include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "support/TempDir.h"
 
@@ -38,16 +39,15 @@ protected:
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         engine::Application::SetPersistentDataPath(data_.path().string());
         engine::PlayerPrefs::Reload();
-        game::TableReader::InitAllTable();
     }
     void TearDown() override {
         engine::PlayerPrefs::DeleteAll();
-        game::TableReader::InitAllTable();
         engine::Application::SetPersistentDataPath("");
         engine::PlayerPrefs::Reload();
     }
 
     TempDir data_;
+    engine::World world;
 };
 
 }  // namespace testsupport

@@ -50,13 +50,9 @@ protected:
             Json{{"0", {{"task_record_id", 0}, {"win_pvp", 1}}}, {"1", {{"task_record_id", 1}, {"win_pvp", 5}}}})));
     }
     void TearDown() override {
-        // The task driver's state belongs to a running game; the plain logic
-        // cases run outside any.
-        if (engine::World::CurrentOrNull()) {
-            for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
-            TaskController::dicTaskGroup().clear();
-            TaskController::requestRefreshTask() = nullptr;
-        }
+        for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
+        TaskController::dicTaskGroup().clear();
+        TaskController::requestRefreshTask() = nullptr;
         ASSERT_TRUE(PlayerData::Singleton().InitByJsonString(testsupport::LoginDocument(Json{{"id", 1}})));
         FreshTables::TearDown();
     }
@@ -151,7 +147,7 @@ TEST_F(Tasks, EveryLogicIdOfTheRegistryMakesItsOwnLogic) {
     }
 }
 
-// The task driver, on its own world.
+// The task driver, on the test's world.
 class TaskDriver : public Tasks {
 protected:
     void SetUp() override {
@@ -163,7 +159,6 @@ protected:
         };
     }
 
-    engine::World world;
     TaskController* controller = nullptr;
     int requests = 0;
     std::function<void()> pendingReply;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/tables/TableReader.h"
+#include "engine/core/World.h"
 #include "framework/ui/Localization.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,10 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     game::ByteReader dictionary(bytes);
     dictionary.ReadDictionary();
+    // The localization table is a world's: a fresh one for every input.
+    engine::World world;
     game::Localization::LoadCSV(bytes);
 
-    // Every row class, as a reload would read it (the process-wide tables
-    // are left alone: they would reach for the device's store).
+    // Every row class, as a reload would read it (the world's tables are
+    // left alone: they would reach for the device's store).
     std::string error;
 #define GAME_FUZZ_TABLE(Name) (void)game::ParseTableRows<game::Name##TableData>(bytes, error);
     GAME_TABLES(GAME_FUZZ_TABLE)

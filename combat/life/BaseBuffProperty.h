@@ -20,6 +20,7 @@
 #include "combat/life/BuffLimitType.h"
 #include "combat/life/IBuffHolder.h"
 #include "engine/core/Event.h"
+#include "engine/core/World.h"
 #include "engine/math/Vector2.h"
 #include "framework/tools/TimeCDController.h"
 
@@ -71,9 +72,12 @@ public:
 protected:
     // Subclasses set the base value in their constructors, once the end
     // value can be folded.
-    BaseBuffProperty(Callback callback, IBuffHolder& holder)
-        : onValueSetted(std::move(callback)), buffHolder(holder),
-          tick_(TimeCDController::onUpdate().Subscribe([this](float t) { OnUpdate(t); })) {}
+    BaseBuffProperty(Callback callback, IBuffHolder& holder) : onValueSetted(std::move(callback)), buffHolder(holder) {
+        // Ticked by the controller of the world it is made in; one made
+        // outside any world counts down only when called.
+        if (engine::World* world = engine::World::CurrentOrNull())
+            tick_ = TimeCDController::onUpdate(*world).Subscribe([this](float t) { OnUpdate(t); });
+    }
 
     virtual void UpdateEndValue() = 0;
     void SetEndValue(T v) {

@@ -148,12 +148,15 @@ struct PlayerData::Groups {
 
 PlayerData::PlayerData() : mainJData_(JsonValue::object()) {}
 
-// Each running game (engine world) has its own logged-in player. Code that
-// runs outside any game (store tests, tools) shares one process-wide store.
+PlayerData& PlayerData::In(engine::World& world) { return engine::WorldLocal<PlayerData>::In(world); }
+
+// Outside any game there is no logged-in player; a store shared by the
+// process would let one game see another's player. Not asserted: the
+// refusal is what a caller outside a world sees in every build.
 PlayerData& PlayerData::Singleton() {
-    if (PlayerData* perWorld = engine::WorldLocal<PlayerData>::CurrentOrNull()) return *perWorld;
-    static PlayerData outsideAnyWorld;
-    return outsideAnyWorld;
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) throw std::logic_error("the player data read outside any world");
+    return In(*world);
 }
 
 bool PlayerData::IsCredentialKey(std::string_view key) {

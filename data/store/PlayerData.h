@@ -35,6 +35,10 @@
 #include "vocab/TankType.h"
 #include "engine/core/Event.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class PlayerData : public BaseConnData, public IPlayerData {
@@ -48,6 +52,8 @@ public:
     PlayerData();
 
     // the running game's store (one per engine world), made on first use
+    static PlayerData& In(engine::World& world);
+    // The current world's store; outside any world it throws std::logic_error.
     static PlayerData& Singleton();
 
     // the mirror by top-level key, on Singleton

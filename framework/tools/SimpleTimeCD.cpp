@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/World.h"
 #include "framework/tools/TimeCDController.h"
 
 namespace game {
@@ -35,7 +36,9 @@ SimpleTimeCD::~SimpleTimeCD() {
 void SimpleTimeCD::Subscribe() {
     // The controller of the world the timer is made in drives it. Virtual at
     // the call, so a TimeCD ticks its magazine too.
-    tick_ = TimeCDController::onUpdate().Subscribe([this](float dt) { UpdateTime(dt); });
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) return;
+    tick_ = TimeCDController::onUpdate(*world).Subscribe([this](float dt) { UpdateTime(dt); });
 }
 
 float SimpleTimeCD::CDPercent() const { return finishedCD_ ? 1.0f : 1.0f - cdTime_ / totalCDTime; }

@@ -3,7 +3,8 @@
 // shot magazine (TimeCD). Timers count down in scaled game time once per
 // rendered frame, driven by the scene's TimeCDController; a timer subscribes
 // itself to the controller of the world it is made in and unsubscribes when
-// destroyed, so it lives inside the turret or tank that owns it.
+// destroyed, so it lives inside the turret or tank that owns it. One made
+// outside any world is driven by no controller and counts only when called.
 //
 // Lock buffers make a timer report itself disabled without stopping it:
 // unlocking finds the cooldown as far on as if it had never been locked.

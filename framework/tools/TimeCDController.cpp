@@ -1,5 +1,8 @@
 #include "framework/tools/TimeCDController.h"
 
+#include <cassert>
+#include <stdexcept>
+
 #include "engine/core/Entity.h"
 #include "engine/core/Time.h"
 #include "engine/core/WorldLocal.h"
@@ -14,18 +17,21 @@ struct Clock {
 };
 
 Clock& ClockOf(engine::World& world) { return engine::WorldLocal<Clock>::In(world); }
+
+// An event shared by the process would tick the timers of every game at once.
+Clock& CurrentClock() {
+    engine::World* world = engine::World::CurrentOrNull();
+    assert(world && "cooldown clock read outside any world");
+    if (!world) throw std::logic_error("cooldown clock read outside any world");
+    return ClockOf(*world);
+}
 }  // namespace
 
-engine::Event<float>& TimeCDController::onUpdate() {
-    if (engine::World* world = engine::World::CurrentOrNull()) return ClockOf(*world).onUpdate;
-    // A timer made outside any world is driven by no controller.
-    static engine::Event<float> outside;
-    return outside;
-}
+engine::Event<float>& TimeCDController::onUpdate() { return CurrentClock().onUpdate; }
 
 engine::Event<float>& TimeCDController::onUpdate(engine::World& world) { return ClockOf(world).onUpdate; }
 
-float TimeCDController::dt() { return ClockOf(engine::World::Current()).dt; }
+float TimeCDController::dt() { return CurrentClock().dt; }
 
 void TimeCDController::Update() {
     Clock& clock = ClockOf(entity().world());

@@ -15,11 +15,12 @@ namespace game {
 
 class TimeCDController : public TEngineBehaviour {
 public:
-    // (scaled frame time, seconds); of the current world (outside any world,
-    // an event that no controller raises)
-    static engine::Event<float>& onUpdate();
+    // (scaled frame time, seconds) of the world
     static engine::Event<float>& onUpdate(engine::World& world);
-    // The last time step handed out in the current world.
+    // The same of the current world, and the last time step handed out in
+    // it; outside any world they assert in debug builds and throw
+    // std::logic_error.
+    static engine::Event<float>& onUpdate();
     static float dt();
 
     void Update() override;

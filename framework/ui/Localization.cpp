@@ -1,9 +1,11 @@
 #include "framework/ui/Localization.h"
 
 #include <algorithm>
+#include <cassert>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "engine/app/PlayerPrefs.h"
@@ -62,12 +64,14 @@ struct State {
 };
 
 // Each world keeps its own table, language and event, so a language chosen
-// in one simulated peer is never heard in another. Outside any world (a
-// table tool) one state of the process serves.
+// in one simulated peer is never heard in another. Outside any world there
+// is no game to speak to; a state shared by the process would be heard by
+// every game.
 State& S() {
-    if (State* state = engine::WorldLocal<State>::CurrentOrNull()) return *state;
-    static State outside;
-    return outside;
+    engine::World* world = engine::World::CurrentOrNull();
+    assert(world && "localization used outside any world");
+    if (!world) throw std::logic_error("localization used outside any world");
+    return engine::WorldLocal<State>::In(*world);
 }
 
 // The engine's message broadcast reaches the active bound texts below it.

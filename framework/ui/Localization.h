@@ -15,7 +15,8 @@
 // A one-language "key = value" asset named after the language serves when
 // "TankLocalization" is missing or unreadable. The table is read at most once
 // per world, on the first look-up. Each world keeps its own table, language
-// and onLanguageChanged; outside any world one state of the process serves.
+// and onLanguageChanged, and the static members reach the current world's;
+// outside any world they assert in debug builds and throw std::logic_error.
 // Main thread only.
 #include <cstddef>
 #include <filesystem>
@@ -85,8 +86,8 @@ public:
     // Reads a CSV text into the table; false (table untouched) without a
     // header of at least two fields.
     static bool LoadCSV(const std::string& bytes);
-    // Back to the state at the start (of the current world, or outside any
-    // world): nothing loaded, no language.
+    // Back to the state at the start of the current world: nothing loaded,
+    // no language.
     static void Reset();
 
     // Development aid: logs the languages and, per language, every distinct

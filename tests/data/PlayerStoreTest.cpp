@@ -439,5 +439,21 @@ TEST(NetPlayerLoginModule, FeedsTheStoreAndIgnoresTheChangeSubDataPush) {
     EXPECT_TRUE(store.IfTankContainsData(1500)) << "only a successful reply loads the store";
 }
 
+// Each running game has its own player; outside every game a read is
+// refused in every build, never answered from a store of the process.
+TEST(PlayerDataOutsideAWorld, IsRefusedNotShared) {
+    {
+        engine::World a;
+        PlayerData& first = PlayerData::Singleton();
+        EXPECT_EQ(&first, &PlayerData::In(a));
+        engine::World b;
+        EXPECT_EQ(&PlayerData::Singleton(), &PlayerData::In(b));
+        EXPECT_NE(&PlayerData::In(b), &first);
+    }
+    ASSERT_EQ(engine::World::CurrentOrNull(), nullptr);
+    EXPECT_THROW(PlayerData::Singleton(), std::logic_error);
+    EXPECT_THROW(PlayerData::GetValueByKey("coin"), std::logic_error);
+}
+
 }  // namespace
 }  // namespace game

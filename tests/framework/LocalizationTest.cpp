@@ -82,7 +82,8 @@ constexpr const char* kTable =
     "Hole,,空\n"
     "Alt_Failed,Second,第二\n";
 
-// A device with its own resource root holding one localization table.
+// A device with its own resource root holding one localization table, and
+// the running game (world) whose table it is.
 class LocalizationTable : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -101,6 +102,7 @@ protected:
 
     testsupport::TempDir resources_;
     testsupport::TempDir data_;
+    engine::World world;
 };
 
 TEST_F(LocalizationTable, GetGivesTheCurrentLanguagesTextOrTheKey) {
@@ -162,7 +164,7 @@ TEST_F(LocalizationTable, MissingTableLeavesKeys) {
     EXPECT_TRUE(Localization::knownLanguages().empty());
 }
 
-// Bound texts under the interface root, in their own world.
+// Bound texts under the interface root of the device's world.
 class BoundTexts : public LocalizationTable {
 protected:
     UILocalize* Bound(const std::string& key, const std::string& shown = "") {
@@ -174,7 +176,6 @@ protected:
     }
     static std::string Shown(const UILocalize* bound) { return bound->entity().GetComponent<engine::Text>()->text(); }
 
-    engine::World world;
     engine::Entity* canvas = world.CreateEntity("UICanvas");
 };
 
@@ -280,6 +281,7 @@ TEST_F(LocalizationTable, FirstRunChoiceIsStoredOnceAndAppliedAtOnce) {
 // The shipped table has a text for every key the code looks up so far.
 TEST(ShippedLocalization, HasEveryKeyTheCodeUsesInEveryLanguage) {
     testsupport::TempDir data;
+    engine::World world;
     engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
     engine::Application::SetPersistentDataPath(data.path().string());
     engine::PlayerPrefs::Reload();

@@ -25,7 +25,7 @@ struct RulesState {
     const AntiAddictionClock* clock = nullptr;
 };
 
-RulesState& State() { return engine::WorldLocal<RulesState>::Current(); }
+RulesState& State(engine::World& world) { return engine::WorldLocal<RulesState>::In(world); }
 
 template <typename V>
 void Show(const engine::Handle<V>& view, bool present) {
@@ -46,16 +46,18 @@ const char* UserTypeName(UserType type) {
 
 bool IsMinor(UserType type) { return type == UserType::Child || type == UserType::Teen || type == UserType::Young; }
 
-AntiAddictionController* AntiAddictionController::instance() { return State().instance.get(); }
-UserType& AntiAddictionController::userType() { return State().userType; }
-float& AntiAddictionController::playedTime() { return State().playedTime; }
-AntiAdiSceneState& AntiAddictionController::sceneState() { return State().sceneState; }
-bool AntiAddictionController::IsHoliday() { return State().isHoliday; }
+AntiAddictionController* AntiAddictionController::instance(engine::World& world) { return State(world).instance.get(); }
+UserType& AntiAddictionController::userType(engine::World& world) { return State(world).userType; }
+float& AntiAddictionController::playedTime(engine::World& world) { return State(world).playedTime; }
+AntiAdiSceneState& AntiAddictionController::sceneState(engine::World& world) { return State(world).sceneState; }
+bool AntiAddictionController::IsHoliday(engine::World& world) { return State(world).isHoliday; }
 
-void AntiAddictionController::SetClock(const AntiAddictionClock* clock) { State().clock = clock; }
+void AntiAddictionController::SetClock(engine::World& world, const AntiAddictionClock* clock) {
+    State(world).clock = clock;
+}
 
-const AntiAddictionClock& AntiAddictionController::Clock() {
-    const AntiAddictionClock* clock = State().clock;
+const AntiAddictionClock& AntiAddictionController::Clock(engine::World& world) {
+    const AntiAddictionClock* clock = State(world).clock;
     return clock ? *clock : AntiAddictionClock::Device();
 }
 
@@ -65,31 +67,34 @@ UserType AntiAddictionController::UserTypeOfLevel(int level) {
     return UserType::Child;
 }
 
-bool AntiAddictionController::NeedAntiCheck() { return ChannelController::NeedAntiCheckOrDefault(); }
-
-float AntiAddictionController::leftTime() {
-    float allowance = CHILD_PLAYER_TIME;
-    if (userType() == UserType::Unknown) allowance = VISITOR_PLAYER_TIME;
-    else if (IsHoliday()) allowance = CHILD_PLAYER_TIME_HOLIDAY;
-    return std::max(0.0f, allowance - playedTime());
+bool AntiAddictionController::NeedAntiCheck(engine::World& world) {
+    return ChannelController::NeedAntiCheckOrDefault(world);
 }
 
-bool AntiAddictionController::InTimeRangeLimit() {
-    const int hour = Clock().Now().hour;
+float AntiAddictionController::leftTime(engine::World& world) {
+    float allowance = CHILD_PLAYER_TIME;
+    if (userType(world) == UserType::Unknown) allowance = VISITOR_PLAYER_TIME;
+    else if (IsHoliday(world)) allowance = CHILD_PLAYER_TIME_HOLIDAY;
+    return std::max(0.0f, allowance - playedTime(world));
+}
+
+bool AntiAddictionController::InTimeRangeLimit(engine::World& world) {
+    const int hour = Clock(world).Now().hour;
     return hour >= afterLimit || hour < beforeLimit;
 }
 
 bool AntiAddictionController::IfTodayCanPlay() const {
-    const LocalDateTime today = Clock().Now();
+    const LocalDateTime today = Clock(entity().world()).Now();
     if (today.weekday == 5 || today.weekday == 6 || today.weekday == 0) return true;
     return std::any_of(holidays.begin(), holidays.end(),
                        [&](const HolidayDate& h) { return h.month == today.month && h.day == today.day; });
 }
 
 void AntiAddictionController::Awake() {
-    State().instance = this;
-    State().isHoliday = IfTodayCanPlay();
-    if (!NeedAntiCheck()) return;
+    RulesState& state = State(entity().world());
+    state.instance = this;
+    state.isHoliday = IfTodayCanPlay();
+    if (!NeedAntiCheck(entity().world())) return;
     const engine::Handle<AntiAddictionController> self(this);
     BaseAppController::AddAdditionalLoginProcessing([self](std::function<void()> next) {
         // A controller gone with its world's objects no longer holds the login back.
@@ -113,20 +118,22 @@ void AntiAddictionController::AfterLogin(std::function<void()> canEnterGameCallB
         return;
     }
     enterGameCallBack_ = std::move(canEnterGameCallBack);
-    const PlayerData& data = PlayerData::Singleton();
+    engine::World& world = entity().world();
+    const PlayerData& data = PlayerData::In(world);
     const int level = data.GetInt("antiadi_level");
-    userType() = UserTypeOfLevel(level);
-    if (userType() != static_cast<UserType>(level)) {
+    UserType& type = userType(world);
+    type = UserTypeOfLevel(level);
+    if (type != static_cast<UserType>(level)) {
         if (const auto& l = DLogWarning())
             l->L("Unknown anti-addiction level " + std::to_string(level) + ": taken as the youngest band");
     }
-    playedTime() = static_cast<float>(data.GetInt("antiadi_today_game_time"));
-    if (userType() == UserType::Adult) {
+    playedTime(world) = static_cast<float>(data.GetInt("antiadi_today_game_time"));
+    if (type == UserType::Adult) {
         if (auto next = std::exchange(enterGameCallBack_, nullptr)) next();
         return;
     }
-    if (IsMinor(userType())) {
-        if (InTimeRangeLimit() || leftTime() <= 0) ShowArriveTimeLimit();
+    if (IsMinor(type)) {
+        if (InTimeRangeLimit(world) || leftTime(world) <= 0) ShowArriveTimeLimit();
         else ShowHealthyTip();
         return;
     }
@@ -134,7 +141,7 @@ void AntiAddictionController::AfterLogin(std::function<void()> canEnterGameCallB
 }
 
 void AntiAddictionController::EnterGame() {
-    sceneState() = AntiAdiSceneState::EnterGame;
+    sceneState(entity().world()) = AntiAdiSceneState::EnterGame;
     if (auto next = std::exchange(enterGameCallBack_, nullptr)) next();
 }
 
@@ -146,14 +153,14 @@ void AntiAddictionController::ShowHealthyTip() {
 void AntiAddictionController::ShowArriveTimeLimit() { Show(arriveTimeLimitView, true); }
 
 void AntiAddictionController::OnChooseVerifyView_EnterGameButtonClick() {
-    if (PlayerData::Singleton().GetInt("antiadi_today_game_time") >= static_cast<int>(VISITOR_PLAYER_TIME))
+    if (PlayerData::In(entity().world()).GetInt("antiadi_today_game_time") >= static_cast<int>(VISITOR_PLAYER_TIME))
         ShowArriveTimeLimit();
     else ShowHealthyTip();
     Show(chooseVerifyView, false);
 }
 
 void AntiAddictionController::OnVerifyView_ConfirmButtonClick() {
-    NetAntiAddictionModule* module = NetAntiAddictionModule::singleton();
+    NetAntiAddictionModule* module = NetAntiAddictionModule::singleton(entity().world());
     if (!module) {
         DLoger::LError("No anti-addiction module: the identity verification was not sent");
         return;
@@ -187,18 +194,20 @@ void AntiAddictionController::OnVerifyCallBack(const JsonValue& cb) {
 
 void AntiAddictionController::AfterVerifySucceeded() {
     // The server has pushed the verified band by now.
-    userType() = UserTypeOfLevel(PlayerData::Singleton().GetInt("antiadi_level"));
-    if (userType() == UserType::Adult) {
+    engine::World& world = entity().world();
+    UserType& type = userType(world);
+    type = UserTypeOfLevel(PlayerData::In(world).GetInt("antiadi_level"));
+    if (type == UserType::Adult) {
         EnterGame();
         return;
     }
-    if (InTimeRangeLimit()) ShowArriveTimeLimit();
+    if (InTimeRangeLimit(world)) ShowArriveTimeLimit();
     else ShowHealthyTip();
 }
 
 void AntiAddictionController::OnArriveTimeView_SwitchAccountButtonClick() {
     if (BaseAppController* app = BaseAppController::Instance()) app->LogOut();
-    sceneState() = AntiAdiSceneState::LoginScene;
+    sceneState(entity().world()) = AntiAdiSceneState::LoginScene;
 }
 
 void AntiAddictionController::OnArriveTimeView_QuitGameButtonClick() { BaseAppController::Quit(); }
@@ -212,20 +221,23 @@ void AntiAddictionController::CloseOpenedViews() {
     Show(verifyView, false);
 }
 
+void AntiAddictionController::SetTestUserType(UserType type) { userType(entity().world()) = type; }
+
 void AntiAddictionController::TestChildrenLimit() {
     if (const auto& l = DLog()) l->L("打开未成年防沉迷提示");
     if (arriveTimeLimitView) arriveTimeLimitView->PresentViewForTestChildrenLimit();
 }
 
 void AntiAddictionController::Update() {
-    const UserType type = userType();
-    if (sceneState() != AntiAdiSceneState::EnterGame || !(type == UserType::Unknown || IsMinor(type))) return;
+    engine::World& world = entity().world();
+    const UserType type = userType(world);
+    if (sceneState(world) != AntiAdiSceneState::EnterGame || !(type == UserType::Unknown || IsMinor(type))) return;
     if (log) {
         logUserLevel = static_cast<int>(type);
-        logPlayedTime = static_cast<int>(playedTime());
-        logReamingTime = static_cast<int>(leftTime());
+        logPlayedTime = static_cast<int>(playedTime(world));
+        logReamingTime = static_cast<int>(leftTime(world));
     }
-    if (InTimeRangeLimit() && tipState != TipState::hadTipArriveTimeLimit) {
+    if (InTimeRangeLimit(world) && tipState != TipState::hadTipArriveTimeLimit) {
         CloseOpenedViews();
         tipState = TipState::hadTipArriveTimeLimit;
         ShowArriveTimeLimit();

@@ -54,26 +54,26 @@ public:
     static constexpr int afterLimit = 21;
     static constexpr int beforeLimit = 20;
 
-    // class-wide state of the current world
-    static AntiAddictionController* instance();
-    static UserType& userType();
-    static float& playedTime();
-    static AntiAdiSceneState& sceneState();
-    static bool IsHoliday();
+    // class-wide state of a world
+    static AntiAddictionController* instance(engine::World& world);
+    static UserType& userType(engine::World& world);
+    static float& playedTime(engine::World& world);
+    static AntiAdiSceneState& sceneState(engine::World& world);
+    static bool IsHoliday(engine::World& world);
 
-    // The clock the rules read; null puts the device's back. The clock must
-    // outlive its use.
-    static void SetClock(const AntiAddictionClock* clock);
-    static const AntiAddictionClock& Clock();
+    // The clock the world's rules read; null puts the device's back. The
+    // clock must outlive its use.
+    static void SetClock(engine::World& world, const AntiAddictionClock* clock);
+    static const AntiAddictionClock& Clock(engine::World& world);
 
     // The band of a level as the server sends it. A level this build does
     // not know is taken as the strictest band, a young child's, so that the
     // login neither stalls nor lets an unknown player through unchecked.
     static UserType UserTypeOfLevel(int level);
 
-    static bool NeedAntiCheck();
-    static float leftTime();
-    static bool InTimeRangeLimit();
+    static bool NeedAntiCheck(engine::World& world);
+    static float leftTime(engine::World& world);
+    static bool InTimeRangeLimit(engine::World& world);
     bool IfTodayCanPlay() const;
 
     // template data
@@ -113,11 +113,11 @@ public:
     void CloseOpenedViews();
 
     // debug operations of a test panel
-    void TestSetAntiLevel1() { userType() = UserType::Unknown; }
-    void TestSetAntiLevel2() { userType() = UserType::Child; }
-    void TestSetAntiLevel3() { userType() = UserType::Teen; }
-    void TestSetAntiLevel4() { userType() = UserType::Young; }
-    void TestSetAntiLevel5() { userType() = UserType::Adult; }
+    void TestSetAntiLevel1() { SetTestUserType(UserType::Unknown); }
+    void TestSetAntiLevel2() { SetTestUserType(UserType::Child); }
+    void TestSetAntiLevel3() { SetTestUserType(UserType::Teen); }
+    void TestSetAntiLevel4() { SetTestUserType(UserType::Young); }
+    void TestSetAntiLevel5() { SetTestUserType(UserType::Adult); }
     void TestChildrenLimit();
 
     void Awake() override;
@@ -125,6 +125,7 @@ public:
     void OnDestroy() override;
 
 private:
+    void SetTestUserType(UserType type);
     void ShowHealthyTip();
     void ShowArriveTimeLimit();
     void AfterVerifySucceeded();

@@ -29,7 +29,7 @@ const std::string AntiAdi_ArriveTimeLimitView::kMinorText =
 
 void AntiAdi_ArriveTimeLimitView::PresentView(bool present) {
     if (present) {
-        const UserType type = AntiAddictionController::userType();
+        const UserType type = AntiAddictionController::userType(entity().world());
         SetShown(switchAccountButton, type != UserType::Unknown);
         SetShown(gotoVerifyAccountButton, type == UserType::Unknown);
         if (IsMinor(type)) {
@@ -58,7 +58,7 @@ std::string AntiAdi_HealthyGameTipView::MinorText(UserType type) {
 
 void AntiAdi_HealthyGameTipView::PresentView(bool present) {
     if (present) {
-        const UserType type = AntiAddictionController::userType();
+        const UserType type = AntiAddictionController::userType(entity().world());
         if (IsMinor(type)) {
             SetText(contentText, MinorText(type));
         } else {
@@ -71,7 +71,7 @@ void AntiAdi_HealthyGameTipView::PresentView(bool present) {
 
 void AntiAdi_RemainingTimeView::PresentView(bool present) {
     if (present) {
-        const bool visitor = AntiAddictionController::userType() == UserType::Unknown;
+        const bool visitor = AntiAddictionController::userType(entity().world()) == UserType::Unknown;
         if (visitor) {
             SetText(
                 contentText,
@@ -79,7 +79,7 @@ void AntiAdi_RemainingTimeView::PresentView(bool present) {
         } else {
             SetText(contentText, Replace("您当前已进行游戏<color=red>{0}</color>分钟，剩余<color=red>15</color>分钟，"
                                          "请适当游戏，注意休息。",
-                                         "{0}", AntiAddictionController::IsHoliday() ? "165" : "75"));
+                                         "{0}", AntiAddictionController::IsHoliday(entity().world()) ? "165" : "75"));
         }
         SetShown(geToVerifyViewButton, visitor);
     }

@@ -10,16 +10,16 @@
 namespace game {
 namespace {
 
-engine::Handle<NetAntiAddictionModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetAntiAddictionModule>>::Current();
+engine::Handle<NetAntiAddictionModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetAntiAddictionModule>>::In(world);
 }
 }  // namespace
 
-NetAntiAddictionModule* NetAntiAddictionModule::singleton() { return InstanceHandle().get(); }
+NetAntiAddictionModule* NetAntiAddictionModule::singleton(engine::World& world) { return InstanceHandle(world).get(); }
 
 void NetAntiAddictionModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
 }
 
 void NetAntiAddictionModule::RequestVerify(const std::string& name, const std::string& cid, VerifyCallBack callBack) {

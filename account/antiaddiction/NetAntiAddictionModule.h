@@ -17,7 +17,7 @@ public:
     using VerifyCallBack = std::function<void(const JsonValue&)>;
 
     // The module of the live client network object, or null.
-    static NetAntiAddictionModule* singleton();
+    static NetAntiAddictionModule* singleton(engine::World& world);
 
     void Init() override;
 

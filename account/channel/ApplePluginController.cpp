@@ -32,90 +32,101 @@ std::string ErrorText(const host::AppleSignIn::Error& e) { return e.codeName + "
 std::string Flag(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
-ApplePluginController* ApplePluginController::Singleton() { return SceneInstance<ApplePluginController>::Get(); }
-
-AppleLoginState ApplePluginController::State() { return engine::WorldLocal<StateSlot, StateTag>::Current().value; }
-
-void ApplePluginController::SetState(AppleLoginState state) {
-    engine::WorldLocal<StateSlot, StateTag>::Current().value = state;
-    onStateChanged().Invoke();
+ApplePluginController* ApplePluginController::Singleton(engine::World& world) {
+    return SceneInstance<ApplePluginController>::Get(world);
 }
 
-engine::Event<>& ApplePluginController::onStateChanged() {
-    return engine::WorldLocal<engine::Event<>, StateEventTag>::Current();
+AppleLoginState ApplePluginController::State(engine::World& world) {
+    return engine::WorldLocal<StateSlot, StateTag>::In(world).value;
+}
+
+void ApplePluginController::SetState(engine::World& world, AppleLoginState state) {
+    engine::WorldLocal<StateSlot, StateTag>::In(world).value = state;
+    onStateChanged(world).Invoke();
+}
+
+engine::Event<>& ApplePluginController::onStateChanged(engine::World& world) {
+    return engine::WorldLocal<engine::Event<>, StateEventTag>::In(world);
 }
 
 void ApplePluginController::Awake() { SceneInstance<ApplePluginController>::Set(*this); }
 
 void ApplePluginController::Start() {
-    host::AppleSignIn& plugin = host::AppleSignIn::Current();
+    // The plugin stand-in is a service of the world, so the world outlives
+    // its callbacks.
+    engine::World& world = entity().world();
+    host::AppleSignIn& plugin = host::AppleSignIn::In(world);
     hasManager_ = plugin.IsCurrentPlatformSupported();
     if (!hasManager_) {
-        SetState(AppleLoginState::Unsupport);
+        SetState(world, AppleLoginState::Unsupport);
         return;
     }
-    plugin.SetCredentialsRevokedCallback([](const std::string& text) {
+    plugin.SetCredentialsRevokedCallback([&world](const std::string& text) {
         engine::Debug::Log("Received revoked callback " + text);
-        SetState(AppleLoginState::Normal);
+        SetState(world, AppleLoginState::Normal);
         engine::PlayerPrefs::DeleteKey(AppleUserIdKey);
     });
     if (!engine::PlayerPrefs::HasKey(AppleUserIdKey)) return;
     const std::string id = engine::PlayerPrefs::GetString(AppleUserIdKey);
-    SetState(AppleLoginState::CheckingCredentials);
+    SetState(world, AppleLoginState::CheckingCredentials);
     engine::Handle<ApplePluginController> self(this);
     plugin.GetCredentialState(
         id,
-        [self, id](host::AppleSignIn::CredentialState state) {
+        [self, id, &world](host::AppleSignIn::CredentialState state) {
             switch (state) {
                 case host::AppleSignIn::CredentialState::Authorized:
                     if (ApplePluginController* p = self.get()) p->SetupCallBack(id);
                     break;
                 case host::AppleSignIn::CredentialState::Revoked:
                 case host::AppleSignIn::CredentialState::NotFound:
-                    SetState(AppleLoginState::Normal);
+                    SetState(world, AppleLoginState::Normal);
                     engine::PlayerPrefs::DeleteKey(AppleUserIdKey);
                     break;
                 default: break;
             }
         },
-        [](const host::AppleSignIn::Error& e) {
+        [&world](const host::AppleSignIn::Error& e) {
             engine::Debug::LogWarning("Error while trying to get credential state " + ErrorText(e));
-            SetState(AppleLoginState::Normal);
+            SetState(world, AppleLoginState::Normal);
         });
 }
 
 void ApplePluginController::Update() {
-    if (hasManager_) host::AppleSignIn::Current().Update();
+    if (hasManager_) host::AppleSignIn::In(entity().world()).Update();
 }
 
 void ApplePluginController::RequestLogin(bool forBind) {
     loginButtonClicked = true;
     waitBinding = forBind;
-    SetState(AppleLoginState::AreSigning);
+    SetState(entity().world(), AppleLoginState::AreSigning);
     SignIn();
 }
 
+void ApplePluginController::SetAttemptQuickLogin() { SetState(entity().world(), AppleLoginState::AttemptQuickLogin); }
+
 void ApplePluginController::SignInWithAppleButtonPressed() {
-    if (State() != AppleLoginState::Normal) return;
-    SetState(AppleLoginState::AreSigning);
+    engine::World& world = entity().world();
+    if (State(world) != AppleLoginState::Normal) return;
+    SetState(world, AppleLoginState::AreSigning);
     SignIn();
 }
 
 void ApplePluginController::SignIn() {
     // Without the plugin's support there is nobody to ask.
+    engine::World& world = entity().world();
     if (!hasManager_) {
-        SetState(AppleLoginState::Unsupport);
+        SetState(world, AppleLoginState::Unsupport);
         return;
     }
     engine::Handle<ApplePluginController> self(this);
-    host::AppleSignIn::Current().LoginWithAppleId(
+    host::AppleSignIn::In(world).LoginWithAppleId(
         [self](const std::string& userId, const std::string& identityToken) {
             engine::PlayerPrefs::SetString(AppleUserIdKey, userId);
             if (ApplePluginController* p = self.get()) p->SetupCallBack(userId, identityToken);
         },
-        [](const host::AppleSignIn::Error& e) {
+        [&world](const host::AppleSignIn::Error& e) {
             engine::Debug::LogWarning("Sign in with Apple failed " + ErrorText(e));
-            SetState(AppleLoginState::Normal);
+            SetState(world, AppleLoginState::Normal);
         });
 }
 
@@ -123,10 +134,10 @@ void ApplePluginController::SetupCallBack(const std::string& appleUserId, const 
     // The id is the player's Apple account: the log says only what follows.
     if (const auto& log = DLog()) log->L("Apple user id received\r\nfor bind: " + Flag(waitBinding));
     if (!loginButtonClicked) {
-        SetState(AppleLoginState::Normal);
+        SetState(entity().world(), AppleLoginState::Normal);
         return;
     }
-    NetPlayerLoginModule* login = NetPlayerLoginModule::Instance();
+    NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(entity().world());
     if (!login) return;
     // The identity token proves the id to the server; it is never stored.
     if (waitBinding) login->BindSocial(SocialType::Apple, appleUserId, identityToken);
@@ -134,13 +145,15 @@ void ApplePluginController::SetupCallBack(const std::string& appleUserId, const 
 }
 
 void AppleLoginButton::OnRequestLogin() {
-    if (ApplePluginController* apple = ApplePluginController::Singleton()) apple->RequestLogin(bind);
+    if (ApplePluginController* apple = ApplePluginController::Singleton(entity().world())) apple->RequestLogin(bind);
 }
 
-bool& AppleChannelController::CurrentAreReviewing() { return engine::WorldLocal<bool, ReviewingTag>::Current(); }
+bool& AppleChannelController::CurrentAreReviewing(engine::World& world) {
+    return engine::WorldLocal<bool, ReviewingTag>::In(world);
+}
 
 void AppleChannelController::Start() {
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance())
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(entity().world()))
         loginSub_ = login->onLogin.Subscribe([this](const JsonValue& doc) { OnLogin(doc); });
 }
 
@@ -152,13 +165,15 @@ void AppleChannelController::OnLogin(const JsonValue& doc) {
     if (!doc.is_object()) return;
     const auto it = doc.find("apple_current_version");
     if (it == doc.end() || !it->is_number_integer()) return;
-    if (it->get<int64_t>() < BaseAppController::CurrentIntVersion()) CurrentAreReviewing() = true;
+    if (it->get<int64_t>() < BaseAppController::CurrentIntVersion()) CurrentAreReviewing(entity().world()) = true;
 }
 
 void AppleChannelObjSetter::Start() {
-    if (MarketChannel::CurrentChannel() != MarketChannelType::Apple || !AppleChannelController::CurrentAreReviewing())
+    engine::World& world = entity().world();
+    if (MarketChannel::CurrentChannel() != MarketChannelType::Apple ||
+        !AppleChannelController::CurrentAreReviewing(world))
         return;
-    const PlayerDataClass* me = PlayerData::Singleton().MainData();
+    const PlayerDataClass* me = PlayerData::In(world).MainData();
     if (me && me->id() == kReviewPlayerId) {
         if (engine::InputField* field = exchangeCodeInputField.get())
             if (auto* placeholder = dynamic_cast<engine::Text*>(field->placeholder()))
@@ -169,10 +184,12 @@ void AppleChannelObjSetter::Start() {
 }
 
 void GameCenterLogin::Start() {
-    host::GameCenter::Current().Authenticate([](bool success) {
+    host::GameCenter& gc = host::GameCenter::In(entity().world());
+    // The stand-in is a service of the world, so it outlives its callback.
+    gc.Authenticate([&gc](bool success) {
         std::string line = "*** HandleAuthenticated: success = " + Flag(success);
         if (success) {
-            const auto& user = host::GameCenter::Current().localUser();
+            const auto& user = gc.localUser();
             // Game Center's own ids are the player's: only the name and age
             // flag are logged.
             line += "\nUserName:" + user.userName + " \nIsUnderage: " + Flag(user.underage);
@@ -182,26 +199,26 @@ void GameCenterLogin::Start() {
 }
 
 void GameCenterLogin::ReportProgress(const std::string& achievementId, double progress) {
-    host::GameCenter& gc = host::GameCenter::Current();
+    host::GameCenter& gc = host::GameCenter::In(entity().world());
     if (!gc.localUser().authenticated) return;
     gc.ReportProgress(achievementId, progress,
                       [](bool ok) { engine::Debug::Log("*** HandleProgressReported: success = " + Flag(ok)); });
 }
 
 void GameCenterLogin::ShowAchievements() {
-    host::GameCenter& gc = host::GameCenter::Current();
+    host::GameCenter& gc = host::GameCenter::In(entity().world());
     if (gc.localUser().authenticated) gc.ShowAchievementsUI();
 }
 
 void GameCenterLogin::ReportScore(const std::string& leaderboardId, long long score) {
-    host::GameCenter& gc = host::GameCenter::Current();
+    host::GameCenter& gc = host::GameCenter::In(entity().world());
     if (!gc.localUser().authenticated) return;
     gc.ReportScore(score, leaderboardId,
                    [](bool ok) { engine::Debug::Log("*** HandleScoreReported: success = " + Flag(ok)); });
 }
 
 void GameCenterLogin::ShowLeaderboard() {
-    host::GameCenter& gc = host::GameCenter::Current();
+    host::GameCenter& gc = host::GameCenter::In(entity().world());
     if (gc.localUser().authenticated) gc.ShowLeaderboardUI();
 }
 

@@ -30,11 +30,11 @@ class ApplePluginController : public TEngineBehaviour {
 public:
     static constexpr const char* AppleUserIdKey = "AppleUserId";  // in the engine's stored preferences
 
-    static ApplePluginController* Singleton();
-    static AppleLoginState State();
+    static ApplePluginController* Singleton(engine::World& world);
+    static AppleLoginState State(engine::World& world);
     // Writing the state raises onStateChanged.
-    static void SetState(AppleLoginState state);
-    static engine::Event<>& onStateChanged();
+    static void SetState(engine::World& world, AppleLoginState state);
+    static engine::Event<>& onStateChanged(engine::World& world);
 
     bool loginButtonClicked = false;  // the user started a sign-in in this run
     bool waitBinding = false;         // the sign-in binds instead of logging in
@@ -46,7 +46,7 @@ public:
     void RequestLogin(bool forBind);
     void SignInWithAppleButtonPressed();
     void SetupCallBack(const std::string& appleUserId, const std::string& identityToken = {});
-    void SetAttemptQuickLogin() { SetState(AppleLoginState::AttemptQuickLogin); }
+    void SetAttemptQuickLogin();
 
 private:
     void SignIn();
@@ -62,7 +62,7 @@ public:
 // than the running app; it stays on for the run.
 class AppleChannelController : public TEngineBehaviour {
 public:
-    static bool& CurrentAreReviewing();
+    static bool& CurrentAreReviewing(engine::World& world);
 
     void Start() override;
     void OnDestroy() override;

@@ -6,8 +6,8 @@
 namespace game {
 
 void RegisterBackKeyHooks() {
-    BaseAppController::RegisterBackKeyHandler([] {
-        ChannelController* channel = ChannelController::instance();
+    BaseAppController::RegisterBackKeyHandler([](engine::World& world) {
+        ChannelController* channel = ChannelController::instance(world);
         if (!channel || !channel->ControlAndroidEscape()) return false;
         channel->OnAndroidEscape();
         return true;

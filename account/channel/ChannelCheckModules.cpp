@@ -11,20 +11,22 @@ namespace game {
 namespace {
 
 template <typename T>
-engine::Handle<T>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<T>>::Current();
+engine::Handle<T>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<T>>::In(world);
 }
 
-void LoginAs(SocialType type, const std::string& id) {
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->SocialLogin(type, id);
+void LoginAs(engine::World& world, SocialType type, const std::string& id) {
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(world)) login->SocialLogin(type, id);
 }
 }  // namespace
 
-NetGarden233Module* NetGarden233Module::Singleton() { return InstanceHandle<NetGarden233Module>().get(); }
+NetGarden233Module* NetGarden233Module::Singleton(engine::World& world) {
+    return InstanceHandle<NetGarden233Module>(world).get();
+}
 
 void NetGarden233Module::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetGarden233Module>() = this;
+    InstanceHandle<NetGarden233Module>(entity().world()) = this;
     RegisterHandler<int32_t, std::string>(Msg::CHANNEL_GARDEN233_VERIFY_ID,
                                           [this](int32_t e, std::string uid) { OnVerifyID(e, uid); });
 }
@@ -40,14 +42,14 @@ void NetGarden233Module::OnVerifyID(int32_t errorCode, const std::string& uid) {
         return;
     }
     if (const auto& log = DLog()) log->L("233平台账户验证成功");
-    LoginAs(SocialType::Garden233, uid);
+    LoginAs(entity().world(), SocialType::Garden233, uid);
 }
 
-NetOppoModule* NetOppoModule::Singleton() { return InstanceHandle<NetOppoModule>().get(); }
+NetOppoModule* NetOppoModule::Singleton(engine::World& world) { return InstanceHandle<NetOppoModule>(world).get(); }
 
 void NetOppoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetOppoModule>() = this;
+    InstanceHandle<NetOppoModule>(entity().world()) = this;
     RegisterHandler<int32_t, std::string>(Msg::CHANNEL_OPPO_LOGIN_CHECK_SSOID,
                                           [this](int32_t e, std::string id) { OnVerifySSOID(e, id); });
 }
@@ -62,14 +64,14 @@ void NetOppoModule::OnVerifySSOID(int32_t errorCode, const std::string& ssoid) {
         return;
     }
     if (const auto& log = DLog()) log->L("收到Oppo登入回调，准备登入");
-    LoginAs(SocialType::Oppo, ssoid);
+    LoginAs(entity().world(), SocialType::Oppo, ssoid);
 }
 
-NetVivoModule* NetVivoModule::Singleton() { return InstanceHandle<NetVivoModule>().get(); }
+NetVivoModule* NetVivoModule::Singleton(engine::World& world) { return InstanceHandle<NetVivoModule>(world).get(); }
 
 void NetVivoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetVivoModule>() = this;
+    InstanceHandle<NetVivoModule>(entity().world()) = this;
     RegisterHandler<int32_t, std::string>(Msg::CHANNEL_VIVO_PRE_VERIFY_ID,
                                           [this](int32_t e, std::string id) { OnVerifyID(e, id); });
 }
@@ -83,14 +85,16 @@ void NetVivoModule::OnVerifyID(int32_t errorCode, const std::string& id) {
         AlertView::ShowAlertView("Vivo验证失败，登入失败", {});
         return;
     }
-    LoginAs(SocialType::Vivo, id);
+    LoginAs(entity().world(), SocialType::Vivo, id);
 }
 
-NetXiaoMiModule* NetXiaoMiModule::instance() { return InstanceHandle<NetXiaoMiModule>().get(); }
+NetXiaoMiModule* NetXiaoMiModule::instance(engine::World& world) {
+    return InstanceHandle<NetXiaoMiModule>(world).get();
+}
 
 void NetXiaoMiModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetXiaoMiModule>() = this;
+    InstanceHandle<NetXiaoMiModule>(entity().world()) = this;
     RegisterHandler<int32_t, std::string>(Msg::CHANNEL_XIAOMI_LOGIN_CHECK,
                                           [this](int32_t r, std::string text) { OnLoginCheck(r, text); });
 }
@@ -101,7 +105,7 @@ void NetXiaoMiModule::RequestLoginWithUidAndSid(const std::string& uid, const st
 
 void NetXiaoMiModule::OnLoginCheck(int32_t result, const std::string& text) {
     // A reply on another channel's build is dropped.
-    if (auto* xiaomi = dynamic_cast<XiaoMiChannelController*>(ChannelController::instance()))
+    if (auto* xiaomi = dynamic_cast<XiaoMiChannelController*>(ChannelController::instance(entity().world())))
         xiaomi->OnXiaoMiLoginCheck(result, text);
 }
 

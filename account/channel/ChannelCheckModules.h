@@ -16,7 +16,7 @@ namespace game {
 // 233: message 8070 with uid and sid; 0 logs in as Garden233 with the uid.
 class NetGarden233Module : public ClientMsgHandler {
 public:
-    static NetGarden233Module* Singleton();
+    static NetGarden233Module* Singleton(engine::World& world);
     void Init() override;
     void RequestVerifyID(const std::string& uid, const std::string& sid);
     void OnVerifyID(int32_t errorCode, const std::string& uid);
@@ -25,7 +25,7 @@ public:
 // Oppo: message 8031 with the SDK's login result; 0 logs in with the SSOID.
 class NetOppoModule : public ClientMsgHandler {
 public:
-    static NetOppoModule* Singleton();
+    static NetOppoModule* Singleton(engine::World& world);
     void Init() override;
     void RequestVerifySSOID(const std::string& loginResult);
     void OnVerifySSOID(int32_t errorCode, const std::string& ssoid);
@@ -34,7 +34,7 @@ public:
 // Vivo: message 8040 with the SDK's login result; 0 logs in with the id.
 class NetVivoModule : public ClientMsgHandler {
 public:
-    static NetVivoModule* Singleton();
+    static NetVivoModule* Singleton(engine::World& world);
     void Init() override;
     void RequestVIVOVerifyID(const std::string& loginJson);
     void OnVerifyID(int32_t errorCode, const std::string& id);
@@ -44,7 +44,7 @@ public:
 // server's text) goes to the XiaoMi channel controller, which holds the uid.
 class NetXiaoMiModule : public ClientMsgHandler {
 public:
-    static NetXiaoMiModule* instance();
+    static NetXiaoMiModule* instance(engine::World& world);
     void Init() override;
     void RequestLoginWithUidAndSid(const std::string& uid, const std::string& sid);
     void OnLoginCheck(int32_t result, const std::string& text);

@@ -10,37 +10,39 @@
 #include "framework/ui/SceneInstance.h"
 
 namespace game {
-ChannelController* ChannelController::instance() { return SceneInstance<ChannelController>::Get(); }
+ChannelController* ChannelController::instance(engine::World& world) {
+    return SceneInstance<ChannelController>::Get(world);
+}
 
-bool ChannelController::IsAllowFastLogin() {
-    const ChannelController* c = instance();
+bool ChannelController::IsAllowFastLogin(engine::World& world) {
+    const ChannelController* c = instance(world);
     return c ? c->AllowFastLogin() : true;
 }
 
-bool ChannelController::AllowGetUDID() {
-    const ChannelController* c = instance();
+bool ChannelController::AllowGetUDID(engine::World& world) {
+    const ChannelController* c = instance(world);
     return c ? c->allowGetUDID() : true;
 }
 
-bool ChannelController::IsHardCoreChannel() {
-    const ChannelController* c = instance();
+bool ChannelController::IsHardCoreChannel(engine::World& world) {
+    const ChannelController* c = instance(world);
     return c ? c->isHardCoreChannel() : false;
 }
 
-bool ChannelController::NeedAntiCheckOrDefault() {
-    const ChannelController* c = instance();
+bool ChannelController::NeedAntiCheckOrDefault(engine::World& world) {
+    const ChannelController* c = instance(world);
     return c ? c->NeedAntiCheck() : true;
 }
 
-void ChannelController::OnAndroidEscape() { HostCallJava::Call(U2J_ExitGame); }
+void ChannelController::OnAndroidEscape() { HostCallJava::Call(entity().world(), U2J_ExitGame); }
 
 void ChannelController::Awake() {
     SceneInstance<ChannelController>::Set(*this);
     engine::Object::DontDestroyOnLoad(&entity());
-    if (isHardCoreChannel()) host::Analytics::Current().SwitchOff();
+    if (isHardCoreChannel()) host::Analytics::In(entity().world()).SwitchOff();
 }
 
-void ChannelController::Start() { HostCallJava::Call(U2J_SetCbObjName, entity().name()); }
+void ChannelController::Start() { HostCallJava::Call(entity().world(), U2J_SetCbObjName, entity().name()); }
 
 void ChannelController::J2U_ExitGame(const std::string&) { engine::Application::Quit(); }
 

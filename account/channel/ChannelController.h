@@ -20,13 +20,13 @@ public:
     static constexpr const char* U2J_ExitGame = "U2J_ExitGame";
     static constexpr const char* kExitGameCall = U2J_ExitGame;
 
-    static ChannelController* instance();
+    static ChannelController* instance(engine::World& world);
 
-    // class-wide switches, at their defaults without a controller
-    static bool IsAllowFastLogin();        // true without
-    static bool AllowGetUDID();            // true without
-    static bool IsHardCoreChannel();       // false without
-    static bool NeedAntiCheckOrDefault();  // true without
+    // the world's switches, at their defaults without a controller
+    static bool IsAllowFastLogin(engine::World& world);        // true without
+    static bool AllowGetUDID(engine::World& world);            // true without
+    static bool IsHardCoreChannel(engine::World& world);       // false without
+    static bool NeedAntiCheckOrDefault(engine::World& world);  // true without
 
     // the channel's switches
     virtual bool AllowFastLogin() const = 0;

@@ -15,14 +15,15 @@ namespace game {
 
 class HostCallJava {
 public:
+    // On the host of the world the caller runs in.
     template <typename... A>
-    static void Call(std::string_view method, const A&... args) {
-        host::HostActivity::Current().Call(method, {Arg(args)...});
+    static void Call(engine::World& world, std::string_view method, const A&... args) {
+        host::HostActivity::In(world).Call(method, {Arg(args)...});
     }
     // On the object held in the named field of the activity.
     template <typename... A>
-    static void CallObject(std::string_view field, std::string_view method, const A&... args) {
-        host::HostActivity::Current().CallObject(field, method, {Arg(args)...});
+    static void CallObject(engine::World& world, std::string_view field, std::string_view method, const A&... args) {
+        host::HostActivity::In(world).CallObject(field, method, {Arg(args)...});
     }
 
 private:

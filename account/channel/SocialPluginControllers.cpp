@@ -18,9 +18,10 @@ void LogTest(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
 }
 
-// A login, or a binding to the logged-in player.
-void SocialLoginOrBind(bool bind, SocialType type, const std::string& openid, const std::string& proof) {
-    NetPlayerLoginModule* login = NetPlayerLoginModule::Instance();
+// A login, or a binding to the logged-in player of the world.
+void SocialLoginOrBind(engine::World& world, bool bind, SocialType type, const std::string& openid,
+                       const std::string& proof) {
+    NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(world);
     if (!login) return;
     if (bind) login->BindSocial(type, openid, proof);
     else login->SocialLogin(type, openid, proof);
@@ -49,7 +50,7 @@ void BasePluginController::Start() {
         InitSDKAfterAgreenment();
         return;
     }
-    agreeSub_ = UserAgreementView::onUserAgreeAgreement().Subscribe([this] {
+    agreeSub_ = UserAgreementView::onUserAgreeAgreement(entity().world()).Subscribe([this] {
         agreeSub_.Release();
         InitSDKAfterAgreenment();
     });
@@ -59,16 +60,20 @@ void BasePluginController::OnDestroy() { agreeSub_.Reset(); }
 
 // QQ
 
-QQPluginController* QQPluginController::instance() { return SceneInstance<QQPluginController>::Get(); }
+QQPluginController* QQPluginController::instance(engine::World& world) {
+    return SceneInstance<QQPluginController>::Get(world);
+}
 
 void QQPluginController::Awake() { SceneInstance<QQPluginController>::Set(*this); }
 
-void QQPluginController::InitSDKAfterAgreenment() { HostCallJava::Call(kInit, qqAppID, fileProviderAuthority); }
+void QQPluginController::InitSDKAfterAgreenment() {
+    HostCallJava::Call(entity().world(), kInit, qqAppID, fileProviderAuthority);
+}
 
 void QQPluginController::LoginQQ(bool isBind) {
     LogTest(isBind ? "QQ binding requested" : "QQ login requested");
     bind = isBind;
-    HostCallJava::Call(kLogin, entity().name(), kCallback);
+    HostCallJava::Call(entity().world(), kLogin, entity().name(), kCallback);
 }
 
 void QQPluginController::OnLoginQQCallBack(const std::string& cbJson) {
@@ -79,21 +84,23 @@ void QQPluginController::OnLoginQQCallBack(const std::string& cbJson) {
         AlertView::ShowAlertView(kFailedAlert, {});
         return;
     }
-    SocialLoginOrBind(bind, SocialType::QQ, ids.openid, ids.accessToken);
+    SocialLoginOrBind(entity().world(), bind, SocialType::QQ, ids.openid, ids.accessToken);
 }
 
 // WeChat
 
-WXPluginController* WXPluginController::instance() { return SceneInstance<WXPluginController>::Get(); }
+WXPluginController* WXPluginController::instance(engine::World& world) {
+    return SceneInstance<WXPluginController>::Get(world);
+}
 
 void WXPluginController::Awake() { SceneInstance<WXPluginController>::Set(*this); }
 
-void WXPluginController::InitSDKAfterAgreenment() { HostCallJava::Call(INIT_WX, APP_ID); }
+void WXPluginController::InitSDKAfterAgreenment() { HostCallJava::Call(entity().world(), INIT_WX, APP_ID); }
 
 void WXPluginController::LoginByWX(bool isBind) {
     bind = isBind;
     LogTest(isBind ? "WeChat binding requested" : "WeChat login requested");
-    HostCallJava::Call(LOGIN_WX, "state:login", entity().name(), kCallback);
+    HostCallJava::Call(entity().world(), LOGIN_WX, "state:login", entity().name(), kCallback);
 }
 
 void WXPluginController::J2U_WXLoginFinishCallBack(const std::string& cb) {
@@ -107,15 +114,15 @@ void WXPluginController::J2U_WXLoginFinishCallBack(const std::string& cb) {
         AlertView::ShowAlertView("微信登入失败！", {});
         return;
     }
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->WXCodeLogin(cb, bind);
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(entity().world())) login->WXCodeLogin(cb, bind);
 }
 
 void QQLoginButton::OnRequestLogin() {
-    if (QQPluginController* qq = QQPluginController::instance()) qq->LoginQQ(bind);
+    if (QQPluginController* qq = QQPluginController::instance(entity().world())) qq->LoginQQ(bind);
 }
 
 void WXLoginButton::OnRequestLogin() {
-    if (WXPluginController* wx = WXPluginController::instance()) wx->LoginByWX(bind);
+    if (WXPluginController* wx = WXPluginController::instance(entity().world())) wx->LoginByWX(bind);
 }
 
 void RegisterSocialPluginControllersTypes() {

@@ -34,7 +34,7 @@ public:
     static constexpr const char* kCallback = "OnLoginQQCallBack";
     static constexpr const char* kFailedAlert = "QQ登入失败";
 
-    static QQPluginController* instance();
+    static QQPluginController* instance(engine::World& world);
 
     std::string qqAppID;                // a setting: the app's QQ app id
     std::string fileProviderAuthority;  // a setting: the package id + ".qqlogin.fileprovider"
@@ -52,7 +52,7 @@ public:
     static constexpr const char* LOGIN_WX = "LoginWX";
     static constexpr const char* kCallback = "J2U_WXLoginFinishCallBack";
 
-    static WXPluginController* instance();
+    static WXPluginController* instance(engine::World& world);
 
     std::string APP_ID;  // a setting
     bool bind = false;

@@ -29,8 +29,8 @@ void LogTest(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
 }
 
-void SocialLogin(SocialType type, const std::string& id, const std::string& proof = {}) {
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->SocialLogin(type, id, proof);
+void SocialLogin(engine::World& world, SocialType type, const std::string& id, const std::string& proof = {}) {
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(world)) login->SocialLogin(type, id, proof);
 }
 
 // "uid" and "sid" of a store's login callback, numbers in their decimal
@@ -74,11 +74,13 @@ void Garden233ChannelController::Start() {
     U2J_Init();
 }
 
-void Garden233ChannelController::U2J_Init() { HostCallJava::Call(kInit); }
+void Garden233ChannelController::U2J_Init() { HostCallJava::Call(entity().world(), kInit); }
 
-void Garden233ChannelController::RequestLoginGarden233() { HostCallJava::Call(kLogin); }
+void Garden233ChannelController::RequestLoginGarden233() { HostCallJava::Call(entity().world(), kLogin); }
 
-void Garden233ChannelController::U2J_PlayAD(bool rewardAd) { HostCallJava::Call(kPlayAD, rewardAd); }
+void Garden233ChannelController::U2J_PlayAD(engine::World& world, bool rewardAd) {
+    HostCallJava::Call(world, kPlayAD, rewardAd);
+}
 
 void Garden233ChannelController::J2U_FinishInit(const std::string&) {
     LogTest("233平台完成初始化，此处可显示233登入按钮");
@@ -89,10 +91,11 @@ void Garden233ChannelController::J2U_OnLogin(const std::string& json) {
     if (!ids) return;
     if (fastLogin) {
         // Without the check the session id goes with the login, to prove it.
-        SocialLogin(SocialType::Garden233, ids->uid, ids->sid);
+        SocialLogin(entity().world(), SocialType::Garden233, ids->uid, ids->sid);
         return;
     }
-    if (NetGarden233Module* check = NetGarden233Module::Singleton()) check->RequestVerifyID(ids->uid, ids->sid);
+    if (NetGarden233Module* check = NetGarden233Module::Singleton(entity().world()))
+        check->RequestVerifyID(ids->uid, ids->sid);
 }
 
 void Garden233ChannelController::J2U_OnAccountChanged(const std::string&) {
@@ -107,16 +110,18 @@ void Garden233ChannelController::J2U_OnAccountLogout(const std::string&) {
 void Garden233ChannelController::J2U_OnAdPlayFinished(const std::string&) {
     // The advertisement facade takes the finished advertisement through this
     // hook once it is in place.
-    if (auto& hook = Garden233AdFinishedHook()) hook();
+    if (auto& hook = Garden233AdFinishedHook(entity().world())) hook();
 }
 
-std::function<void()>& Garden233AdFinishedHook() { return engine::WorldLocal<std::function<void()>, G>::Current(); }
+std::function<void()>& Garden233AdFinishedHook(engine::World& world) {
+    return engine::WorldLocal<std::function<void()>, G>::In(world);
+}
 
 // Oppo and Vivo
 
 void ConsentAtStartChannelController::Awake() {
     ChannelController::Awake();
-    agreeSub_ = UserAgreementView::onUserAgreeAgreement().Subscribe([this] { U2J_AgreePrivacy(); });
+    agreeSub_ = UserAgreementView::onUserAgreeAgreement(entity().world()).Subscribe([this] { U2J_AgreePrivacy(); });
 }
 
 void ConsentAtStartChannelController::Start() {
@@ -126,15 +131,15 @@ void ConsentAtStartChannelController::Start() {
 
 void ConsentAtStartChannelController::OnDestroy() { agreeSub_.Reset(); }
 
-void ConsentAtStartChannelController::U2J_AgreePrivacy() { HostCallJava::Call(kAgreePrivacy); }
+void ConsentAtStartChannelController::U2J_AgreePrivacy() { HostCallJava::Call(entity().world(), kAgreePrivacy); }
 
-void OppoChannelController::RequestLoginOppo() { HostCallJava::Call(kLogin); }
+void OppoChannelController::RequestLoginOppo() { HostCallJava::Call(entity().world(), kLogin); }
 
 void OppoChannelController::J2U_FinishInit(const std::string&) { LogTest("Oppo完成初始化，此处可显示Oppo登入按钮"); }
 
 void OppoChannelController::J2U_OnLogin(const std::string& result) {
     LogTest("J2U_OnLogin，准备请求服务器验证ID：");
-    if (NetOppoModule* check = NetOppoModule::Singleton()) check->RequestVerifySSOID(result);
+    if (NetOppoModule* check = NetOppoModule::Singleton(entity().world())) check->RequestVerifySSOID(result);
 }
 
 void VivoChannelController::U2J_AgreePrivacy() {
@@ -142,27 +147,27 @@ void VivoChannelController::U2J_AgreePrivacy() {
     ConsentAtStartChannelController::U2J_AgreePrivacy();
 }
 
-void VivoChannelController::RequestLoginVivo() { HostCallJava::Call(kLogin); }
+void VivoChannelController::RequestLoginVivo() { HostCallJava::Call(entity().world(), kLogin); }
 
 void VivoChannelController::J2U_FinishInit(const std::string&) { LogTest("Vivo完成初始化，此处可显示Vivo登入按钮"); }
 
 void VivoChannelController::J2U_OnLogin(const std::string& json) {
     LogTest("收到Java层，Vivo登入回调，请求服务端验证：");
-    if (NetVivoModule* check = NetVivoModule::Singleton()) check->RequestVIVOVerifyID(json);
+    if (NetVivoModule* check = NetVivoModule::Singleton(entity().world())) check->RequestVIVOVerifyID(json);
 }
 
 // XiaoMi
 
 void XiaoMiChannelController::Awake() {
     ChannelController::Awake();
-    agreeSub_ = UserAgreementView::onUserAgreeAgreement().Subscribe([this] { OnUserAgreeAgreement(); });
+    agreeSub_ = UserAgreementView::onUserAgreeAgreement(entity().world()).Subscribe([this] { OnUserAgreeAgreement(); });
 }
 
 void XiaoMiChannelController::OnDestroy() { agreeSub_.Reset(); }
 
-void XiaoMiChannelController::OnUserAgreeAgreement() { HostCallJava::Call(kAgreePrivateInfo); }
+void XiaoMiChannelController::OnUserAgreeAgreement() { HostCallJava::Call(entity().world(), kAgreePrivateInfo); }
 
-void XiaoMiChannelController::LoginByXiaoMi() { HostCallJava::Call(kLogin); }
+void XiaoMiChannelController::LoginByXiaoMi() { HostCallJava::Call(entity().world(), kLogin); }
 
 void XiaoMiChannelController::J2U_FinishInit(const std::string&) {}
 
@@ -172,7 +177,8 @@ void XiaoMiChannelController::J2U_OnLogin(const std::string& json) {
     recordUid = ids->uid;
     // The uid is the player's store account: the log says only that one came.
     LogTest("J2ULogin，获得uid:");
-    if (NetXiaoMiModule* check = NetXiaoMiModule::instance()) check->RequestLoginWithUidAndSid(ids->uid, ids->sid);
+    if (NetXiaoMiModule* check = NetXiaoMiModule::instance(entity().world()))
+        check->RequestLoginWithUidAndSid(ids->uid, ids->sid);
 }
 
 void XiaoMiChannelController::OnXiaoMiLoginCheck(int err, const std::string& content) {
@@ -180,32 +186,34 @@ void XiaoMiChannelController::OnXiaoMiLoginCheck(int err, const std::string& con
         AlertView::ShowAlertView("小米登入失败:" + content, {});
         return;
     }
-    SocialLogin(SocialType::XiaoMi, recordUid);
+    SocialLogin(entity().world(), SocialType::XiaoMi, recordUid);
 }
 
 // HuaWei
 
-bool HuaWeiChannelController::HuaWeiSDKInited() { return engine::WorldLocal<bool, HuaWeiInitedTag>::Current(); }
-
-void HuaWeiChannelController::SetHuaWeiSDKInited(bool inited) {
-    engine::WorldLocal<bool, HuaWeiInitedTag>::Current() = inited;
-    onHuaWeiSDKInited().Invoke(inited);
+bool HuaWeiChannelController::HuaWeiSDKInited(engine::World& world) {
+    return engine::WorldLocal<bool, HuaWeiInitedTag>::In(world);
 }
 
-engine::Event<bool>& HuaWeiChannelController::onHuaWeiSDKInited() {
-    return engine::WorldLocal<engine::Event<bool>, HuaWeiEventTag>::Current();
+void HuaWeiChannelController::SetHuaWeiSDKInited(engine::World& world, bool inited) {
+    engine::WorldLocal<bool, HuaWeiInitedTag>::In(world) = inited;
+    onHuaWeiSDKInited(world).Invoke(inited);
+}
+
+engine::Event<bool>& HuaWeiChannelController::onHuaWeiSDKInited(engine::World& world) {
+    return engine::WorldLocal<engine::Event<bool>, HuaWeiEventTag>::In(world);
 }
 
 void HuaWeiChannelController::Start() {
     ChannelController::Start();
-    HostCallJava::Call(kInit);
+    HostCallJava::Call(entity().world(), kInit);
 }
 
-void HuaWeiChannelController::RequestLoginHuaWei() { HostCallJava::Call(kLoginHuaWei); }
+void HuaWeiChannelController::RequestLoginHuaWei() { HostCallJava::Call(entity().world(), kLoginHuaWei); }
 
 void HuaWeiChannelController::J2U_FinishInit(const std::string&) {
     LogTest("华为完成初始化，此处可显示华为登入按钮");
-    SetHuaWeiSDKInited(true);
+    SetHuaWeiSDKInited(entity().world(), true);
 }
 
 void HuaWeiChannelController::J2U_OnLogin(const std::string& playerInfo) {
@@ -219,14 +227,15 @@ void HuaWeiChannelController::J2U_OnLogin(const std::string& playerInfo) {
             DLoger::LError("HuaWei login callback has no playerId");
             return;
         }
-        SocialLogin(SocialType::HuaWei, id, TextForm(*doc, "playerToken"));
+        SocialLogin(entity().world(), SocialType::HuaWei, id, TextForm(*doc, "playerToken"));
         return;
     }
-    SocialLogin(SocialType::HuaWei, playerInfo);
+    SocialLogin(entity().world(), SocialType::HuaWei, playerInfo);
 }
 
 void HuaWeiChannelController::InitAgainAfter(const std::string& alert) {
-    AlertView::ShowAlertView(alert, ViewCallback<bool>(this, [](bool) { HostCallJava::Call(kInit); }));
+    AlertView::ShowAlertView(alert,
+                             ViewCallback<bool>(this, [this](bool) { HostCallJava::Call(entity().world(), kInit); }));
 }
 
 void HuaWeiChannelController::J2U_ShowNeedAgreeAlert(const std::string&) {

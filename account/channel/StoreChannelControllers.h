@@ -26,9 +26,9 @@ public:
     bool isHardCoreChannel() const override { return true; }
 };
 
-// Where a finished 233 advertisement goes: the 233 advertisement module of
-// the advertisement facade sets it.
-std::function<void()>& Garden233AdFinishedHook();
+// Where a finished 233 advertisement of the world goes: the 233
+// advertisement module of the advertisement facade sets it.
+std::function<void()>& Garden233AdFinishedHook(engine::World& world);
 
 class Garden233ChannelController : public StoreChannelController {
 public:
@@ -41,7 +41,7 @@ public:
     void Start() override;
     void U2J_Init();
     void RequestLoginGarden233();
-    static void U2J_PlayAD(bool rewardAd);
+    static void U2J_PlayAD(engine::World& world, bool rewardAd);
 
     void J2U_FinishInit(const std::string& ignored);
     void J2U_OnLogin(const std::string& json);
@@ -110,10 +110,10 @@ public:
     static constexpr const char* kInit = "U2J_Init";
     static constexpr const char* kLoginHuaWei = "U2J_LoginHuaWei";
 
-    static bool HuaWeiSDKInited();
+    static bool HuaWeiSDKInited(engine::World& world);
     // Stores the flag and raises onHuaWeiSDKInited with it.
-    static void SetHuaWeiSDKInited(bool inited);
-    static engine::Event<bool>& onHuaWeiSDKInited();
+    static void SetHuaWeiSDKInited(engine::World& world, bool inited);
+    static engine::Event<bool>& onHuaWeiSDKInited(engine::World& world);
 
     void Start() override;
     void RequestLoginHuaWei();

@@ -9,10 +9,11 @@
 namespace game {
 namespace {
 
-// The build's controller when it is of the button's store, else null.
+// The controller of the button's world when it is of the button's store,
+// else null.
 template <typename Controller>
-Controller* OwnController() {
-    return dynamic_cast<Controller*>(ChannelController::instance());
+Controller* OwnController(const BaseLoginButton& button) {
+    return dynamic_cast<Controller*>(ChannelController::instance(button.entity().world()));
 }
 
 // True when the button sits on the binding screen: the refusal is shown.
@@ -25,29 +26,29 @@ bool RefuseBinding(const BaseLoginButton& button, const char* refusal) {
 
 void Garden233LoginButton::OnRequestLogin() {
     if (RefuseBinding(*this, "233乐园只能直接登入，无法绑定")) return;
-    if (auto* c = OwnController<Garden233ChannelController>()) c->RequestLoginGarden233();
+    if (auto* c = OwnController<Garden233ChannelController>(*this)) c->RequestLoginGarden233();
 }
 
 void OppoLoginButton::OnRequestLogin() {
     if (RefuseBinding(*this, "只能直接登入，无法绑定")) return;
-    if (auto* c = OwnController<OppoChannelController>()) c->RequestLoginOppo();
+    if (auto* c = OwnController<OppoChannelController>(*this)) c->RequestLoginOppo();
 }
 
 void VivoLoginButton::OnRequestLogin() {
     if (RefuseBinding(*this, "Vivo只能直接登入，无法绑定")) return;
-    if (auto* c = OwnController<VivoChannelController>()) c->RequestLoginVivo();
+    if (auto* c = OwnController<VivoChannelController>(*this)) c->RequestLoginVivo();
 }
 
 void XiaoMiLoginButton::OnRequestLogin() {
     if (RefuseBinding(*this, "只能直接登入，无法绑定")) return;
-    if (auto* c = OwnController<XiaoMiChannelController>()) c->LoginByXiaoMi();
+    if (auto* c = OwnController<XiaoMiChannelController>(*this)) c->LoginByXiaoMi();
 }
 
 void HuaWeiLoginButton::Awake() {
-    if (bind || HuaWeiChannelController::HuaWeiSDKInited()) return;
+    if (bind || HuaWeiChannelController::HuaWeiSDKInited(entity().world())) return;
     if (engine::Image* image = bgImage.get()) image->SetEnabled(false);
     SetLabel("请稍后，华为正在初始化...");
-    initedSub_ = HuaWeiChannelController::onHuaWeiSDKInited().Subscribe([this](bool inited) {
+    initedSub_ = HuaWeiChannelController::onHuaWeiSDKInited(entity().world()).Subscribe([this](bool inited) {
         if (!inited) return;
         if (engine::Image* image = bgImage.get()) image->SetEnabled(true);
         SetLabel("华为账号登入");
@@ -62,7 +63,7 @@ void HuaWeiLoginButton::SetLabel(const char* label) {
 
 void HuaWeiLoginButton::OnRequestLogin() {
     if (RefuseBinding(*this, "华为只能直接登入，无法绑定")) return;
-    if (auto* c = OwnController<HuaWeiChannelController>()) {
+    if (auto* c = OwnController<HuaWeiChannelController>(*this)) {
         SetLabel("正在登入...");
         c->RequestLoginHuaWei();
     }

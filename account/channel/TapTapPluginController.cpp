@@ -23,17 +23,21 @@ void LogTest(const std::string& text) {
 }
 }  // namespace
 
-TapTapPluginController* TapTapPluginController::instance() { return SceneInstance<TapTapPluginController>::Get(); }
+TapTapPluginController* TapTapPluginController::instance(engine::World& world) {
+    return SceneInstance<TapTapPluginController>::Get(world);
+}
 
-bool& TapTapPluginController::momentUpdated() { return engine::WorldLocal<bool, MomentUpdatedTag>::Current(); }
+bool& TapTapPluginController::momentUpdated(engine::World& world) {
+    return engine::WorldLocal<bool, MomentUpdatedTag>::In(world);
+}
 
-engine::Event<>& TapTapPluginController::onUpdateMoment() {
-    return engine::WorldLocal<engine::Event<>, MomentEventTag>::Current();
+engine::Event<>& TapTapPluginController::onUpdateMoment(engine::World& world) {
+    return engine::WorldLocal<engine::Event<>, MomentEventTag>::In(world);
 }
 
 void TapTapPluginController::Awake() {
     SceneInstance<TapTapPluginController>::Set(*this);
-    host::TapTapSdk& sdk = host::TapTapSdk::Current();
+    host::TapTapSdk& sdk = host::TapTapSdk::In(entity().world());
     sdk.InitLogin(taptapClientID, isCN, true);
     sdk.InitMoment(taptapClientID, isCN);
     engine::Handle<TapTapPluginController> self(this);
@@ -43,8 +47,9 @@ void TapTapPluginController::Awake() {
 }
 
 void TapTapPluginController::Start() {
+    engine::World& world = entity().world();
     if (MarketChannel::CurrentChannel() != MarketChannelType::Official) return;
-    versionSub_ = NetPlayerLoginModule::onVersionTooLowAlert().Subscribe([this] { OnVersionTooLowAlert(); });
+    versionSub_ = NetPlayerLoginModule::onVersionTooLowAlert(world).Subscribe([this] { OnVersionTooLowAlert(); });
 }
 
 void TapTapPluginController::OnDestroy() { versionSub_.Reset(); }
@@ -57,13 +62,14 @@ void TapTapPluginController::Update() {
     }
 }
 
-void TapTapPluginController::FetchMoment() { host::TapTapSdk::Current().FetchNotification(); }
+void TapTapPluginController::FetchMoment() { host::TapTapSdk::In(entity().world()).FetchNotification(); }
 
 void TapTapPluginController::MomentCallBack(int code, const std::string& msg) {
     LogTest("TapMoment回调：" + std::to_string(code) + "---" + msg);
     if (code != kNewMomentCode || msg == "0") return;
-    if (onUpdateMoment().listenerCount() > 0) onUpdateMoment().Invoke();
-    else momentUpdated() = true;
+    engine::World& world = entity().world();
+    if (onUpdateMoment(world).listenerCount() > 0) onUpdateMoment(world).Invoke();
+    else momentUpdated(world) = true;
 }
 
 void TapTapPluginController::OnVersionTooLowAlert() {
@@ -77,7 +83,7 @@ void TapTapPluginController::LoginByTapTap(bool bind) {
     LogTest("获得token和用户信息");
     AvoidClickController::ActivateAvoid(true);
     engine::Handle<TapTapPluginController> self(this);
-    host::TapTapSdk::Current().Login([self, bind](const host::TapTapSdk::LoginResult& r) {
+    host::TapTapSdk::In(entity().world()).Login([self, bind](const host::TapTapSdk::LoginResult& r) {
         std::string accessToken;
         if (r.error) {
             LogTest("encounter exception:" + std::to_string(r.error->code) + " message:" + r.error->message);
@@ -95,7 +101,9 @@ void TapTapPluginController::LoginByTapTap(bool bind) {
 }
 
 void TapTapPluginController::OnProfile(bool bind, const std::string& accessToken) {
-    host::TapTapSdk::Current().FetchProfile([bind, accessToken](const host::TapTapSdk::ProfileResult& r) {
+    // The SDK stand-in is a service of the world, so the world outlives it.
+    engine::World& world = entity().world();
+    host::TapTapSdk::In(world).FetchProfile([&world, bind, accessToken](const host::TapTapSdk::ProfileResult& r) {
         if (r.error) {
             LogTest("Tap获得profile出错：" + r.error->message);
         } else if (r.profile.openid.empty()) {
@@ -103,7 +111,7 @@ void TapTapPluginController::OnProfile(bool bind, const std::string& accessToken
         } else {
             // The open id is the account: the log names only the profile's name.
             LogTest("TapTap profile of " + r.profile.name);
-            if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) {
+            if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(world)) {
                 if (bind) login->BindSocial(SocialType::TapTap, r.profile.openid, accessToken);
                 else login->SocialLogin(SocialType::TapTap, r.profile.openid, accessToken);
             }
@@ -113,7 +121,7 @@ void TapTapPluginController::OnProfile(bool bind, const std::string& accessToken
 }
 
 void TapTapLoginButton::OnRequestLogin() {
-    if (TapTapPluginController* tap = TapTapPluginController::instance()) tap->LoginByTapTap(bind);
+    if (TapTapPluginController* tap = TapTapPluginController::instance(entity().world())) tap->LoginByTapTap(bind);
 }
 
 void TapTapMomentButton::Awake() {
@@ -122,10 +130,11 @@ void TapTapMomentButton::Awake() {
 }
 
 void TapTapMomentButton::Start() {
-    bool& pending = TapTapPluginController::momentUpdated();
+    engine::World& world = entity().world();
+    bool& pending = TapTapPluginController::momentUpdated(world);
     ShowRedDot(pending);
     pending = false;
-    momentSub_ = TapTapPluginController::onUpdateMoment().Subscribe([this] { OnMomentUpdate(); });
+    momentSub_ = TapTapPluginController::onUpdateMoment(world).Subscribe([this] { OnMomentUpdate(); });
 }
 
 void TapTapMomentButton::OnDestroy() { momentSub_.Reset(); }
@@ -138,7 +147,7 @@ void TapTapMomentButton::OnMomentUpdate() { ShowRedDot(true); }
 
 void TapTapMomentButton::OnClick() {
     ShowRedDot(false);
-    host::TapTapSdk::Current().OpenMoment("landscape");
+    host::TapTapSdk::In(entity().world()).OpenMoment("landscape");
 }
 
 void RegisterTapTapPluginControllerTypes() {

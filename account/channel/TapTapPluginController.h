@@ -25,11 +25,11 @@ public:
     static constexpr const char* kVersionTooLowAlert = "当前版本需要更新后才能继续试玩，点击确认跳转到TapTap下载新版本";
     static constexpr int kNewMomentCode = 20000;
 
-    static TapTapPluginController* instance();
+    static TapTapPluginController* instance(engine::World& world);
     // New notifications that came while nothing listened; the next moments
     // button to start takes them.
-    static bool& momentUpdated();
-    static engine::Event<>& onUpdateMoment();
+    static bool& momentUpdated(engine::World& world);
+    static engine::Event<>& onUpdateMoment(engine::World& world);
 
     std::string taptapClientID;  // a setting
     std::string storePageUrl;    // a setting: the game's page in the TapTap store

@@ -20,10 +20,7 @@ engine::Handle<UserAgreementView>& InstanceIn(engine::World& world) {
 }
 }  // namespace
 
-UserAgreementView* UserAgreementView::instance() {
-    auto* handle = engine::WorldLocal<engine::Handle<UserAgreementView>>::CurrentOrNull();
-    return handle ? handle->get() : nullptr;
-}
+UserAgreementView* UserAgreementView::instance(engine::World& world) { return InstanceIn(world).get(); }
 
 bool UserAgreementView::UserAlreadyAgreePrivacy() {
     return LocalDBCtrl::HasKey(UserAgreement) && LocalDBCtrl::GetBool(UserAgreement);
@@ -33,28 +30,29 @@ int32_t UserAgreementView::UserAgreementVersion() {
     return LocalDBCtrl::HasKey(strUserAgreementVersion) ? LocalDBCtrl::GetInt(strUserAgreementVersion) : 0;
 }
 
-engine::Event<>& UserAgreementView::onUserAgreeAgreement() {
-    return engine::WorldLocal<engine::Event<>, AgreeEventTag>::Current();
+engine::Event<>& UserAgreementView::onUserAgreeAgreement(engine::World& world) {
+    return engine::WorldLocal<engine::Event<>, AgreeEventTag>::In(world);
 }
 
-void UserAgreementView::SetUserAgree(bool agree) {
-    if (UserAgreementView* dialog = instance()) {
+void UserAgreementView::SetUserAgree(engine::World& world, bool agree) {
+    if (UserAgreementView* dialog = instance(world)) {
         dialog->UserAgree(agree);
         return;
     }
     LocalDBCtrl::SetBool(UserAgreement, agree);
-    bool& sent = engine::WorldLocal<bool, EventSentTag>::Current();
+    bool& sent = engine::WorldLocal<bool, EventSentTag>::In(world);
     if (!agree || sent) return;
     sent = true;
-    onUserAgreeAgreement().Invoke();
+    onUserAgreeAgreement(world).Invoke();
 }
 
-std::string& UserAgreementView::webHost() {
-    static std::string host;
-    return host;
+std::string& UserAgreementView::webHost(engine::World& world) {
+    return engine::WorldLocal<std::string, struct WebHostTag>::In(world);
 }
 
-std::string UserAgreementView::PageAddress(std::string_view page) { return webHost() + std::string(page); }
+std::string UserAgreementView::PageAddress(engine::World& world, std::string_view page) {
+    return webHost(world) + std::string(page);
+}
 
 void UserAgreementView::UserAgree(bool value) {
     LocalDBCtrl::SetBool(UserAgreement, value);
@@ -62,7 +60,7 @@ void UserAgreementView::UserAgree(bool value) {
     LocalDBCtrl::Save();
     if (!value || eventSend) return;
     eventSend = true;
-    onUserAgreeAgreement().Invoke();
+    onUserAgreeAgreement(entity().world()).Invoke();
 }
 
 void UserAgreementView::NetNoticeModule_onGetAgreementVersion(int32_t versionCode) {
@@ -90,13 +88,13 @@ void UserAgreementView::OnDontAgreeAndQuitButtonClick() {
     engine::Application::Quit();
 }
 
-void UserAgreementView::OnShowAgreementURLClick() { engine::Application::OpenURL(PageAddress(agreementURL)); }
+void UserAgreementView::OnShowAgreementURLClick() { engine::Application::OpenURL(PageAddress(entity().world(), agreementURL)); }
 
-void UserAgreementView::OnShowPrivacyURLClick() { engine::Application::OpenURL(PageAddress(privacyURL)); }
+void UserAgreementView::OnShowPrivacyURLClick() { engine::Application::OpenURL(PageAddress(entity().world(), privacyURL)); }
 
 void UserAgreementView::Awake() {
     InstanceIn(entity().world()) = this;
-    versionSub_ = NetNoticeModule::onGetAgreementVersion().Subscribe(
+    versionSub_ = NetNoticeModule::onGetAgreementVersion(entity().world()).Subscribe(
         [this](int32_t version) { NetNoticeModule_onGetAgreementVersion(version); });
     agreeClick_.Bind(agreeButton.get(), [this] { OnAgreeButtonClick(); });
     dontAgreeClick_.Bind(dontAgreeButton.get(), [this] { OnDontAgreeAndQuitButtonClick(); });
@@ -116,21 +114,21 @@ void UserAgreementView::OnDestroy() {
 }
 
 void UserAgreementButton::OnClick() {
-    engine::Application::OpenURL(UserAgreementView::PageAddress(UserAgreementView::agreementURL));
+    engine::Application::OpenURL(UserAgreementView::PageAddress(entity().world(), UserAgreementView::agreementURL));
 }
 
 void ShowPrivacyButton::OnClick() {
-    engine::Application::OpenURL(UserAgreementView::PageAddress(UserAgreementView::privacyURL));
+    engine::Application::OpenURL(UserAgreementView::PageAddress(entity().world(), UserAgreementView::privacyURL));
 }
 
-std::string VersionAndChannelLabel::LabelText() {
+std::string VersionAndChannelLabel::LabelText(engine::World&) {
     const MarketChannelType channel = MarketChannel::CurrentChannel();
     return "Ver " + engine::Application::version() + "  " + std::string(EnumName(channel)) + " ." +
            std::to_string(static_cast<int>(channel));
 }
 
 void VersionAndChannelLabel::Start() {
-    if (engine::Text* text = versionText.get()) text->SetText(LabelText());
+    if (engine::Text* text = versionText.get()) text->SetText(LabelText(entity().world()));
 }
 
 void RegisterUserAgreementViewTypes() {

@@ -17,6 +17,10 @@
 #include "framework/core/TEngineBehaviour.h"
 #include "framework/ui/ClickBinding.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
 class BaseView;
@@ -30,20 +34,21 @@ public:
     static constexpr std::string_view agreementURL = "/Armorfront2/user_agreement.html";
     static constexpr std::string_view privacyURL = "/Armorfront2/privacy.html";
 
-    // The dialog that woke last in the current world; none without one.
-    static UserAgreementView* instance();
+    // The dialog that woke last in the world; none without one.
+    static UserAgreementView* instance(engine::World& world);
     // True when "UserAgreement" is stored as true.
     static bool UserAlreadyAgreePrivacy();
     // The agreement version the user was last shown; 0 before the server
     // first reported one.
     static int32_t UserAgreementVersion();
-    static engine::Event<>& onUserAgreeAgreement();
+    // Raised at most once per run (world), when the user accepts.
+    static engine::Event<>& onUserAgreeAgreement(engine::World& world);
     // Stores an answer given outside the dialog: through the world's dialog
     // when there is one, else the first acceptance of the run raises the event.
-    static void SetUserAgree(bool agree);
-    // The page's full address on the web host (a setting; empty for none).
-    static std::string PageAddress(std::string_view page);
-    static std::string& webHost();
+    static void SetUserAgree(engine::World& world, bool agree);
+    // The page's full address on the world's web host (a setting; empty for none).
+    static std::string PageAddress(engine::World& world, std::string_view page);
+    static std::string& webHost(engine::World& world);
 
     // consent
     bool UserAgree() const { return UserAlreadyAgreePrivacy(); }
@@ -93,7 +98,7 @@ public:
 // "Ver " + the app's version + two spaces + the channel's name and number.
 class VersionAndChannelLabel : public TEngineBehaviour {
 public:
-    static std::string LabelText();
+    static std::string LabelText(engine::World& world);
 
     void Start() override;
 

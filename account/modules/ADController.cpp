@@ -2,6 +2,7 @@
 
 #include "account/modules/BaseADModule.h"
 #include "data/store/PlayerData.h"
+#include "engine/core/Entity.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -14,11 +15,11 @@ struct State {
     OnShowADFinished pending;
 };
 
-State& S() { return engine::WorldLocal<State>::Current(); }
+State& S(engine::World& world) { return engine::WorldLocal<State>::In(world); }
 
 // The first registered module still alive that has one ready.
-BaseADModule* ReadyModule(ADType adType) {
-    for (const auto& handle : S().modules)
+BaseADModule* ReadyModule(engine::World& world, ADType adType) {
+    for (const auto& handle : S(world).modules)
         if (BaseADModule* m = handle.get(); m && m->IfAdReady(adType)) return m;
     return nullptr;
 }
@@ -26,61 +27,64 @@ BaseADModule* ReadyModule(ADType adType) {
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 }  // namespace
 
-ADController* ADController::instance() { return S().instance.get(); }
+ADController* ADController::instance(engine::World& world) { return S(world).instance.get(); }
 
-bool ADController::ADsRemoved() {
-    const PlayerDataClass* player = PlayerData::Singleton().MainData();
-    return player && PlayerData::Singleton().GetBool("remove_ad");
+bool ADController::ADsRemoved(engine::World& world) {
+    const PlayerData& data = PlayerData::In(world);
+    return data.MainData() && data.GetBool("remove_ad");
 }
 
-void ADController::AddAdModule(BaseADModule* adModule) {
-    if (adModule) S().modules.emplace_back(adModule);
+void ADController::AddAdModule(BaseADModule& adModule) { S(adModule.entity().world()).modules.emplace_back(&adModule); }
+
+const std::vector<engine::Handle<BaseADModule>>& ADController::adControllers(engine::World& world) {
+    return S(world).modules;
 }
 
-const std::vector<engine::Handle<BaseADModule>>& ADController::adControllers() { return S().modules; }
+bool ADController::IfAdReady(engine::World& world, ADType adType) { return ReadyModule(world, adType) != nullptr; }
 
-bool ADController::IfAdReady(ADType adType) { return ReadyModule(adType) != nullptr; }
-
-bool ADController::ShowAD(ADType adType, OnShowADFinished cb) {
-    if (cb) S().pending = std::move(cb);
-    BaseADModule* module = ReadyModule(adType);
+bool ADController::ShowAD(engine::World& world, ADType adType, OnShowADFinished cb) {
+    if (cb) S(world).pending = std::move(cb);
+    BaseADModule* module = ReadyModule(world, adType);
     return module && module->ShowAD(adType);
 }
 
-void ADController::OnAdFnished(ADType adType, bool showed) {
+void ADController::OnAdFnished(engine::World& world, ADType adType, bool showed) {
     // Cleared before the call, so a callback that shows another
     // advertisement keeps the callback it gives.
-    OnShowADFinished cb = std::move(S().pending);
-    S().pending = nullptr;
+    State& s = S(world);
+    OnShowADFinished cb = std::move(s.pending);
+    s.pending = nullptr;
     if (cb) cb(adType, showed);
 }
 
 void ADController::TestIfRewardAdLoaded() {
-    if (const auto& log = DLoger::S()) log->L(std::string("IfAdLoaded:") + TrueFalse(IfAdReady(ADType::RewardedVedio)));
+    if (const auto& log = DLoger::S())
+        log->L(std::string("IfAdLoaded:") + TrueFalse(IfAdReady(entity().world(), ADType::RewardedVedio)));
 }
 
 void ADController::TestIfInterstitialAdLoaded() {
     if (const auto& log = DLoger::S())
-        log->L(std::string("IfInterADLoaded:") + TrueFalse(IfAdReady(ADType::Interstitial)));
+        log->L(std::string("IfInterADLoaded:") + TrueFalse(IfAdReady(entity().world(), ADType::Interstitial)));
 }
 
 void ADController::TestRewardAD() {
     if (const auto& log = DLoger::S()) log->L("测试播放广告");
-    ShowAD(ADType::RewardedVedio);
+    ShowAD(entity().world(), ADType::RewardedVedio);
 }
 
 void ADController::TestInterstitialAD() {
     if (const auto& log = DLoger::S()) log->L("测试插屏广告播放");
-    ShowAD(ADType::Interstitial);
+    ShowAD(entity().world(), ADType::Interstitial);
 }
 
 void ADController::Awake() {
     BaseBehaviour::Awake();
-    S().instance = this;
+    S(entity().world()).instance = this;
 }
 
 void ADController::OnDestroy() {
-    if (S().instance.get() == this) S().instance = nullptr;
+    State& s = S(entity().world());
+    if (s.instance.get() == this) s.instance = nullptr;
     BaseBehaviour::OnDestroy();
 }
 

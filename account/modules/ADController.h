@@ -27,21 +27,22 @@ using OnShowADFinished = std::function<void(ADType, bool)>;
 
 class ADController : public BaseBehaviour {
 public:
-    static ADController* instance();
+    static ADController* instance(engine::World& world);
 
     // The player's remove_ad flag; callers give the bonus without an
     // advertisement when it is set.
-    static bool ADsRemoved();
-    static void AddAdModule(BaseADModule* adModule);
-    static const std::vector<engine::Handle<BaseADModule>>& adControllers();
+    static bool ADsRemoved(engine::World& world);
+    // Registers the module with the facade of its world.
+    static void AddAdModule(BaseADModule& adModule);
+    static const std::vector<engine::Handle<BaseADModule>>& adControllers(engine::World& world);
 
-    static bool IfAdReady(ADType adType);
+    static bool IfAdReady(engine::World& world, ADType adType);
     // The callback, when given, becomes the pending one; false when no
     // module is ready (the callback then stays pending).
-    static bool ShowAD(ADType adType, OnShowADFinished cb = {});
+    static bool ShowAD(engine::World& world, ADType adType, OnShowADFinished cb = {});
     // A module's report that a playback ended: runs the pending callback
     // once and clears it.
-    static void OnAdFnished(ADType adType, bool showed);
+    static void OnAdFnished(engine::World& world, ADType adType, bool showed);
 
     // for a test panel
     void TestIfRewardAdLoaded();

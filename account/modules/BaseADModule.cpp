@@ -1,6 +1,7 @@
 #include "account/modules/BaseADModule.h"
 
 #include "data/store/PlayerData.h"
+#include "engine/core/Entity.h"
 #include "framework/core/BaseAppController.h"
 
 namespace game {
@@ -12,9 +13,9 @@ void BaseADModule::Awake() {
         SetEnabled(false);
         return;
     }
-    ADController::AddAdModule(this);
+    ADController::AddAdModule(*this);
     loginSub_ = BaseAppController::onLogin().Subscribe([this] {
-        if (!PlayerData::Singleton().GetBool("remove_ad")) InitAD();
+        if (!PlayerData::In(entity().world()).GetBool("remove_ad")) InitAD();
     });
 }
 

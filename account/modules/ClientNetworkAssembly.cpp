@@ -28,13 +28,14 @@
 #include "account/modules/TaskController.h"
 #include "wire/net/TcpClient.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "framework/core/Actor.h"
 
 namespace game {
 
-ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int port) {
+ClientNetworkAssembly ClientNetworkAssembly::Build(engine::World& world, const std::string& host, int port) {
     ClientNetworkAssembly a;
-    a.root = engine::Entity::Create("ClientNetwork");
+    a.root = world.CreateEntity("ClientNetwork");
     a.root->SetActive(false);
     a.client = a.root->AddComponent<TcpClient>();
     a.client->ip = host;
@@ -47,7 +48,7 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(const std::string& host, int 
     a.root->AddComponent<DailyRefreshController>();
     a.root->AddComponent<TaskController>();
     a.root->AddComponent<ExceptionCollectorController>();
-    engine::Entity* modules = engine::Entity::Create("Modules", &a.root->transform());
+    engine::Entity* modules = world.CreateEntity("Modules", &a.root->transform());
     a.login = modules->AddComponent<NetPlayerLoginModule>();
     modules->AddComponent<NetHeartBeatModule>();
     modules->AddComponent<NetTableSyncModule>();

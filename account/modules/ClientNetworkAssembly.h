@@ -21,8 +21,8 @@ struct ClientNetworkAssembly {
     TNetworkManager* manager = nullptr;
     NetPlayerLoginModule* login = nullptr;
 
-    // In the current world.
-    static ClientNetworkAssembly Build(const std::string& host, int port);
+    // In the given world, inactive until Activate.
+    static ClientNetworkAssembly Build(engine::World& world, const std::string& host, int port);
     void Activate();
 };
 

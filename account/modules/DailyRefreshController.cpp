@@ -31,10 +31,11 @@ void DailyRefreshController::Update() {
 
 void DailyRefreshController::Check() {
     if (!TNetworkManager::Logined()) return;
-    const PlayerDataClass* record = PlayerData::Singleton().MainData();
+    engine::World& world = entity().world();
+    const PlayerDataClass* record = PlayerData::In(world).MainData();
     if (!record) return;
     if (STool::IsNewDate(record->daily_refresh_date(), record->time_zone(), utcNow()()) == DateDifState::None) return;
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->RequestDailyRefresh();
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(world)) login->RequestDailyRefresh();
 }
 
 void RegisterDailyRefreshControllerTypes() {

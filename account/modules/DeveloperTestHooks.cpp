@@ -9,15 +9,15 @@ namespace game {
 void RegisterDeveloperTestHooks() {
     Tester::RegisterRequests({
         .registerVisitor =
-            [](int times) {
-                NetPlayerLoginModule* login = NetPlayerLoginModule::Instance();
+            [](engine::World& world, int times) {
+                NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(world);
                 if (!login) return false;
                 for (int i = 0; i < times; ++i) login->Register();
                 return true;
             },
         .freeSupply =
-            [](int times) {
-                NetFreeSupplyModule* supply = NetFreeSupplyModule::Instance();
+            [](engine::World& world, int times) {
+                NetFreeSupplyModule* supply = NetFreeSupplyModule::Instance(world);
                 if (!supply) return false;
                 for (int i = 0; i < times; ++i) supply->RequestFreeSupply(false);
                 return true;

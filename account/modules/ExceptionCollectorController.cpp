@@ -4,6 +4,7 @@
 
 #include "account/modules/NetExceptionCollectorModule.h"
 #include "engine/app/Application.h"
+#include "engine/core/Entity.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -26,7 +27,7 @@ void ExceptionCollectorController::LogMessageReceived(const std::string& conditi
     else if (gap > 1) continueExceptionTime = 0;
     // A second exception in the same frame leaves the run as it is.
     if (continueExceptionTime >= QUIT_RUN) engine::Application::Quit();
-    NetExceptionCollectorModule::ColExc("连续异常错误：" + condition + "\r\n" + stackTrace);
+    NetExceptionCollectorModule::ColExc(entity().world(), "连续异常错误：" + condition + "\r\n" + stackTrace);
     lastExceptionFrame = frame;
 }
 

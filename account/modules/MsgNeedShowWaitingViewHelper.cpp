@@ -33,11 +33,11 @@ void MsgNeedShowWaitingViewHelper::OpenWaitViewForMsg(uint16_t msg) { ClientOnSe
 void MsgNeedShowWaitingViewHelper::ClientOnSendMsg(uint16_t msg) {
     if (std::find(msgTypes.begin(), msgTypes.end(), msg) == msgTypes.end()) return;
     // A refused request leaves the one the view still waits for.
-    if (NetRequestWaitingView::RequestMsgCommand(msg)) currentMsg = msg;
+    if (NetRequestWaitingView::RequestMsgCommand(entity().world(), msg)) currentMsg = msg;
 }
 
 void MsgNeedShowWaitingViewHelper::OnReceiveMsg(uint16_t msg) {
-    if (msg == currentMsg) NetRequestWaitingView::FinishMsgCommand();
+    if (msg == currentMsg) NetRequestWaitingView::FinishMsgCommand(entity().world());
 }
 
 void RegisterMsgNeedShowWaitingViewHelperTypes() {

@@ -11,8 +11,8 @@
 namespace game {
 namespace {
 
-engine::Handle<NetBarragesModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetBarragesModule>>::Current();
+engine::Handle<NetBarragesModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetBarragesModule>>::In(world);
 }
 
 // The server keeps a bounded list; this guards against a reply that does not.
@@ -37,20 +37,20 @@ JsonValue BarrageInfo::ToJson() const {
     return JsonValue{{"barrageType", barrageType}, {"content", content}, {"id", id}};
 }
 
-NetBarragesModule* NetBarragesModule::Singleton() { return InstanceHandle().get(); }
-std::vector<BarrageInfo>& NetBarragesModule::barrages() {
-    return engine::WorldLocal<std::vector<BarrageInfo>, struct BarragesTag>::Current();
+NetBarragesModule* NetBarragesModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+std::vector<BarrageInfo>& NetBarragesModule::barrages(engine::World& world) {
+    return engine::WorldLocal<std::vector<BarrageInfo>, struct BarragesTag>::In(world);
 }
-engine::Event<const std::vector<BarrageInfo>&>& NetBarragesModule::onGetBarrages() {
-    return engine::WorldLocal<engine::Event<const std::vector<BarrageInfo>&>, struct GetBarragesTag>::Current();
+engine::Event<const std::vector<BarrageInfo>&>& NetBarragesModule::onGetBarrages(engine::World& world) {
+    return engine::WorldLocal<engine::Event<const std::vector<BarrageInfo>&>, struct GetBarragesTag>::In(world);
 }
-engine::Event<const BarrageInfo&>& NetBarragesModule::onGetABarrage() {
-    return engine::WorldLocal<engine::Event<const BarrageInfo&>, struct GetABarrageTag>::Current();
+engine::Event<const BarrageInfo&>& NetBarragesModule::onGetABarrage(engine::World& world) {
+    return engine::WorldLocal<engine::Event<const BarrageInfo&>, struct GetABarrageTag>::In(world);
 }
 
 void NetBarragesModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     RegisterHandler(Msg::BARRAGES_GET, [this](const JsonValue& list) { OnGetBarrages(list); });
     RegisterHandler<uint16_t, std::string>(Msg::BARRAGES_REQUEST,
                                            [this](uint16_t code, const std::string& d) { OnSendReply(code, d); });
@@ -71,7 +71,7 @@ void NetBarragesModule::SendABarrage(BarrageType t, const std::string& content) 
         return;
     }
     if (const auto& log = DLogDetail()) log->L("请求发送弹幕：" + content + " 弹幕类型：" + std::string(EnumName(t)));
-    const PlayerDataClass* me = PlayerData::Singleton().MainData();
+    const PlayerDataClass* me = PlayerData::In(entity().world()).MainData();
     const BarrageInfo info{static_cast<int32_t>(t), content, me ? me->id() : 0};
     Send(Msg::BARRAGES_REQUEST, info.ToJson());
 }
@@ -87,8 +87,10 @@ void NetBarragesModule::OnGetBarrages(const JsonValue& list) {
         if (auto b = BarrageInfo::FromJson(e)) received.push_back(std::move(*b));
         else DLoger::LError("弹幕列表中有无法读取的弹幕，已跳过");
     }
-    barrages() = std::move(received);
-    onGetBarrages().Invoke(barrages());
+    engine::World& world = entity().world();
+    std::vector<BarrageInfo>& held = barrages(world);
+    held = std::move(received);
+    onGetBarrages(world).Invoke(held);
 }
 
 void NetBarragesModule::OnSendReply(uint16_t code, const std::string& detail) {
@@ -108,7 +110,7 @@ void NetBarragesModule::OnBroadcast(const JsonValue& doc) {
         DLoger::LError("广播的弹幕无法读取，忽略");
         return;
     }
-    onGetABarrage().Invoke(*b);
+    onGetABarrage(entity().world()).Invoke(*b);
 }
 
 void RegisterNetBarragesModuleTypes() { engine::ComponentRegistry::Register<NetBarragesModule>("NetBarragesModule"); }

@@ -29,10 +29,10 @@ struct BarrageInfo {
 
 class NetBarragesModule : public ClientMsgHandler, public IInitAfterLogin {
 public:
-    static NetBarragesModule* Singleton();
-    static std::vector<BarrageInfo>& barrages();
-    static engine::Event<const std::vector<BarrageInfo>&>& onGetBarrages();
-    static engine::Event<const BarrageInfo&>& onGetABarrage();
+    static NetBarragesModule* Singleton(engine::World& world);
+    static std::vector<BarrageInfo>& barrages(engine::World& world);
+    static engine::Event<const std::vector<BarrageInfo>&>& onGetBarrages(engine::World& world);
+    static engine::Event<const BarrageInfo&>& onGetABarrage(engine::World& world);
 
     void Init() override;
     void InitAfterLogin() override;

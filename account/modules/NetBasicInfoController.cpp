@@ -25,22 +25,26 @@ void LogTest(const std::string& text) {
 
 }  // namespace
 
-std::string& NetBasicInfoController::URLBase() { return engine::WorldLocal<UrlBaseSlot>::Current().value; }
-
-engine::Event<>& NetBasicInfoController::onGetBasicInfo() {
-    return engine::WorldLocal<engine::Event<>, struct GetBasicInfoTag>::Current();
+std::string& NetBasicInfoController::URLBase(engine::World& world) {
+    return engine::WorldLocal<UrlBaseSlot>::In(world).value;
 }
 
-std::string NetBasicInfoController::RequestUrl(const std::string& version, const std::string& channel) {
-    return URLBase() + "version=" + host::UrlEscape(version) + "&channel=" + host::UrlEscape(channel);
+engine::Event<>& NetBasicInfoController::onGetBasicInfo(engine::World& world) {
+    return engine::WorldLocal<engine::Event<>, struct GetBasicInfoTag>::In(world);
+}
+
+std::string NetBasicInfoController::RequestUrl(engine::World& world, const std::string& version,
+                                               const std::string& channel) {
+    return URLBase(world) + "version=" + host::UrlEscape(version) + "&channel=" + host::UrlEscape(channel);
 }
 
 void NetBasicInfoController::Start() {
-    GetBasicInfo(engine::Application::version(), std::string(EnumName(MarketChannel::CurrentChannel())));
+    const std::string channel(EnumName(MarketChannel::CurrentChannel()));
+    GetBasicInfo(engine::Application::version(), channel);
 }
 
 void NetBasicInfoController::GetBasicInfo(const std::string& version, const std::string& channel) {
-    StartCoroutine(Lookup(RequestUrl(version, channel)));
+    StartCoroutine(Lookup(RequestUrl(entity().world(), version, channel)));
 }
 
 engine::Routine NetBasicInfoController::Lookup(std::string url) {
@@ -69,7 +73,7 @@ engine::Routine NetBasicInfoController::Lookup(std::string url) {
     // Kept as the service gave them; nothing connects to this address.
     LocalDBCtrl::SetString("ip", ip->get<std::string>());
     LocalDBCtrl::SetInt("port", static_cast<int>(port->get<int64_t>()));
-    onGetBasicInfo().Invoke();
+    onGetBasicInfo(entity().world()).Invoke();
 }
 
 void RegisterNetBasicInfoControllerTypes() {

@@ -17,15 +17,16 @@ public:
 
     // The page's address up to and including the "?" of its query (a
     // setting of the run; plain HTTP to the service's host).
-    static std::string& URLBase();
+    static std::string& URLBase(engine::World& world);
     // After the answer was stored.
-    static engine::Event<>& onGetBasicInfo();
+    static engine::Event<>& onGetBasicInfo(engine::World& world);
 
     void Start() override;
     void GetBasicInfo(const std::string& version, const std::string& channel);
 
-    // URLBase + "version=" + version + "&channel=" + channel, the values escaped.
-    static std::string RequestUrl(const std::string& version, const std::string& channel);
+    // The world's URLBase + "version=" + version + "&channel=" + channel, the
+    // values escaped.
+    static std::string RequestUrl(engine::World& world, const std::string& version, const std::string& channel);
 
 private:
     engine::Routine Lookup(std::string url);

@@ -9,31 +9,34 @@
 namespace game {
 namespace {
 
-engine::Handle<NetExceptionCollectorModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetExceptionCollectorModule>>::Current();
+engine::Handle<NetExceptionCollectorModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetExceptionCollectorModule>>::In(world);
 }
 }  // namespace
 
-NetExceptionCollectorModule* NetExceptionCollectorModule::instance() { return InstanceHandle().get(); }
+NetExceptionCollectorModule* NetExceptionCollectorModule::instance(engine::World& world) {
+    return InstanceHandle(world).get();
+}
 
-void NetExceptionCollectorModule::ColExc(const std::string& exc) {
-    if (NetExceptionCollectorModule* m = instance()) m->SendException(exc);
+void NetExceptionCollectorModule::ColExc(engine::World& world, const std::string& exc) {
+    if (NetExceptionCollectorModule* m = instance(world)) m->SendException(exc);
 }
 
 void NetExceptionCollectorModule::Init() {
     ClientMsgHandler::Init();
     if (const auto& log = DLogModule()) log->L("异常收集模块启动");
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     RegisterHandler<bool>(Msg::EXCEP_OPEN_DEBUG_VIEW, [this](bool show) { OnOpenDebugView(show); });
 }
 
 void NetExceptionCollectorModule::OnDestroy() {
-    if (InstanceHandle().get() == this) InstanceHandle() = nullptr;
+    engine::Handle<NetExceptionCollectorModule>& current = InstanceHandle(entity().world());
+    if (current.get() == this) current = nullptr;
     ClientMsgHandler::OnDestroy();
 }
 
 void NetExceptionCollectorModule::SendException(const std::string& exc) {
-    const PlayerDataClass* player = PlayerData::Singleton().MainData();
+    const PlayerDataClass* player = PlayerData::In(entity().world()).MainData();
     if (!player || !player->allow_excep_collect()) return;
     Send(Msg::EXCEP_SEND, exc);
 }

@@ -10,20 +10,20 @@
 namespace game {
 namespace {
 
-engine::Handle<NetExchangeCodeModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetExchangeCodeModule>>::Current();
+engine::Handle<NetExchangeCodeModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetExchangeCodeModule>>::In(world);
 }
 
 // A text value as it stands, anything else as its JSON text.
 std::string ValueText(const JsonValue& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 }  // namespace
 
-NetExchangeCodeModule* NetExchangeCodeModule::Singleton() { return InstanceHandle().get(); }
+NetExchangeCodeModule* NetExchangeCodeModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
 
 void NetExchangeCodeModule::Init() {
     ClientMsgHandler::Init();
     if (const auto& log = DLogModule()) log->L("兑换系统启动成功");
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     RegisterHandler<ExchangeErrorCode, JsonValue>(
         Msg::EXCHANGECODE, [this](ExchangeErrorCode c, const JsonValue& rewards) { OnReply(c, rewards); });
 }
@@ -60,7 +60,9 @@ void NetExchangeCodeModule::OnReply(ExchangeErrorCode code, const JsonValue& rew
     AlertView::ShowAlertView(ReplyText(code, rewards));
 }
 
-NetFeedBackModule& NetFeedBackModule::Singleton() { return engine::WorldLocal<NetFeedBackModule>::Current(); }
+NetFeedBackModule& NetFeedBackModule::Singleton(engine::World& world) {
+    return engine::WorldLocal<NetFeedBackModule>::In(world);
+}
 
 void NetFeedBackModule::SendSuggestion(const std::string&) { ++suggestionsTaken; }
 

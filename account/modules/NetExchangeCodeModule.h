@@ -12,7 +12,7 @@ namespace game {
 
 class NetExchangeCodeModule : public ClientMsgHandler {
 public:
-    static NetExchangeCodeModule* Singleton();
+    static NetExchangeCodeModule* Singleton(engine::World& world);
 
     void Init() override;
 
@@ -33,7 +33,7 @@ private:
 class NetFeedBackModule {
 public:
     // Made on first use in the running game.
-    static NetFeedBackModule& Singleton();
+    static NetFeedBackModule& Singleton(engine::World& world);
     // Takes the suggestion; there is nothing to send it to.
     void SendSuggestion(const std::string& suggestion);
     int suggestionsTaken = 0;

@@ -17,7 +17,7 @@ public:
     static constexpr float kBonusResendDelay = 1.2f;
 
     // The module of the live client network object, or null.
-    static NetFreeSupplyModule* Instance();
+    static NetFreeSupplyModule* Instance(engine::World& world);
 
     // Whether the reply to the last after-battle bonus request has arrived.
     bool pvpAdGot = true;

@@ -12,8 +12,8 @@
 namespace game {
 namespace {
 
-engine::Handle<NetFriendsModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetFriendsModule>>::Current();
+engine::Handle<NetFriendsModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetFriendsModule>>::In(world);
 }
 
 // At most this many requests wait; a flood from the server cannot grow it.
@@ -44,24 +44,24 @@ std::optional<FriendEachDataClass> NetFriendsModule::ReadFriend(const JsonValue&
     return f;
 }
 
-NetFriendsModule* NetFriendsModule::Singleton() { return InstanceHandle().get(); }
+NetFriendsModule* NetFriendsModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
 
-std::optional<std::vector<FriendEachDataClass>>& NetFriendsModule::friendsEachDataPool() {
-    return engine::WorldLocal<std::optional<std::vector<FriendEachDataClass>>, struct FriendsPoolTag>::Current();
+std::optional<std::vector<FriendEachDataClass>>& NetFriendsModule::friendsEachDataPool(engine::World& world) {
+    return engine::WorldLocal<std::optional<std::vector<FriendEachDataClass>>, struct FriendsPoolTag>::In(world);
 }
-std::deque<RequestFriendData>& NetFriendsModule::cacheRequestQueue() {
-    return engine::WorldLocal<std::deque<RequestFriendData>, struct FriendRequestQueueTag>::Current();
+std::deque<RequestFriendData>& NetFriendsModule::cacheRequestQueue(engine::World& world) {
+    return engine::WorldLocal<std::deque<RequestFriendData>, struct FriendRequestQueueTag>::In(world);
 }
-engine::Event<>& NetFriendsModule::onSyncFriendsEachData() {
-    return engine::WorldLocal<engine::Event<>, struct SyncFriendsTag>::Current();
+engine::Event<>& NetFriendsModule::onSyncFriendsEachData(engine::World& world) {
+    return engine::WorldLocal<engine::Event<>, struct SyncFriendsTag>::In(world);
 }
-engine::Event<>& NetFriendsModule::onReceiveRequestADDFriend() {
-    return engine::WorldLocal<engine::Event<>, struct FriendRequestTag>::Current();
+engine::Event<>& NetFriendsModule::onReceiveRequestADDFriend(engine::World& world) {
+    return engine::WorldLocal<engine::Event<>, struct FriendRequestTag>::In(world);
 }
 
 void NetFriendsModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("好友模块启动");
     RegisterHandler<int32_t, std::string>(Msg::FRIENDS_REQUEST_ADD,
                                           [this](int32_t id, const std::string& n) { OnRequestAdd(id, n); });
@@ -95,8 +95,8 @@ void NetFriendsModule::RequestRemoveFriend(int32_t friendID) {
     Send(Msg::FRIENDS_REMOVE, friendID);
 }
 
-bool NetFriendsModule::HasFriend(int32_t fid) {
-    const auto& pool = friendsEachDataPool();
+bool NetFriendsModule::HasFriend(engine::World& world, int32_t fid) {
+    const auto& pool = friendsEachDataPool(world);
     return pool && std::any_of(pool->begin(), pool->end(), [&](const auto& f) { return f.fid == fid; });
 }
 
@@ -107,13 +107,13 @@ void NetFriendsModule::Sort(std::vector<FriendEachDataClass>& list) {
 
 void NetFriendsModule::OnRequestAdd(int32_t id, const std::string& nickname) {
     if (const auto& log = DLog()) log->L("收到玩家添加请求！玩家ID：" + std::to_string(id) + " 昵称：" + nickname);
-    auto& queue = cacheRequestQueue();
+    auto& queue = cacheRequestQueue(entity().world());
     if (queue.size() >= kMaxQueuedRequests) {
         if (const auto& log = DLogWarning()) log->L("Too many pending friend requests; the oldest is dropped");
         queue.pop_front();
     }
     queue.push_back({id, nickname});
-    onReceiveRequestADDFriend().Invoke();
+    onReceiveRequestADDFriend(entity().world()).Invoke();
 }
 
 void NetFriendsModule::OnSync(const JsonValue& list) {
@@ -127,8 +127,8 @@ void NetFriendsModule::OnSync(const JsonValue& list) {
         else DLoger::LError("好友列表中有无法读取的好友，已跳过");
     }
     Sort(friends);
-    friendsEachDataPool() = std::move(friends);
-    onSyncFriendsEachData().Invoke();
+    friendsEachDataPool(entity().world()) = std::move(friends);
+    onSyncFriendsEachData(entity().world()).Invoke();
 }
 
 void NetFriendsModule::OnSyncAdd(const JsonValue& doc) {
@@ -137,28 +137,28 @@ void NetFriendsModule::OnSyncAdd(const JsonValue& doc) {
         DLoger::LError("新增的好友无法读取，忽略");
         return;
     }
-    auto& pool = friendsEachDataPool();
+    auto& pool = friendsEachDataPool(entity().world());
     if (!pool) return;
     pool->push_back(std::move(*f));
     Sort(*pool);
-    onSyncFriendsEachData().Invoke();
+    onSyncFriendsEachData(entity().world()).Invoke();
 }
 
 void NetFriendsModule::OnSyncRemove(int32_t fid) {
-    auto& pool = friendsEachDataPool();
+    auto& pool = friendsEachDataPool(entity().world());
     if (!pool) return;
     const auto it = std::find_if(pool->begin(), pool->end(), [&](const auto& f) { return f.fid == fid; });
     if (it != pool->end()) pool->erase(it);
-    onSyncFriendsEachData().Invoke();
+    onSyncFriendsEachData(entity().world()).Invoke();
 }
 
 void NetFriendsModule::OnSyncState(int32_t fid, int32_t state) {
-    auto& pool = friendsEachDataPool();
+    auto& pool = friendsEachDataPool(entity().world());
     if (!pool) return;
     const auto it = std::find_if(pool->begin(), pool->end(), [&](const auto& f) { return f.fid == fid; });
     if (it != pool->end()) it->clientState = state;
     Sort(*pool);
-    onSyncFriendsEachData().Invoke();
+    onSyncFriendsEachData(entity().world()).Invoke();
 }
 
 void RegisterNetFriendsModuleTypes() { engine::ComponentRegistry::Register<NetFriendsModule>("NetFriendsModule"); }

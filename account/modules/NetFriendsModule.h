@@ -26,12 +26,12 @@ struct RequestFriendData {
 
 class NetFriendsModule : public ClientMsgHandler {
 public:
-    static NetFriendsModule* Singleton();
+    static NetFriendsModule* Singleton(engine::World& world);
     // null until the first whole list arrives
-    static std::optional<std::vector<FriendEachDataClass>>& friendsEachDataPool();
-    static std::deque<RequestFriendData>& cacheRequestQueue();
-    static engine::Event<>& onSyncFriendsEachData();
-    static engine::Event<>& onReceiveRequestADDFriend();
+    static std::optional<std::vector<FriendEachDataClass>>& friendsEachDataPool(engine::World& world);
+    static std::deque<RequestFriendData>& cacheRequestQueue(engine::World& world);
+    static engine::Event<>& onSyncFriendsEachData(engine::World& world);
+    static engine::Event<>& onReceiveRequestADDFriend(engine::World& world);
 
     void Init() override;
 
@@ -40,7 +40,7 @@ public:
     void ConfirmAddFriend(int32_t friendID, bool confirm);
     void RequestRemoveFriend(int32_t friendID);
 
-    static bool HasFriend(int32_t fid);
+    static bool HasFriend(engine::World& world, int32_t fid);
     // One friend of a push; nothing when a key is missing or has the wrong type.
     static std::optional<FriendEachDataClass> ReadFriend(const JsonValue& doc);
     // On-line first, then in the background, then off-line.

@@ -12,30 +12,32 @@
 namespace game {
 namespace {
 
-engine::Handle<NetNoticeModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetNoticeModule>>::Current();
+engine::Handle<NetNoticeModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetNoticeModule>>::In(world);
 }
 }  // namespace
 
-NetNoticeModule* NetNoticeModule::Singleton() { return InstanceHandle().get(); }
-std::string& NetNoticeModule::NoticeContent() {
-    return engine::WorldLocal<std::string, struct NoticeContentTag>::Current();
+NetNoticeModule* NetNoticeModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+std::string& NetNoticeModule::NoticeContent(engine::World& world) {
+    return engine::WorldLocal<std::string, struct NoticeContentTag>::In(world);
 }
-bool& NetNoticeModule::NoticeChanged() { return engine::WorldLocal<bool, struct NoticeChangedTag>::Current(); }
-engine::Event<const std::string&>& NetNoticeModule::onNoticeChanged() {
-    return engine::WorldLocal<engine::Event<const std::string&>, struct NoticeChangedEventTag>::Current();
+bool& NetNoticeModule::NoticeChanged(engine::World& world) {
+    return engine::WorldLocal<bool, struct NoticeChangedTag>::In(world);
 }
-engine::Event<int32_t>& NetNoticeModule::onGetAgreementVersion() {
-    return engine::WorldLocal<engine::Event<int32_t>, struct AgreementVersionTag>::Current();
+engine::Event<const std::string&>& NetNoticeModule::onNoticeChanged(engine::World& world) {
+    return engine::WorldLocal<engine::Event<const std::string&>, struct NoticeChangedEventTag>::In(world);
+}
+engine::Event<int32_t>& NetNoticeModule::onGetAgreementVersion(engine::World& world) {
+    return engine::WorldLocal<engine::Event<int32_t>, struct AgreementVersionTag>::In(world);
 }
 
 void NetNoticeModule::Init() {
     ClientMsgHandler::Init();
     if (const auto& log = DLogModule()) log->L("公告模块启动");
-    InstanceHandle() = this;
-    RegisterHandler<std::string>(Msg::NOTICE, [](const std::string& text) { OnNotice(text); });
+    InstanceHandle(entity().world()) = this;
+    RegisterHandler<std::string>(Msg::NOTICE, [this](const std::string& text) { OnNotice(text); });
     RegisterHandler<std::string>(Msg::PUSH, [](const std::string& text) { OnPush(text); });
-    RegisterHandler<int32_t>(Msg::AGREEMENT_VERSION_CODE, [](int32_t v) { OnAgreementVersion(v); });
+    RegisterHandler<int32_t>(Msg::AGREEMENT_VERSION_CODE, [this](int32_t v) { OnAgreementVersion(v); });
 }
 
 void NetNoticeModule::InitAfterLogin() {
@@ -44,9 +46,10 @@ void NetNoticeModule::InitAfterLogin() {
 }
 
 void NetNoticeModule::RequestNotice() {
-    NoticeContent() =
+    std::string& notice = NoticeContent(entity().world());
+    notice =
         LocalDBCtrl::HasKey(NoticeContentKey) ? LocalDBCtrl::GetString(NoticeContentKey) : std::string(EmptyNotice);
-    Send(Msg::NOTICE, STool::GetMD5(NoticeContent()));
+    Send(Msg::NOTICE, STool::GetMD5(notice));
 }
 
 void NetNoticeModule::RequestAgreementVersionCode() {
@@ -59,11 +62,12 @@ void NetNoticeModule::OnNotice(const std::string& text) {
         return;
     }
     if (const auto& log = DLogAccessors::DLogDetail()) log->L("公告刷新:" + text);
-    NoticeContent() = text;
+    engine::World& world = entity().world();
+    NoticeContent(world) = text;
     LocalDBCtrl::SetString(NoticeContentKey, text);
     LocalDBCtrl::Save();  // kept even when the app is killed before its next save
-    NoticeChanged() = true;
-    onNoticeChanged().Invoke(text);
+    NoticeChanged(world) = true;
+    onNoticeChanged(world).Invoke(text);
 }
 
 void NetNoticeModule::OnPush(const std::string& text) {
@@ -73,7 +77,7 @@ void NetNoticeModule::OnPush(const std::string& text) {
 
 void NetNoticeModule::OnAgreementVersion(int32_t version) {
     if (const auto& log = DLogAccessors::DLog()) log->L("收到用户协议版本号消息");
-    onGetAgreementVersion().Invoke(version);
+    onGetAgreementVersion(entity().world()).Invoke(version);
 }
 
 void RegisterNetNoticeModuleTypes() { engine::ComponentRegistry::Register<NetNoticeModule>("NetNoticeModule"); }

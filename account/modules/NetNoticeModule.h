@@ -25,11 +25,11 @@ public:
     // Longer notices are refused rather than stored.
     static constexpr size_t MAX_NOTICE_BYTES = 64 * 1024;
 
-    static NetNoticeModule* Singleton();
-    static std::string& NoticeContent();  // the notice in hand
-    static bool& NoticeChanged();         // the home scene clears it once shown
-    static engine::Event<const std::string&>& onNoticeChanged();
-    static engine::Event<int32_t>& onGetAgreementVersion();
+    static NetNoticeModule* Singleton(engine::World& world);
+    static std::string& NoticeContent(engine::World& world);  // the notice in hand
+    static bool& NoticeChanged(engine::World& world);         // the home scene clears it once shown
+    static engine::Event<const std::string&>& onNoticeChanged(engine::World& world);
+    static engine::Event<int32_t>& onGetAgreementVersion(engine::World& world);
 
     void Init() override;
     void InitAfterLogin() override;
@@ -38,9 +38,9 @@ public:
     void RequestAgreementVersionCode();
 
     // the handlers
-    static void OnNotice(const std::string& text);
+    void OnNotice(const std::string& text);
     static void OnPush(const std::string& text);
-    static void OnAgreementVersion(int32_t version);
+    void OnAgreementVersion(int32_t version);
 };
 
 }  // namespace game

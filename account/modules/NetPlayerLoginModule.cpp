@@ -27,8 +27,8 @@
 namespace game {
 namespace {
 
-engine::Handle<NetPlayerLoginModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetPlayerLoginModule>>::Current();
+engine::Handle<NetPlayerLoginModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetPlayerLoginModule>>::In(world);
 }
 
 constexpr std::string_view kId = "id";
@@ -94,14 +94,14 @@ std::optional<LoginErrorCode> LoginErrorOf(const JsonValue& doc) {
 void QuitOnClose(bool) { BaseAppController::Quit(); }
 }  // namespace
 
-NetPlayerLoginModule* NetPlayerLoginModule::Instance() { return InstanceHandle().get(); }
+NetPlayerLoginModule* NetPlayerLoginModule::Instance(engine::World& world) { return InstanceHandle(world).get(); }
 
-engine::Event<>& NetPlayerLoginModule::onVersionTooLowAlert() {
-    return engine::WorldLocal<engine::Event<>, struct VersionTooLowAlertTag>::Current();
+engine::Event<>& NetPlayerLoginModule::onVersionTooLowAlert(engine::World& world) {
+    return engine::WorldLocal<engine::Event<>, struct VersionTooLowAlertTag>::In(world);
 }
 
-int32_t& NetPlayerLoginModule::TargetNewVersion() {
-    return engine::WorldLocal<int32_t, struct TargetNewVersionTag>::Current();
+int32_t& NetPlayerLoginModule::TargetNewVersion(engine::World& world) {
+    return engine::WorldLocal<int32_t, struct TargetNewVersionTag>::In(world);
 }
 
 std::string& NetPlayerLoginModule::contactGroupNumber() {
@@ -116,7 +116,7 @@ std::function<void(uint16_t)>& NetPlayerLoginModule::openWaitViewForMsg() {
 
 void NetPlayerLoginModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     waitMsgViewHelper = entity().GetComponent<MsgNeedShowWaitingViewHelper>();
     if (const auto& log = DLog()) log->L("玩家客户端登入模块启动成功");
     RegisterHandler(Msg::LOGIN, [this](const JsonValue& j) { OnLoginReply(j); });
@@ -152,7 +152,7 @@ void NetPlayerLoginModule::RequestLogin() {
         return;
     }
     if (const auto& log = DLogDetail()) log->L("发送登入请求");
-    JsonValue info = GetRegistLoginBasicInfo();
+    JsonValue info = GetRegistLoginBasicInfo(entity().world());
     info["id"] = DBGetInt(kId);
     info["ppw"] = DBGetString(LocalDBCtrl::strPPW);
     Send(Msg::LOGIN, info);
@@ -165,7 +165,7 @@ void NetPlayerLoginModule::OpenWaitViewFor(uint16_t msg) {
 
 void NetPlayerLoginModule::Register() {
     if (const auto& log = DLogDetail()) log->L("发送注册请求");
-    const JsonValue info = GetRegistLoginBasicInfo();
+    const JsonValue info = GetRegistLoginBasicInfo(entity().world());
     OpenWaitViewFor(Msg::LOGIN);
     Send(Msg::REGISTER, info);
 }
@@ -205,7 +205,7 @@ void NetPlayerLoginModule::AccountLogin(const std::string& accountName, const st
     if (!CheckAccountInput(accountName, accountPassWord)) return;
     // The name alone: the password stays out of the log.
     if (const auto& log = DLogDetail()) log->L("发送请求账户登入：" + accountName);
-    JsonValue info = GetRegistLoginBasicInfo();
+    JsonValue info = GetRegistLoginBasicInfo(entity().world());
     info["account_id"] = accountName;
     info["account_pw"] = accountPassWord;
     Send(Msg::ACCOUNT_LOGIN, info);
@@ -214,7 +214,7 @@ void NetPlayerLoginModule::AccountLogin(const std::string& accountName, const st
 void NetPlayerLoginModule::AccountRegister(const std::string& accountName, const std::string& accountPassWord) {
     if (!CheckAccountInput(accountName, accountPassWord)) return;
     if (const auto& log = DLogDetail()) log->L("发送请求账户注册：" + accountName);
-    JsonValue info = GetRegistLoginBasicInfo();
+    JsonValue info = GetRegistLoginBasicInfo(entity().world());
     info["account_id"] = accountName;
     info["account_pw"] = accountPassWord;
     AddStoredCredentials(info);
@@ -227,7 +227,7 @@ void NetPlayerLoginModule::SocialLogin(SocialType socialType, const std::string&
     if (const auto& log = DLogDetail())
         log->L("请求社交账号登入，SocialType：" + std::string(EnumName(socialType)) + " SocialUserID:(" +
                std::to_string(socialUserID.size()) + "字节)");
-    JsonValue info = GetRegistLoginBasicInfo();
+    JsonValue info = GetRegistLoginBasicInfo(entity().world());
     info["social_type"] = static_cast<int32_t>(socialType);
     info["social_pw"] = socialUserID;
     if (!proof.empty()) info["social_token"] = proof;
@@ -282,7 +282,7 @@ void NetPlayerLoginModule::RequestDailyRefresh() { Send(Msg::DAILY_REFRESH); }
 
 // ---- device description
 
-JsonValue NetPlayerLoginModule::GetRegistLoginBasicInfo() {
+JsonValue NetPlayerLoginModule::GetRegistLoginBasicInfo(engine::World& world) {
     using engine::Application;
     using engine::SystemInfo;
     JsonValue info = JsonValue::object();
@@ -293,8 +293,9 @@ JsonValue NetPlayerLoginModule::GetRegistLoginBasicInfo() {
     info["platform"] = std::string(engine::ToString(Application::platform()));
     info["install_mode"] = std::string(engine::ToString(Application::installMode()));
     info["build_guid"] = Application::buildGUID();
-    info["udid"] = ChannelController::AllowGetUDID() ? ClampString(SystemInfo::deviceUniqueIdentifier(), kClampUnits)
-                                                     : std::string("None");
+    info["udid"] = ChannelController::AllowGetUDID(world)
+                       ? ClampString(SystemInfo::deviceUniqueIdentifier(), kClampUnits)
+                       : std::string("None");
     info["device_model"] = ClampString(SystemInfo::deviceModel(), kClampUnits);
     info["device_name"] = ClampString(SystemInfo::deviceName(), kClampUnits);
     info["operating_system"] = ClampString(SystemInfo::operatingSystem(), kClampUnits);
@@ -372,14 +373,16 @@ void NetPlayerLoginModule::OnLoginReply(const JsonValue& reply) {
     }
     // A document that did not load is no login: the store kept the old one,
     // and so do the stored credentials.
-    if (!PlayerData::Singleton().InitByJsonString(*content)) return;
+    if (!PlayerData::In(entity().world()).InitByJsonString(*content)) return;
     DBSetInt(kId, static_cast<int>(id));
     DBSetString(LocalDBCtrl::strPPW, ppw->get<std::string>());
     // Kept at once: a run that ends before the next save would otherwise
     // leave the device with the previous player's password.
     LocalDBCtrl::Save();
-    if (reply.contains("target_new_version"))
-        TargetNewVersion() = static_cast<int32_t>(IntOf(reply, "target_new_version", TargetNewVersion()));
+    if (reply.contains("target_new_version")) {
+        int32_t& target = TargetNewVersion(entity().world());
+        target = static_cast<int32_t>(IntOf(reply, "target_new_version", target));
+    }
     if (onLogin.listenerCount() > 0) onLogin.Invoke(reply);
 }
 
@@ -388,8 +391,8 @@ void NetPlayerLoginModule::OnLoginFailed(const JsonValue& reply) {
     // A failure that claims success, like an unknown code, is "any other".
     switch (LoginErrorOf(reply).value_or(LoginErrorCode::Success)) {
         case LoginErrorCode::PIM_VersionTooLow: {
-            if (onVersionTooLowAlert().listenerCount() > 0) {
-                onVersionTooLowAlert().Invoke();
+            if (engine::Event<>& alert = onVersionTooLowAlert(entity().world()); alert.listenerCount() > 0) {
+                alert.Invoke();
                 return;
             }
             std::string text = Localization::Get("Alt_VersionTooLow");
@@ -479,17 +482,17 @@ void NetPlayerLoginModule::OnCommonAlertInfo(const std::string& text) { AlertVie
 // ---- pushes
 
 void NetPlayerLoginModule::OnChangeProperty(const JsonValue& delta) {
-    PlayerData::Singleton().ReceiveChangeJdata(delta);
+    PlayerData::In(entity().world()).ReceiveChangeJdata(delta);
 }
 
 void NetPlayerLoginModule::OnChangePropertyAddSubData(const JsonValue& adata) {
-    PlayerData::Singleton().ReceiveAddJdata(adata);
+    PlayerData::In(entity().world()).ReceiveAddJdata(adata);
 }
 
 void NetPlayerLoginModule::OnChangePropertyChangeSubData(const JsonValue&) {}
 
 void NetPlayerLoginModule::OnChangePropertyRemoveSubData(const JsonValue& rdata) {
-    PlayerData::Singleton().ReceiveRemoveJdata(rdata);
+    PlayerData::In(entity().world()).ReceiveRemoveJdata(rdata);
 }
 
 void RegisterNetPlayerLoginModuleTypes() {

@@ -32,17 +32,17 @@ class MsgNeedShowWaitingViewHelper;
 class NetPlayerLoginModule : public BaseLoginModule {
 public:
     // The module of the live client network object, or null.
-    static NetPlayerLoginModule* Instance();
+    static NetPlayerLoginModule* Instance(engine::World& world);
 
     void Init() override;
 
     // events and values
     // When it has subscribers, a version-too-low login failure raises it
     // instead of showing the built-in alert.
-    static engine::Event<>& onVersionTooLowAlert();
+    static engine::Event<>& onVersionTooLowAlert(engine::World& world);
     // The server's newest app version (a*10000 + b*100 + c) from the last
     // successful login reply that carried one; 0 until then.
-    static int32_t& TargetNewVersion();
+    static int32_t& TargetNewVersion(engine::World& world);
     // The players' contact group named in the ban alert (a decimal text).
     static std::string& contactGroupNumber();
 
@@ -73,9 +73,9 @@ public:
     // The daily reset (40), a bare id.
     void RequestDailyRefresh();
 
-    // The device description every login and registration carries, its
-    // members in the order the server reads them.
-    static JsonValue GetRegistLoginBasicInfo();
+    // The device description every login and registration of the world
+    // carries, its members in the order the server reads them.
+    static JsonValue GetRegistLoginBasicInfo(engine::World& world);
     // True when the text holds nothing outside a-z, A-Z, 0-9 and "_".
     static bool CheckAccountNameOrPWLegal(std::string_view text);
     // The first `count` UTF-16 units of a longer text; a code point is never

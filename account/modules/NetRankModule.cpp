@@ -10,7 +10,9 @@
 namespace game {
 namespace {
 
-engine::Handle<NetRankModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetRankModule>>::Current(); }
+engine::Handle<NetRankModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetRankModule>>::In(world);
+}
 
 std::optional<int32_t> IntOf(const JsonValue& doc, const char* key) {
     const auto it = doc.find(key);
@@ -43,31 +45,31 @@ std::optional<DBDataRank> NetRankModule::ReadRow(const JsonValue& doc) {
     return row;
 }
 
-NetRankModule* NetRankModule::Singleton() { return InstanceHandle().get(); }
-std::map<int32_t, std::vector<DBDataRank>>& NetRankModule::dicRanks() {
-    return engine::WorldLocal<std::map<int32_t, std::vector<DBDataRank>>, struct RanksTag>::Current();
+NetRankModule* NetRankModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+std::map<int32_t, std::vector<DBDataRank>>& NetRankModule::dicRanks(engine::World& world) {
+    return engine::WorldLocal<std::map<int32_t, std::vector<DBDataRank>>, struct RanksTag>::In(world);
 }
-engine::Event<RankType>& NetRankModule::onRankUpdate() {
-    return engine::WorldLocal<engine::Event<RankType>, struct RankUpdateTag>::Current();
+engine::Event<RankType>& NetRankModule::onRankUpdate(engine::World& world) {
+    return engine::WorldLocal<engine::Event<RankType>, struct RankUpdateTag>::In(world);
 }
 
 void NetRankModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     RegisterHandler(Msg::RANKING_UPDATE, [this](const JsonValue& dic) { OnReceiveUpdateRank(dic); });
     if (const auto& log = DLogModule()) log->L("排行榜模块启动");
 }
 
 void NetRankModule::InitAfterLogin() { RequestUpdateAllRank(); }
 
-std::map<int32_t, std::string> NetRankModule::BuildRequest() {
+std::map<int32_t, std::string> NetRankModule::BuildRequest(engine::World& world) {
     std::map<int32_t, std::string> request;
-    for (const auto& [type, list] : dicRanks()) request[type] = DBDataRank::GetListHash(list);
+    for (const auto& [type, list] : dicRanks(world)) request[type] = DBDataRank::GetListHash(list);
     for (RankType t : rankTypes) request.try_emplace(static_cast<int32_t>(t), std::string());
     return request;
 }
 
-void NetRankModule::RequestUpdateAllRank() { Send(Msg::RANKING_UPDATE, BuildRequest()); }
+void NetRankModule::RequestUpdateAllRank() { Send(Msg::RANKING_UPDATE, BuildRequest(entity().world())); }
 
 void NetRankModule::OnReceiveUpdateRank(const JsonValue& dic) {
     if (!dic.is_object()) {
@@ -89,8 +91,8 @@ void NetRankModule::OnReceiveUpdateRank(const JsonValue& dic) {
         std::string text = "排行榜更新：" + std::to_string(*type) + "\r\n";
         for (const DBDataRank& r : rows)
             text += std::to_string(r.id) + " " + r.nickname + " " + std::to_string(r.score) + "\r\n";
-        dicRanks()[*type] = std::move(rows);
-        onRankUpdate().Invoke(static_cast<RankType>(*type));
+        dicRanks(entity().world())[*type] = std::move(rows);
+        onRankUpdate(entity().world()).Invoke(static_cast<RankType>(*type));
         if (const auto& log = DLog()) log->L(text);
     }
 }

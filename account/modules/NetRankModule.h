@@ -24,9 +24,9 @@ public:
     // At most this many rows are kept of a received list.
     static constexpr size_t MAX_ROWS = 1000;
 
-    static NetRankModule* Singleton();
-    static std::map<int32_t, std::vector<DBDataRank>>& dicRanks();
-    static engine::Event<RankType>& onRankUpdate();
+    static NetRankModule* Singleton(engine::World& world);
+    static std::map<int32_t, std::vector<DBDataRank>>& dicRanks(engine::World& world);
+    static engine::Event<RankType>& onRankUpdate(engine::World& world);
 
     void Init() override;
     void InitAfterLogin() override;
@@ -35,9 +35,9 @@ public:
     // One row of a reply; nothing when id, nickname or score is missing or
     // of the wrong type (rankid and updateAction may be left out).
     static std::optional<DBDataRank> ReadRow(const JsonValue& doc);
-    // The request's map: rank type -> checksum of the held list, empty text
+    // The request's map: rank type -> checksum of the list the world holds, empty text
     // for an asked-for type not held.
-    static std::map<int32_t, std::string> BuildRequest();
+    static std::map<int32_t, std::string> BuildRequest(engine::World& world);
 
 private:
     void OnReceiveUpdateRank(const JsonValue& dic);

@@ -15,23 +15,23 @@
 namespace game {
 namespace {
 
-engine::Handle<NetReportHangUpModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetReportHangUpModule>>::Current();
+engine::Handle<NetReportHangUpModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetReportHangUpModule>>::In(world);
 }
 
 constexpr ReportType kPooled[] = {ReportType::HangUp, ReportType::UseScript, ReportType::Negative};
 const std::vector<int32_t> kNoPool;
 
-int32_t LoggedInId() {
-    const PlayerDataClass* me = PlayerData::Singleton().MainData();
+int32_t LoggedInId(engine::World& world) {
+    const PlayerDataClass* me = PlayerData::In(world).MainData();
     return me ? me->id() : 0;
 }
 }  // namespace
 
-NetReportHangUpModule* NetReportHangUpModule::instance() { return InstanceHandle().get(); }
+NetReportHangUpModule* NetReportHangUpModule::instance(engine::World& world) { return InstanceHandle(world).get(); }
 
-std::string NetReportHangUpModule::AdministratorKey() {
-    return "ID_" + std::to_string(LoggedInId()) + "_IsAdministrator";
+std::string NetReportHangUpModule::AdministratorKey(engine::World& world) {
+    return "ID_" + std::to_string(LoggedInId(world)) + "_IsAdministrator";
 }
 
 std::string_view NetReportHangUpModule::PoolKey(ReportType type) {
@@ -45,12 +45,12 @@ std::string_view NetReportHangUpModule::PoolKey(ReportType type) {
 
 void NetReportHangUpModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     RegisterHandler<uint16_t>(Msg::REPORT_USER_HANGE_UP, [this](uint16_t code) { OnReportReply(code); });
     RegisterHandler<int32_t>(Msg::REPORT_BE_REPORT_ALERT, [](int32_t type) { OnBeReported(type); });
     RegisterHandler<std::string>(Msg::REPORT_BE_FORBID_ALERT, [](const std::string& end) { OnForbid(end); });
     RegisterHandler<int32_t, bool>(Msg::REPORT_SET_ADMINISTRATOR_ACCOUNT,
-                                   [](int32_t id, bool admin) { OnSetAdministrator(id, admin); });
+                                   [this](int32_t id, bool admin) { OnSetAdministrator(id, admin); });
     for (ReportType t : kPooled) LoadPool(t);
 }
 
@@ -77,11 +77,12 @@ const std::vector<int32_t>& NetReportHangUpModule::Pool(ReportType type) const {
 }
 
 void NetReportHangUpModule::RequestReport(int32_t targetID, ReportType reportType) {
-    if (LocalDBCtrl::GetBool(AdministratorKey())) {
+    engine::World& world = entity().world();
+    if (LocalDBCtrl::GetBool(AdministratorKey(world))) {
         Send(Msg::REPORT_USER_HANGE_UP, targetID, reportType);
         return;
     }
-    const PlayerDataClass* me = PlayerData::Singleton().MainData();
+    const PlayerDataClass* me = PlayerData::In(world).MainData();
     const auto it = pools_.find(reportType);
     const bool repeated =
         it != pools_.end() && std::find(it->second.begin(), it->second.end(), targetID) != it->second.end();
@@ -139,8 +140,9 @@ void NetReportHangUpModule::OnForbid(const std::string& endText) {
 }
 
 void NetReportHangUpModule::OnSetAdministrator(int32_t id, bool administrator) {
-    if (id == 0 || id != LoggedInId()) return;
-    LocalDBCtrl::SetBool(AdministratorKey(), administrator);
+    engine::World& world = entity().world();
+    if (id == 0 || id != LoggedInId(world)) return;
+    LocalDBCtrl::SetBool(AdministratorKey(world), administrator);
     LocalDBCtrl::Save();
 }
 

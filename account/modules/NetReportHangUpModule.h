@@ -28,9 +28,9 @@ public:
     static constexpr std::string_view ScriptPoolKey = "ReportScriptPool";
     static constexpr std::string_view NegativePoolKey = "ReportNegativePool";
 
-    static NetReportHangUpModule* instance();
-    // "ID_{id}_IsAdministrator" of the logged-in player
-    static std::string AdministratorKey();
+    static NetReportHangUpModule* instance(engine::World& world);
+    // "ID_{id}_IsAdministrator" of the world's logged-in player
+    static std::string AdministratorKey(engine::World& world);
     // Empty for a type without a pool.
     static std::string_view PoolKey(ReportType type);
 
@@ -51,7 +51,7 @@ private:
     void OnReportReply(uint16_t code);
     static void OnBeReported(int32_t type);
     static void OnForbid(const std::string& endText);
-    static void OnSetAdministrator(int32_t id, bool administrator);
+    void OnSetAdministrator(int32_t id, bool administrator);
 
     std::map<ReportType, std::vector<int32_t>> pools_;
 };

@@ -11,51 +11,49 @@
 namespace game {
 namespace {
 
-engine::Handle<NetRequestWaitingView>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetRequestWaitingView>>::Current();
+engine::Handle<NetRequestWaitingView>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetRequestWaitingView>>::In(world);
 }
 
 using State = NetRequestWaitingView::State;
 
 }  // namespace
 
-NetRequestWaitingView* NetRequestWaitingView::instance() {
-    auto* h = engine::WorldLocal<engine::Handle<NetRequestWaitingView>>::CurrentOrNull();
-    return h ? h->get() : nullptr;
-}
+NetRequestWaitingView* NetRequestWaitingView::instance(engine::World& world) { return InstanceHandle(world).get(); }
 
-State& NetRequestWaitingView::state() {
+State& NetRequestWaitingView::state(engine::World& world) {
     struct Slot {
         State value = State::idle;
     };
-    return engine::WorldLocal<Slot>::Current().value;
+    return engine::WorldLocal<Slot>::In(world).value;
 }
 
-bool NetRequestWaitingView::RequestMsgCommand(uint16_t msg) {
-    if (state() == State::requestButViewNotPresented || state() == State::requestAndViewPresented) {
+bool NetRequestWaitingView::RequestMsgCommand(engine::World& world, uint16_t msg) {
+    const State now = state(world);
+    if (now == State::requestButViewNotPresented || now == State::requestAndViewPresented) {
         if (const auto& log = DLoger::Warning()) log->L("正在请求一个命令，无法重复申请");
         return false;
     }
-    if (NetRequestWaitingView* view = instance()) view->StartRequest(msg);
+    if (NetRequestWaitingView* view = instance(world)) view->StartRequest(msg);
     return true;
 }
 
-bool NetRequestWaitingView::FinishMsgCommand() {
-    if (state() == State::idle) return false;
-    if (NetRequestWaitingView* view = instance()) view->CloseView();
+bool NetRequestWaitingView::FinishMsgCommand(engine::World& world) {
+    if (state(world) == State::idle) return false;
+    if (NetRequestWaitingView* view = instance(world)) view->CloseView();
     return true;
 }
 
 void NetRequestWaitingView::Awake() {
     BaseView::Awake();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     bg = entity().GetComponent<engine::Image>();
     disconnectedSub_ = TNetworkManager::onDisconnected().Subscribe([this] { CloseView(); });
 }
 
 void NetRequestWaitingView::OnDestroy() {
     disconnectedSub_ = {};
-    if (InstanceHandle().get() == this) InstanceHandle() = nullptr;
+    if (InstanceHandle(entity().world()).get() == this) InstanceHandle(entity().world()) = nullptr;
     BaseView::OnDestroy();
 }
 
@@ -70,7 +68,7 @@ bool NetRequestWaitingView::inputBlocked() const {
 
 void NetRequestWaitingView::StartRequest(uint16_t msg) {
     SetBlocking(true);
-    state() = State::requestButViewNotPresented;
+    state(entity().world()) = State::requestButViewNotPresented;
     currentMsg = msg;
     // A request accepted while the view is still hiding starts a fresh wait.
     if (routine_) StopCoroutine(routine_);
@@ -79,7 +77,7 @@ void NetRequestWaitingView::StartRequest(uint16_t msg) {
 
 engine::Routine NetRequestWaitingView::Waiting() {
     co_await engine::WaitForSecondsRealtime{kShowAfter};
-    state() = State::requestAndViewPresented;
+    state(entity().world()) = State::requestAndViewPresented;
     if (engine::Text* t = contentText.get()) t->SetText(Localization::Get("NRWV_Requesting"));
     PresentView(true);
     co_await engine::WaitForSecondsRealtime{kFailAfter};
@@ -90,18 +88,18 @@ engine::Routine NetRequestWaitingView::Waiting() {
 }
 
 void NetRequestWaitingView::CloseView() {
-    switch (state()) {
+    switch (state(entity().world())) {
         case State::requestButViewNotPresented:
             SetBlocking(false);
             if (routine_) StopCoroutine(routine_);
             routine_ = {};
-            state() = State::idle;
+            state(entity().world()) = State::idle;
             break;
         case State::requestAndViewPresented:
             if (routine_) StopCoroutine(routine_);
             routine_ = {};
             // Input stays blocked until the hiding animation has ended.
-            state() = State::canceling;
+            state(entity().world()) = State::canceling;
             PresentView(false);
             if (TController* c = cancelButtonCtrl.get()) c->Play(false);
             break;
@@ -112,8 +110,8 @@ void NetRequestWaitingView::CloseView() {
 
 void NetRequestWaitingView::OnTweenFinished(bool forward) {
     BaseView::OnTweenFinished(forward);
-    if (!forward && state() == State::canceling) {
-        state() = State::idle;
+    if (!forward && state(entity().world()) == State::canceling) {
+        state(entity().world()) = State::idle;
         SetBlocking(false);
     }
 }

@@ -27,15 +27,15 @@ public:
     static constexpr float kShowAfter = 1.0f;  // real seconds
     static constexpr float kFailAfter = 6.0f;  // real seconds after showing
 
-    // The view of the current world, or null.
-    static NetRequestWaitingView* instance();
-    static State& state();
+    // The view of the world, or null, and the world's request state.
+    static NetRequestWaitingView* instance(engine::World& world);
+    static State& state(engine::World& world);
 
     // True when accepted (also when no view exists), false while another
-    // request is being waited for.
-    static bool RequestMsgCommand(uint16_t msg);
+    // request of the world is being waited for.
+    static bool RequestMsgCommand(engine::World& world, uint16_t msg);
     // The awaited reply came; false when nothing was waited for.
-    static bool FinishMsgCommand();
+    static bool FinishMsgCommand(engine::World& world);
 
     engine::Handle<engine::Image> bg;  // taken from the view's own entity when it wakes
     engine::Handle<engine::Text> contentText;

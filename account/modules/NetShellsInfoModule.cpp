@@ -9,8 +9,8 @@
 namespace game {
 namespace {
 
-engine::Handle<NetShellsInfoModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetShellsInfoModule>>::Current();
+engine::Handle<NetShellsInfoModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetShellsInfoModule>>::In(world);
 }
 
 void ShowOutcome(ShellErrorCode code) {
@@ -18,11 +18,11 @@ void ShowOutcome(ShellErrorCode code) {
 }
 }  // namespace
 
-NetShellsInfoModule* NetShellsInfoModule::Singleton() { return InstanceHandle().get(); }
+NetShellsInfoModule* NetShellsInfoModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
 
 void NetShellsInfoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("炮弹模块已经启动");
     RegisterHandler<ShellErrorCode>(Msg::SHELLS_UPGRADE, [](ShellErrorCode c) {
         if (const auto& log = DLogAccessors::DLog()) log->L("收到炮弹升级回调");
@@ -36,8 +36,8 @@ void NetShellsInfoModule::Init() {
     }
 }
 
-bool NetShellsInfoModule::CanSell(ExplosionObjectType shellType) {
-    const PlayerData& data = PlayerData::Singleton();
+bool NetShellsInfoModule::CanSell(ExplosionObjectType shellType) const {
+    const PlayerData& data = PlayerData::In(entity().world());
     if (!data.IfHasShell(shellType)) return false;
     const ShellDataClass& shell = data.GetShellData(shellType);
     return shell.shell_level() >= kSellFromLevel && shell.shell_frag_count() >= 1;

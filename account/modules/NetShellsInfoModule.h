@@ -12,7 +12,7 @@ class NetShellsInfoModule : public ClientMsgHandler {
 public:
     static constexpr int kSellFromLevel = 4;
 
-    static NetShellsInfoModule* Singleton();
+    static NetShellsInfoModule* Singleton(engine::World& world);
 
     void Init() override;
 
@@ -20,8 +20,8 @@ public:
     void RequestSellShell(ExplosionObjectType shellType);                       // 820
     void RequestSellShellWithAmount(ExplosionObjectType shellType, int count);  // 821
 
-    // Whether the player may sell fragments of the shell.
-    static bool CanSell(ExplosionObjectType shellType);
+    // Whether the world's player may sell fragments of the shell.
+    bool CanSell(ExplosionObjectType shellType) const;
 };
 
 }  // namespace game

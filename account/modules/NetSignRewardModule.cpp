@@ -14,18 +14,20 @@ namespace game {
 namespace {
 
 template <typename M>
-engine::Handle<M>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<M>>::Current();
+engine::Handle<M>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<M>>::In(world);
 }
 
 void ShowOutcome(bool ok) { AlertView::ShowAlertViewByLocalizeKey(ok ? "Alt_Succeeded" : "Alt_Failed"); }
 }  // namespace
 
-NetSignRewardModule* NetSignRewardModule::Singleton() { return InstanceHandle<NetSignRewardModule>().get(); }
+NetSignRewardModule* NetSignRewardModule::Singleton(engine::World& world) {
+    return InstanceHandle<NetSignRewardModule>(world).get();
+}
 
 void NetSignRewardModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetSignRewardModule>() = this;
+    InstanceHandle<NetSignRewardModule>(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("签到模式已经启动");
     RegisterHandler<SignRewardErrorCode>(Msg::SIGNREWARD_REQUESTTODAY, [](SignRewardErrorCode c) {
         if (const auto& log = DLogAccessors::DLog()) log->L("签到完成返回信息：" + std::to_string(static_cast<int>(c)));
@@ -50,21 +52,23 @@ void NetSignRewardModule::RequestSignTodyWithAd() {
         SendSignWithAd(false);
         return;
     }
-    // The callbacks find the module again: the alert may outlive it.
-    auto send = [](bool extra) {
-        if (NetSignRewardModule* m = Singleton()) m->SendSignWithAd(extra);
+    // The callbacks find the module of the world again: the alert may
+    // outlive it, not the world.
+    engine::World& world = entity().world();
+    auto send = [&world](bool extra) {
+        if (NetSignRewardModule* m = Singleton(world)) m->SendSignWithAd(extra);
     };
-    if (PlayerData::Singleton().GetBool("remove_ad")) {
+    if (PlayerData::In(world).GetBool("remove_ad")) {
         AlertView::ShowAlertView(kSupplyCardText, [send](bool) { send(true); });
         return;
     }
-    if (ADController::IfAdReady(ADType::RewardedVedio)) {
-        AlertView::ShowQueryView(kWatchQuery, [send](bool confirmed) {
+    if (ADController::IfAdReady(world, ADType::RewardedVedio)) {
+        AlertView::ShowQueryView(kWatchQuery, [send, &world](bool confirmed) {
             if (!confirmed) {
                 send(false);
                 return;
             }
-            ADController::ShowAD(ADType::RewardedVedio, [send](ADType, bool showed) { send(showed); });
+            ADController::ShowAD(world, ADType::RewardedVedio, [send](ADType, bool showed) { send(showed); });
         });
         return;
     }
@@ -83,11 +87,13 @@ void NetSignRewardModule::OnSignWithAdReply(SignRewardErrorCode code, const Json
     AlertView::ShowAlertView("已获得：\r\n" + NetExchangeCodeModule::GetJsonContent(rewards) + "\r\n");
 }
 
-NetNewPlayerGiftModule* NetNewPlayerGiftModule::Singleton() { return InstanceHandle<NetNewPlayerGiftModule>().get(); }
+NetNewPlayerGiftModule* NetNewPlayerGiftModule::Singleton(engine::World& world) {
+    return InstanceHandle<NetNewPlayerGiftModule>(world).get();
+}
 
 void NetNewPlayerGiftModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetNewPlayerGiftModule>() = this;
+    InstanceHandle<NetNewPlayerGiftModule>(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("新手7日礼物模块启动");
     RegisterHandler<NewPlayerGiftErrorCode>(Msg::NPGIFT_GET_GIFT, [](NewPlayerGiftErrorCode c) {
         if (const auto& log = DLogAccessors::DLog()) log->L("收到回调");
@@ -96,7 +102,7 @@ void NetNewPlayerGiftModule::Init() {
 }
 
 void NetNewPlayerGiftModule::RequestGetTodayItem() {
-    const PlayerData& data = PlayerData::Singleton();
+    const PlayerData& data = PlayerData::In(entity().world());
     const bool newDay = STool::IsNewDate(data.GetDate("np_gift_date"), data.GetInt("time_zone")) != DateDifState::None;
     if (!newDay) {
         if (const auto& log = DLog()) log->L("今日礼物已获得");

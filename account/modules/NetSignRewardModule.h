@@ -18,7 +18,7 @@ public:
     static constexpr const char* kWatchQuery = "是否观看视频广告获取额外大量金币？";
     static constexpr const char* kNoAdText = "点击确定领取签到礼物。提示：购买金币补给卡后，可获得额外大量金币";
 
-    static NetSignRewardModule* Singleton();
+    static NetSignRewardModule* Singleton(engine::World& world);
 
     void Init() override;
 
@@ -34,7 +34,7 @@ class NetNewPlayerGiftModule : public ClientMsgHandler {
 public:
     static constexpr int kGiftDays = 7;
 
-    static NetNewPlayerGiftModule* Singleton();
+    static NetNewPlayerGiftModule* Singleton(engine::World& world);
 
     void Init() override;
 

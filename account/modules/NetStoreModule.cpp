@@ -11,8 +11,8 @@
 namespace game {
 namespace {
 
-engine::Handle<NetStoreModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetStoreModule>>::Current();
+engine::Handle<NetStoreModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetStoreModule>>::In(world);
 }
 
 std::string TextOf(const JsonValue& doc, const char* key) {
@@ -30,21 +30,21 @@ int IntOf(const JsonValue& doc, const char* key) {
 }
 }  // namespace
 
-NetStoreModule* NetStoreModule::Singleton() { return InstanceHandle().get(); }
+NetStoreModule* NetStoreModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
 
-engine::Event<const JsonValue&>& NetStoreModule::onReceiveNoramlGiftBoxCB() {
-    return engine::WorldLocal<engine::Event<const JsonValue&>, struct NormalGiftBoxTag>::Current();
+engine::Event<const JsonValue&>& NetStoreModule::onReceiveNoramlGiftBoxCB(engine::World& world) {
+    return engine::WorldLocal<engine::Event<const JsonValue&>, struct NormalGiftBoxTag>::In(world);
 }
-engine::Event<const JsonValue&>& NetStoreModule::onReceiveBattleGiftBoxCB() {
-    return engine::WorldLocal<engine::Event<const JsonValue&>, struct BattleGiftBoxTag>::Current();
+engine::Event<const JsonValue&>& NetStoreModule::onReceiveBattleGiftBoxCB(engine::World& world) {
+    return engine::WorldLocal<engine::Event<const JsonValue&>, struct BattleGiftBoxTag>::In(world);
 }
-engine::Event<const JsonValue&>& NetStoreModule::onReceiveRoyalGiftBoxCB() {
-    return engine::WorldLocal<engine::Event<const JsonValue&>, struct RoyalGiftBoxTag>::Current();
+engine::Event<const JsonValue&>& NetStoreModule::onReceiveRoyalGiftBoxCB(engine::World& world) {
+    return engine::WorldLocal<engine::Event<const JsonValue&>, struct RoyalGiftBoxTag>::In(world);
 }
 
 void NetStoreModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     RegisterHandler(Msg::STORE_PURCHASE_TANK, [this](const JsonValue& j) { OnReceivePurchaseTankCallBack(j); });
     RegisterHandler<ErrorCode>(Msg::STORE_PURCHASE_NEW_1_1_34, [this](ErrorCode c) { OnReceivePurchaseCallBack(c); });
     RegisterHandler(Msg::STORE_OPEN_NOR_GIFTBOX,
@@ -85,7 +85,7 @@ void NetStoreModule::RequestOpenARoyalGiftBox() {
 
 void NetStoreModule::RequestOpenGiftBox(const char* ownedField, uint16_t msg, const char* logText) {
     if (const auto& log = DLog()) log->L(logText);
-    const PlayerData& data = PlayerData::Singleton();
+    const PlayerData& data = PlayerData::In(entity().world());
     if (data.GetInt(ownedField) <= 0) {
         AlertView::ShowAlertViewByLocalizeKey("Alt_PleaseBuyGiftBox");
         return;
@@ -133,13 +133,13 @@ void NetStoreModule::OnGiftBoxReply(const JsonValue& doc, const char* logText, e
 }
 
 void NetStoreModule::OnReceiveOpenANormalGiftBoxCallBack(const JsonValue& doc) {
-    OnGiftBoxReply(doc, "收到普通礼盒回调", onReceiveNoramlGiftBoxCB());
+    OnGiftBoxReply(doc, "收到普通礼盒回调", onReceiveNoramlGiftBoxCB(entity().world()));
 }
 void NetStoreModule::OnReceiveOpenABattleGiftBoxCallBack(const JsonValue& doc) {
-    OnGiftBoxReply(doc, "收到对战礼盒回调", onReceiveBattleGiftBoxCB());
+    OnGiftBoxReply(doc, "收到对战礼盒回调", onReceiveBattleGiftBoxCB(entity().world()));
 }
 void NetStoreModule::OnReceiveOpenARoyalGiftBoxCallBack(const JsonValue& doc) {
-    OnGiftBoxReply(doc, "收到高级礼盒回调", onReceiveRoyalGiftBoxCB());
+    OnGiftBoxReply(doc, "收到高级礼盒回调", onReceiveRoyalGiftBoxCB(entity().world()));
 }
 
 void NetStoreModule::OnReceiveGetMonthlyCardContent(const JsonValue& doc) {

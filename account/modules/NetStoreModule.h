@@ -19,11 +19,11 @@ namespace game {
 
 class NetStoreModule : public ClientMsgHandler {
 public:
-    static NetStoreModule* Singleton();
+    static NetStoreModule* Singleton(engine::World& world);
     // raised with the reply document of a successful opening
-    static engine::Event<const JsonValue&>& onReceiveNoramlGiftBoxCB();
-    static engine::Event<const JsonValue&>& onReceiveBattleGiftBoxCB();
-    static engine::Event<const JsonValue&>& onReceiveRoyalGiftBoxCB();
+    static engine::Event<const JsonValue&>& onReceiveNoramlGiftBoxCB(engine::World& world);
+    static engine::Event<const JsonValue&>& onReceiveBattleGiftBoxCB(engine::World& world);
+    static engine::Event<const JsonValue&>& onReceiveRoyalGiftBoxCB(engine::World& world);
 
     static constexpr const char* kDailyLimitText = "已达到每日开启礼盒最大次数，请等待明天刷新后继续开启";
 

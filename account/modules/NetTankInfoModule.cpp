@@ -9,8 +9,8 @@
 namespace game {
 namespace {
 
-engine::Handle<NetTankInfoModule>& InstanceHandle() {
-    return engine::WorldLocal<engine::Handle<NetTankInfoModule>>::Current();
+engine::Handle<NetTankInfoModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetTankInfoModule>>::In(world);
 }
 
 // A code that names no member is shown by its number.
@@ -28,11 +28,11 @@ void LogUpgrade(TankErrorCode code, const char* success, const char* failure) {
 }
 }  // namespace
 
-NetTankInfoModule* NetTankInfoModule::Singleton() { return InstanceHandle().get(); }
+NetTankInfoModule* NetTankInfoModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
 
 void NetTankInfoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("坦克信息模块已经启动");
     RegisterHandler<TankErrorCode>(Msg::TANK_PROPERTY_UPGRADE,
                                    [](TankErrorCode c) { LogUpgrade(c, "坦克升级属性成功", "坦克升级属性失败:"); });

@@ -12,7 +12,7 @@ namespace game {
 
 class NetTankInfoModule : public ClientMsgHandler {
 public:
-    static NetTankInfoModule* Singleton();
+    static NetTankInfoModule* Singleton(engine::World& world);
 
     void Init() override;
 

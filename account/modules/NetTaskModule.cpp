@@ -12,7 +12,9 @@
 namespace game {
 namespace {
 
-engine::Handle<NetTaskModule>& InstanceHandle() { return engine::WorldLocal<engine::Handle<NetTaskModule>>::Current(); }
+engine::Handle<NetTaskModule>& InstanceHandle(engine::World& world) {
+    return engine::WorldLocal<engine::Handle<NetTaskModule>>::In(world);
+}
 
 void ShowExtraBonusOutcome(TaskErrorCode err) {
     if (err == TaskErrorCode::Success) {
@@ -25,11 +27,11 @@ void ShowExtraBonusOutcome(TaskErrorCode err) {
 }
 }  // namespace
 
-NetTaskModule* NetTaskModule::Singleton() { return InstanceHandle().get(); }
+NetTaskModule* NetTaskModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
 
 void NetTaskModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle() = this;
+    InstanceHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("任务模块已启动");
     RegisterHandler(Msg::TASK_REFRESH, [this] { OnReceiveTaskCallBack(); });
     RegisterHandler<ErrorCode>(Msg::TASK_FINISH_TASK, [this](ErrorCode e) { OnReceiveTaskFinishCallBack(e); });
@@ -39,15 +41,17 @@ void NetTaskModule::Init() {
                                    [this](TaskErrorCode e) { OnReceiveExtraWeeklyTaskFinishCallBack(e); });
     // The task driver asks through this hook; the handle keeps a destroyed
     // module from being called.
-    TaskController::requestRefreshTask() = [self = engine::Handle<NetTaskModule>(this)](std::function<void()> cb) {
-        if (NetTaskModule* m = self.get()) m->RequestRefreshTask(std::move(cb));
-    };
+    TaskController::requestRefreshTask(entity().world()) =
+        [self = engine::Handle<NetTaskModule>(this)](std::function<void()> cb) {
+            if (NetTaskModule* m = self.get()) m->RequestRefreshTask(std::move(cb));
+        };
 }
 
 void NetTaskModule::OnDestroy() {
-    if (InstanceHandle().get() == this) {
-        InstanceHandle() = nullptr;
-        TaskController::requestRefreshTask() = nullptr;
+    engine::World& world = entity().world();
+    if (InstanceHandle(world).get() == this) {
+        InstanceHandle(world) = nullptr;
+        TaskController::requestRefreshTask(world) = nullptr;
     }
     ClientMsgHandler::OnDestroy();
 }

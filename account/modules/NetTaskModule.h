@@ -14,7 +14,7 @@ namespace game {
 class NetTaskModule : public ClientMsgHandler {
 public:
     // The module of the live client network object, or null.
-    static NetTaskModule* Singleton();
+    static NetTaskModule* Singleton(engine::World& world);
 
     void Init() override;
     void OnDestroy() override;

@@ -24,14 +24,14 @@ class TaskController : public TEngineBehaviour {
 public:
     static constexpr float interval = 60;  // seconds between two new-day checks
 
-    static TaskController* Instance();
+    static TaskController* Instance(engine::World& world);
     // The live tasks by task id (the key of the player's task records).
-    static std::map<int, TaskGroup>& dicTaskGroup();
-    static engine::Event<>& onTaskRefresh();
+    static std::map<int, TaskGroup>& dicTaskGroup(engine::World& world);
+    static engine::Event<>& onTaskRefresh(engine::World& world);
     // Sends the task refresh (2800) and holds the action for its reply; the
     // task module installs it when it initialises. Unset, a due refresh is
     // only logged.
-    static std::function<void(std::function<void()> onReply)>& requestRefreshTask();
+    static std::function<void(std::function<void()> onReply)>& requestRefreshTask(engine::World& world);
 
     // lifecycle
     void Awake() override;
@@ -41,8 +41,9 @@ public:
 
     void OnLogin();
     void CheckIfNeedRefreshTask();
-    // Rebuilds the live tasks from the player's records and raises onTaskRefresh.
-    static void OnTaskRefreshCallBack();
+    // Rebuilds the world's live tasks from its player's records and raises
+    // its onTaskRefresh.
+    static void OnTaskRefreshCallBack(engine::World& world);
 
     bool logined = false;
     float timePass = 0;

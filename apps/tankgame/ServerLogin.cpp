@@ -51,7 +51,7 @@ int RunServerLogin(const ServerAddress& address, double timeoutSeconds) {
         return 2;
     }
     engine::World world;
-    game::ClientNetworkAssembly net = game::ClientNetworkAssembly::Build(address.host, address.port);
+    game::ClientNetworkAssembly net = game::ClientNetworkAssembly::Build(world, address.host, address.port);
     // Every login request is answered with a LOGIN reply, success or not.
     bool replied = false;
     engine::Subscription replies;

@@ -129,7 +129,7 @@ void BaseAppController::Update() {
 }
 
 void BaseAppController::OnBackKey() {
-    if (const BackKeyHandler& handler = BackKey(); handler && handler()) return;
+    if (const BackKeyHandler& handler = BackKey(); handler && handler(entity().world())) return;
     AlertView::ShowQueryViewByLocalizeKey("Alt_IfQuitGame", [](bool yes) {
         if (yes) Quit();
     });

@@ -42,9 +42,10 @@ public:
     static void AddAdditionalLoginProcessing(LoginStep loginProcessing);
 
     // hooks of higher layers, registered once per process
-    // Takes the back key before the question whether to quit when it returns
-    // true (a distribution channel that handles the key itself).
-    using BackKeyHandler = std::function<bool()>;
+    // Takes the back key pressed in the world before the question whether to
+    // quit when it returns true (a distribution channel that handles the key
+    // itself).
+    using BackKeyHandler = std::function<bool(engine::World& world)>;
     static void RegisterBackKeyHandler(BackKeyHandler handler);
     static int CurrentIntVersion();
     static void Quit();

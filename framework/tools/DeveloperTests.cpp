@@ -169,12 +169,13 @@ void Tester::RegisterRequests(Requests requests) { RegisteredRequests() = std::m
 
 void Tester::Test1() {
     const auto& registerVisitor = RegisteredRequests().registerVisitor;
-    if (!registerVisitor || !registerVisitor(callTimes)) DLoger::LError("没有登录模块，注册请求未发送");
+    if (!registerVisitor || !registerVisitor(entity().world(), callTimes))
+        DLoger::LError("没有登录模块，注册请求未发送");
 }
 
 void Tester::Test2() {
     const auto& freeSupply = RegisteredRequests().freeSupply;
-    if (!freeSupply || !freeSupply(callTimes)) DLoger::LError("没有免费补给模块，免费补给请求未发送");
+    if (!freeSupply || !freeSupply(entity().world(), callTimes)) DLoger::LError("没有免费补给模块，免费补给请求未发送");
 }
 
 void RegisterDeveloperTestsTypes() {

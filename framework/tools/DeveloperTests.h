@@ -109,8 +109,8 @@ public:
     // registers them once per process. Each sends its request the given
     // number of times and answers false when its module is missing.
     struct Requests {
-        std::function<bool(int times)> registerVisitor;
-        std::function<bool(int times)> freeSupply;
+        std::function<bool(engine::World& world, int times)> registerVisitor;
+        std::function<bool(engine::World& world, int times)> freeSupply;
     };
     static void RegisterRequests(Requests requests);
 

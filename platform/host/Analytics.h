@@ -11,6 +11,7 @@ class Analytics : public engine::WorldService {
 public:
     explicit Analytics(engine::World&) {}
 
+    static Analytics& In(engine::World& world) { return world.Service<Analytics>(); }
     static Analytics& Current() { return engine::World::Current().Service<Analytics>(); }
 
     bool enabled = true;              // collection

@@ -24,6 +24,7 @@ public:
     };
 
     explicit AppleSignIn(engine::World&) {}
+    static AppleSignIn& In(engine::World& world) { return world.Service<AppleSignIn>(); }
     static AppleSignIn& Current() { return engine::World::Current().Service<AppleSignIn>(); }
 
     // the game's side

@@ -4,6 +4,7 @@ namespace host {
 
 DesktopAds::DesktopAds(engine::World& world) : world_(world) {}
 
+DesktopAds& DesktopAds::In(engine::World& world) { return world.Service<DesktopAds>(); }
 DesktopAds& DesktopAds::Current() { return engine::World::Current().Service<DesktopAds>(); }
 
 bool DesktopAds::IsLoaded(int kind) const { return kind >= 0 && kind < kKinds && loaded_[kind]; }

@@ -30,6 +30,7 @@ public:
 
     explicit DesktopAds(engine::World& world);
 
+    static DesktopAds& In(engine::World& world);
     static DesktopAds& Current();
 
     // the game's side

@@ -21,6 +21,7 @@ public:
     };
 
     explicit GameCenter(engine::World& world) : world_(world) {}
+    static GameCenter& In(engine::World& world) { return world.Service<GameCenter>(); }
     static GameCenter& Current() { return engine::World::Current().Service<GameCenter>(); }
 
     // the game's side

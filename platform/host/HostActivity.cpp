@@ -20,6 +20,7 @@ HostActivity::HostActivity(engine::World& world) : world_(world) {
     for (std::string_view m : kHostMethods) offered_.emplace(m);
 }
 
+HostActivity& HostActivity::In(engine::World& world) { return world.Service<HostActivity>(); }
 HostActivity& HostActivity::Current() { return engine::World::Current().Service<HostActivity>(); }
 
 void HostActivity::Call(std::string_view method, std::vector<HostArg> args) { Take({}, method, std::move(args)); }

@@ -48,7 +48,8 @@ public:
 
     explicit HostActivity(engine::World& world);
 
-    // The current world's host.
+    // The world's host, and the current world's.
+    static HostActivity& In(engine::World& world);
     static HostActivity& Current();
 
     // the game's side

@@ -38,6 +38,7 @@ public:
     using MomentCallback = std::function<void(int code, const std::string& msg)>;
 
     explicit TapTapSdk(engine::World& world) : world_(world) {}
+    static TapTapSdk& In(engine::World& world) { return world.Service<TapTapSdk>(); }
     static TapTapSdk& Current() { return engine::World::Current().Service<TapTapSdk>(); }
 
     // the game's side

@@ -65,10 +65,11 @@ protected:
 };
 
 TEST_F(ADControllerTest, WithoutAModuleNothingIsReadyAndNothingShows) {
-    EXPECT_FALSE(ADController::IfAdReady(ADType::RewardedVedio));
-    EXPECT_FALSE(ADController::ShowAD(ADType::RewardedVedio, [&](ADType t, bool s) { finished.emplace_back(t, s); }));
+    EXPECT_FALSE(ADController::IfAdReady(world, ADType::RewardedVedio));
+    EXPECT_FALSE(
+        ADController::ShowAD(world, ADType::RewardedVedio, [&](ADType t, bool s) { finished.emplace_back(t, s); }));
     EXPECT_TRUE(calls.empty());
-    ADController::OnAdFnished(ADType::RewardedVedio, true);
+    ADController::OnAdFnished(world, ADType::RewardedVedio, true);
     EXPECT_EQ(finished.size(), 1u) << "the callback stayed pending";
 }
 
@@ -76,28 +77,28 @@ TEST_F(ADControllerTest, TheFirstReadyModuleInRegistrationOrderShows) {
     AddModule("A", false);
     AddModule("B", true);
     AddModule("C", true);
-    EXPECT_TRUE(ADController::IfAdReady(ADType::Interstitial));
-    EXPECT_TRUE(ADController::ShowAD(ADType::Interstitial));
+    EXPECT_TRUE(ADController::IfAdReady(world, ADType::Interstitial));
+    EXPECT_TRUE(ADController::ShowAD(world, ADType::Interstitial));
     EXPECT_EQ(calls, (std::vector<std::string>{"B.ShowAD"}));
 }
 
 TEST_F(ADControllerTest, OfTwoOverlappingRequestsOnlyTheSecondCallbackRunsOnce) {
     AddModule("A", true);
     std::vector<std::string> got;
-    ADController::ShowAD(ADType::RewardedVedio,
+    ADController::ShowAD(world, ADType::RewardedVedio,
                          [&](ADType, bool s) { got.push_back(std::string("first ") + (s ? "1" : "0")); });
-    ADController::ShowAD(ADType::RewardedVedio,
+    ADController::ShowAD(world, ADType::RewardedVedio,
                          [&](ADType, bool s) { got.push_back(std::string("second ") + (s ? "1" : "0")); });
-    ADController::OnAdFnished(ADType::RewardedVedio, true);
-    ADController::OnAdFnished(ADType::RewardedVedio, false);
+    ADController::OnAdFnished(world, ADType::RewardedVedio, true);
+    ADController::OnAdFnished(world, ADType::RewardedVedio, false);
     EXPECT_EQ(got, (std::vector<std::string>{"second 1"}));
 }
 
 TEST_F(ADControllerTest, AModuleOffInThisBuildDisablesItselfAndRegistersNothing) {
     ScriptedADModule* off = AddModule("Off", true, false);
     EXPECT_FALSE(off->enabled());
-    EXPECT_TRUE(ADController::adControllers().empty());
-    EXPECT_FALSE(ADController::IfAdReady(ADType::RewardedVedio));
+    EXPECT_TRUE(ADController::adControllers(world).empty());
+    EXPECT_FALSE(ADController::IfAdReady(world, ADType::RewardedVedio));
 }
 
 TEST_F(ADControllerTest, ModulesArePreparedAtEveryLoginUnlessAdsAreRemoved) {
@@ -105,7 +106,7 @@ TEST_F(ADControllerTest, ModulesArePreparedAtEveryLoginUnlessAdsAreRemoved) {
     LoadPlayer(false);
     BaseAppController::onLogin().Invoke();
     LoadPlayer(true);
-    EXPECT_TRUE(ADController::ADsRemoved());
+    EXPECT_TRUE(ADController::ADsRemoved(world));
     BaseAppController::onLogin().Invoke();
     LoadPlayer(false);
     BaseAppController::onLogin().Invoke();
@@ -118,14 +119,16 @@ TEST_F(ADControllerTest, TheDesktopProviderReportsEachPlaybackOnceToTheFacade) {
     host->AddComponent<DesktopADModule>()->finishAutomatically = false;
     host->SetActive(true);
     host::DesktopAds& ads = host::DesktopAds::Current();
-    ASSERT_TRUE(ADController::ShowAD(ADType::RewardedVedio, [&](ADType t, bool s) { finished.emplace_back(t, s); }));
-    EXPECT_FALSE(ADController::ShowAD(ADType::RewardedVedio)) << "one playback at a time";
+    ASSERT_TRUE(
+        ADController::ShowAD(world, ADType::RewardedVedio, [&](ADType t, bool s) { finished.emplace_back(t, s); }));
+    EXPECT_FALSE(ADController::ShowAD(world, ADType::RewardedVedio)) << "one playback at a time";
     ads.Fail();
     ads.Fail();
     EXPECT_EQ(finished, (std::vector<std::pair<ADType, bool>>{{ADType::RewardedVedio, false}}));
 
     ads.FinishAutomatically(true);
-    ASSERT_TRUE(ADController::ShowAD(ADType::RewardedVedio, [&](ADType t, bool s) { finished.emplace_back(t, s); }));
+    ASSERT_TRUE(
+        ADController::ShowAD(world, ADType::RewardedVedio, [&](ADType t, bool s) { finished.emplace_back(t, s); }));
     EXPECT_EQ(finished.size(), 1u) << "never inside the show";
     world.AdvanceFrames(1);
     EXPECT_EQ(finished.back(), (std::pair<ADType, bool>{ADType::RewardedVedio, true}));
@@ -134,8 +137,8 @@ TEST_F(ADControllerTest, TheDesktopProviderReportsEachPlaybackOnceToTheFacade) {
     EXPECT_FALSE(ads.calls()[1].started);
 
     ads.SetLoaded(static_cast<int>(ADType::RewardedVedio), false);
-    EXPECT_FALSE(ADController::IfAdReady(ADType::RewardedVedio));
-    EXPECT_TRUE(ADController::IfAdReady(ADType::Interstitial));
+    EXPECT_FALSE(ADController::IfAdReady(world, ADType::RewardedVedio));
+    EXPECT_TRUE(ADController::IfAdReady(world, ADType::Interstitial));
 }
 
 }  // namespace

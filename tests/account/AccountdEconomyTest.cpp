@@ -45,7 +45,7 @@ TEST(AccountdEconomy, TheServerProcessPaysFromItsShippedTables) {
     {
         engine::World device;
         engine::WorldScope scope(device);
-        ClientNetworkAssembly net = ClientNetworkAssembly::Build("127.0.0.1", std::stoi(port));
+        ClientNetworkAssembly net = ClientNetworkAssembly::Build(device, "127.0.0.1", std::stoi(port));
         net.Activate();
         test::AlertProbe alert;
         Localization::SetLanguage("English");
@@ -58,7 +58,7 @@ TEST(AccountdEconomy, TheServerProcessPaysFromItsShippedTables) {
         };
         ASSERT_TRUE(pumpUntil([] { return TNetworkManager::Logined(); }));
         const int coins = PlayerData::Singleton().GetInt("coin");
-        NetFreeSupplyModule::Instance()->RequestFreeSupply(false);
+        NetFreeSupplyModule::Instance(device)->RequestFreeSupply(false);
         ASSERT_TRUE(pumpUntil([&] { return alert.Shown(); }));
         const int supply = TableReader::DefaultConfig().free_supply_coin_count;
         ASSERT_GT(supply, 0);

@@ -49,7 +49,7 @@ TEST(AccountdProcess, ServesItsOwnTablesAndTheTasksFromThem) {
     {
         engine::World world;
         engine::WorldScope scope(world);
-        ClientNetworkAssembly net = ClientNetworkAssembly::Build("127.0.0.1", std::stoi(port));
+        ClientNetworkAssembly net = ClientNetworkAssembly::Build(world, "127.0.0.1", std::stoi(port));
         net.Activate();
         auto pumpUntil = [&](const std::function<bool()>& done) {
             for (int i = 0; i < 4000 && !done(); ++i) {
@@ -65,9 +65,9 @@ TEST(AccountdProcess, ServesItsOwnTablesAndTheTasksFromThem) {
         EXPECT_FALSE(LocalDBCtrl::HasKey("TABLE_Task")) << "the tables that agree are not sent";
 
         ASSERT_TRUE(
-            pumpUntil([] { return TNetworkManager::Logined() && TaskController::dicTaskGroup().size() == 20; }));
-        for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
-        TaskController::dicTaskGroup().clear();
+            pumpUntil([&] { return TNetworkManager::Logined() && TaskController::dicTaskGroup(world).size() == 20; }));
+        for (auto& [id, group] : TaskController::dicTaskGroup(world)) group.Delete();
+        TaskController::dicTaskGroup(world).clear();
     }
     TEncryption::ClearKey();
     engine::Application::SetPersistentDataPath("");

@@ -40,7 +40,7 @@ protected:
         engine::Resources::SetRoot(resources.path());
         ASSERT_TRUE(engine::SceneManager::LoadScene("0Start"));
         world.AdvanceFrames(1);
-        AntiAddictionController::SetClock(&clock);
+        AntiAddictionController::SetClock(world, &clock);
         SetClock(kWednesday, 20, 30);
     }
     void TearDown() override {
@@ -108,7 +108,7 @@ protected:
         controller->alertVerifySucceedView = succeeded;
         controller->alertVerifyFailedView = failed;
         root->SetActive(true);
-        AntiAddictionController::sceneState() = AntiAdiSceneState::LoginScene;
+        AntiAddictionController::sceneState(world) = AntiAdiSceneState::LoginScene;
     }
 
     // The player document of a login with this band and today's seconds.

@@ -26,7 +26,7 @@ TEST_F(AntiAddictionRulesTest, AnAdultGoesOnAtOnceAndIsNeverStoppedInTheGame) {
     EXPECT_FALSE(Shown(limit) || Shown(tip) || Shown(verify));
     world.AdvanceFrames(3);
     EXPECT_FALSE(Shown(limit)) << "the in-game check leaves adults alone";
-    EXPECT_EQ(Rules::sceneState(), AntiAdiSceneState::LoginScene);
+    EXPECT_EQ(Rules::sceneState(world), AntiAdiSceneState::LoginScene);
 }
 
 // A minor's login in the start scene: the tip inside the allowed hour and
@@ -66,12 +66,12 @@ TEST_F(AntiAddictionRulesTest, AMinorGetsTheTipInsideTheHourAndAllowanceElseTheL
         EXPECT_EQ(Shown(tip), c.tip);
         EXPECT_EQ(Shown(limit), !c.tip);
         EXPECT_FALSE(Shown(verify));
-        EXPECT_TRUE(IsMinor(Rules::userType()));
-        EXPECT_EQ(Rules::playedTime(), static_cast<float>(c.played));
+        EXPECT_TRUE(IsMinor(Rules::userType(world)));
+        EXPECT_EQ(Rules::playedTime(world), static_cast<float>(c.played));
         if (c.tip) {
             tip->PresentView(false);  // the confirm button
             EXPECT_EQ(entered, 1) << "closing the tip lets the player in";
-            EXPECT_EQ(Rules::sceneState(), AntiAdiSceneState::EnterGame);
+            EXPECT_EQ(Rules::sceneState(world), AntiAdiSceneState::EnterGame);
         }
         world.DestroyImmediate(root);
         root = nullptr;
@@ -83,11 +83,11 @@ TEST_F(AntiAddictionRulesTest, AListedHolidayGivesTheLongerAllowanceOnAWeekday) 
     holidays = {{10, 1}, {12, 30}};
     SetClock(test::kWednesday, 20, 30, 12, 30);
     Build();
-    EXPECT_TRUE(Rules::IsHoliday());
+    EXPECT_TRUE(Rules::IsHoliday(world));
     LoadPlayer(2, 9000);
     LogIn();
     EXPECT_TRUE(Shown(tip));
-    EXPECT_EQ(Rules::leftTime(), 1800.0f);
+    EXPECT_EQ(Rules::leftTime(world), 1800.0f);
 }
 
 TEST_F(AntiAddictionRulesTest, ALoginOutsideTheStartSceneIsNeverStopped) {
@@ -268,10 +268,10 @@ TEST_F(AntiAddictionRulesTest, TheTimeLimitViewSwitchesAccountOrQuits) {
     int logOuts = 0;
     const auto sub = BaseAppController::onLogOut().Subscribe([&] { ++logOuts; });
     Build();
-    AntiAddictionController::sceneState() = AntiAdiSceneState::EnterGame;
+    AntiAddictionController::sceneState(world) = AntiAdiSceneState::EnterGame;
     controller->OnArriveTimeView_SwitchAccountButtonClick();
     EXPECT_EQ(logOuts, 1);
-    EXPECT_EQ(Rules::sceneState(), AntiAdiSceneState::LoginScene);
+    EXPECT_EQ(Rules::sceneState(world), AntiAdiSceneState::LoginScene);
     controller->OnArriveTimeView_QuitGameButtonClick();
     EXPECT_TRUE(engine::Application::quitRequested());
     engine::Application::ClearQuitRequest();
@@ -294,7 +294,7 @@ TEST_F(AntiAddictionRulesTest, TheLoginStepRunsOnlyWhenTheChannelNeedsTheRules) 
         engine::WorldScope scope(device);
         ASSERT_TRUE(engine::SceneManager::LoadScene("0Start"));
         device.AdvanceFrames(1);
-        AntiAddictionController::SetClock(&clock);
+        AntiAddictionController::SetClock(world, &clock);
         SetClock(test::kWednesday, 23, 0);
         device.CreateEntity("App")->AddComponent<AppController>();
         if (!channelNeedsRules) device.CreateEntity("Channel")->AddComponent<NoAntiCheckChannel>();

@@ -27,7 +27,7 @@ TEST_F(AntiAddictionViewsTest, TheTimeLimitViewShowsTheMinorsTextOrTheWayToVerif
     for (const Case& c : cases) {
         SCOPED_TRACE(UserTypeName(c.type));
         limitText->SetText("old");
-        Rules::userType() = c.type;
+        Rules::userType(world) = c.type;
         limit->PresentView(true);
         EXPECT_TRUE(Shown(limit));
         EXPECT_EQ(limitText->text(), c.minorsText ? AntiAdi_ArriveTimeLimitView::kMinorText : "");
@@ -43,13 +43,13 @@ TEST_F(AntiAddictionViewsTest, TheTimeLimitViewShowsTheMinorsTextOrTheWayToVerif
 
 TEST_F(AntiAddictionViewsTest, TheTestPanelShowsTheMinorsLimitWhateverTheType) {
     Build();
-    Rules::userType() = UserType::Adult;
+    Rules::userType(world) = UserType::Adult;
     controller->TestChildrenLimit();
     EXPECT_TRUE(Shown(limit));
     EXPECT_EQ(limitText->text(), AntiAdi_ArriveTimeLimitView::kMinorText);
     EXPECT_TRUE(logs.Contains("打开未成年防沉迷提示"));
     controller->TestSetAntiLevel3();
-    EXPECT_EQ(Rules::userType(), UserType::Teen);
+    EXPECT_EQ(Rules::userType(world), UserType::Teen);
 }
 
 TEST_F(AntiAddictionViewsTest, TheHealthyPlayTipNamesTheAgeOfTheBand) {
@@ -71,7 +71,7 @@ TEST_F(AntiAddictionViewsTest, TheHealthyPlayTipNamesTheAgeOfTheBand) {
     for (const Case& c : cases) {
         SCOPED_TRACE(UserTypeName(c.type));
         tipText->SetText("old");
-        Rules::userType() = c.type;
+        Rules::userType(world) = c.type;
         tip->PresentView(true);
         EXPECT_EQ(tipText->text(), c.text);
         tip->PresentView(false);
@@ -98,7 +98,7 @@ TEST_F(AntiAddictionViewsTest, TheRemainingTimeNoticeCountsTheDaysAllowance) {
         SCOPED_TRACE(c.name);
         SetClock(c.weekday, 20, 30);
         Build();
-        Rules::userType() = c.type;
+        Rules::userType(world) = c.type;
         remaining->PresentView(true);
         EXPECT_EQ(remainingText->text(), c.text);
         EXPECT_EQ(remaining->geToVerifyViewButton->activeSelf(), c.goToVerify);
@@ -140,7 +140,7 @@ TEST_F(AntiAddictionViewsTest, TheShortMessageClosesOnceTheDelayAfterItsLastShow
 
 TEST_F(AntiAddictionViewsTest, TheGoToVerifyButtonPointsTheFormsBackButtonAtWhereItCameFrom) {
     Build();
-    Rules::userType() = UserType::Unknown;
+    Rules::userType(world) = UserType::Unknown;
     auto* back = Child(verify, "Back")->AddComponent<GoToViewButton>();
     back->targetView = choose;
     for (BaseView* from : {static_cast<BaseView*>(limit), static_cast<BaseView*>(remaining)}) {

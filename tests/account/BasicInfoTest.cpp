@@ -24,8 +24,8 @@ protected:
         ClientNetworkTest::SetUp();
         engine::PlayerPrefs::Reload();
         ASSERT_TRUE(service.running());
-        NetBasicInfoController::URLBase() = service.Url(LoopbackWebService::kBasicInfoPath) + "?";
-        sub = NetBasicInfoController::onGetBasicInfo().Subscribe([this] { ++announced; });
+        NetBasicInfoController::URLBase(world) = service.Url(LoopbackWebService::kBasicInfoPath) + "?";
+        sub = NetBasicInfoController::onGetBasicInfo(world).Subscribe([this] { ++announced; });
     }
     // Bounded by frames; the sleep only lets the worker answer.
     bool PumpUntil(const std::function<bool()>& done) {

@@ -52,20 +52,20 @@ TEST_F(ChannelControllerTest, ThisBuildIsTheXiaoMiChannel) {
 }
 
 TEST_F(ChannelControllerTest, WithoutAControllerEverySwitchReadsItsDefault) {
-    EXPECT_EQ(ChannelController::instance(), nullptr);
-    EXPECT_TRUE(ChannelController::IsAllowFastLogin());
-    EXPECT_TRUE(ChannelController::AllowGetUDID());
-    EXPECT_FALSE(ChannelController::IsHardCoreChannel());
-    EXPECT_TRUE(ChannelController::NeedAntiCheckOrDefault());
+    EXPECT_EQ(ChannelController::instance(world), nullptr);
+    EXPECT_TRUE(ChannelController::IsAllowFastLogin(world));
+    EXPECT_TRUE(ChannelController::AllowGetUDID(world));
+    EXPECT_FALSE(ChannelController::IsHardCoreChannel(world));
+    EXPECT_TRUE(ChannelController::NeedAntiCheckOrDefault(world));
 }
 
 TEST_F(ChannelControllerTest, AControllerTakesOverTheSwitchesRegistersWithTheHostAndStopsAnalytics) {
     StoreChannel* channel = Place();
-    EXPECT_EQ(ChannelController::instance(), channel);
-    EXPECT_FALSE(ChannelController::IsAllowFastLogin());
-    EXPECT_FALSE(ChannelController::AllowGetUDID());
-    EXPECT_TRUE(ChannelController::IsHardCoreChannel());
-    EXPECT_FALSE(ChannelController::NeedAntiCheckOrDefault());
+    EXPECT_EQ(ChannelController::instance(world), channel);
+    EXPECT_FALSE(ChannelController::IsAllowFastLogin(world));
+    EXPECT_FALSE(ChannelController::AllowGetUDID(world));
+    EXPECT_TRUE(ChannelController::IsHardCoreChannel(world));
+    EXPECT_FALSE(ChannelController::NeedAntiCheckOrDefault(world));
 
     const auto& calls = host::HostActivity::Current().calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -101,14 +101,14 @@ TEST_F(ChannelControllerTest, HostCallbacksLogAlertAndQuit) {
 }
 
 TEST_F(ChannelControllerTest, TheBridgePassesTextsAndFlagsAndAHostFailureReachesTheCaller) {
-    HostCallJava::Call("U2J_PlayAD", true);
-    HostCallJava::Call("InitQQ", "app-1", std::string("provider"));
+    HostCallJava::Call(world, "U2J_PlayAD", true);
+    HostCallJava::Call(world, "InitQQ", "app-1", std::string("provider"));
     const auto& calls = host::HostActivity::Current().calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].args, std::vector<host::HostArg>{true});
     EXPECT_EQ(calls[1].args, (std::vector<host::HostArg>{std::string("app-1"), std::string("provider")}));
-    EXPECT_THROW(HostCallJava::Call("U2J_Missing"), host::HostCallError);
-    EXPECT_THROW(HostCallJava::CallObject("sdk", "U2J_Login"), host::HostCallError);
+    EXPECT_THROW(HostCallJava::Call(world, "U2J_Missing"), host::HostCallError);
+    EXPECT_THROW(HostCallJava::CallObject(world, "sdk", "U2J_Login"), host::HostCallError);
 }
 
 TEST_F(ChannelControllerTest, TheBackKeyLeavesThroughTheChannel) {

@@ -83,7 +83,7 @@ protected:
     }
     void Agree() {
         engine::WorldScope scope(*device);
-        UserAgreementView::SetUserAgree(true);
+        UserAgreementView::SetUserAgree(*device, true);
     }
 
     host::HostActivity& Host() {

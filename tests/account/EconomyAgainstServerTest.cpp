@@ -45,8 +45,8 @@ namespace {
 class EconomyAgainstServerTest : public test::ServerAndDeviceTest {
 protected:
     void SetUp() override {
-        // The server's tables, whichever side reads them first: the shared
-        // setup points both at the shipped ones.
+        // The shared setup points the resource root at the shipped tables,
+        // which the server and the device then each load as their own.
         ServerAndDeviceTest::SetUp();
         StartServer();
         if (HasFatalFailure()) return;
@@ -102,6 +102,13 @@ protected:
         });
     }
     int ServerCount(uint16_t id) { return server->Count(id); }
+    // The prices and rewards the server holds to.
+    Tables& ServerTables() { return Tables::In(serverWorld); }
+    // The device's modules.
+    NetStoreModule& StoreModule() { return *NetStoreModule::Singleton(*device); }
+    NetShellsInfoModule& ShellsModule() { return *NetShellsInfoModule::Singleton(*device); }
+    NetTankInfoModule& TankInfoModule() { return *NetTankInfoModule::Singleton(*device); }
+    NetExchangeCodeModule& ExchangeCodeModule() { return *NetExchangeCodeModule::Singleton(*device); }
 
     testsupport::TempDir phone;
     LocalEconomyService* service = nullptr;
@@ -117,7 +124,7 @@ TEST_F(EconomyAgainstServerTest, APurchasePushesTheNewCoinsBeforeItsSuccess) {
             order.push_back("coin " + v.dump() + (alert->Shown() ? " after the alert" : ""));
         });
     });
-    const std::string shown = AlertAfter([] { NetStoreModule::Singleton()->RequestPurchaseNew("store_cube_1", 1); });
+    const std::string shown = AlertAfter([&] { StoreModule().RequestPurchaseNew("store_cube_1", 1); });
     EXPECT_EQ(shown, OnDevice([] { return Localization::Get("Alt_PurchaseSucceeded"); }));
     EXPECT_EQ(order, (std::vector<std::string>{"coin 15000"}));
     EXPECT_EQ(Mirror("cube"), 10);
@@ -136,7 +143,7 @@ TEST_F(EconomyAgainstServerTest, APurchasePushesTheNewCoinsBeforeItsSuccess) {
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AlertAfter([&] { NetStoreModule::Singleton()->RequestPurchaseNew(c.item, c.count); }),
+        EXPECT_EQ(AlertAfter([&] { StoreModule().RequestPurchaseNew(c.item, c.count); }),
                   OnDevice([] { return Localization::Get("Alt_PurchaseFailed"); }));
     }
     EXPECT_EQ(order.size(), 1u) << "a refusal changes nothing";
@@ -145,9 +152,9 @@ TEST_F(EconomyAgainstServerTest, APurchasePushesTheNewCoinsBeforeItsSuccess) {
 
 TEST_F(EconomyAgainstServerTest, AFirstTimeDoubleItemGivesDoubleOnlyOnce) {
     EditPlayer([](auto& p) { p.record["diamond"] = 200; });
-    AlertAfter([] { NetStoreModule::Singleton()->RequestPurchaseNew("store_coin_1", 1); });
-    AlertAfter([] { NetStoreModule::Singleton()->RequestPurchaseNew("store_coin_1", 1); });
-    const auto* row = TableReader::StoreItemsRow(1);
+    AlertAfter([&] { StoreModule().RequestPurchaseNew("store_coin_1", 1); });
+    AlertAfter([&] { StoreModule().RequestPurchaseNew("store_coin_1", 1); });
+    const auto* row = ServerTables().StoreItemsRow(1);
     ASSERT_TRUE(row);
     EXPECT_EQ(Mirror("coin"), 1000 + 3 * row->get_count);
     EXPECT_EQ(Mirror("diamond"), 200 - 2 * row->cost_count);
@@ -155,26 +162,27 @@ TEST_F(EconomyAgainstServerTest, AFirstTimeDoubleItemGivesDoubleOnlyOnce) {
 
 TEST_F(EconomyAgainstServerTest, TankPurchasesAreCheckedAndPaidOnTheServer) {
     EditPlayer([](auto& p) { p.record["coin"] = 6000; });
-    EXPECT_EQ(AlertAfter([] { NetStoreModule::Singleton()->RequestPurchaseTank(TankType::E2); }),
+    EXPECT_EQ(AlertAfter([&] { StoreModule().RequestPurchaseTank(TankType::E2); }),
               OnDevice([] { return Localization::Get("Alt_PurchaseSucceeded"); }));
     EXPECT_TRUE(OnDevice([] { return PlayerData::Singleton().IfHasTank(TankType::E2); })) << "added by a push";
     EXPECT_EQ(Mirror("coin"), 1000);
-    EXPECT_EQ(AlertAfter([] { NetStoreModule::Singleton()->RequestPurchaseTank(TankType::E3); }),
+    EXPECT_EQ(AlertAfter([&] { StoreModule().RequestPurchaseTank(TankType::E3); }),
               OnDevice([] { return Localization::Get("Alt_NoEnoughCoin"); }));
-    EXPECT_EQ(AlertAfter([] { NetStoreModule::Singleton()->RequestPurchaseTank(TankType::E9); }),
+    EXPECT_EQ(AlertAfter([&] { StoreModule().RequestPurchaseTank(TankType::E9); }),
               OnDevice([] { return Localization::Get("Alt_NoEnoughCube"); }));
     // Bought twice: refused under a name the device shows nothing for.
-    OnDevice([] { NetStoreModule::Singleton()->RequestPurchaseTank(TankType::E2); });
+    OnDevice([&] { StoreModule().RequestPurchaseTank(TankType::E2); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Count("购买失败") == 3; }));
     EXPECT_EQ(Mirror("coin"), 1000);
     EXPECT_EQ(Stored().groups["tank"].size(), 1u);
 }
 
 TEST_F(EconomyAgainstServerTest, TheServerHoldsTheGiftBoxLimitsWhateverTheDeviceSends) {
-    const int limit = TableReader::DefaultConfig().gift_box_daily_limit;
+    const int limit = ServerTables().DefaultConfig().gift_box_daily_limit;
     std::vector<JsonValue> opened;
     auto sub = OnDevice([&] {
-        return NetStoreModule::onReceiveNoramlGiftBoxCB().Subscribe([&](const JsonValue& d) { opened.push_back(d); });
+        return NetStoreModule::onReceiveNoramlGiftBoxCB(*device).Subscribe(
+            [&](const JsonValue& d) { opened.push_back(d); });
     });
     SendRaw(Msg::STORE_OPEN_NOR_GIFTBOX);
     ASSERT_TRUE(PumpUntil([&] { return logs.Count("礼盒打开错误！") == 1; })) << "no box owned";
@@ -184,7 +192,8 @@ TEST_F(EconomyAgainstServerTest, TheServerHoldsTheGiftBoxLimitsWhateverTheDevice
         p.record["open_box_total_times"] = limit;
     });
     sub = OnDevice([&] {
-        return NetStoreModule::onReceiveNoramlGiftBoxCB().Subscribe([&](const JsonValue& d) { opened.push_back(d); });
+        return NetStoreModule::onReceiveNoramlGiftBoxCB(*device).Subscribe(
+            [&](const JsonValue& d) { opened.push_back(d); });
     });
     SendRaw(Msg::STORE_OPEN_NOR_GIFTBOX);
     ASSERT_TRUE(PumpUntil([&] { return logs.Count("礼盒打开错误！") == 2; })) << "the daily limit";
@@ -192,9 +201,10 @@ TEST_F(EconomyAgainstServerTest, TheServerHoldsTheGiftBoxLimitsWhateverTheDevice
 
     EditPlayer([&](auto& p) { p.record["open_box_total_times"] = limit - 1; });
     sub = OnDevice([&] {
-        return NetStoreModule::onReceiveNoramlGiftBoxCB().Subscribe([&](const JsonValue& d) { opened.push_back(d); });
+        return NetStoreModule::onReceiveNoramlGiftBoxCB(*device).Subscribe(
+            [&](const JsonValue& d) { opened.push_back(d); });
     });
-    OnDevice([] { NetStoreModule::Singleton()->RequestOpenANormalGiftBox(); });
+    OnDevice([&] { StoreModule().RequestOpenANormalGiftBox(); });
     ASSERT_TRUE(PumpUntil([&] { return opened.size() == 1; }));
     EXPECT_EQ(opened[0].value("state", ""), "success");
     EXPECT_TRUE(opened[0].contains("rewards"));
@@ -206,7 +216,7 @@ TEST_F(EconomyAgainstServerTest, TheServerHoldsTheGiftBoxLimitsWhateverTheDevice
 }
 
 TEST_F(EconomyAgainstServerTest, TheDailyResetStartsTheGiftBoxCountAgain) {
-    const int limit = TableReader::DefaultConfig().gift_box_daily_limit;
+    const int limit = ServerTables().DefaultConfig().gift_box_daily_limit;
     EditPlayer([&](auto& p) {
         p.record["normal_gift_box"] = 1;
         p.record["open_box_total_times"] = limit;
@@ -216,9 +226,10 @@ TEST_F(EconomyAgainstServerTest, TheDailyResetStartsTheGiftBoxCountAgain) {
     EXPECT_EQ(Stored().record.value("open_box_total_times", -1), 0);
     std::vector<JsonValue> opened;
     auto sub = OnDevice([&] {
-        return NetStoreModule::onReceiveNoramlGiftBoxCB().Subscribe([&](const JsonValue& d) { opened.push_back(d); });
+        return NetStoreModule::onReceiveNoramlGiftBoxCB(*device).Subscribe(
+            [&](const JsonValue& d) { opened.push_back(d); });
     });
-    OnDevice([] { NetStoreModule::Singleton()->RequestOpenANormalGiftBox(); });
+    OnDevice([&] { StoreModule().RequestOpenANormalGiftBox(); });
     ASSERT_TRUE(PumpUntil([&] { return opened.size() == 1; }));
 }
 
@@ -257,7 +268,7 @@ TEST_F(EconomyAgainstServerTest, AnExchangeCodeIsRedeemedOncePerPlayer) {
                                         : expected;
             });
         }
-        EXPECT_EQ(AlertAfter([&] { NetExchangeCodeModule::Singleton()->SendNewPlayerExchangeCode(c.code); }), expected);
+        EXPECT_EQ(AlertAfter([&] { ExchangeCodeModule().SendNewPlayerExchangeCode(c.code); }), expected);
     }
     EXPECT_EQ(Mirror("coin"), 1100);
     EXPECT_EQ(Mirror("diamond"), 55);
@@ -265,20 +276,20 @@ TEST_F(EconomyAgainstServerTest, AnExchangeCodeIsRedeemedOncePerPlayer) {
 }
 
 TEST_F(EconomyAgainstServerTest, FreeRewardsKeepTheirDailyLimits) {
-    const ConfigTableData& config = TableReader::DefaultConfig();
+    const ConfigTableData& config = ServerTables().DefaultConfig();
     // The free supply: multiplied for a watched advertisement, then the interval.
-    const std::string got = AlertAfter([] { NetFreeSupplyModule::Instance()->RequestFreeSupply(true); });
+    const std::string got = AlertAfter([&] { NetFreeSupplyModule::Instance(*device)->RequestFreeSupply(true); });
     EXPECT_NE(got.find(std::to_string(config.free_supply_coin_count * config.free_supply_multi)), std::string::npos)
         << got;
-    EXPECT_EQ(AlertAfter([] { NetFreeSupplyModule::Instance()->RequestFreeSupply(false); }),
+    EXPECT_EQ(AlertAfter([&] { NetFreeSupplyModule::Instance(*device)->RequestFreeSupply(false); }),
               OnDevice([] { return Localization::Get("Alt_Failed"); }))
         << "within the interval";
     EXPECT_EQ(Mirror("free_supply_num"), 1);
 
     // The sign-in: once a day, the first claim on a device without an advertisement.
-    const auto* day0 = TableReader::SignInRewardRow(0);
+    const auto* day0 = ServerTables().SignInRewardRow(0);
     ASSERT_TRUE(day0);
-    const std::string signedIn = AlertAfter([] { NetSignRewardModule::Singleton()->RequestSignTodyWithAd(); });
+    const std::string signedIn = AlertAfter([&] { NetSignRewardModule::Singleton(*device)->RequestSignTodyWithAd(); });
     EXPECT_NE(signedIn.find("已获得："), std::string::npos) << signedIn;
     SendRaw(Msg::SIGNREWARD_REQUESTTODAY_AD, true);
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("签到完成返回信息：10"); })) << "already signed today";
@@ -287,14 +298,14 @@ TEST_F(EconomyAgainstServerTest, FreeRewardsKeepTheirDailyLimits) {
     EditPlayer(
         [](auto& p) { p.record["sign_month_date"] = STool::ToMysqlTimeStr(STool::UtcNow() - std::chrono::hours(24)); });
     const int beforeAd = Mirror("coin");
-    EXPECT_EQ(AlertAfter([] { NetSignRewardModule::Singleton()->RequestSignTodyWithAd(); }),
+    EXPECT_EQ(AlertAfter([&] { NetSignRewardModule::Singleton(*device)->RequestSignTodyWithAd(); }),
               NetSignRewardModule::kWatchQuery);
     OnDevice([&] {
         alert->Confirm();
         alert->Close();
     });
     ASSERT_TRUE(PumpUntil([&] { return OnDevice([&] { return alert->Text().starts_with("已获得："); }); }));
-    const auto* day1 = TableReader::SignInRewardRow(1);
+    const auto* day1 = ServerTables().SignInRewardRow(1);
     ASSERT_TRUE(day1);
     const int extra = config.free_supply_coin_count * config.free_supply_multi;
     EXPECT_EQ(Mirror("coin"), beforeAd + extra + (day1->content == "coin" ? day1->count : 0));
@@ -325,9 +336,9 @@ TEST_F(EconomyAgainstServerTest, FreeRewardsKeepTheirDailyLimits) {
 }
 
 TEST_F(EconomyAgainstServerTest, ShellUpgradesAndSalesPayFromTheTables) {
-    const auto* props = TableReader::ShellPropertiesRow(static_cast<int>(ExplosionObjectType::HE));
+    const auto* props = ServerTables().ShellPropertiesRow(static_cast<int>(ExplosionObjectType::HE));
     ASSERT_TRUE(props);
-    const auto* cost = TableReader::ShellRarityCostRow(props->rarity_int);
+    const auto* cost = ServerTables().ShellRarityCostRow(props->rarity_int);
     ASSERT_TRUE(cost);
     EditPlayer([&](auto& p) {
         p.record["coin"] = cost->cost_coin1 + 5;
@@ -336,31 +347,22 @@ TEST_F(EconomyAgainstServerTest, ShellUpgradesAndSalesPayFromTheTables) {
     });
     const std::string succeeded = OnDevice([] { return Localization::Get("Alt_Succeeded"); });
     const std::string failed = OnDevice([] { return Localization::Get("Alt_Failed"); });
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HE); }),
-              succeeded);
+    EXPECT_EQ(AlertAfter([&] { ShellsModule().RequestUpgradeShell(ExplosionObjectType::HE); }), succeeded);
     EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetShellData(ExplosionObjectType::HE).shell_level(); }), 1);
     EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetShellData(ExplosionObjectType::HE).shell_frag_count(); }),
               0);
     EXPECT_EQ(Mirror("coin"), 5);
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HE); }),
-              failed);
-    EXPECT_EQ(AlertAfter([] { NetShellsInfoModule::Singleton()->RequestUpgradeShell(ExplosionObjectType::HEAT); }),
-              failed)
+    EXPECT_EQ(AlertAfter([&] { ShellsModule().RequestUpgradeShell(ExplosionObjectType::HE); }), failed);
+    EXPECT_EQ(AlertAfter([&] { ShellsModule().RequestUpgradeShell(ExplosionObjectType::HEAT); }), failed)
         << "not owned";
 
-    EXPECT_EQ(
-        AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, 5); }),
-        failed)
+    EXPECT_EQ(AlertAfter([&] { ShellsModule().RequestSellShellWithAmount(ExplosionObjectType::AP, 5); }), failed)
         << "more than it has";
-    EXPECT_EQ(
-        AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, -1); }),
-        failed);
-    EXPECT_EQ(
-        AlertAfter([] { NetShellsInfoModule::Singleton()->RequestSellShellWithAmount(ExplosionObjectType::AP, 2); }),
-        succeeded);
+    EXPECT_EQ(AlertAfter([&] { ShellsModule().RequestSellShellWithAmount(ExplosionObjectType::AP, -1); }), failed);
+    EXPECT_EQ(AlertAfter([&] { ShellsModule().RequestSellShellWithAmount(ExplosionObjectType::AP, 2); }), succeeded);
     EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetShellData(ExplosionObjectType::AP).shell_frag_count(); }),
               1);
-    const auto* apCost = TableReader::ShellRarityCostRow(TableReader::ShellPropertiesRow(1102)->rarity_int);
+    const auto* apCost = ServerTables().ShellRarityCostRow(ServerTables().ShellPropertiesRow(1102)->rarity_int);
     EXPECT_EQ(Mirror(apCost->sell_type.c_str()), (apCost->sell_type == "coin" ? 5 : 0) + 2 * apCost->sell_count);
     // A level the device would not ask for is refused by the server too.
     SendRaw(Msg::SHELLS_SELL, static_cast<int>(ExplosionObjectType::HE));
@@ -376,49 +378,43 @@ TEST_F(EconomyAgainstServerTest, TankUpgradesFollowTheLevelRules) {
                                  {"damage", 5},  {"inner_defence", 5}, {"components", 100}};
     });
     auto level = [&] { return Stored().groups["tank"]["1"].value("tank_level", -1); };
-    OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankLevelByComponent(TankType::E1); });
+    OnDevice([&] { TankInfoModule().RequestUpgradeTankLevelByComponent(TankType::E1); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("坦克升级失败:NotAllPropertyReachMax"); }));
-    OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankProperty(TankType::E1, TankProperty::Health); });
+    OnDevice([&] { TankInfoModule().RequestUpgradeTankProperty(TankType::E1, TankProperty::Health); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("坦克升级属性成功"); }));
-    OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankProperty(TankType::E1, TankProperty::Health); });
+    OnDevice([&] { TankInfoModule().RequestUpgradeTankProperty(TankType::E1, TankProperty::Health); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("坦克升级属性失败:PropertyLevelReachMax"); }));
-    OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankProperty(TankType::E1, TankProperty::Skill1); });
+    OnDevice([&] { TankInfoModule().RequestUpgradeTankProperty(TankType::E1, TankProperty::Skill1); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Count("坦克升级属性失败:PropertyLevelReachMax") == 2; }))
         << "E1 has no skill";
-    OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankLevelByComponent(TankType::E1); });
+    OnDevice([&] { TankInfoModule().RequestUpgradeTankLevelByComponent(TankType::E1); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("坦克升级成功"); }));
     EXPECT_EQ(level(), 1);
-    const auto* row = TableReader::TankPropertiesRow(1);
-    const auto* step = TableReader::TankUpgradeCostRow(0);
+    const auto* row = ServerTables().TankPropertiesRow(1);
+    const auto* step = ServerTables().TankUpgradeCostRow(0);
     EXPECT_EQ(Mirror("diamond"), 1000 - row->upgrade_cost[0]);
     EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetTankComponents(TankType::E1); }),
               100 - step->component_cost);
-    OnDevice([] { NetTankInfoModule::Singleton()->RequestUpgradeTankProperty(TankType::E2, TankProperty::Armor); });
+    OnDevice([&] { TankInfoModule().RequestUpgradeTankProperty(TankType::E2, TankProperty::Armor); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("坦克升级属性失败:DontHaveTank"); }));
 
     // Only components the remaining levels will not need are spare.
-    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 1); }),
-              "兑换失败");
+    EXPECT_EQ(AlertAfter([&] { TankInfoModule().RequestSellTankExtraComponents(TankType::E1, 1); }), "兑换失败");
     int stillNeeded = 0;
     for (int l = 1; l < static_cast<int>(row->upgrade_cost.size()); ++l)
-        stillNeeded += TableReader::TankUpgradeCostRow(l)->component_cost;
+        stillNeeded += ServerTables().TankUpgradeCostRow(l)->component_cost;
     const int have = 100 - step->component_cost;
     EditPlayer([&](auto& p) { p.record["common_components"] = stillNeeded - have + 10; });
-    EXPECT_EQ(AlertAfter([&] {
-                  NetTankInfoModule::Singleton()->RequestExchangeTargetTankComponent(TankType::E1,
-                                                                                     stillNeeded - have + 11);
-              }),
-              "兑换失败")
+    EXPECT_EQ(
+        AlertAfter([&] { TankInfoModule().RequestExchangeTargetTankComponent(TankType::E1, stillNeeded - have + 11); }),
+        "兑换失败")
         << "more than the player has";
-    EXPECT_EQ(AlertAfter([&] {
-                  NetTankInfoModule::Singleton()->RequestExchangeTargetTankComponent(TankType::E1,
-                                                                                     stillNeeded - have + 10);
-              }),
-              "兑换成功");
-    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 11); }),
-              "兑换失败");
-    const int price = TableReader::DefaultConfig().sell_component_coin_0;
-    EXPECT_EQ(AlertAfter([] { NetTankInfoModule::Singleton()->RequestSellTankExtraComponents(TankType::E1, 10); }),
+    EXPECT_EQ(
+        AlertAfter([&] { TankInfoModule().RequestExchangeTargetTankComponent(TankType::E1, stillNeeded - have + 10); }),
+        "兑换成功");
+    EXPECT_EQ(AlertAfter([&] { TankInfoModule().RequestSellTankExtraComponents(TankType::E1, 11); }), "兑换失败");
+    const int price = ServerTables().DefaultConfig().sell_component_coin_0;
+    EXPECT_EQ(AlertAfter([&] { TankInfoModule().RequestSellTankExtraComponents(TankType::E1, 10); }),
               "兑换成功，获得" + std::to_string(10 * price) + "金币");
     EXPECT_EQ(OnDevice([] { return PlayerData::Singleton().GetTankComponents(TankType::E1); }), stillNeeded);
 }
@@ -429,10 +425,9 @@ TEST_F(EconomyAgainstServerTest, TheMonthlyCardGivesItsDiamondsOnceADay) {
         p.record["month_card_date"] = "2020-01-01 00:00:00";
     });
     const int diamonds = Mirror("diamond");
-    const std::string claimed = AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); });
+    const std::string claimed = AlertAfter([&] { StoreModule().RequestGetMonthlyCardContent(); });
     EXPECT_EQ(claimed.rfind("Claimed " + std::to_string(service->monthCardDailyDiamond), 0), 0u) << claimed;
-    EXPECT_EQ(AlertAfter([] { NetStoreModule::Singleton()->RequestGetMonthlyCardContent(); }),
-              "Failed, please try again")
+    EXPECT_EQ(AlertAfter([&] { StoreModule().RequestGetMonthlyCardContent(); }), "Failed, please try again")
         << "a refused claim is no success";
     EXPECT_EQ(Mirror("diamond"), diamonds + service->monthCardDailyDiamond);
     EXPECT_EQ(Mirror("month_card_count"), 1);

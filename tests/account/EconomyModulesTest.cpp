@@ -168,9 +168,9 @@ TEST_F(EconomyModulesTest, RequestsCarryTheirArgumentsInOrder) {
 
 TEST_F(EconomyModulesTest, AGiftBoxReplyRaisesItsKindsEventOnlyOnSuccess) {
     std::vector<std::string> got;
-    auto a = NetStoreModule::onReceiveNoramlGiftBoxCB().Subscribe(
+    auto a = NetStoreModule::onReceiveNoramlGiftBoxCB(world).Subscribe(
         [&](const JsonValue& d) { got.push_back("normal " + d.dump()); });
-    auto b = NetStoreModule::onReceiveRoyalGiftBoxCB().Subscribe(
+    auto b = NetStoreModule::onReceiveRoyalGiftBoxCB(world).Subscribe(
         [&](const JsonValue& d) { got.push_back("royal " + d.dump()); });
     Reply(Msg::STORE_OPEN_NOR_GIFTBOX, JsonValue{{"state", "success"}, {"count", 5}});
     Reply(Msg::STORE_OPEN_ROYAL_GIFTBOX, JsonValue{{"state", "failed"}});
@@ -385,7 +385,7 @@ TEST_F(EconomyModulesTest, ExchangeRepliesShowTheirTexts) {
         EXPECT_EQ(alert->Text(), c.text);
         EXPECT_EQ(logs.Contains("兑换失败"), c.code != 0);
     }
-    NetFeedBackModule::Singleton().SendSuggestion("more tanks");
+    NetFeedBackModule::Singleton(world).SendSuggestion("more tanks");
     EXPECT_TRUE(Sent().empty()) << "a suggestion goes nowhere";
 }
 

@@ -115,7 +115,7 @@ TEST_F(ExceptionCollectorTest, ReportsGoOnlyWhileThePlayerAllowsThem) {
     EXPECT_TRUE(Reports().empty());
 
     LoadPlayer(false);
-    NetExceptionCollectorModule::ColExc("diagnostic");
+    NetExceptionCollectorModule::ColExc(world, "diagnostic");
     for (int f = 1; f <= 6; ++f) {
         ToFrame(f);
         engine::Debug::LogException(std::runtime_error("refused"));
@@ -124,7 +124,7 @@ TEST_F(ExceptionCollectorTest, ReportsGoOnlyWhileThePlayerAllowsThem) {
     EXPECT_TRUE(engine::Application::quitRequested()) << "the quit rule holds without collection";
 
     LoadPlayer(true);
-    NetExceptionCollectorModule::ColExc("diagnostic");
+    NetExceptionCollectorModule::ColExc(world, "diagnostic");
     ToFrame(20);
     engine::Debug::LogException(std::runtime_error("allowed"));
     const auto reports = Reports();

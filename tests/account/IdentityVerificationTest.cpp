@@ -111,7 +111,7 @@ protected:
     std::optional<Answer> Verify(const std::string& name, const std::string& number) {
         std::optional<Answer> answer;
         OnDevice([&] {
-            NetAntiAddictionModule* module = NetAntiAddictionModule::singleton();
+            NetAntiAddictionModule* module = NetAntiAddictionModule::singleton(*device);
             if (!module) return;
             module->RequestVerify(name, number, [&](const JsonValue& reply) {
                 answer = Answer{reply, PlayerData::Singleton().GetInt("antiadi_level")};
@@ -195,7 +195,7 @@ TEST_F(IdentityVerificationTest, TheFormsConfirmButtonSendsWhatWasTypedAndTheAns
 TEST_F(IdentityVerificationTest, AskingAgainBeforeTheAnswerLeavesOnlyTheNewerWaitingQuietly) {
     std::vector<std::string> answered;
     OnDevice([&] {
-        NetAntiAddictionModule* module = NetAntiAddictionModule::singleton();
+        NetAntiAddictionModule* module = NetAntiAddictionModule::singleton(*device);
         module->RequestVerify(kName, "110101199003071234", [&](const JsonValue&) { answered.push_back("first"); });
         module->RequestVerify(kName, kAdult, [&](const JsonValue& r) { answered.push_back(r.value("state", "")); });
     });

@@ -60,7 +60,7 @@ TEST_F(LoginAgainstServerTest, AFreshVisitorRegistersThenLogsInWithWhatItStored)
     const std::string ppw = OnDevice([] { return LocalDBCtrl::GetString(LocalDBCtrl::strPPW); });
     EXPECT_EQ(OnDevice([] { return LocalDBCtrl::GetInt("id"); }), id);
     EXPECT_FALSE(ppw.empty());
-    EXPECT_EQ(OnDevice([] { return NetPlayerLoginModule::TargetNewVersion(); }), 10000);
+    EXPECT_EQ(OnDevice([&] { return NetPlayerLoginModule::TargetNewVersion(*device); }), 10000);
 
     const fs::path playerFile = serverDir.path() / "players" / (std::to_string(id) + ".json");
     ASSERT_TRUE(fs::exists(playerFile));

@@ -70,7 +70,7 @@ TEST_F(LoginReplyTest, ASuccessStoresTheCredentialsLoadsTheDocumentAndRaisesTheL
     EXPECT_EQ(LocalDBCtrl::GetString(LocalDBCtrl::strPPW), "srv-secret-17");
     EXPECT_EQ(PlayerData::Singleton().MainData()->id(), 17) << "the first member is the main document";
     EXPECT_EQ(PlayerData::GetValueByKey("tank")["1"]["tank_level"], 3);
-    EXPECT_EQ(NetPlayerLoginModule::TargetNewVersion(), 10203);
+    EXPECT_EQ(NetPlayerLoginModule::TargetNewVersion(world), 10203);
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0], reply);
     EXPECT_FALSE(alert->Shown());
@@ -80,12 +80,12 @@ TEST_F(LoginReplyTest, ASuccessStoresTheCredentialsLoadsTheDocumentAndRaisesTheL
 }
 
 TEST_F(LoginReplyTest, ASuccessWithoutATargetVersionKeepsTheEarlierOne) {
-    EXPECT_EQ(NetPlayerLoginModule::TargetNewVersion(), 0);
+    EXPECT_EQ(NetPlayerLoginModule::TargetNewVersion(world), 0);
     ReceiveDoc(Msg::LOGIN, {{"state", "success"}, {"content", Content(3, "a")}});
-    EXPECT_EQ(NetPlayerLoginModule::TargetNewVersion(), 0);
+    EXPECT_EQ(NetPlayerLoginModule::TargetNewVersion(world), 0);
     ReceiveDoc(Msg::LOGIN, {{"state", "success"}, {"content", Content(3, "a")}, {"target_new_version", 10100}});
     ReceiveDoc(Msg::LOGIN, {{"state", "success"}, {"content", Content(4, "b")}});
-    EXPECT_EQ(NetPlayerLoginModule::TargetNewVersion(), 10100);
+    EXPECT_EQ(NetPlayerLoginModule::TargetNewVersion(world), 10100);
     EXPECT_EQ(LocalDBCtrl::GetInt("id"), 4) << "every success replaces the credentials";
     EXPECT_EQ(logins.size(), 3u);
 }
@@ -146,7 +146,7 @@ TEST_F(LoginReplyTest, EachFailureCodeShowsItsAlertAndQuitsOnlyWhenItMust) {
 
 TEST_F(LoginReplyTest, AVersionTooLowListenerTakesThePlaceOfTheAlert) {
     int raised = 0;
-    auto s = NetPlayerLoginModule::onVersionTooLowAlert().Subscribe([&] { ++raised; });
+    auto s = NetPlayerLoginModule::onVersionTooLowAlert(world).Subscribe([&] { ++raised; });
     ReceiveDoc(Msg::LOGIN, {{"state", "failed"}, {"error_code", 1}, {"content", "x"}});
     EXPECT_EQ(raised, 1);
     EXPECT_FALSE(alert->Shown());

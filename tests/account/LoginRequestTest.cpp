@@ -172,9 +172,9 @@ public:
 TEST_F(LoginRequestTest, TheDeviceIdentifierIsSentOnlyWhereTheChannelAllowsIt) {
     engine::SystemInfo::SetDeviceUniqueIdentifier("device-1");
     Start();
-    EXPECT_EQ(NetPlayerLoginModule::GetRegistLoginBasicInfo()["udid"], "device-1") << "no controller: allowed";
+    EXPECT_EQ(NetPlayerLoginModule::GetRegistLoginBasicInfo(world)["udid"], "device-1") << "no controller: allowed";
     world.CreateEntity("ChannelController")->AddComponent<NoUdidChannel>();
-    EXPECT_EQ(NetPlayerLoginModule::GetRegistLoginBasicInfo()["udid"], "None");
+    EXPECT_EQ(NetPlayerLoginModule::GetRegistLoginBasicInfo(world)["udid"], "None");
     engine::SystemInfo::SetDeviceUniqueIdentifier("");
 }
 

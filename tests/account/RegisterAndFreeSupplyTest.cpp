@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(RegisterAndFreeSupplyTest, RegistrationSendsTheDeviceDescriptionInItsOrder) {
-    ASSERT_EQ(NetPlayerLoginModule::Instance(), login);
+    ASSERT_EQ(NetPlayerLoginModule::Instance(world), login);
     login->Register();
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
@@ -125,7 +125,7 @@ TEST_F(RegisterAndFreeSupplyTest, RegistrationAsksTheWaitingViewForTheLoginReply
 }
 
 TEST_F(RegisterAndFreeSupplyTest, FreeSupplySendsItsFlag) {
-    ASSERT_EQ(NetFreeSupplyModule::Instance(), supply);
+    ASSERT_EQ(NetFreeSupplyModule::Instance(world), supply);
     supply->RequestFreeSupply(false);
     supply->RequestFreeSupply(true);
     const auto sent = Sent();
@@ -164,7 +164,7 @@ TEST_F(RegisterAndFreeSupplyTest, TimeZoneIsTheSignedWholeHoursOfTheOffset) {
     for (const auto& c : cases) {
         {
             testsupport::ScopedEnv tz("TZ", c.tz);
-            EXPECT_EQ(NetPlayerLoginModule::GetRegistLoginBasicInfo()["time_zone"], c.hours) << c.tz;
+            EXPECT_EQ(NetPlayerLoginModule::GetRegistLoginBasicInfo(world)["time_zone"], c.hours) << c.tz;
         }
         tzset();
     }

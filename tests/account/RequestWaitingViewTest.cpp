@@ -50,7 +50,7 @@ protected:
         view->cancelButtonCtrl = cancelCtrl;
     }
     void TearDown() override {
-        NetRequestWaitingView::state() = State::idle;
+        NetRequestWaitingView::state(world) = State::idle;
         ClientNetworkTest::TearDown();
     }
     void Request(uint16_t id) { client->Send(id, std::string("x")); }
@@ -68,11 +68,11 @@ TEST_F(RequestWaitingViewTest, WithoutAReplyTheViewAppearsAtOneSecondAndOffersCa
     Start();
     Request(kUserMsg);
     EXPECT_TRUE(view->inputBlocked()) << "input is blocked at once";
-    EXPECT_EQ(NetRequestWaitingView::state(), State::requestButViewNotPresented);
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::requestButViewNotPresented);
     Advance(0.9);
     EXPECT_FALSE(panel->activeSelf());
     Advance(0.2);
-    EXPECT_EQ(NetRequestWaitingView::state(), State::requestAndViewPresented);
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::requestAndViewPresented);
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(text->text(), Localization::Get("NRWV_Requesting"));
 
@@ -88,17 +88,17 @@ TEST_F(RequestWaitingViewTest, WithoutAReplyTheViewAppearsAtOneSecondAndOffersCa
     EXPECT_EQ(text->text(), Localization::Get("NRVW_RequestFailed") + "：" + std::to_string(kUserMsg));
     EXPECT_TRUE(cancel->activeSelf());
     Receive(kOtherUserMsg, "");
-    EXPECT_EQ(NetRequestWaitingView::state(), State::requestAndViewPresented) << "the second reply does nothing";
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::requestAndViewPresented) << "the second reply does nothing";
 
     view->OnCancelButtonClick();
-    EXPECT_EQ(NetRequestWaitingView::state(), State::canceling);
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::canceling);
     EXPECT_TRUE(view->inputBlocked()) << "until the hiding animation ends";
     Advance(0.4);
-    EXPECT_EQ(NetRequestWaitingView::state(), State::idle);
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::idle);
     EXPECT_FALSE(view->inputBlocked());
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(cancel->activeSelf());
-    EXPECT_FALSE(NetRequestWaitingView::FinishMsgCommand()) << "a late reply finds nothing to close";
+    EXPECT_FALSE(NetRequestWaitingView::FinishMsgCommand(world)) << "a late reply finds nothing to close";
 }
 
 TEST_F(RequestWaitingViewTest, AQuickReplyNeverShowsTheView) {
@@ -106,7 +106,7 @@ TEST_F(RequestWaitingViewTest, AQuickReplyNeverShowsTheView) {
     Request(kUserMsg);
     Advance(0.5);
     Receive(kUserMsg, "");
-    EXPECT_EQ(NetRequestWaitingView::state(), State::idle);
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::idle);
     EXPECT_FALSE(view->inputBlocked());
     Advance(8.0);
     EXPECT_FALSE(panel->activeSelf());
@@ -117,15 +117,15 @@ TEST_F(RequestWaitingViewTest, AReplyWhileShownHidesTheViewAndARequestDuringTheH
     Request(kUserMsg);
     Advance(2.0);
     Receive(kUserMsg, "");
-    EXPECT_EQ(NetRequestWaitingView::state(), State::canceling);
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::canceling);
     EXPECT_TRUE(view->inputBlocked());
     Request(kOtherUserMsg);
-    EXPECT_EQ(NetRequestWaitingView::state(), State::requestButViewNotPresented) << "accepted while hiding";
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::requestButViewNotPresented) << "accepted while hiding";
     EXPECT_EQ(helper->currentMsg, kOtherUserMsg);
     Advance(0.5);
     EXPECT_TRUE(view->inputBlocked()) << "the end of the hiding does not lift the new wait";
     Advance(0.6);
-    EXPECT_EQ(NetRequestWaitingView::state(), State::requestAndViewPresented) << "a fresh 1 s wait";
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::requestAndViewPresented) << "a fresh 1 s wait";
 }
 
 TEST_F(RequestWaitingViewTest, ADisconnectionClosesTheViewInEveryStateButIdle) {
@@ -140,14 +140,14 @@ TEST_F(RequestWaitingViewTest, ADisconnectionClosesTheViewInEveryStateButIdle) {
         Request(kUserMsg);
         Advance(c.after);
         TNetworkManager::onDisconnected().Invoke();
-        EXPECT_EQ(NetRequestWaitingView::state(), c.closedTo);
+        EXPECT_EQ(NetRequestWaitingView::state(world), c.closedTo);
         EXPECT_EQ(view->inputBlocked(), c.blocked);
         Advance(0.5);
-        EXPECT_EQ(NetRequestWaitingView::state(), State::idle);
+        EXPECT_EQ(NetRequestWaitingView::state(world), State::idle);
         EXPECT_FALSE(view->inputBlocked());
     }
     TNetworkManager::onDisconnected().Invoke();
-    EXPECT_EQ(NetRequestWaitingView::state(), State::idle);
+    EXPECT_EQ(NetRequestWaitingView::state(world), State::idle);
 }
 
 TEST_F(RequestWaitingViewTest, ARegistrationWaitsForTheLoginReplyAndOtherRequestsNeverBlock) {

@@ -96,7 +96,7 @@ protected:
     // Builds the client network object in the device's world and starts it.
     void ConnectDevice(Device& d, const std::function<void()>& beforeActivate = {}) {
         engine::WorldScope scope(*d.world);
-        d.net = ClientNetworkAssembly::Build("127.0.0.1", server->BoundPort());
+        d.net = ClientNetworkAssembly::Build(*d.world, "127.0.0.1", server->BoundPort());
         if (beforeActivate) beforeActivate();
         d.net.Activate();
     }

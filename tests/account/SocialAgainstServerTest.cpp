@@ -62,8 +62,8 @@ protected:
             Localization::SetLanguage("English");
             p.alert = std::make_unique<test::AlertProbe>();
         });
-        ASSERT_TRUE(
-            PumpUntil([&] { return On(p, [] { return NetFriendsModule::friendsEachDataPool().has_value(); }); }));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return On(p, [&] { return NetFriendsModule::friendsEachDataPool(*p.world).has_value(); }); }));
         p.id = On(p, [] { return PlayerData::Singleton().MainData()->id(); });
     }
     void Stop(Phone& p) { StopDevice(p); }
@@ -73,9 +73,9 @@ protected:
         for (int i = 0; i < 30; ++i) Frame();
     }
     static std::vector<std::pair<int, int>> Friends(Phone& p) {
-        return On(p, [] {
+        return On(p, [&] {
             std::vector<std::pair<int, int>> out;
-            if (const auto& pool = NetFriendsModule::friendsEachDataPool())
+            if (const auto& pool = NetFriendsModule::friendsEachDataPool(*p.world))
                 for (const auto& f : *pool) out.emplace_back(f.fid, f.clientState);
             return out;
         });
@@ -98,18 +98,19 @@ TEST_F(SocialAgainstServerTest, AFriendRequestIsRelayedAcceptedAndFollowedByPres
     Start(b, phoneB.path());
     EXPECT_TRUE(Friends(a).empty());
 
-    On(a, [&] { NetFriendsModule::Singleton()->RequestAddFriend(b.id); });
-    ASSERT_TRUE(PumpUntil([&] { return On(b, [] { return NetFriendsModule::cacheRequestQueue().size(); }) == 1; }));
-    const RequestFriendData request = On(b, [] { return NetFriendsModule::cacheRequestQueue().front(); });
+    On(a, [&] { NetFriendsModule::Singleton(*a.world)->RequestAddFriend(b.id); });
+    ASSERT_TRUE(
+        PumpUntil([&] { return On(b, [&] { return NetFriendsModule::cacheRequestQueue(*b.world).size(); }) == 1; }));
+    const RequestFriendData request = On(b, [&] { return NetFriendsModule::cacheRequestQueue(*b.world).front(); });
     EXPECT_EQ(request.id, a.id);
     EXPECT_EQ(request.nickName, "Tanker" + std::to_string(a.id));
 
     // A cannot accept a request that B never made.
-    On(a, [&] { NetFriendsModule::Singleton()->ConfirmAddFriend(b.id, true); });
+    On(a, [&] { NetFriendsModule::Singleton(*a.world)->ConfirmAddFriend(b.id, true); });
     Settle();
     EXPECT_TRUE(Friends(a).empty());
 
-    On(b, [&] { NetFriendsModule::Singleton()->ConfirmAddFriend(a.id, true); });
+    On(b, [&] { NetFriendsModule::Singleton(*b.world)->ConfirmAddFriend(a.id, true); });
     ASSERT_TRUE(PumpUntil([&] { return Friends(a).size() == 1 && Friends(b).size() == 1; }));
     const int onLine = static_cast<int>(ClientState::OnLine);
     const int offLine = static_cast<int>(ClientState::OffLine);
@@ -133,7 +134,7 @@ TEST_F(SocialAgainstServerTest, AFriendRequestIsRelayedAcceptedAndFollowedByPres
     EXPECT_EQ(Friends(b), (std::vector<std::pair<int, int>>{{a.id, onLine}}));
     ASSERT_TRUE(PumpUntil([&] { return Friends(a) == std::vector<std::pair<int, int>>{{b.id, onLine}}; }));
 
-    On(b, [&] { NetFriendsModule::Singleton()->RequestRemoveFriend(a.id); });
+    On(b, [&] { NetFriendsModule::Singleton(*b.world)->RequestRemoveFriend(a.id); });
     ASSERT_TRUE(PumpUntil([&] { return Friends(a).empty() && Friends(b).empty(); }));
     EXPECT_FALSE(store->Find(a.id)->groups["friend"].contains(std::to_string(b.id)));
 }
@@ -142,17 +143,18 @@ TEST_F(SocialAgainstServerTest, RequestsTheServerCannotHonourAreNotRelayed) {
     Start(a, phoneA.path());
     Start(b, phoneB.path());
     On(a, [&] {
-        NetFriendsModule::Singleton()->RequestAddFriend(a.id);     // oneself
-        NetFriendsModule::Singleton()->RequestAddFriend(999999);   // nobody
-        NetFriendsModule::Singleton()->RequestRemoveFriend(b.id);  // not a friend
+        NetFriendsModule* friends = NetFriendsModule::Singleton(*a.world);
+        friends->RequestAddFriend(a.id);     // oneself
+        friends->RequestAddFriend(999999);   // nobody
+        friends->RequestRemoveFriend(b.id);  // not a friend
     });
     Settle();
-    EXPECT_TRUE(On(a, [] { return NetFriendsModule::cacheRequestQueue().empty(); }));
-    EXPECT_TRUE(On(b, [] { return NetFriendsModule::cacheRequestQueue().empty(); }));
+    EXPECT_TRUE(On(a, [&] { return NetFriendsModule::cacheRequestQueue(*a.world).empty(); }));
+    EXPECT_TRUE(On(b, [&] { return NetFriendsModule::cacheRequestQueue(*b.world).empty(); }));
     EXPECT_EQ(server->Count(Msg::FRIENDS_REQUEST_ADD), 2);
 
     // A waiting request is forgotten when its target leaves.
-    On(a, [&] { NetFriendsModule::Singleton()->RequestAddFriend(b.id); });
+    On(a, [&] { NetFriendsModule::Singleton(*a.world)->RequestAddFriend(b.id); });
     ASSERT_TRUE(PumpUntil([&] { return social->PendingRequestCount() == 1; }));
     Stop(b);
     ASSERT_TRUE(PumpUntil([&] { return social->PendingRequestCount() == 0; }));
@@ -163,9 +165,10 @@ TEST_F(SocialAgainstServerTest, ACommentReachesTheOtherPlayerUnderItsAuthorsId) 
     Start(b, phoneB.path());
     std::vector<BarrageInfo> heard;
     auto sub = On(b, [&] {
-        return NetBarragesModule::onGetABarrage().Subscribe([&](const BarrageInfo& info) { heard.push_back(info); });
+        return NetBarragesModule::onGetABarrage(*b.world).Subscribe(
+            [&](const BarrageInfo& info) { heard.push_back(info); });
     });
-    On(a, [] { NetBarragesModule::Singleton()->SendABarrage(BarrageType::Normal, "你好"); });
+    On(a, [&] { NetBarragesModule::Singleton(*a.world)->SendABarrage(BarrageType::Normal, "你好"); });
     ASSERT_TRUE(PumpUntil([&] { return heard.size() == 1; }));
     EXPECT_EQ(heard[0].content, "你好");
     EXPECT_EQ(heard[0].id, a.id);
@@ -200,23 +203,24 @@ TEST_F(SocialAgainstServerTest, ACommentReachesTheOtherPlayerUnderItsAuthorsId) 
 
     // A player who logs in later fetches what was said.
     Start(b, phoneB.path());
-    ASSERT_TRUE(PumpUntil([&] { return On(b, [] { return NetBarragesModule::barrages().size(); }) == 2; }));
-    EXPECT_EQ(On(b, [] { return NetBarragesModule::barrages()[0].content; }), "你好");
+    ASSERT_TRUE(PumpUntil([&] { return On(b, [&] { return NetBarragesModule::barrages(*b.world).size(); }) == 2; }));
+    EXPECT_EQ(On(b, [&] { return NetBarragesModule::barrages(*b.world)[0].content; }), "你好");
 }
 
 TEST_F(SocialAgainstServerTest, RankListsComeOnlyWhenTheirChecksumDiffers) {
     Start(a, phoneA.path());
     Start(b, phoneB.path());
-    ASSERT_TRUE(PumpUntil([&] { return On(b, [] { return NetRankModule::dicRanks().size(); }) == 3; }));
-    const auto honor = On(b, [] { return NetRankModule::dicRanks()[0]; });
+    ASSERT_TRUE(PumpUntil([&] { return On(b, [&] { return NetRankModule::dicRanks(*b.world).size(); }) == 3; }));
+    const auto honor = On(b, [&] { return NetRankModule::dicRanks(*b.world)[0]; });
     ASSERT_EQ(honor.size(), 2u) << "both players are ranked";
     EXPECT_EQ(social->RankList(RankType::Honor).size(), 2u);
-    EXPECT_EQ(On(b, [] { return NetRankModule::dicRanks().count(3); }), 0u) << "the weekly list is not asked for";
+    EXPECT_EQ(On(b, [&] { return NetRankModule::dicRanks(*b.world).count(3); }), 0u)
+        << "the weekly list is not asked for";
 
     int updates = 0;
-    auto sub = On(b, [&] { return NetRankModule::onRankUpdate().Subscribe([&](RankType) { ++updates; }); });
+    auto sub = On(b, [&] { return NetRankModule::onRankUpdate(*b.world).Subscribe([&](RankType) { ++updates; }); });
     const int requests = server->Count(Msg::RANKING_UPDATE);
-    On(b, [] { NetRankModule::Singleton()->RequestUpdateAllRank(); });
+    On(b, [&] { NetRankModule::Singleton(*b.world)->RequestUpdateAllRank(); });
     ASSERT_TRUE(PumpUntil([&] { return server->Count(Msg::RANKING_UPDATE) == requests + 1; }));
     Settle();
     EXPECT_EQ(updates, 0) << "nothing changed, so nothing is sent again";
@@ -227,11 +231,12 @@ TEST_F(SocialAgainstServerTest, TheNoticeIsHandedOutOnceAndTheAgreementVersionAl
     social->agreementVersion = 5;
     std::vector<int> versions;
     Start(a, phoneA.path());
-    ASSERT_TRUE(PumpUntil([&] { return On(a, [] { return NetNoticeModule::NoticeContent(); }) == "周末双倍奖励"; }));
+    ASSERT_TRUE(
+        PumpUntil([&] { return On(a, [&] { return NetNoticeModule::NoticeContent(*a.world); }) == "周末双倍奖励"; }));
     auto sub = On(a, [&] {
-        return NetNoticeModule::onGetAgreementVersion().Subscribe([&](int32_t v) { versions.push_back(v); });
+        return NetNoticeModule::onGetAgreementVersion(*a.world).Subscribe([&](int32_t v) { versions.push_back(v); });
     });
-    On(a, [] { NetNoticeModule::Singleton()->RequestAgreementVersionCode(); });
+    On(a, [&] { NetNoticeModule::Singleton(*a.world)->RequestAgreementVersionCode(); });
     ASSERT_TRUE(PumpUntil([&] { return versions == std::vector<int>{5}; }));
     sub = {};
 
@@ -240,7 +245,7 @@ TEST_F(SocialAgainstServerTest, TheNoticeIsHandedOutOnceAndTheAgreementVersionAl
     ASSERT_TRUE(PumpUntil([&] { return server->Count(Msg::NOTICE) == 2; }));
     Settle();
     EXPECT_EQ(logs.Count("公告刷新:"), 1);
-    EXPECT_EQ(On(a, [] { return NetNoticeModule::NoticeContent(); }), "周末双倍奖励");
+    EXPECT_EQ(On(a, [&] { return NetNoticeModule::NoticeContent(*a.world); }), "周末双倍奖励");
 }
 
 TEST_F(SocialAgainstServerTest, TheServerEnforcesTheReportLimitsTheDeviceOnlyMirrors) {
@@ -248,7 +253,7 @@ TEST_F(SocialAgainstServerTest, TheServerEnforcesTheReportLimitsTheDeviceOnlyMir
     Start(b, phoneB.path());  // B owns the local store from here on
     const std::string warning = "经玩家举报，发现您在联机对战中有挂机行为，若多次被举报，账号将被封停！";
     auto report = [&](ReportType type) {
-        On(b, [&] { NetReportHangUpModule::instance()->RequestReport(a.id, type); });
+        On(b, [&] { NetReportHangUpModule::instance(*b.world)->RequestReport(a.id, type); });
     };
 
     report(ReportType::HangUp);
@@ -260,9 +265,9 @@ TEST_F(SocialAgainstServerTest, TheServerEnforcesTheReportLimitsTheDeviceOnlyMir
     // The pool is edited away on the device: the repeat is sent, and refused.
     CloseAlert(a);
     CloseAlert(b);
-    On(b, [] {
+    On(b, [&] {
         LocalDBCtrl::DeleteKey(NetReportHangUpModule::HangUpPoolKey);
-        NetReportHangUpModule::instance()->Init();
+        NetReportHangUpModule::instance(*b.world)->Init();
     });
     report(ReportType::HangUp);
     ASSERT_TRUE(PumpUntil([&] { return server->Count(Msg::REPORT_USER_HANGE_UP) == 2; }));
@@ -283,8 +288,9 @@ TEST_F(SocialAgainstServerTest, TheServerEnforcesTheReportLimitsTheDeviceOnlyMir
     // An administrator passes every limit; the flag arrives with the login.
     social->administrators.insert(b.id);
     Start(b, phoneB.path());
-    ASSERT_TRUE(PumpUntil(
-        [&] { return On(b, [] { return LocalDBCtrl::GetBool(NetReportHangUpModule::AdministratorKey()); }); }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return On(b, [&] { return LocalDBCtrl::GetBool(NetReportHangUpModule::AdministratorKey(*b.world)); });
+    }));
     report(ReportType::HangUp);
     ASSERT_TRUE(PumpUntil([&] { return AlertText(b) == "举报成功" && AlertText(a) == warning; }));
     EXPECT_EQ(store->Find(a.id)->record.value("report_hang_up", 0), 2);

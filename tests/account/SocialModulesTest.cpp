@@ -65,9 +65,9 @@ protected:
         return JsonValue::parse(JsonValue::parse(m.text).at("0").get<std::string>());
     }
 
-    static std::vector<int> Fids() {
+    std::vector<int> Fids() {
         std::vector<int> out;
-        if (const auto& pool = NetFriendsModule::friendsEachDataPool())
+        if (const auto& pool = NetFriendsModule::friendsEachDataPool(world))
             for (const auto& f : *pool) out.push_back(f.fid);
         return out;
     }
@@ -87,14 +87,14 @@ protected:
 
 TEST_F(SocialModulesTest, AFullFriendListIsHeldOnLineFirstAndAStatePushResorts) {
     int syncs = 0;
-    auto sub = NetFriendsModule::onSyncFriendsEachData().Subscribe([&] { ++syncs; });
+    auto sub = NetFriendsModule::onSyncFriendsEachData(world).Subscribe([&] { ++syncs; });
     ReceiveDoc(Msg::FRIENDS_SYNC,
                JsonValue::array({Friend(1, "A", ClientState::OffLine), Friend(2, "B", ClientState::OnLine),
                                  Friend(3, "C", ClientState::BackGround)}));
     EXPECT_EQ(Fids(), (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(syncs, 1);
-    EXPECT_TRUE(NetFriendsModule::HasFriend(3));
-    EXPECT_FALSE(NetFriendsModule::HasFriend(4));
+    EXPECT_TRUE(NetFriendsModule::HasFriend(world, 3));
+    EXPECT_FALSE(NetFriendsModule::HasFriend(world, 4));
 
     Receive(Msg::FRIENDS_SYNC_STATE, R"({"0":2,"1":2})");
     EXPECT_EQ(Fids(), (std::vector<int>{3, 2, 1})) << "B off line moves behind C";
@@ -111,12 +111,12 @@ TEST_F(SocialModulesTest, AFullFriendListIsHeldOnLineFirstAndAStatePushResorts) 
 
 TEST_F(SocialModulesTest, BeforeTheFirstFullListThereIsNoListToChange) {
     int syncs = 0;
-    auto sub = NetFriendsModule::onSyncFriendsEachData().Subscribe([&] { ++syncs; });
+    auto sub = NetFriendsModule::onSyncFriendsEachData(world).Subscribe([&] { ++syncs; });
     ReceiveDoc(Msg::FRIENDS_SYNC_ADD, Friend(4, "D", ClientState::OnLine));
     Receive(Msg::FRIENDS_SYNC_REMOVE, R"({"0":4})");
     Receive(Msg::FRIENDS_SYNC_STATE, R"({"0":4,"1":1})");
-    EXPECT_FALSE(NetFriendsModule::friendsEachDataPool().has_value());
-    EXPECT_FALSE(NetFriendsModule::HasFriend(4));
+    EXPECT_FALSE(NetFriendsModule::friendsEachDataPool(world).has_value());
+    EXPECT_FALSE(NetFriendsModule::HasFriend(world, 4));
     EXPECT_EQ(syncs, 0);
 }
 
@@ -132,10 +132,10 @@ TEST_F(SocialModulesTest, AFriendListWithBadEntriesKeepsTheGoodOnes) {
 
 TEST_F(SocialModulesTest, FriendRequestsWaitInArrivalOrder) {
     int requests = 0;
-    auto sub = NetFriendsModule::onReceiveRequestADDFriend().Subscribe([&] { ++requests; });
+    auto sub = NetFriendsModule::onReceiveRequestADDFriend(world).Subscribe([&] { ++requests; });
     Receive(Msg::FRIENDS_REQUEST_ADD, R"({"0":31,"1":"Bob"})");
     Receive(Msg::FRIENDS_REQUEST_ADD, R"({"0":32,"1":"Cat"})");
-    const auto& queue = NetFriendsModule::cacheRequestQueue();
+    const auto& queue = NetFriendsModule::cacheRequestQueue(world);
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue[0].id, 31);
     EXPECT_EQ(queue[0].nickName, "Bob");
@@ -202,23 +202,24 @@ TEST_F(SocialModulesTest, TheSendReplyShowsSuccessOrTheCodeAndDetail) {
 
 TEST_F(SocialModulesTest, ABroadcastReachesListenersWithoutJoiningTheHeldList) {
     std::vector<std::string> heard;
-    auto one = NetBarragesModule::onGetABarrage().Subscribe([&](const BarrageInfo& b) { heard.push_back(b.content); });
+    auto one =
+        NetBarragesModule::onGetABarrage(world).Subscribe([&](const BarrageInfo& b) { heard.push_back(b.content); });
     int fetched = 0;
-    auto all = NetBarragesModule::onGetBarrages().Subscribe([&](const std::vector<BarrageInfo>&) { ++fetched; });
+    auto all = NetBarragesModule::onGetBarrages(world).Subscribe([&](const std::vector<BarrageInfo>&) { ++fetched; });
     ReceiveDoc(Msg::BARRAGES_BROADCAST, {{"barrageType", 1}, {"content", "hi"}, {"id", 5}});
     EXPECT_EQ(heard, (std::vector<std::string>{"hi"}));
-    EXPECT_TRUE(NetBarragesModule::barrages().empty());
+    EXPECT_TRUE(NetBarragesModule::barrages(world).empty());
 
     barrages->InitAfterLogin();
     ASSERT_EQ(SentOf(Msg::BARRAGES_GET).size(), 1u);
     ReceiveDoc(Msg::BARRAGES_GET, JsonValue::array({{{"barrageType", 1}, {"content", "a"}, {"id", 5}},
                                                     {{"content", 3}},
                                                     {{"barrageType", 3}, {"content", "b"}, {"id", 0}}}));
-    ASSERT_EQ(NetBarragesModule::barrages().size(), 2u) << "the unreadable entry is skipped";
-    EXPECT_EQ(NetBarragesModule::barrages()[1].content, "b");
+    ASSERT_EQ(NetBarragesModule::barrages(world).size(), 2u) << "the unreadable entry is skipped";
+    EXPECT_EQ(NetBarragesModule::barrages(world)[1].content, "b");
     EXPECT_EQ(fetched, 1);
     ReceiveDoc(Msg::BARRAGES_BROADCAST, {{"barrageType", 1}, {"content", "c"}, {"id", 6}});
-    EXPECT_EQ(NetBarragesModule::barrages().size(), 2u);
+    EXPECT_EQ(NetBarragesModule::barrages(world).size(), 2u);
 }
 
 // ranks
@@ -239,7 +240,7 @@ TEST_F(SocialModulesTest, AListChecksumIsTheMd5OfEachEntryWithItsFieldsSeparated
 
 TEST_F(SocialModulesTest, ARankReplyReplacesItsListsAndLaterRequestsCarryTheirChecksums) {
     std::vector<RankType> updated;
-    auto sub = NetRankModule::onRankUpdate().Subscribe([&](RankType t) { updated.push_back(t); });
+    auto sub = NetRankModule::onRankUpdate(world).Subscribe([&](RankType t) { updated.push_back(t); });
     ReceiveDoc(
         Msg::RANKING_UPDATE,
         {{"1", JsonValue::array({{{"rankid", 1}, {"id", 7}, {"nickname", "A"}, {"score", 30}, {"updateAction", 0}},
@@ -247,7 +248,7 @@ TEST_F(SocialModulesTest, ARankReplyReplacesItsListsAndLaterRequestsCarryTheirCh
          {"3", JsonValue::array({{{"id", 4}, {"nickname", "W"}, {"score", 2}}})},
          {"x", JsonValue::array()}});
     EXPECT_EQ(updated, (std::vector<RankType>{RankType::Tank, RankType::WeeklyFight}));
-    ASSERT_EQ(NetRankModule::dicRanks()[1].size(), 2u);
+    ASSERT_EQ(NetRankModule::dicRanks(world)[1].size(), 2u);
     EXPECT_TRUE(logs.Contains("排行榜更新：1\r\n7 A 30\r\n9 B 10\r\n"));
 
     ranks->RequestUpdateAllRank();
@@ -274,11 +275,11 @@ TEST_F(SocialModulesTest, ADeviceThatNeverHadANoticeSendsTheEmptyNoticeChecksum)
 
 TEST_F(SocialModulesTest, ANoticeIsStoredAtOnceAndItsChecksumSentAfterARestart) {
     std::vector<std::string> shown;
-    auto sub = NetNoticeModule::onNoticeChanged().Subscribe([&](const std::string& t) { shown.push_back(t); });
+    auto sub = NetNoticeModule::onNoticeChanged(world).Subscribe([&](const std::string& t) { shown.push_back(t); });
     Receive(Msg::NOTICE, R"({"0":"新赛季开始"})");
     EXPECT_EQ(shown, (std::vector<std::string>{"新赛季开始"}));
-    EXPECT_EQ(NetNoticeModule::NoticeContent(), "新赛季开始");
-    EXPECT_TRUE(NetNoticeModule::NoticeChanged());
+    EXPECT_EQ(NetNoticeModule::NoticeContent(world), "新赛季开始");
+    EXPECT_TRUE(NetNoticeModule::NoticeChanged(world));
 
     engine::PlayerPrefs::Reload();  // what a restart reads back
     notice->RequestNotice();
@@ -293,7 +294,7 @@ TEST_F(SocialModulesTest, TheAgreementVersionGoesOutAndTheServersComesBack) {
     ASSERT_EQ(SentOf(Msg::AGREEMENT_VERSION_CODE).size(), 1u);
     EXPECT_EQ(SentOf(Msg::AGREEMENT_VERSION_CODE)[0].text, R"({"0":3})");
     std::vector<int> versions;
-    auto sub = NetNoticeModule::onGetAgreementVersion().Subscribe([&](int32_t v) { versions.push_back(v); });
+    auto sub = NetNoticeModule::onGetAgreementVersion(world).Subscribe([&](int32_t v) { versions.push_back(v); });
     Receive(Msg::AGREEMENT_VERSION_CODE, R"({"0":4})");
     EXPECT_EQ(versions, (std::vector<int>{4}));
     EXPECT_TRUE(logs.Contains("收到用户协议版本号消息"));

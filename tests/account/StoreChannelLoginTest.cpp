@@ -69,7 +69,7 @@ TEST_F(StoreChannelLoginTest, ARefusedXiaoMiCheckShowsTheServersTextAndLogsNothi
     EXPECT_EQ(logins, 0);
 
     // A reply the server never sent (500, with its text) reads the same way.
-    OnDevice([] { NetXiaoMiModule::instance()->OnLoginCheck(500, "服务器繁忙"); });
+    OnDevice([&] { NetXiaoMiModule::instance(*device)->OnLoginCheck(500, "服务器繁忙"); });
     EXPECT_EQ(AlertText(), "小米登入失败:服务器繁忙");
 }
 
@@ -165,15 +165,15 @@ TEST_F(StoreChannelLoginTest, TheServerBindsACheckToItsLinkAndIdAndFreesItWhenTh
     Connect();
     Place<XiaoMiChannelController>("ChannelController");
     // A verified uid does not let the link log in as another one.
-    OnDevice([] { NetXiaoMiModule::instance()->RequestLoginWithUidAndSid("111", test::Mint(23, "111")); });
+    OnDevice([&] { NetXiaoMiModule::instance(*device)->RequestLoginWithUidAndSid("111", test::Mint(23, "111")); });
     ASSERT_TRUE(PumpUntil([&] { return checks->PendingChecks() == 1; }));
     OnDevice([&] { login->SocialLogin(SocialType::XiaoMi, "222"); });
     ASSERT_TRUE(PumpUntil([&] { return logs.Contains("登入失败："); }));
     EXPECT_EQ(logins, 0);
     EXPECT_EQ(checks->PendingChecks(), 1u);
     // Over-long and blank ids are refused before any check.
-    OnDevice([] { NetXiaoMiModule::instance()->RequestLoginWithUidAndSid(std::string(200, '1'), "sid"); });
-    OnDevice([] { NetXiaoMiModule::instance()->RequestLoginWithUidAndSid("1 1", "sid"); });
+    OnDevice([&] { NetXiaoMiModule::instance(*device)->RequestLoginWithUidAndSid(std::string(200, '1'), "sid"); });
+    OnDevice([&] { NetXiaoMiModule::instance(*device)->RequestLoginWithUidAndSid("1 1", "sid"); });
     ASSERT_TRUE(PumpUntil([&] { return Received(Msg::CHANNEL_XIAOMI_LOGIN_CHECK).size() == 3; }));
     Pump(5);
     EXPECT_EQ(checks->PendingChecks(), 1u);
@@ -250,7 +250,7 @@ TEST_F(StoreChannelLoginTest, HuaWeiWaitsForItsSdkRetriesInitAfterItsAlertsAndLo
     EXPECT_EQ(HostCount("U2J_Init"), 3);
 
     Callback("J2U_FinishInit", "");
-    EXPECT_TRUE(OnDevice([] { return HuaWeiChannelController::HuaWeiSDKInited(); }));
+    EXPECT_TRUE(OnDevice([&] { return HuaWeiChannelController::HuaWeiSDKInited(*device); }));
     EXPECT_EQ(OnDevice([&] { return button->text->text(); }), "华为账号登入");
     EXPECT_TRUE(OnDevice([&] { return button->bgImage->enabled(); }));
     Agree();
@@ -283,7 +283,7 @@ TEST_F(StoreChannelLoginTest, Garden233AccountEventsAlertAndAChangedAccountQuits
 TEST_F(StoreChannelLoginTest, TheCreatorMakesThisBuildsXiaoMiControllerFromItsTemplate) {
     Place<ChannelControllerCreator>("Creator");
     Frame();
-    ChannelController* c = OnDevice([] { return ChannelController::instance(); });
+    ChannelController* c = OnDevice([&] { return ChannelController::instance(*device); });
     ASSERT_NE(dynamic_cast<XiaoMiChannelController*>(c), nullptr);
     EXPECT_EQ(OnDevice([&] { return c->entity().name(); }), "ChannelController");
     EXPECT_EQ(OnDevice([] { return host::HostActivity::Current().callbackObjectName(); }), "ChannelController");
@@ -302,11 +302,11 @@ TEST_F(StoreChannelLoginTest, EveryStoreTemplateMakesItsController) {
         SCOPED_TRACE(EnumName(c.channel));
         MarketChannel::SetCurrentChannel(c.channel);
         Place<ChannelControllerCreator>(std::string("Creator") + std::string(EnumName(c.channel)));
-        ChannelController* made = OnDevice([] { return ChannelController::instance(); });
+        ChannelController* made = OnDevice([&] { return ChannelController::instance(*device); });
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(OnDevice([&] { return made->ControlAndroidEscape(); }), c.backKey);
-        EXPECT_FALSE(OnDevice([] { return ChannelController::IsAllowFastLogin(); }));
-        EXPECT_FALSE(OnDevice([] { return ChannelController::NeedAntiCheckOrDefault(); }));
+        EXPECT_FALSE(OnDevice([&] { return ChannelController::IsAllowFastLogin(*device); }));
+        EXPECT_FALSE(OnDevice([&] { return ChannelController::NeedAntiCheckOrDefault(*device); }));
         if (auto* g = dynamic_cast<Garden233ChannelController*>(made)) {
             EXPECT_FALSE(g->fastLogin) << "the shipped 233 build has its logins checked by the server";
         }
@@ -346,9 +346,9 @@ TEST_F(StoreChannelLoginTest, Garden233AdvertisementsGoThroughTheHostAndComeBack
     Place<Garden233ChannelController>("ChannelController");
     int finished = 0;
     OnDevice([&] {
-        Garden233AdFinishedHook() = [&] { ++finished; };
-        Garden233ChannelController::U2J_PlayAD(false);
-        Garden233ChannelController::U2J_PlayAD(true);
+        Garden233AdFinishedHook(*device) = [&] { ++finished; };
+        Garden233ChannelController::U2J_PlayAD(*device, false);
+        Garden233ChannelController::U2J_PlayAD(*device, true);
     });
     const auto& calls = Host().calls();
     ASSERT_GE(calls.size(), 2u);
@@ -356,7 +356,7 @@ TEST_F(StoreChannelLoginTest, Garden233AdvertisementsGoThroughTheHostAndComeBack
     EXPECT_EQ(calls.back().args, std::vector<host::HostArg>{true});
     Callback("J2U_OnAdPlayFinished", "");
     EXPECT_EQ(finished, 1);
-    OnDevice([] { Garden233AdFinishedHook() = nullptr; });
+    OnDevice([&] { Garden233AdFinishedHook(*device) = nullptr; });
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(TapTapAndAppleLoginTest, MomentNotificationsLightTheRedDotNowOrForTheNext
     Place<TapTapPluginController>("TapTap");
     Tap().SendMomentCallback(20000, "2");
     Frame();
-    EXPECT_TRUE(OnDevice([] { return TapTapPluginController::momentUpdated(); })) << "no button listens yet";
+    EXPECT_TRUE(OnDevice([&] { return TapTapPluginController::momentUpdated(*device); })) << "no button listens yet";
     auto makeButton = [&](const std::string& name) {
         return Place<TapTapMomentButton>(name, [&](TapTapMomentButton& b) {
             engine::Entity* dot = device->CreateEntity(name + "Dot", &b.entity().transform());
@@ -117,7 +117,7 @@ TEST_F(TapTapAndAppleLoginTest, MomentNotificationsLightTheRedDotNowOrForTheNext
     };
     TapTapMomentButton* first = makeButton("Moments");
     EXPECT_TRUE(OnDevice([&] { return first->redDot->activeSelf(); }));
-    EXPECT_FALSE(OnDevice([] { return TapTapPluginController::momentUpdated(); }));
+    EXPECT_FALSE(OnDevice([&] { return TapTapPluginController::momentUpdated(*device); }));
     OnDevice([&] { first->OnClick(); });
     EXPECT_FALSE(OnDevice([&] { return first->redDot->activeSelf(); }));
     EXPECT_EQ(Tap().Count("OpenMoment:landscape"), 1);
@@ -143,7 +143,7 @@ TEST_F(TapTapAndAppleLoginTest, MomentsArePolledOnceTheIntervalHasPassed) {
 
 TEST_F(TapTapAndAppleLoginTest, OnThisXiaoMiBuildTheMomentsButtonHidesAndTheVersionAlertStaysLocalised) {
     Place<TapTapPluginController>("TapTap");
-    EXPECT_EQ(OnDevice([] { return NetPlayerLoginModule::onVersionTooLowAlert().listenerCount(); }), 0u);
+    EXPECT_EQ(OnDevice([&] { return NetPlayerLoginModule::onVersionTooLowAlert(*device).listenerCount(); }), 0u);
     auto* button = Place<TapTapMomentButton>("Moments");
     EXPECT_FALSE(OnDevice([&] { return button->entity().activeSelf(); }));
 }
@@ -152,7 +152,7 @@ TEST_F(TapTapAndAppleLoginTest, OnTheOfficialBuildAnOutdatedAppIsSentToTheStoreP
     MarketChannel::SetCurrentChannel(MarketChannelType::Official);
     Place<TapTapPluginController>("TapTap",
                                   [](TapTapPluginController& t) { t.storePageUrl = "https://store.example/app"; });
-    OnDevice([] { NetPlayerLoginModule::onVersionTooLowAlert().Invoke(); });
+    OnDevice([&] { NetPlayerLoginModule::onVersionTooLowAlert(*device).Invoke(); });
     EXPECT_EQ(AlertText(), TapTapPluginController::kVersionTooLowAlert);
 }
 
@@ -163,8 +163,8 @@ TEST_F(TapTapAndAppleLoginTest, ARememberedAppleIdStillAuthorisedLogsNothingIn) 
     Apple().credentialStates["apple-7"] = host::AppleSignIn::CredentialState::Authorized;
     std::vector<AppleLoginState> states;
     engine::Subscription sub = OnDevice([&] {
-        return ApplePluginController::onStateChanged().Subscribe(
-            [&] { states.push_back(ApplePluginController::State()); });
+        return ApplePluginController::onStateChanged(*device).Subscribe(
+            [&] { states.push_back(ApplePluginController::State(*device)); });
     });
     Place<ApplePluginController>("Apple");
     Pump(3);
@@ -181,12 +181,12 @@ TEST_F(TapTapAndAppleLoginTest, ARevokedAppleIdIsForgottenAndTheNextSignInStores
     auto* apple = Place<ApplePluginController>("Apple");
     Pump(3);
     EXPECT_FALSE(OnDevice([] { return engine::PlayerPrefs::HasKey(ApplePluginController::AppleUserIdKey); }));
-    EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::Normal);
+    EXPECT_EQ(OnDevice([&] { return ApplePluginController::State(*device); }), AppleLoginState::Normal);
 
     Apple().nextSignInUserId = "apple-new";
     Apple().nextSignInIdentityToken = test::Mint(5, "apple-new");
     OnDevice([&] { apple->RequestLogin(false); });
-    EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::AreSigning);
+    EXPECT_EQ(OnDevice([&] { return ApplePluginController::State(*device); }), AppleLoginState::AreSigning);
     ASSERT_TRUE(PumpUntil([&] { return logins == 1; }));
     EXPECT_EQ(OnDevice([] { return engine::PlayerPrefs::GetString(ApplePluginController::AppleUserIdKey); }),
               "apple-new");
@@ -205,7 +205,7 @@ TEST_F(TapTapAndAppleLoginTest, AppleErrorsAndRevocationsReturnToNormalWithAWarn
     OnDevice([&] { apple->RequestLogin(false); });
     Pump(2);
     EXPECT_TRUE(EngineLogged("Sign in with Apple failed Canceled user cancelled"));
-    EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::Normal);
+    EXPECT_EQ(OnDevice([&] { return ApplePluginController::State(*device); }), AppleLoginState::Normal);
 
     OnDevice([] { engine::PlayerPrefs::SetString(ApplePluginController::AppleUserIdKey, "apple-9"); });
     Apple().RevokeCredentials("revoked");
@@ -216,7 +216,7 @@ TEST_F(TapTapAndAppleLoginTest, AppleErrorsAndRevocationsReturnToNormalWithAWarn
 
 TEST_F(TapTapAndAppleLoginTest, WithoutPluginSupportTheStateIsUnsupported) {
     Place<ApplePluginController>("Apple");
-    EXPECT_EQ(OnDevice([] { return ApplePluginController::State(); }), AppleLoginState::Unsupport);
+    EXPECT_EQ(OnDevice([&] { return ApplePluginController::State(*device); }), AppleLoginState::Unsupport);
 }
 
 TEST_F(TapTapAndAppleLoginTest, ReviewModeTurnsOnOnlyWhenTheApprovedVersionIsOlder) {
@@ -239,13 +239,13 @@ TEST_F(TapTapAndAppleLoginTest, ReviewModeTurnsOnOnlyWhenTheApprovedVersionIsOld
         engine::WorldScope scope(world);
         auto* controller = world.CreateEntity("AppleChannel")->AddComponent<AppleChannelController>();
         controller->OnLogin(c.doc);
-        EXPECT_EQ(AppleChannelController::CurrentAreReviewing(), c.reviewing);
+        EXPECT_EQ(AppleChannelController::CurrentAreReviewing(world), c.reviewing);
     }
 }
 
 TEST_F(TapTapAndAppleLoginTest, UnderReviewOnlyTheReviewPlayerSeesTheExchangeCodeField) {
     MarketChannel::SetCurrentChannel(MarketChannelType::Apple);
-    OnDevice([] { AppleChannelController::CurrentAreReviewing() = true; });
+    OnDevice([&] { AppleChannelController::CurrentAreReviewing(*device) = true; });
     auto place = [&](int32_t playerId) {
         OnDevice([&] {
             JsonValue content = JsonValue::object();

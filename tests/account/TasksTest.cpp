@@ -26,7 +26,7 @@ protected:
         StartServer();
         StartDevice(phoneA, [&] {
             alert = std::make_unique<test::AlertProbe>();
-            sub = TaskController::onTaskRefresh().Subscribe([&] { ++refreshes; });
+            sub = TaskController::onTaskRefresh(*device).Subscribe([&] { ++refreshes; });
         });
     }
     void TearDown() override {
@@ -34,17 +34,17 @@ protected:
             OnDevice([&] {
                 sub = {};
                 alert.reset();
-                for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
-                TaskController::dicTaskGroup().clear();
+                for (auto& [id, group] : TaskController::dicTaskGroup(*device)) group.Delete();
+                TaskController::dicTaskGroup(*device).clear();
                 return 0;
             });
         ServerAndDeviceTest::TearDown();
     }
     size_t LiveTasks() {
-        return OnDevice([] { return TaskController::dicTaskGroup().size(); });
+        return OnDevice([&] { return TaskController::dicTaskGroup(*device).size(); });
     }
     NetTaskModule* Module() {
-        return OnDevice([] { return NetTaskModule::Singleton(); });
+        return OnDevice([&] { return NetTaskModule::Singleton(*device); });
     }
     std::string Alert() {
         return OnDevice([&] { return alert->Text(); });
@@ -53,7 +53,7 @@ protected:
     std::string Claim(const std::function<void(NetTaskModule&)>& send) {
         OnDevice([&] {
             alert->Close();
-            send(*NetTaskModule::Singleton());
+            send(*NetTaskModule::Singleton(*device));
             return 0;
         });
         PumpUntil([&] { return !Alert().empty(); });
@@ -63,7 +63,7 @@ protected:
     std::vector<int> TaskIds(int period) {
         return OnDevice([&] {
             std::vector<int> ids;
-            for (const auto& [id, group] : TaskController::dicTaskGroup())
+            for (const auto& [id, group] : TaskController::dicTaskGroup(*device))
                 if (group.taskTableData && group.taskTableData->task_type == period) ids.push_back(id);
             return ids;
         });
@@ -136,7 +136,7 @@ protected:
         Start();
     }
     void TearDown() override {
-        TaskController::requestRefreshTask() = nullptr;
+        TaskController::requestRefreshTask(world) = nullptr;
         ClientNetworkTest::TearDown();
     }
     NetTaskModule* module = nullptr;
@@ -159,8 +159,8 @@ TEST_F(TaskModuleTest, ARefreshReplyRunsOnlyTheLastHeldActionAndOnlyOnce) {
 
     // The task driver's hook goes through the module.
     int viaHook = 0;
-    ASSERT_TRUE(TaskController::requestRefreshTask());
-    TaskController::requestRefreshTask()([&] { ++viaHook; });
+    ASSERT_TRUE(TaskController::requestRefreshTask(world));
+    TaskController::requestRefreshTask(world)([&] { ++viaHook; });
     Receive(Msg::TASK_REFRESH, "");
     EXPECT_EQ(viaHook, 1);
 }

@@ -50,9 +50,9 @@ protected:
             Json{{"0", {{"task_record_id", 0}, {"win_pvp", 1}}}, {"1", {{"task_record_id", 1}, {"win_pvp", 5}}}})));
     }
     void TearDown() override {
-        for (auto& [id, group] : TaskController::dicTaskGroup()) group.Delete();
-        TaskController::dicTaskGroup().clear();
-        TaskController::requestRefreshTask() = nullptr;
+        for (auto& [id, group] : TaskController::dicTaskGroup(world)) group.Delete();
+        TaskController::dicTaskGroup(world).clear();
+        TaskController::requestRefreshTask(world) = nullptr;
         ASSERT_TRUE(PlayerData::Singleton().InitByJsonString(testsupport::LoginDocument(Json{{"id", 1}})));
         FreshTables::TearDown();
     }
@@ -153,7 +153,7 @@ protected:
     void SetUp() override {
         Tasks::SetUp();
         controller = world.CreateEntity("TaskController")->AddComponent<TaskController>();
-        TaskController::requestRefreshTask() = [this](std::function<void()> onReply) {
+        TaskController::requestRefreshTask(world) = [this](std::function<void()> onReply) {
             ++requests;
             pendingReply = std::move(onReply);
         };
@@ -166,16 +166,16 @@ protected:
 
 TEST_F(TaskDriver, LoginBuildsTheCountableTasksAndTellsTheViews) {
     int refreshes = 0;
-    auto sub = TaskController::onTaskRefresh().Subscribe([&] { ++refreshes; });
+    auto sub = TaskController::onTaskRefresh(world).Subscribe([&] { ++refreshes; });
     world.AdvanceFrames(1);
 
     TNetworkManager::onLogin().Invoke();
 
     EXPECT_EQ(refreshes, 1);
     std::vector<int> ids;
-    for (const auto& [id, group] : TaskController::dicTaskGroup()) ids.push_back(id);
+    for (const auto& [id, group] : TaskController::dicTaskGroup(world)) ids.push_back(id);
     EXPECT_EQ(ids, (std::vector<int>{11, 12, 13, 14}));  // 15 and 16 cannot be counted
-    EXPECT_EQ(TaskController::Instance(), controller);
+    EXPECT_EQ(TaskController::Instance(world), controller);
 }
 
 TEST_F(TaskDriver, NewDayIsCheckedInTheFirstFrameAfterLoginThenEveryMinute) {
@@ -194,7 +194,7 @@ TEST_F(TaskDriver, NewDayIsCheckedInTheFirstFrameAfterLoginThenEveryMinute) {
     // The server moves the refresh date on and replies: the tasks are rebuilt.
     ASSERT_TRUE(PlayerData::Singleton().ReceiveChangeJdata(Json{{"task_daily_refresh_date", "2999-12-31 00:00:00"}}));
     int refreshes = 0;
-    auto sub = TaskController::onTaskRefresh().Subscribe([&] { ++refreshes; });
+    auto sub = TaskController::onTaskRefresh(world).Subscribe([&] { ++refreshes; });
     ASSERT_TRUE(pendingReply);
     pendingReply();
     EXPECT_EQ(refreshes, 1);

@@ -170,7 +170,7 @@ void AppleChannelController::OnLogin(const JsonValue& doc) {
 
 void AppleChannelObjSetter::Start() {
     engine::World& world = entity().world();
-    if (MarketChannel::CurrentChannel() != MarketChannelType::Apple ||
+    if (MarketChannel::CurrentChannel(world) != MarketChannelType::Apple ||
         !AppleChannelController::CurrentAreReviewing(world))
         return;
     const PlayerDataClass* me = PlayerData::In(world).MainData();

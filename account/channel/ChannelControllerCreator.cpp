@@ -12,7 +12,7 @@
 
 namespace game {
 void ChannelControllerCreator::Awake() {
-    const std::string path = kTemplatePath + std::string(EnumName(MarketChannel::CurrentChannel()));
+    const std::string path = kTemplatePath + std::string(EnumName(MarketChannel::CurrentChannel(entity().world())));
     const auto* original = engine::Resources::Load<engine::EntityTemplate>(path);
     if (!original) {
         // A shipped build has the template; a missing one leaves the build

@@ -7,8 +7,8 @@
 #include "framework/ui/Localization.h"
 
 namespace game {
-bool ChannelDisableSetter::DisableAd() {
-    switch (MarketChannel::CurrentChannel()) {
+bool ChannelDisableSetter::DisableAd(engine::World& world) {
+    switch (MarketChannel::CurrentChannel(world)) {
         case MarketChannelType::HuaWei:
         case MarketChannelType::Oppo:
         case MarketChannelType::Vivo: return true;
@@ -17,7 +17,7 @@ bool ChannelDisableSetter::DisableAd() {
 }
 
 void ChannelDisableSetter::Start() {
-    if (DisableAd()) entity().SetActive(false);
+    if (DisableAd(entity().world())) entity().SetActive(false);
 }
 
 void DisableIfNotChinese::Start() {

@@ -17,7 +17,8 @@ namespace game {
 // advertisements off.
 class ChannelDisableSetter : public TEngineBehaviour {
 public:
-    static bool DisableAd();
+    // Whether the world's build keeps advertisements off.
+    static bool DisableAd(engine::World& world);
     void Start() override;
 };
 

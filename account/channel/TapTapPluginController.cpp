@@ -48,7 +48,7 @@ void TapTapPluginController::Awake() {
 
 void TapTapPluginController::Start() {
     engine::World& world = entity().world();
-    if (MarketChannel::CurrentChannel() != MarketChannelType::Official) return;
+    if (MarketChannel::CurrentChannel(world) != MarketChannelType::Official) return;
     versionSub_ = NetPlayerLoginModule::onVersionTooLowAlert(world).Subscribe([this] { OnVersionTooLowAlert(); });
 }
 
@@ -125,7 +125,7 @@ void TapTapLoginButton::OnRequestLogin() {
 }
 
 void TapTapMomentButton::Awake() {
-    const MarketChannelType channel = MarketChannel::CurrentChannel();
+    const MarketChannelType channel = MarketChannel::CurrentChannel(entity().world());
     if (channel != MarketChannelType::Official && channel != MarketChannelType::Apple) entity().SetActive(false);
 }
 

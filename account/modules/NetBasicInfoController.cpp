@@ -39,7 +39,7 @@ std::string NetBasicInfoController::RequestUrl(engine::World& world, const std::
 }
 
 void NetBasicInfoController::Start() {
-    const std::string channel(EnumName(MarketChannel::CurrentChannel()));
+    const std::string channel(EnumName(MarketChannel::CurrentChannel(entity().world())));
     GetBasicInfo(engine::Application::version(), channel);
 }
 

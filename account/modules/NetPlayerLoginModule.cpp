@@ -104,14 +104,8 @@ int32_t& NetPlayerLoginModule::TargetNewVersion(engine::World& world) {
     return engine::WorldLocal<int32_t, struct TargetNewVersionTag>::In(world);
 }
 
-std::string& NetPlayerLoginModule::contactGroupNumber() {
-    static std::string number = "820147293";
-    return number;
-}
-
-std::function<void(uint16_t)>& NetPlayerLoginModule::openWaitViewForMsg() {
-    static std::function<void(uint16_t)> hook;
-    return hook;
+std::function<void(uint16_t)>& NetPlayerLoginModule::openWaitViewForMsg(engine::World& world) {
+    return engine::WorldLocal<std::function<void(uint16_t)>, struct OpenWaitViewTag>::In(world);
 }
 
 void NetPlayerLoginModule::Init() {
@@ -160,7 +154,7 @@ void NetPlayerLoginModule::RequestLogin() {
 
 void NetPlayerLoginModule::OpenWaitViewFor(uint16_t msg) {
     if (MsgNeedShowWaitingViewHelper* helper = waitMsgViewHelper.get()) helper->ClientOnSendMsg(msg);
-    else if (const auto& open = openWaitViewForMsg()) open(msg);
+    else if (const auto& open = openWaitViewForMsg(entity().world())) open(msg);
 }
 
 void NetPlayerLoginModule::Register() {
@@ -287,7 +281,7 @@ JsonValue NetPlayerLoginModule::GetRegistLoginBasicInfo(engine::World& world) {
     using engine::SystemInfo;
     JsonValue info = JsonValue::object();
     info["version"] = Application::version();
-    info["market_channel"] = std::string(EnumName(MarketChannel::CurrentChannel()));
+    info["market_channel"] = std::string(EnumName(MarketChannel::CurrentChannel(world)));
     info["time_zone"] = TimeZoneHours();
     info["language_id"] = static_cast<int>(Application::systemLanguage());
     info["platform"] = std::string(engine::ToString(Application::platform()));
@@ -410,7 +404,7 @@ void NetPlayerLoginModule::OnLoginFailed(const JsonValue& reply) {
                                         : std::string();
             AlertView::ShowAlertView("您的账号" + who +
                                          "因违规（挂机、使用脚本、消极游戏）被封停，如被错封，请加玩家QQ群（" +
-                                         contactGroupNumber() + "）与管理员联系",
+                                         contactGroupNumber + "）与管理员联系",
                                      QuitOnClose);
             return;
         }

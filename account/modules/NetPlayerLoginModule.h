@@ -43,8 +43,6 @@ public:
     // The server's newest app version (a*10000 + b*100 + c) from the last
     // successful login reply that carried one; 0 until then.
     static int32_t& TargetNewVersion(engine::World& world);
-    // The players' contact group named in the ban alert (a decimal text).
-    static std::string& contactGroupNumber();
 
     // requests
     // A login (message 1) with the stored player id and server-issued
@@ -96,8 +94,10 @@ public:
     // waiting view is told to wait for that id rather than for the one sent:
     // through the watcher on the same entity, else through this hook. With
     // neither, nothing is shown.
-    static std::function<void(uint16_t)>& openWaitViewForMsg();
+    static std::function<void(uint16_t)>& openWaitViewForMsg(engine::World& world);
     engine::Handle<MsgNeedShowWaitingViewHelper> waitMsgViewHelper;
+    // The players' contact group named in the ban alert (a decimal text).
+    std::string contactGroupNumber = "820147293";
 
     // replies and pushes
     // message 1: with "state" "success", the reply's "content" becomes the

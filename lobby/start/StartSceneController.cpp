@@ -38,10 +38,10 @@ std::string StartSceneController::FirstRunLanguage(engine::SystemLanguage system
     return name;
 }
 
-void StartSceneController::ChooseLanguageOnFirstRun() {
+void StartSceneController::ChooseLanguageOnFirstRun(engine::World& world) {
     if (!LocalDBCtrl::GetString(kLanguageKey).empty()) return;
-    const std::string name = FirstRunLanguage(engine::Application::systemLanguage(), MarketChannel::CurrentChannel(),
-                                              Localization::knownLanguages());
+    const std::string name = FirstRunLanguage(engine::Application::systemLanguage(),
+                                              MarketChannel::CurrentChannel(world), Localization::knownLanguages());
     Localization::SetLanguage(name);
     LocalDBCtrl::SetString(kLanguageKey, name);
 }
@@ -56,7 +56,7 @@ std::string StartSceneController::SceneAfterLogin() {
 }
 
 void StartSceneController::Awake() {
-    ChooseLanguageOnFirstRun();
+    ChooseLanguageOnFirstRun(entity().world());
     loginSub_ = BaseAppController::onLogin().Subscribe([this] { OnLogin(); });
     connectedSub_ = TNetworkManager::onConnected().Subscribe([this] { OnConnected(); });
     disconnectedSub_ = TNetworkManager::onDisconnected().Subscribe([this] { OnDisconnected(); });

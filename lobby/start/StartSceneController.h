@@ -37,8 +37,9 @@ public:
     // build), or "English" when the table has no such column.
     static std::string FirstRunLanguage(engine::SystemLanguage systemLanguage, MarketChannelType channel,
                                         const std::vector<std::string>& knownLanguages);
-    // Chooses, stores and applies the language when none is stored.
-    static void ChooseLanguageOnFirstRun();
+    // Chooses, stores and applies the language when none is stored, by the
+    // world's channel.
+    static void ChooseLanguageOnFirstRun(engine::World& world);
     // Whether a connection offers the continue group: fast login allowed and
     // both "id" and "ppw" stored.
     static bool OffersContinue();

@@ -47,8 +47,7 @@ protected:
 TEST_F(BasicInfoTest, AsksForThisVersionAndChannelAndStoresTheAddress) {
     const std::string version = engine::Application::version();
     engine::Application::SetVersion("1.2.3");
-    const auto channel = MarketChannel::CurrentChannel();
-    MarketChannel::SetCurrentChannel(MarketChannelType::XiaoMi);
+    MarketChannel::SetCurrentChannel(world, MarketChannelType::XiaoMi);
     Answer(200, R"({"ip":"10.0.0.9","port":4100})");
     modules->AddComponent<NetBasicInfoController>();
     Start();
@@ -65,7 +64,6 @@ TEST_F(BasicInfoTest, AsksForThisVersionAndChannelAndStoresTheAddress) {
     EXPECT_EQ(LocalDBCtrl::GetString("ip"), "10.0.0.10");
     EXPECT_EQ(LocalDBCtrl::GetInt("port"), 4200);
     engine::Application::SetVersion(version);
-    MarketChannel::SetCurrentChannel(channel);
 }
 
 TEST_F(BasicInfoTest, AnErrorOrAMalformedAnswerStoresNothing) {

@@ -47,8 +47,15 @@ protected:
 };
 
 TEST_F(ChannelControllerTest, ThisBuildIsTheXiaoMiChannel) {
-    EXPECT_EQ(MarketChannel::CurrentChannel(), MarketChannelType::XiaoMi);
-    EXPECT_EQ(static_cast<int>(MarketChannel::CurrentChannel()), 23);
+    EXPECT_EQ(MarketChannel::CurrentChannel(world), MarketChannelType::XiaoMi);
+    EXPECT_EQ(static_cast<int>(MarketChannel::CurrentChannel(world)), 23);
+}
+
+TEST_F(ChannelControllerTest, AChannelPlayedInOneWorldLeavesTheOthersOnTheBuildsChannel) {
+    engine::World other;
+    MarketChannel::SetCurrentChannel(other, MarketChannelType::Apple);
+    EXPECT_EQ(MarketChannel::CurrentChannel(other), MarketChannelType::Apple);
+    EXPECT_EQ(MarketChannel::CurrentChannel(world), MarketChannelType::XiaoMi);
 }
 
 TEST_F(ChannelControllerTest, WithoutAControllerEverySwitchReadsItsDefault) {

@@ -57,7 +57,6 @@ protected:
                 if (e) device->DestroyImmediate(e);
             if (net.root) device->DestroyImmediate(net.root);
         }
-        MarketChannel::SetCurrentChannel(MarketChannelType::XiaoMi);
         engine::Application::ClearQuitRequest();
         ServerAndDeviceTest::TearDown();
     }

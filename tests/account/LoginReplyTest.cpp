@@ -109,7 +109,7 @@ TEST_F(LoginReplyTest, AContentThatDoesNotLoadStoresNothingAndRaisesNoLogin) {
 TEST_F(LoginReplyTest, EachFailureCodeShowsItsAlertAndQuitsOnlyWhenItMust) {
     engine::Application::SetVersion("1.2.0");
     const std::string ban = "因违规（挂机、使用脚本、消极游戏）被封停，如被错封，请加玩家QQ群（" +
-                            NetPlayerLoginModule::contactGroupNumber() + "）与管理员联系";
+                            module->contactGroupNumber + "）与管理员联系";
     struct Case {
         const char* name;
         JsonValue reply;

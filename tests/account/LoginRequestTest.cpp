@@ -121,7 +121,7 @@ TEST_F(LoginRequestTest, AccountInputIsCheckedLengthFirstBeforeAnythingIsSent) {
 
 TEST_F(LoginRequestTest, StoredCredentialsGoWithAccountRegistrationAndSocialLoginOnly) {
     std::vector<uint16_t> waits;
-    NetPlayerLoginModule::openWaitViewForMsg() = [&](uint16_t id) { waits.push_back(id); };
+    NetPlayerLoginModule::openWaitViewForMsg(world) = [&](uint16_t id) { waits.push_back(id); };
     Start();
     module->SocialLogin(SocialType::TapTap, "open-id-123");
     module->AccountRegister("player_1", "secret1");
@@ -132,7 +132,7 @@ TEST_F(LoginRequestTest, StoredCredentialsGoWithAccountRegistrationAndSocialLogi
     module->SocialLogin(SocialType::TapTap, "open-id-123");
     module->BindSocial(SocialType::WX, "wx-open-9");
     module->LogOut();
-    NetPlayerLoginModule::openWaitViewForMsg() = nullptr;
+    NetPlayerLoginModule::openWaitViewForMsg(world) = nullptr;
 
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 7u);

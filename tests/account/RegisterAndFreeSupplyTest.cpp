@@ -28,14 +28,14 @@ protected:
     void SetUp() override {
         ClientNetworkTest::SetUp();
         engine::PlayerPrefs::Reload();
-        saved = {Application::version(),     Application::buildGUID(),      Application::platform(),
-                 Application::installMode(), Application::systemLanguage(), MarketChannel::CurrentChannel()};
+        saved = {Application::version(), Application::buildGUID(), Application::platform(), Application::installMode(),
+                 Application::systemLanguage()};
         Application::SetVersion("1.4.2");
         Application::SetBuildGUID("guid-1");
         Application::SetPlatform(engine::RuntimePlatform::Android);
         Application::SetInstallMode(engine::ApplicationInstallMode::Store);
         Application::SetSystemLanguage(engine::SystemLanguage::Chinese);
-        MarketChannel::SetCurrentChannel(MarketChannelType::XiaoMi);
+        MarketChannel::SetCurrentChannel(world, MarketChannelType::XiaoMi);
         SystemInfo::SetDeviceUniqueIdentifier("0123456789abcdefghijXYZ");
         SystemInfo::SetDeviceModel("模型");
         SystemInfo::SetDeviceName("phone");
@@ -46,13 +46,12 @@ protected:
         Start();
     }
     void TearDown() override {
-        NetPlayerLoginModule::openWaitViewForMsg() = nullptr;
+        NetPlayerLoginModule::openWaitViewForMsg(world) = nullptr;
         Application::SetVersion(saved.version);
         Application::SetBuildGUID(saved.guid);
         Application::SetPlatform(saved.platform);
         Application::SetInstallMode(saved.mode);
         Application::SetSystemLanguage(saved.language);
-        MarketChannel::SetCurrentChannel(saved.channel);
         SystemInfo::SetDeviceUniqueIdentifier("");
         SystemInfo::SetDeviceModel("");
         SystemInfo::SetDeviceName("");
@@ -73,7 +72,6 @@ protected:
         engine::RuntimePlatform platform;
         engine::ApplicationInstallMode mode;
         engine::SystemLanguage language;
-        MarketChannelType channel;
     } saved;
     NetPlayerLoginModule* login = nullptr;
     NetFreeSupplyModule* supply = nullptr;
@@ -118,7 +116,9 @@ TEST_F(RegisterAndFreeSupplyTest, TheInstallationTagIsMadeOnceAndKept) {
 
 TEST_F(RegisterAndFreeSupplyTest, RegistrationAsksTheWaitingViewForTheLoginReplyBeforeSending) {
     std::vector<std::string> order;
-    NetPlayerLoginModule::openWaitViewForMsg() = [&](uint16_t id) { order.push_back("wait " + std::to_string(id)); };
+    NetPlayerLoginModule::openWaitViewForMsg(world) = [&](uint16_t id) {
+        order.push_back("wait " + std::to_string(id));
+    };
     auto sub = client->onSendMsg.Subscribe([&](uint16_t id) { order.push_back("send " + std::to_string(id)); });
     login->Register();
     EXPECT_EQ(order, (std::vector<std::string>{"wait 1", "send 3"}));

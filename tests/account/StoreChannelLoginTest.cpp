@@ -300,7 +300,7 @@ TEST_F(StoreChannelLoginTest, EveryStoreTemplateMakesItsController) {
     for (const Case c : {Case{MarketChannelType::Garden233, false}, Case{MarketChannelType::Oppo, true},
                          Case{MarketChannelType::Vivo, true}, Case{MarketChannelType::HuaWei, false}}) {
         SCOPED_TRACE(EnumName(c.channel));
-        MarketChannel::SetCurrentChannel(c.channel);
+        MarketChannel::SetCurrentChannel(*device, c.channel);
         Place<ChannelControllerCreator>(std::string("Creator") + std::string(EnumName(c.channel)));
         ChannelController* made = OnDevice([&] { return ChannelController::instance(*device); });
         ASSERT_NE(made, nullptr);
@@ -325,12 +325,12 @@ TEST_F(StoreChannelLoginTest, ChannelAndLanguageSettersHideWhatTheBuildMustNotSh
                          Case{MarketChannelType::Oppo, true}, Case{MarketChannelType::Vivo, true},
                          Case{MarketChannelType::Garden233, false}}) {
         SCOPED_TRACE(EnumName(c.channel));
-        MarketChannel::SetCurrentChannel(c.channel);
-        EXPECT_EQ(ChannelDisableSetter::DisableAd(), c.disableAd);
+        MarketChannel::SetCurrentChannel(*device, c.channel);
+        EXPECT_EQ(ChannelDisableSetter::DisableAd(*device), c.disableAd);
         auto* setter = Place<ChannelDisableSetter>("Setter");
         EXPECT_EQ(OnDevice([&] { return setter->entity().activeSelf(); }), !c.disableAd);
     }
-    MarketChannel::SetCurrentChannel(MarketChannelType::XiaoMi);
+    MarketChannel::SetCurrentChannel(*device, MarketChannelType::XiaoMi);
     auto* service = Place<CustomerServiceButton>(
         "Service", [](CustomerServiceButton& b) { b.customerServiceEmail = "help@game.test"; });
     EXPECT_FALSE(OnDevice([&] { return service->entity().activeSelf(); }));

@@ -104,7 +104,7 @@ TEST_F(TapTapAndAppleLoginTest, TheTapTapProfileLogsInOrBindsWithItsOpenId) {
 }
 
 TEST_F(TapTapAndAppleLoginTest, MomentNotificationsLightTheRedDotNowOrForTheNextButton) {
-    MarketChannel::SetCurrentChannel(MarketChannelType::Official);
+    MarketChannel::SetCurrentChannel(*device, MarketChannelType::Official);
     Place<TapTapPluginController>("TapTap");
     Tap().SendMomentCallback(20000, "2");
     Frame();
@@ -149,7 +149,7 @@ TEST_F(TapTapAndAppleLoginTest, OnThisXiaoMiBuildTheMomentsButtonHidesAndTheVers
 }
 
 TEST_F(TapTapAndAppleLoginTest, OnTheOfficialBuildAnOutdatedAppIsSentToTheStorePage) {
-    MarketChannel::SetCurrentChannel(MarketChannelType::Official);
+    MarketChannel::SetCurrentChannel(*device, MarketChannelType::Official);
     Place<TapTapPluginController>("TapTap",
                                   [](TapTapPluginController& t) { t.storePageUrl = "https://store.example/app"; });
     OnDevice([&] { NetPlayerLoginModule::onVersionTooLowAlert(*device).Invoke(); });
@@ -244,7 +244,7 @@ TEST_F(TapTapAndAppleLoginTest, ReviewModeTurnsOnOnlyWhenTheApprovedVersionIsOld
 }
 
 TEST_F(TapTapAndAppleLoginTest, UnderReviewOnlyTheReviewPlayerSeesTheExchangeCodeField) {
-    MarketChannel::SetCurrentChannel(MarketChannelType::Apple);
+    MarketChannel::SetCurrentChannel(*device, MarketChannelType::Apple);
     OnDevice([&] { AppleChannelController::CurrentAreReviewing(*device) = true; });
     auto place = [&](int32_t playerId) {
         OnDevice([&] {

@@ -268,12 +268,12 @@ TEST(FirstRunLanguage, ComesFromTheSystemLanguageWhenTheTableHasIt) {
 
 TEST_F(LocalizationTable, FirstRunChoiceIsStoredOnceAndAppliedAtOnce) {
     engine::Application::SetSystemLanguage(engine::SystemLanguage::ChineseSimplified);
-    StartSceneController::ChooseLanguageOnFirstRun();
+    StartSceneController::ChooseLanguageOnFirstRun(world);
     EXPECT_EQ(LocalDBCtrl::GetString("language"), "中文");
     EXPECT_EQ(Localization::Get("Alt_Failed"), "失败");
 
     Localization::SetLanguage("English");
-    StartSceneController::ChooseLanguageOnFirstRun();  // a stored choice is left alone
+    StartSceneController::ChooseLanguageOnFirstRun(world);  // a stored choice is left alone
     EXPECT_EQ(Localization::language(), "English");
     engine::Application::SetSystemLanguage(engine::SystemLanguage::English);
 }

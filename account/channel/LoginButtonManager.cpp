@@ -44,7 +44,8 @@ engine::Handle<engine::Entity>& LoginButtonManager::ButtonEntity(Button button) 
 }
 
 void LoginButtonManager::Start() {
-    const std::vector<Button> shown = ShownButtons(MarketChannel::CurrentChannel(), Localization::language() == "中文");
+    const std::vector<Button> shown =
+        ShownButtons(MarketChannel::CurrentChannel(entity().world()), Localization::language() == "中文");
     for (int b = static_cast<int>(Button::Visitor); b <= static_cast<int>(Button::Apple); ++b) {
         const auto button = static_cast<Button>(b);
         const bool show = std::find(shown.begin(), shown.end(), button) != shown.end();

@@ -32,16 +32,18 @@ std::string FieldText(const engine::Handle<engine::InputField>& field) {
 void VisitorLoginButton::OnClick() {
     if (const auto& log = DLogDetail()) log->L("游客登入按钮点击，准备请求登入");
     if (!PassesAgreementGate()) return;
-    AlertView::ShowQueryView(kVisitorWarning, [](bool confirmed) {
+    // The alert lives in this world, so the world outlives the answer.
+    engine::World* world = &entity().world();
+    AlertView::ShowQueryView(kVisitorWarning, [world](bool confirmed) {
         if (!confirmed) return;
-        if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->RequestLogin();
+        if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(*world)) login->RequestLogin();
     });
 }
 
 void AlreadyHasAccountButton::OnClick() {
     if (const auto& log = DLogDetail()) log->L("已有登入按钮，准备请求登入");
     if (!PassesAgreementGate()) return;
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->RequestLogin();
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(entity().world())) login->RequestLogin();
 }
 
 void AccountLoginView::PresentView(bool present) {
@@ -57,17 +59,17 @@ void AccountLoginView::PresentView(bool present) {
 }
 
 void AccountLoginView::OnLoginButtonClick() {
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance())
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(entity().world()))
         login->AccountLogin(FieldText(accountName), FieldText(accountPassWord));
 }
 
 void AccountLoginView::OnRegisterButtonClick() {
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance())
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(entity().world()))
         login->AccountRegister(FieldText(accountName), FieldText(accountPassWord));
 }
 
 void BindAccountView::OnRegisterButtonClick() {
-    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance())
+    if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(entity().world()))
         login->AccountRegister(FieldText(accountName), FieldText(accountPassWord));
 }
 
@@ -89,9 +91,10 @@ void LogOutOrRegisterButton::OnClick() {
         if (BaseViewControlCenter* center = viewControlCenter.get()) center->ShowTargetView(targetView.get(), true);
         return;
     }
-    AlertView::ShowQueryViewByLocalizeKey("Alt_SignOut", [](bool confirmed) {
+    engine::World* world = &entity().world();
+    AlertView::ShowQueryViewByLocalizeKey("Alt_SignOut", [world](bool confirmed) {
         if (!confirmed) return;
-        if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance()) login->LogOut();
+        if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(*world)) login->LogOut();
         BaseSceneController::GoToScene("0Start");
     });
 }

@@ -88,14 +88,19 @@ void UserAgreementView::OnDontAgreeAndQuitButtonClick() {
     engine::Application::Quit();
 }
 
-void UserAgreementView::OnShowAgreementURLClick() { engine::Application::OpenURL(PageAddress(entity().world(), agreementURL)); }
+void UserAgreementView::OnShowAgreementURLClick() {
+    engine::Application::OpenURL(PageAddress(entity().world(), agreementURL));
+}
 
-void UserAgreementView::OnShowPrivacyURLClick() { engine::Application::OpenURL(PageAddress(entity().world(), privacyURL)); }
+void UserAgreementView::OnShowPrivacyURLClick() {
+    engine::Application::OpenURL(PageAddress(entity().world(), privacyURL));
+}
 
 void UserAgreementView::Awake() {
     InstanceIn(entity().world()) = this;
-    versionSub_ = NetNoticeModule::onGetAgreementVersion(entity().world()).Subscribe(
-        [this](int32_t version) { NetNoticeModule_onGetAgreementVersion(version); });
+    versionSub_ = NetNoticeModule::onGetAgreementVersion(entity().world()).Subscribe([this](int32_t version) {
+        NetNoticeModule_onGetAgreementVersion(version);
+    });
     agreeClick_.Bind(agreeButton.get(), [this] { OnAgreeButtonClick(); });
     dontAgreeClick_.Bind(dontAgreeButton.get(), [this] { OnDontAgreeAndQuitButtonClick(); });
     agreementClick_.Bind(agreementButton.get(), [this] { OnShowAgreementURLClick(); });
@@ -121,8 +126,8 @@ void ShowPrivacyButton::OnClick() {
     engine::Application::OpenURL(UserAgreementView::PageAddress(entity().world(), UserAgreementView::privacyURL));
 }
 
-std::string VersionAndChannelLabel::LabelText(engine::World&) {
-    const MarketChannelType channel = MarketChannel::CurrentChannel();
+std::string VersionAndChannelLabel::LabelText(engine::World& world) {
+    const MarketChannelType channel = MarketChannel::CurrentChannel(world);
     return "Ver " + engine::Application::version() + "  " + std::string(EnumName(channel)) + " ." +
            std::to_string(static_cast<int>(channel));
 }

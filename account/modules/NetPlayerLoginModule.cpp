@@ -241,7 +241,7 @@ void NetPlayerLoginModule::WXCodeLogin(const std::string& code, bool bind) {
         return;
     }
     if (const auto& log = DLogDetail()) log->L("WeChat code login requested");
-    JsonValue info = GetRegistLoginBasicInfo();
+    JsonValue info = GetRegistLoginBasicInfo(entity().world());
     info["social_code"] = code;
     AddStoredCredentials(info);
     OpenWaitViewFor(Msg::LOGIN);

@@ -360,7 +360,7 @@ ConstructMapData BaseConstructModule::MakeMapData() {
         }
         record.boundXY = root->boundXZ;
     }
-    const PlayerData& player = engine::WorldLocal<PlayerData>::In(entity().world());
+    const PlayerData& player = PlayerData::In(entity().world());
     record.id = player.GetInt("id");
     record.nickname = player.GetString("nickname");
     record.mode = CurrentMapMode();

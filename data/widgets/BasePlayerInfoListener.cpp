@@ -11,7 +11,7 @@
 
 namespace game {
 
-PlayerData& BasePlayerInfoListener::Store() const { return engine::WorldLocal<PlayerData>::In(entity().world()); }
+PlayerData& BasePlayerInfoListener::Store() const { return PlayerData::In(entity().world()); }
 
 void BasePlayerInfoListener::Start() { Refresh(); }
 

@@ -88,7 +88,7 @@ void HomeSceneController::Start() {
     }
     state.waitMode = HomeSceneWaitMode::None;
     monthCardSub_ =
-        engine::WorldLocal<PlayerData>::In(entity().world())
+        PlayerData::In(entity().world())
             .AddListenerInternal("month_card_count",
                                  [self = engine::Handle<HomeSceneController>(this)](const PlayerData::JsonValue&) {
                                      if (self) self->OnMonthCardCount();
@@ -98,11 +98,11 @@ void HomeSceneController::Start() {
 }
 
 void HomeSceneController::QueueDuePopUps() {
-    if (NetNoticeModule::NoticeChanged()) {
-        NetNoticeModule::NoticeChanged() = false;
+    if (bool& changed = NetNoticeModule::NoticeChanged(entity().world()); changed) {
+        changed = false;
         waitQueue.emplace_back(noticeView);
     }
-    const PlayerDataClass* record = engine::WorldLocal<PlayerData>::In(entity().world()).MainData();
+    const PlayerDataClass* record = PlayerData::In(entity().world()).MainData();
     if (!record) return;
     const int zone = record->time_zone();
     if (DayChanged(record->sign_month_date(), zone)) waitQueue.emplace_back(dailyGiftView);
@@ -115,7 +115,7 @@ void HomeSceneController::QueueDuePopUps() {
 void HomeSceneController::QueuePromotion() {
     if (LocalDBCtrl::GetBool(kDontShowPromotionKey) || !TableReader::DefaultConfig().open_self_ad) return;
     if (waitQueue.size() > 1) return;
-    const PlayerData& store = engine::WorldLocal<PlayerData>::In(entity().world());
+    const PlayerData& store = PlayerData::In(entity().world());
     const PlayerDataClass* record = store.MainData();
     if (!record) return;
     std::vector<BaseView*> candidates;
@@ -125,7 +125,8 @@ void HomeSceneController::QueuePromotion() {
     without(TankType::AegisTank, aegisTankPromotionView);
     without(TankType::PuppetTank, puppetTankPromotionView);
     if (record->month_card_count() <= 0) candidates.push_back(cubeCardPromotionView.get());
-    if (!ChannelDisableSetter::DisableAd() && !record->remove_ad() && !ChannelController::IsHardCoreChannel())
+    if (!ChannelDisableSetter::DisableAd(entity().world()) && !record->remove_ad() &&
+        !ChannelController::IsHardCoreChannel(entity().world()))
         candidates.push_back(noAdsPromotionView.get());
     without(TankType::ArmadaTank, armadaTankPromotionView);
     without(TankType::SpaceTank, spaceTankPromotionView);
@@ -200,7 +201,7 @@ void HomeSceneController::GoToSelectGameView() { ShowMainView(selectGameView.get
 void HomeSceneController::GoToPlayerInfoView() { ShowMainView(playerInfoView.get(), false); }
 
 void HomeSceneController::OnMonthCardCount() {
-    const PlayerDataClass* record = engine::WorldLocal<PlayerData>::In(entity().world()).MainData();
+    const PlayerDataClass* record = PlayerData::In(entity().world()).MainData();
     if (!record || record->month_card_count() <= 0) return;
     if (!DayChanged(record->month_card_date(), record->time_zone()) || Queued(cubeCardView.get())) return;
     waitQueue.emplace_back(cubeCardView);
@@ -210,7 +211,7 @@ void HomeSceneController::OnMonthCardCount() {
 void HomeSceneController::CheckNewVersionAndShowAlert() {
     const float now = engine::Time::realtimeSinceStartup();
     if (lastShowNewVersionAlertTime != 0 && now - lastShowNewVersionAlertTime <= kNewVersionAlertInterval) return;
-    const int32_t target = NetPlayerLoginModule::TargetNewVersion();
+    const int32_t target = NetPlayerLoginModule::TargetNewVersion(entity().world());
     if (BaseAppController::CurrentIntVersion() >= target) return;
     std::string text = kNewVersionAlert;
     text.replace(text.find("{0}"), 3, std::to_string(target));
@@ -233,7 +234,7 @@ void HomeSceneController::Update() {
 void HomeSceneController::OnDestroy() {
     finishedSub_ = {};
     if (monthCardListened_) {
-        engine::WorldLocal<PlayerData>::In(entity().world()).RemoveListenerInternal("month_card_count", monthCardSub_);
+        PlayerData::In(entity().world()).RemoveListenerInternal("month_card_count", monthCardSub_);
         monthCardListened_ = false;
     }
     HomeState& state = engine::WorldLocal<HomeState>::In(entity().world());

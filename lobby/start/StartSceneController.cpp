@@ -46,8 +46,8 @@ void StartSceneController::ChooseLanguageOnFirstRun(engine::World& world) {
     LocalDBCtrl::SetString(kLanguageKey, name);
 }
 
-bool StartSceneController::OffersContinue() {
-    return ChannelController::IsAllowFastLogin() && LocalDBCtrl::HasKey(kIdKey) && LocalDBCtrl::HasKey(kPpwKey);
+bool StartSceneController::OffersContinue(engine::World& world) {
+    return ChannelController::IsAllowFastLogin(world) && LocalDBCtrl::HasKey(kIdKey) && LocalDBCtrl::HasKey(kPpwKey);
 }
 
 std::string StartSceneController::SceneAfterLogin() {
@@ -89,7 +89,7 @@ void StartSceneController::ShowGroups(bool login, bool already) {
 
 void StartSceneController::OnConnected() {
     SetStatus("Con_Connected");
-    const bool offerContinue = OffersContinue();
+    const bool offerContinue = OffersContinue(entity().world());
     ShowGroups(!offerContinue, offerContinue);
 }
 

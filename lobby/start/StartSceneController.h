@@ -42,7 +42,7 @@ public:
     static void ChooseLanguageOnFirstRun(engine::World& world);
     // Whether a connection offers the continue group: fast login allowed and
     // both "id" and "ppw" stored.
-    static bool OffersContinue();
+    static bool OffersContinue(engine::World& world);
 
     // The scene the login leads to; records the installation's first login.
     static std::string SceneAfterLogin();

@@ -81,9 +81,9 @@ protected:
         content["player"] =
             JsonValue{{"id", 7}, {"ppw", "p7"}, {"account_id", accountId}, {"social_type", socialType}}.dump();
         for (const char* g : {"tank", "shell", "friend", "task", "task_record"}) content[g] = "{}";
-        ASSERT_TRUE(engine::WorldLocal<PlayerData>::In(world).InitByJsonString(content));
+        ASSERT_TRUE(PlayerData::In(world).InitByJsonString(content));
     }
-    void Push(JsonValue delta) { ASSERT_TRUE(engine::WorldLocal<PlayerData>::In(world).ReceiveChangeJdata(delta)); }
+    void Push(JsonValue delta) { ASSERT_TRUE(PlayerData::In(world).ReceiveChangeJdata(delta)); }
     std::vector<uint16_t> SentIds() {
         std::vector<uint16_t> ids;
         for (const auto& m : Sent()) ids.push_back(m.id);
@@ -116,7 +116,7 @@ TEST_F(LoginScreensTest, EveryLoginButtonAsksForConsentFirstAndSendsNothing) {
 }
 
 TEST_F(LoginScreensTest, TheVisitorWarningSendsTheLoginOnlyWhenConfirmed) {
-    UserAgreementView::SetUserAgree(true);
+    UserAgreementView::SetUserAgree(world, true);
     auto* visitor = Place<VisitorLoginButton>("Visitor");
     visitor->OnClick();
     EXPECT_EQ(alert->Text(), VisitorLoginButton::kVisitorWarning);

@@ -356,10 +356,10 @@ TEST_F(SocialAgainstServerTest, AFriendRequestSaysWhetherItLeft) {
             On(a, [&] { a.net.client->Disconnect(); });
             ASSERT_TRUE(PumpUntil([&] { return !On(a, [] { return TNetworkManager::Logined(); }); }));
         }
-        On(a, [&] { NetFriendsModule::Singleton()->RequestAddFriend(b.id); });
+        On(a, [&] { NetFriendsModule::Singleton(*a.world)->RequestAddFriend(b.id); });
         EXPECT_EQ(AlertText(a), c.alert);
         Settle();
-        EXPECT_EQ(On(b, [] { return NetFriendsModule::cacheRequestQueue().size(); }), c.requestsAtB);
+        EXPECT_EQ(On(b, [&] { return NetFriendsModule::cacheRequestQueue(*b.world).size(); }), c.requestsAtB);
     }
 }
 

@@ -29,7 +29,7 @@ protected:
         presentedSub = BaseView::onViewPresentedCallBack().Subscribe([this](BaseView& v, bool present) {
             if (&v == dialog) presentations.push_back(present);
         });
-        agreedSub = UserAgreementView::onUserAgreeAgreement().Subscribe([this] { ++agreements; });
+        agreedSub = UserAgreementView::onUserAgreeAgreement(world).Subscribe([this] { ++agreements; });
     }
     void TearDown() override {
         engine::Application::ClearQuitRequest();
@@ -52,7 +52,7 @@ protected:
         root->SetActive(true);
         world.AdvanceFrames(1);
     }
-    void ServerReports(int version) { NetNoticeModule::onGetAgreementVersion().Invoke(version); }
+    void ServerReports(int version) { NetNoticeModule::onGetAgreementVersion(world).Invoke(version); }
 
     testsupport::TempDir dataDir;
     engine::World world;
@@ -121,19 +121,17 @@ TEST_F(UserAgreementDialogTest, AStoredConsentOpensNoDialogAndRefusingQuits) {
 TEST_F(UserAgreementDialogTest, TheLabelShowsTheVersionAndTheChannelAndThePagesOpenOnTheWebHost) {
     const std::string shipped = engine::Application::version();
     engine::Application::SetVersion("1.2.3");
-    EXPECT_EQ(VersionAndChannelLabel::LabelText(), "Ver 1.2.3  XiaoMi .23");
-    MarketChannel::SetCurrentChannel(MarketChannelType::Google);
-    EXPECT_EQ(VersionAndChannelLabel::LabelText(), "Ver 1.2.3  Google .2");
-    MarketChannel::SetCurrentChannel(MarketChannelType::XiaoMi);
+    EXPECT_EQ(VersionAndChannelLabel::LabelText(world), "Ver 1.2.3  XiaoMi .23");
+    MarketChannel::SetCurrentChannel(world, MarketChannelType::Google);
+    EXPECT_EQ(VersionAndChannelLabel::LabelText(world), "Ver 1.2.3  Google .2");
     engine::Application::SetVersion(shipped);
 
-    UserAgreementView::webHost() = "https://pages.example";
+    UserAgreementView::webHost(world) = "https://pages.example";
     Open();
     agreement->OnShowAgreementURLClick();
     EXPECT_EQ(engine::Application::lastOpenedURL(), "https://pages.example/Armorfront2/user_agreement.html");
     agreement->OnShowPrivacyURLClick();
     EXPECT_EQ(engine::Application::lastOpenedURL(), "https://pages.example/Armorfront2/privacy.html");
-    UserAgreementView::webHost().clear();
 }
 
 }  // namespace

@@ -63,13 +63,13 @@ protected:
         finishedSub = HomeSceneController::onWaitViewQueueFinished().Subscribe([this] { ++queueEnds; });
     }
     void TearDown() override {
-        NetNoticeModule::NoticeChanged() = false;
-        NetPlayerLoginModule::TargetNewVersion() = 0;
+        NetNoticeModule::NoticeChanged(world) = false;
+        NetPlayerLoginModule::TargetNewVersion(world) = 0;
         engine::Application::SetPersistentDataPath("");
     }
 
     void LogIn(const Due& due) {
-        NetNoticeModule::NoticeChanged() = due.notice;
+        NetNoticeModule::NoticeChanged(world) = due.notice;
         JsonValue player{{"id", 7},
                          {"ppw", "p7"},
                          {"time_zone", 0},
@@ -86,7 +86,7 @@ protected:
         for (const char* g : {"shell", "friend", "task", "task_record"}) content[g] = "{}";
         ASSERT_TRUE(Store().InitByJsonString(content));
     }
-    PlayerData& Store() { return engine::WorldLocal<PlayerData>::In(world); }
+    PlayerData& Store() { return PlayerData::In(world); }
 
     BaseView* PopUp(const char* name) {
         engine::Entity* e = world.CreateEntity(name);
@@ -171,7 +171,7 @@ TEST_F(HomeSceneTest, DuePopUpsComeOneAfterAnotherAndCrowdOutThePromotion) {
     CloseTop();
     EXPECT_EQ(shown, (std::vector<std::string>{"Notice", "DailyGift", "NewPlayerGift", "CubeCard"}));
     EXPECT_EQ(queueEnds, 1);
-    EXPECT_FALSE(NetNoticeModule::NoticeChanged()) << "the notice is consumed";
+    EXPECT_FALSE(NetNoticeModule::NoticeChanged(world)) << "the notice is consumed";
 }
 
 TEST_F(HomeSceneTest, WhatIsDueAndWhichPromotionFollows) {
@@ -245,10 +245,10 @@ TEST_F(HomeSceneTest, ACubeCardThatArrivesWhileHomeIsQueuedOnce) {
 TEST_F(HomeSceneTest, TheNewVersionAlertComesAtMostEveryTenMinutes) {
     test::AlertProbe alert;
     LogIn({.tanks = kEveryTankButAegis});
-    NetPlayerLoginModule::TargetNewVersion() = BaseAppController::CurrentIntVersion() + 1;
+    NetPlayerLoginModule::TargetNewVersion(world) = BaseAppController::CurrentIntVersion() + 1;
     EnterHome();
     EXPECT_EQ(alert.Text(), "你好坦克手！目前检测到新版本：" +
-                                std::to_string(NetPlayerLoginModule::TargetNewVersion()) +
+                                std::to_string(NetPlayerLoginModule::TargetNewVersion(world)) +
                                 "，新增内容、修复bug、提高用户体验。快去下载新版本吧！");
     alert.Close();
     world.AdvanceSeconds(599);

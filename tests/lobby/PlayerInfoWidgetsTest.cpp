@@ -41,7 +41,7 @@ protected:
         for (const char* g : {"tank", "shell", "friend", "task", "task_record"}) content[g] = "{}";
         ASSERT_TRUE(Store().InitByJsonString(content));
     }
-    PlayerData& Store() { return engine::WorldLocal<PlayerData>::In(world); }
+    PlayerData& Store() { return PlayerData::In(world); }
     void Push(JsonValue delta) { ASSERT_TRUE(Store().ReceiveChangeJdata(delta)); }
 
     template <typename W>

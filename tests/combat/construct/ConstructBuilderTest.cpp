@@ -168,7 +168,7 @@ TEST_F(ConstructBuilder, WritesTheRootsMapSortedWithoutEmptyTypes) {
 }
 
 TEST_F(ConstructBuilder, WritesTheAuthorFromThePlayersRecordAndTheDataOfObjectsThatKeepIt) {
-    PlayerData& player = engine::WorldLocal<PlayerData>::In(*world);
+    PlayerData& player = PlayerData::In(*world);
     nlohmann::ordered_json content;
     content["player"] = nlohmann::ordered_json{{"id", 1234}, {"nickname", "造图者"}}.dump();
     for (const char* group : {"tank", "shell", "friend", "task", "task_record"})

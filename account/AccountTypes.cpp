@@ -36,6 +36,7 @@ namespace game {
     X(LocalTableService) \
     X(LocalTaskService) \
     X(ADController) \
+    X(ClientNetworkCreator) \
     X(DailyRefreshController) \
     X(DesktopADModule) \
     X(ExceptionCollectorController) \

@@ -16,15 +16,21 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <variant>
 
 #include <unistd.h>
 
 #include "wire/net/TEncryption.h"
 #include "apps/GameLayers.h"
+#include "apps/tankgame/LobbyRun.h"
+#include "apps/tankgame/LobbyScript.h"
 #include "apps/tankgame/OnlineBattle.h"
+#include "apps/tankgame/PrintableText.h"
 #include "apps/tankgame/ServerLogin.h"
 #include "combat/loading/SourcesLoader.h"
 #include "engine/app/Application.h"
@@ -58,6 +64,7 @@ struct Options {
     bool realtime = false;
     bool quiet = false;
     std::string server;   // HOST:PORT of an account server to log in to
+    std::string script;   // with --server: a lobby driver script to play on the real scenes
     bool online = false;  // --host or --join: the online team fight
     tankgame::OnlineBattleOptions battle;
 };
@@ -78,6 +85,7 @@ void PrintHelp() {
         "  --dev-settings PATH developer settings file (default: development.json in the data folder, if present)\n"
 #endif
         "  --server HOST:PORT  log in to this account server as the device's visitor, print the player and stop\n"
+        "  --script FILE       with --server: boot the lobby's scenes and play this driver script on them\n"
         "  --host PORT         host a six-player online team fight on PORT (0: a free port), AI-driven tanks\n"
         "  --join HOST:PORT    join that team fight as --player N (2 to 6)\n"
         "  --player N          the joining player's number (default 2)\n"
@@ -169,6 +177,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
             }
             o.seed = static_cast<uint32_t>(seed);
         } else if (a == "--data-dir" && value(o.dataDir)) {
+        } else if (a == "--script" && value(o.script)) {
         } else if (a == "--server") {
             tankgame::ServerAddress address;
             if (!value(o.server) || !tankgame::ParseServerAddress(o.server, address)) {
@@ -225,6 +234,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
             std::fprintf(stderr, "tankgame: bad option '%s' (see --help)\n", argv[i]);
             return 2;
         }
+    }
+    if (!o.script.empty() && o.server.empty()) {
+        std::fprintf(stderr, "tankgame: --script needs --server HOST:PORT, the account server the lobby talks to\n");
+        return 2;
     }
     return 0;
 }
@@ -318,6 +331,29 @@ int PlayLevel(engine::World& world, const Options& options) {
     return 1;
 }
 
+// Reads and checks the whole script before the lobby boots, so a bad line
+// costs no login.
+int RunScriptFile(const tankgame::ServerAddress& address, const std::string& path) {
+    std::string keyError;
+    if (!game::TEncryption::EnsureKey(&keyError)) {
+        std::fprintf(stderr, "tankgame: no account key: %s\n", keyError.c_str());
+        return 2;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "tankgame: cannot read the script '%s'\n", tankgame::PrintableText(path).c_str());
+        return 2;
+    }
+    auto parsed = tankgame::ParseLobbyScript(text.str());
+    if (const auto* error = std::get_if<tankgame::LobbyScriptError>(&parsed)) {
+        std::fprintf(stderr, "tankgame: script line %d: %s\n", error->line, error->reason.c_str());
+        return 2;
+    }
+    return tankgame::RunLobbyScript(address, std::get<std::vector<tankgame::LobbyCommand>>(parsed));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -351,6 +387,7 @@ int main(int argc, char** argv) {
     if (!options.server.empty()) {
         tankgame::ServerAddress address;
         tankgame::ParseServerAddress(options.server, address);
+        if (!options.script.empty()) return RunScriptFile(address, options.script);
         return tankgame::RunServerLogin(address, options.seconds);
     }
     if (options.online) {

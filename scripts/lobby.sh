@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# The headless lobby end to end: accountd on a free loopback port with a
+# fresh data folder, then one device's two runs of the real scenes through
+# the lobby driver (scripts/lobby/*.lobby): the first run agrees to the terms
+# and logs in as a visitor, which leads to the tutorial level; the second
+# continues as the stored player into the home scene and its pop-ups. Exits 0
+# only when each run prints the lines it should. TANKGAME=path and
+# ACCOUNTD=path run given builds instead of building (Release) first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if [[ -z "${TANKGAME:-}" || -z "${ACCOUNTD:-}" ]]; then
+    bash scripts/setup.sh
+    BUILD_DIR=${BUILD_DIR:-build/release}
+    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target tankgame accountd
+    TANKGAME="$BUILD_DIR"/apps/tankgame/tankgame
+    ACCOUNTD="$BUILD_DIR"/apps/accountd/accountd
+fi
+work=$(mktemp -d)
+server=
+cleanup() {
+    [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# A fresh scramble key shared by the server and the device of this run only.
+GAME_ACCOUNT_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+export GAME_ACCOUNT_KEY
+
+"$ACCOUNTD" --port 0 --quiet --data-dir "$work/server" >"$work/server.out" 2>"$work/server.err" &
+server=$!
+address=
+for _ in $(seq 1 300); do
+    address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
+    [[ -n "$address" ]] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z "$address" ]]; then
+    echo "lobby.sh: accountd did not start:" >&2
+    tail -n 5 "$work/server.err" >&2
+    exit 1
+fi
+
+# Runs one script on the device and checks that each expected line appears,
+# in order, among what the device printed.
+run() {
+    local name=$1
+    shift
+    echo "== $name"
+    if ! "$TANKGAME" --quiet --server "$address" --script "scripts/lobby/$name.lobby" --data-dir "$work/phone" \
+        >"$work/$name.out" 2>"$work/$name.err"; then
+        cat "$work/$name.out"
+        echo "lobby.sh: the $name run failed:" >&2
+        grep '^tankgame:' "$work/$name.err" >&2 || tail -n 5 "$work/$name.err" >&2
+        exit 1
+    fi
+    cat "$work/$name.out"
+    local from=1 expected at
+    for expected in "$@"; do
+        at=$(tail -n +"$from" "$work/$name.out" | grep -n -m1 -F -x -- "$expected" | cut -d: -f1 || true)
+        if [[ -z "$at" ]]; then
+            echo "lobby.sh: the $name run did not print '$expected' where it should" >&2
+            exit 1
+        fi
+        from=$((from + at))
+    done
+}
+
+run first-run "scene 0Start" "view Dialog presented" "view Dialog closed" "scene Game_SA_E1_0"
+run second-run "scene 0Start" "scene 1Home" "view DailyGift presented" "view DailyGift closed" \
+    "view NewPlayerGift presented" "view NewPlayerGift closed"
+echo "lobby.sh: both runs printed what they should"

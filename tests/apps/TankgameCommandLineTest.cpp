@@ -142,7 +142,10 @@ TEST(TankgameCommandLine, WithoutASceneItPlaysTheLevelToItsEndTheSameWayForTheSa
     EXPECT_NE(won, lost) << first.output;
     EXPECT_EQ(first.output.find("\r"), std::string::npos) << "no progress line off a terminal";
     const ProcessResult second = play("3");
-    EXPECT_EQ(second.output, first.output);
+    // The first line names each run's own player document.
+    const auto events = [](const std::string& output) { return output.substr(output.find('\n') + 1); };
+    EXPECT_EQ(first.output.rfind("player: a new offline player", 0), 0u) << first.output;
+    EXPECT_EQ(events(second.output), events(first.output));
 }
 
 TEST(TankgameCommandLine, RefusesALevelItCannotPlayAndABadSeedWithExitTwo) {

@@ -31,9 +31,7 @@ std::string CommandLine::Refuse(const std::string& name, const std::string& what
     return refusal_ ? refusal_(name, value) : name + " needs " + what;
 }
 
-void CommandLine::Flag(const std::string& name, bool& out, const std::string& help) {
-    app_->add_flag(name, out, help);
-}
+void CommandLine::Flag(const std::string& name, bool& out, const std::string& help) { app_->add_flag(name, out, help); }
 
 void CommandLine::Value(const std::string& name, const std::string& typeName, const std::string& help,
                         const std::string& what, std::function<bool(const std::string&)> accept) {
@@ -52,8 +50,8 @@ void CommandLine::Value(const std::string& name, const std::string& typeName, co
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
-void CommandLine::Text(const std::string& name, std::string& out, const std::string& typeName,
-                       const std::string& what, const std::string& help) {
+void CommandLine::Text(const std::string& name, std::string& out, const std::string& typeName, const std::string& what,
+                       const std::string& help) {
     Value(name, typeName, help, what, [&out](const std::string& v) {
         out = v;
         return true;
@@ -97,7 +95,8 @@ void CommandLine::Number(const std::string& name, double& out, double low, doubl
 }
 
 void CommandLine::LogLevelOption(LogLevel& out) {
-    Value("--log-level", "LEVEL", "what of the system log reaches standard error: error, warning (the default), info or debug",
+    Value("--log-level", "LEVEL",
+          "what of the system log reaches standard error: error, warning (the default), info or debug",
           "one of error, warning, info, debug", [&out](const std::string& v) {
               if (v == "error") out = LogLevel::Error;
               else if (v == "warning") out = LogLevel::Warning;

@@ -21,6 +21,17 @@ void LocalServerDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> 
     }
     if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(conn, body->id, text);
     if (!conn.IsWorking()) return;
+    // An id no handler knows with a text that is no argument object: the
+    // body was most likely scrambled with another key. The link closes at
+    // once, so the client learns of it now rather than waiting for replies
+    // that never come.
+    if (!HasHandler(body->id) && !text.empty() && text.front() != '{') {
+        if (const auto& log = DLogWarning())
+            log->L("Unreadable message from " + conn.Address() + " (" + std::to_string(text.size()) +
+                   " bytes): its scramble key probably differs from this server's; the link is closed");
+        conn.Disconnect();
+        return;
+    }
     MsgDespatcher::HandlerMsg(conn, body->id, text);
 }
 

@@ -1,5 +1,8 @@
 #include "account/local/LocalServerDespatcher.h"
 
+#include <algorithm>
+#include <string>
+
 #include "wire/net/CredentialMask.h"
 #include "wire/net/Msg.h"
 #include "wire/net/MsgBody.h"
@@ -30,6 +33,16 @@ void LocalServerDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> 
             log->L("Unreadable message from " + conn.Address() + " (" + std::to_string(text.size()) +
                    " bytes): its scramble key probably differs from this server's; the link is closed");
         conn.Disconnect();
+        return;
+    }
+    // The server's own missing handlers are said once per id in its log;
+    // the device's file of them has no place in the server's data folder.
+    if (!HasHandler(body->id)) {
+        if (std::find(loggedMsgs.begin(), loggedMsgs.end(), body->id) != loggedMsgs.end()) return;
+        loggedMsgs.push_back(body->id);
+        if (const auto& log = DLogWarning())
+            log->L("No handler for message " + std::to_string(body->id) + " from " + conn.Address() +
+                   "; it is dropped");
         return;
     }
     MsgDespatcher::HandlerMsg(conn, body->id, text);

@@ -6,6 +6,7 @@
 #include "wire/net/CredentialMask.h"
 #include "wire/net/Msg.h"
 #include "wire/net/MsgBody.h"
+#include "engine/app/PrefsFile.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace game {
@@ -24,11 +25,12 @@ void LocalServerDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> 
     }
     if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(conn, body->id, text);
     if (!conn.IsWorking()) return;
-    // An id no handler knows with a text that is no argument object: the
-    // body was most likely scrambled with another key. The link closes at
+    // An id no handler knows with a text that cannot be argument text (no
+    // opening brace, or no UTF-8): the body was most likely scrambled with
+    // another key. The link closes at
     // once, so the client learns of it now rather than waiting for replies
     // that never come.
-    if (!HasHandler(body->id) && !text.empty() && text.front() != '{') {
+    if (!HasHandler(body->id) && !text.empty() && (text.front() != '{' || !engine::PrefsFile::IsUtf8(text))) {
         if (const auto& log = DLogWarning())
             log->L("Unreadable message from " + conn.Address() + " (" + std::to_string(text.size()) +
                    " bytes): its scramble key probably differs from this server's; the link is closed");

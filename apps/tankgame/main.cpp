@@ -320,7 +320,10 @@ int PlayLevel(engine::World& world, const Options& options, bool playerExisted) 
     }
     game::StandAloneLevelRun run(world, {options.level, options.seed, true});
     if (!run.Start()) {
-        std::fprintf(stderr, "tankgame: %s; the levels are %s\n", run.error().c_str(), LevelList(world).c_str());
+        const std::string levels = LevelList(world);
+        const bool aLevel = (", " + levels + ", ").find(", " + options.level + ", ") != std::string::npos;
+        if (aLevel) std::fprintf(stderr, "tankgame: %s\n", run.error().c_str());
+        else std::fprintf(stderr, "tankgame: %s; the levels are %s\n", run.error().c_str(), levels.c_str());
         return 2;
     }
     PrintPlayer(playerExisted);

@@ -63,7 +63,13 @@ std::string Replace(std::string text, std::string_view from, const std::string& 
 
 class ReadmeCommands : public ::testing::Test {
 protected:
-    // A README line as a shell runs it from the source folder.
+    // The commands run from the source folder, as the README's reader runs
+    // them; each test is a process of its own, so the change stays here.
+    // Started from there, a one-command line is the program itself (the shell
+    // and the scripts hand their process on), so ending it ends the program.
+    void SetUp() override { fs::current_path(GAME_SOURCE_DIR); }
+
+    // A README line as a shell runs it.
     std::unique_ptr<ChildProcess> Run(const std::string& name, std::string command,
                                       const std::vector<std::string>& extraEnv = {}) {
         command = Replace(std::move(command), "/tmp/", dir.path().string() + "/");
@@ -71,7 +77,7 @@ protected:
                                         "XDG_DATA_HOME=" + (dir.path() / "xdg").string()};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         return std::make_unique<ChildProcess>(
-            dir.path(), name, std::vector<std::string>{"/bin/bash", "-c", "cd '" GAME_SOURCE_DIR "' && " + command},
+            dir.path(), name, std::vector<std::string>{"/bin/bash", "-c", command},
             std::vector<std::string>{"GAME_ACCOUNT_KEY", "GAME_DEVICE_KEY", "TANKGAME", "ACCOUNTD", "XDG_DATA_HOME",
                                      "MATCH_SECONDS", "BUILD_DIR"},
             env);

@@ -40,7 +40,6 @@
 #include "framework/core/BaseAppController.h"
 #include "framework/core/BaseSceneController.h"
 #include "framework/core/TankBaseSceneController.h"
-#include "framework/core/DLoger.h"
 #include "framework/tools/DevelopmentSettings.h"
 #include "match/game/NetGameController.h"
 #include "match/game/OfflinePlayer.h"

@@ -7,6 +7,7 @@
 // with this test's own folder, so that runs side by side share nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -119,7 +120,10 @@ TEST_F(ReadmeCommands, TheBattleScriptHostsSixPlayersWhoPrintTheSameResult) {
     const std::vector<std::string> lines = Lines(battle->Output());
     ASSERT_FALSE(lines.empty()) << battle->Errors();
     EXPECT_TRUE(lines.front().starts_with("[host] hosting the team fight on port ")) << lines.front();
-    EXPECT_EQ(lines.back(), "all six players printed the same result") << battle->Output();
+    // The host's lines pass through a pipe of their own, so the script's
+    // verdict need not come last.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "all six players printed the same result"), lines.end())
+        << battle->Output();
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ void CommandLine::Value(const std::string& name, const std::string& typeName, co
             },
             help)
         ->expected(0, 1)
+        ->allow_extra_args(false)  // a word after the value is no second value of it
         ->type_name(typeName)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }

@@ -11,7 +11,9 @@ namespace game {
 // The local account server's dispatcher: every message is logged (masked,
 // heartbeats left out) and announced before it is routed, so the server can
 // record it or act on it first. A message whose link a listener closed goes
-// no further.
+// no further. An id without a handler is logged once and dropped (no file in
+// the server's data folder), and a body that reads as neither a known id nor
+// argument text closes its link: it was scrambled with another key.
 class LocalServerDespatcher : public MsgDespatcher {
 public:
     void HandlerMsg(BaseConn& conn, std::span<const uint8_t> data) override;

@@ -3,17 +3,15 @@
 // answers the heartbeat and routes every other id to the handlers the
 // feature modules register. Prints the bound port once it listens.
 #include <atomic>
-#include <charconv>
-#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
+#include "apps/CommandLine.h"
 #include "apps/GameLayers.h"
 #include "apps/accountd/GateInfoService.h"
 #include "wire/net/TEncryption.h"
@@ -36,88 +34,49 @@ struct Options {
     std::string dataDir;
     std::string resources = GAME_RESOURCE_ROOT;  // where the shipped tables are read from
     bool scriptable = false;
-    bool quiet = false;
+    apps::LogLevel logLevel = apps::LogLevel::Warning;
     bool trustPlatformIds = false;  // development only: social ids on the client's word
     int webPort = -1;               // the gate-list and basic-info companion; off unless given
     double heartbeatTimeout = -1;   // below 0: the listener's own default
 };
 
-void PrintHelp() {
-    std::puts(
-        "usage: accountd [options]\n"
-        "  --port N          port to listen on; 0 (the default) takes a free one\n"
-        "  --bind ADDRESS    address to listen on (default 127.0.0.1)\n"
-        "  --data-dir PATH   folder for the server's files; a table under\n"
-        "                    tables/NAME.json there replaces the shipped one\n"
-        "  --resources PATH  resource root holding the shipped tables\n"
-        "  --scriptable      accept script commands in TEST (99) messages, for tests\n"
-        "  --heartbeat-timeout S  close a client silent for S seconds (default 180;\n"
-        "                    0 never)\n"
-        "  --quiet           log errors only\n"
-        "  --trust-platform-ids  development only: take social and store ids on\n"
-        "                    the client's word when no proof holds (unsafe)\n"
-        "  --web-port N      also answer the gate-list and basic-info look-ups on\n"
-        "                    this port (0 takes a free one)\n"
-        "  --help            this text\n"
+// Returns -1 to run, otherwise the exit code.
+int ParseArgs(int argc, char** argv, Options& o) {
+    apps::CommandLine cli("accountd", "The local account server for play and tests.", engine::Application::version());
+    // Each refusal names the option and the value it was given.
+    cli.SetRefusal([](const std::string& name, const std::string& value) {
+        return "bad option '" + (value.empty() ? name : name + " " + value) + "' (see --help)";
+    });
+    cli.WholeNumber("--port", o.port, 0, 65535, "N", "port to listen on; 0 (the default) takes a free one");
+    cli.Text("--bind", o.bind, "ADDRESS", "an address", "address to listen on (default 127.0.0.1)");
+    cli.Text("--data-dir", o.dataDir, "PATH", "a folder",
+             "folder for the server's files, made when missing (its parent must exist); a table under "
+             "tables/NAME.json there replaces the shipped one");
+    cli.Text("--resources", o.resources, "PATH", "a folder", "resource root holding the shipped tables");
+    cli.Flag("--scriptable", o.scriptable, "accept script commands in TEST (99) messages, for tests");
+    cli.Number("--heartbeat-timeout", o.heartbeatTimeout, 0.0, 86400.0 * 365, "S",
+               "close a client silent for S seconds (default 180; 0 never)");
+    cli.LogLevelOption(o.logLevel);
+    cli.Flag("--trust-platform-ids", o.trustPlatformIds,
+             "development only: take social and store ids on the client's word when no proof holds (unsafe)");
+    cli.WholeNumber("--web-port", o.webPort, 0, 65535, "N",
+                    "also answer the gate-list and basic-info look-ups on this port (0 takes a free one)");
+    cli.Footer(
         "The scramble key is shared with the client: GAME_ACCOUNT_KEY holds its 32\n"
         "hexadecimal characters, or GAME_ACCOUNT_KEY_FILE names a file holding them.\n"
         "Social and store logins are checked against the platform key:\n"
         "GAME_PLATFORM_KEY holds its 64 hexadecimal characters, or\n"
         "GAME_PLATFORM_KEY_FILE names a file holding them; without it those logins\n"
-        "are refused.");
-}
-
-bool ParseInt(std::string_view text, int& out) {
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size();
-}
-
-bool ParseSeconds(std::string_view text, double& out) {
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() && std::isfinite(out) && out >= 0 &&
-           out <= 86400.0 * 365;
-}
-
-// Returns 0 to run, otherwise the exit code.
-int ParseArgs(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const int at = i;
-        const std::string_view a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            PrintHelp();
-            return 1;
-        } else if (a == "--scriptable") {
-            o.scriptable = true;
-        } else if (a == "--quiet") {
-            o.quiet = true;
-        } else if (a == "--trust-platform-ids") {
-            o.trustPlatformIds = true;
-        } else if (a == "--port" && value(v) && ParseInt(v, o.port) && o.port >= 0 && o.port <= 65535) {
-        } else if (a == "--web-port" && value(v) && ParseInt(v, o.webPort) && o.webPort >= 0 && o.webPort <= 65535) {
-        } else if (a == "--heartbeat-timeout" && value(v) && ParseSeconds(v, o.heartbeatTimeout)) {
-        } else if (a == "--bind" && value(o.bind)) {
-        } else if (a == "--resources" && value(o.resources)) {
-        } else if (a == "--data-dir" && value(o.dataDir)) {
-        } else {
-            const std::string given = i > at ? std::string(a) + " " + argv[i] : std::string(a);
-            std::fprintf(stderr, "accountd: bad option '%s' (see --help)\n", given.c_str());
-            return 2;
-        }
-    }
-    return 0;
+        "are refused. The system log goes to standard error.");
+    return cli.Parse(argc, argv);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    if (const int code = ParseArgs(argc, argv, options); code != 0) return code == 1 ? 0 : code;
+    if (const int code = ParseArgs(argc, argv, options); code >= 0) return code;
+    apps::ApplyLogLevel(options.logLevel);
     try {
         game::RegisterGameLayers();
     } catch (const engine::LayerOrderError& e) {
@@ -125,9 +84,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (!apps::CheckResourceFolder("accountd", options.resources)) return 2;
+    if (!options.dataDir.empty() && !apps::PrepareDataDir("accountd", options.dataDir)) return 2;
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Resources::SetRoot(options.resources);
-    if (options.quiet) game::DLoger::SetCurrentLevel(game::LogLevel::Error);
 
     std::string keyError;
     if (!game::TEncryption::EnsureKey(&keyError)) {

@@ -31,8 +31,8 @@ namespace {
 class LobbyPrinter {
 public:
     LobbyPrinter() {
-        scenes_ = engine::SceneManager::sceneLoaded().Subscribe(
-            [this](const engine::Scene& scene, engine::LoadSceneMode) {
+        scenes_ =
+            engine::SceneManager::sceneLoaded().Subscribe([this](const engine::Scene& scene, engine::LoadSceneMode) {
                 // The views of the scene left are gone with it.
                 std::erase_if(open_, [](const auto& h) { return !h.get(); });
                 Line("scene " + scene.name);
@@ -204,14 +204,11 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
             case Kind::Click: code = Click(c); break;
             case Kind::Alert: code = Answer(c); break;
             case Kind::Type: code = Type(c); break;
-            case Kind::Swipe:
-                engine::Input::Script().Drag(0, {c.x1, c.y1}, {c.x2, c.y2}, std::max(c.frames, 1));
-                break;
+            case Kind::Swipe: engine::Input::Script().Drag(0, {c.x1, c.y1}, {c.x2, c.y2}, std::max(c.frames, 1)); break;
             case Kind::Tap: engine::Input::Script().Tap(0, {c.x1, c.y1}); break;
             case Kind::Wait: clock.StepUntil(c.seconds, [] { return false; }); break;
             case Kind::UntilScene:
-                if (!clock.StepUntil(c.seconds,
-                                     [&] { return engine::SceneManager::GetActiveScene().name == c.text; }))
+                if (!clock.StepUntil(c.seconds, [&] { return engine::SceneManager::GetActiveScene().name == c.text; }))
                     code = Fail(c, "scene " + PrintableText(c.text) + " not reached in time");
                 break;
             case Kind::UntilAlert:

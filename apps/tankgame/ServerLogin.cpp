@@ -12,6 +12,8 @@
 #include "account/modules/ClientNetworkAssembly.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "wire/net/Msg.h"
+#include "wire/net/TCPConn.h"
+#include "wire/net/TcpClient.h"
 #include "wire/net/TEncryption.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/World.h"
@@ -44,6 +46,12 @@ bool ParseServerAddress(std::string_view text, ServerAddress& out) {
     return true;
 }
 
+namespace {
+
+constexpr const char* kKeyMismatch = "the scramble key (GAME_ACCOUNT_KEY) probably differs from the server's";
+
+}  // namespace
+
 int RunServerLogin(const ServerAddress& address, double timeoutSeconds) {
     std::string keyError;
     if (!game::TEncryption::EnsureKey(&keyError)) {
@@ -54,15 +62,28 @@ int RunServerLogin(const ServerAddress& address, double timeoutSeconds) {
     game::ClientNetworkAssembly net = game::ClientNetworkAssembly::Build(world, address.host, address.port);
     // Every login request is answered with a LOGIN reply, success or not.
     bool replied = false;
-    engine::Subscription replies;
-    if (auto* despatcher = net.root->GetComponent<game::ClientMsgDespatcher>())
-        replies = despatcher->onReceiveMsg.Subscribe([&](uint16_t id) { replied = replied || id == game::Msg::LOGIN; });
+    bool anyMessage = false;
+    bool firstUnreadable = false;  // the first message has an id this client does not know
+    bool connected = false;
+    bool lost = false;
+    auto* despatcher = net.root->GetComponent<game::ClientMsgDespatcher>();
+    engine::Subscription replies, connects, losses;
+    if (despatcher)
+        replies = despatcher->onReceiveMsg.Subscribe([&](uint16_t id) {
+            if (!anyMessage) firstUnreadable = id != game::Msg::LOGIN && !despatcher->HasHandler(id);
+            anyMessage = true;
+            replied = replied || id == game::Msg::LOGIN;
+        });
+    // The connection manager reconnects after a loss; a login that meets a
+    // closed port or a closed link stops at the first instead, and says why.
+    connects = net.client->onConnect.Subscribe([&] { connected = true; });
+    losses = net.client->onDisconnect.Subscribe([&] { lost = true; });
     net.Activate();
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
     auto last = Clock::now();
-    while (!game::TNetworkManager::Logined() && !replied && Clock::now() < deadline) {
+    while (!game::TNetworkManager::Logined() && !replied && !lost && !firstUnreadable && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const auto now = Clock::now();
         world.Tick(std::chrono::duration<double>(now - last).count());
@@ -71,8 +92,21 @@ int RunServerLogin(const ServerAddress& address, double timeoutSeconds) {
     game::LocalDBCtrl::Save();
     const game::PlayerDataClass* player = game::PlayerData::Singleton().MainData();
     if (!game::TNetworkManager::Logined() || !player) {
-        std::fprintf(stderr, "tankgame: no login at %s:%d (%s)\n", address.host.c_str(), address.port,
-                     replied ? "the server refused it" : "no answer in time");
+        std::string why;
+        const auto* tcp = dynamic_cast<const game::TCPConn*>(net.client->conn.get());
+        if (replied) {
+            why = "the server refused it";
+        } else if (firstUnreadable || (lost && connected && (anyMessage || (tcp && tcp->bytesReceived() > 0)))) {
+            why = std::string("the server's first reply cannot be read: ") + kKeyMismatch;
+        } else if (lost && connected) {
+            why = std::string("the server closed the connection without a reply: ") + kKeyMismatch;
+        } else if (lost) {
+            const std::string error = tcp && tcp->connectError() ? tcp->connectError().message() : "no connection";
+            why = "cannot connect: " + error;
+        } else {
+            why = "no answer in time";
+        }
+        std::fprintf(stderr, "tankgame: no login at %s:%d (%s)\n", address.host.c_str(), address.port, why.c_str());
         return 1;
     }
     std::printf("logged in as player %d, nickname %s\n", player->id(), PrintableText(player->nickname()).c_str());

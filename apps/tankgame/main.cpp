@@ -9,15 +9,14 @@
 // paced in real time). A development build first reads the developer
 // settings, which let the debug panel act and give it the test accounts; a
 // release build never reads them.
-#include <charconv>
-#include <cmath>
-#include <cstdlib>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -26,12 +25,14 @@
 #include <unistd.h>
 
 #include "wire/net/TEncryption.h"
+#include "apps/CommandLine.h"
 #include "apps/GameLayers.h"
 #include "apps/tankgame/LobbyRun.h"
 #include "apps/tankgame/LobbyScript.h"
 #include "apps/tankgame/OnlineBattle.h"
 #include "apps/tankgame/PrintableText.h"
 #include "apps/tankgame/ServerLogin.h"
+#include "combat/life/BaseLifeObject.h"
 #include "combat/loading/SourcesLoader.h"
 #include "engine/app/Application.h"
 #include "engine/app/DeviceKey.h"
@@ -44,8 +45,9 @@
 #include "engine/scene/SceneManager.h"
 #include "framework/core/BaseAppController.h"
 #include "framework/core/BaseSceneController.h"
-#include "framework/core/DLoger.h"
+#include "framework/core/TankBaseSceneController.h"
 #include "framework/tools/DevelopmentSettings.h"
+#include "match/game/NetGameController.h"
 #include "match/game/OfflinePlayer.h"
 #include "match/game/StandAloneLevelRun.h"
 
@@ -62,69 +64,15 @@ struct Options {
     bool secondsGiven = false;
     double frameRate = 60.0;
     bool realtime = false;
-    bool quiet = false;
+    apps::LogLevel logLevel = apps::LogLevel::Warning;
     std::string server;   // HOST:PORT of an account server to log in to
     std::string script;   // with --server: a lobby driver script to play on the real scenes
     bool online = false;  // --host or --join: the online team fight
     tankgame::OnlineBattleOptions battle;
 };
 
-void PrintHelp() {
-    std::puts(
-        "usage: tankgame [options]\n"
-        "With no --scene it plays a stand-alone level against AI tanks to its end and prints what happens.\n"
-        "  --level NAME        the stand-alone level to play (default Game_SA_E1_0)\n"
-        "  --seed N            the battle's random seed, 0 to 4294967295 (default 1)\n"
-        "  --scene NAME        go to this scene after the first scene of the build list and run for --seconds\n"
-        "  --seconds S         game time to run before quitting (default: the level's end; 60 with --scene)\n"
-        "  --realtime          pace frames to the wall clock instead of the manual clock\n"
-        "  --fps N             frames per second of the loop (default 60)\n"
-        "  --data-dir PATH     folder for preferences and device files\n"
-        "  --resources PATH    resource root (default: the shipped assets)\n"
-#ifdef GAME_DEVELOPMENT_BUILD
-        "  --dev-settings PATH developer settings file (default: development.json in the data folder, if present)\n"
-#endif
-        "  --server HOST:PORT  log in to this account server as the device's visitor, print the player and stop\n"
-        "  --script FILE       with --server: boot the lobby's scenes and play this driver script on them\n"
-        "  --host PORT         host a six-player online team fight on PORT (0: a free port), AI-driven tanks\n"
-        "  --join HOST:PORT    join that team fight as --player N (2 to 6)\n"
-        "  --player N          the joining player's number (default 2)\n"
-        "  --match-seconds S   the host's match length (default 180)\n"
-        "  --wait-seconds S    how long to wait for the other players (default 60)\n"
-        "                      the battle's password comes from the TANKGAME_BATTLE_SECRET variable\n"
-        "  --quiet             log errors only\n"
-        "  --help              this text");
-}
-
-// A finite number within [low, high]; "inf", "nan" and 1e300 are refused,
-// since the loop would never end on them.
-bool ParseDouble(std::string_view text, double& out, double low, double high) {
-    double v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v) || v < low || v > high)
-        return false;
-    out = v;
-    return true;
-}
-
 constexpr double MAX_SECONDS = 7 * 24 * 3600.0;  // a week of game time
 constexpr double MAX_FPS = 1000.0;
-
-// The data folder is made now, so that a path that is a file or cannot be
-// made is an error at start rather than a run that saves nothing.
-bool PrepareDataDir(const std::string& dir) {
-    std::error_code ec;
-    if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
-        std::fprintf(stderr, "tankgame: the data folder '%s' is not a folder\n", dir.c_str());
-        return false;
-    }
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir)) {
-        std::fprintf(stderr, "tankgame: cannot make the data folder '%s': %s\n", dir.c_str(), ec.message().c_str());
-        return false;
-    }
-    return true;
-}
 
 // Keys given in the environment are checked at start, not when first used.
 bool CheckKeySettings() {
@@ -148,98 +96,74 @@ bool CheckKeySettings() {
     return ok;
 }
 
-// Returns 0 to run, otherwise the exit code.
+// Returns -1 to run, otherwise the exit code.
 int ParseArgs(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            PrintHelp();
-            return 1;
-        } else if (a == "--realtime") {
-            o.realtime = true;
-        } else if (a == "--quiet") {
-            o.quiet = true;
-        } else if (a == "--scene" && value(o.scene)) {
-        } else if (a == "--level" && value(o.level)) {
-        } else if (a == "--seed") {
-            unsigned long long seed = 0;
-            const bool read = value(v);
-            const auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
-            if (!read || v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || seed > 0xFFFFFFFFull) {
-                std::fprintf(stderr, "tankgame: --seed needs a whole number from 0 to 4294967295\n");
-                return 2;
-            }
-            o.seed = static_cast<uint32_t>(seed);
-        } else if (a == "--data-dir" && value(o.dataDir)) {
-        } else if (a == "--script" && value(o.script)) {
-        } else if (a == "--server") {
-            tankgame::ServerAddress address;
-            if (!value(o.server) || !tankgame::ParseServerAddress(o.server, address)) {
-                std::fprintf(stderr, "tankgame: --server needs HOST:PORT with a port from 1 to 65535\n");
-                return 2;
-            }
-        } else if (a == "--host" || a == "--player") {
-            const bool host = a == "--host";
-            int n = -1;
-            const bool read = value(v);
-            const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-            const int low = host ? 0 : 2, high = host ? 65535 : tankgame::kOnlinePlayers;
-            if (!read || v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || n < low || n > high) {
-                std::fprintf(stderr, "tankgame: %s needs a whole number from %d to %d\n", std::string(a).c_str(), low,
-                             high);
-                return 2;
-            }
-            if (host) {
-                o.online = o.battle.host = true;
-                o.battle.port = static_cast<uint16_t>(n);
-            } else {
-                o.battle.player = n;
-            }
-        } else if (a == "--join") {
-            tankgame::ServerAddress address;
-            if (!value(v) || !tankgame::ParseServerAddress(v, address)) {
-                std::fprintf(stderr, "tankgame: --join needs HOST:PORT with a port from 1 to 65535\n");
-                return 2;
-            }
-            o.online = true;
-            o.battle.host = false;
-            o.battle.address = address.host;
-            o.battle.port = static_cast<uint16_t>(address.port);
-        } else if (a == "--match-seconds" || a == "--wait-seconds") {
-            double& out = a == "--match-seconds" ? o.battle.matchSeconds : o.battle.waitSeconds;
-            if (!value(v) || !ParseDouble(v, out, 1.0, 3600.0)) {
-                std::fprintf(stderr, "tankgame: %s needs a number from 1 to 3600\n", std::string(a).c_str());
-                return 2;
-            }
-        } else if (a == "--resources" && value(o.resources)) {
+    apps::CommandLine cli("tankgame",
+                          "The headless tank-battle client. With no --scene, --server, --host or --join it plays a "
+                          "stand-alone level against AI tanks to its end and prints what happens.",
+                          engine::Application::version());
+    cli.Text("--level", o.level, "NAME", "a level name", "the stand-alone level to play (default Game_SA_E1_0)");
+    cli.WholeNumber("--seed", o.seed, 0, 0xFFFFFFFFu, "N", "the battle's random seed (default 1)");
+    cli.Text("--scene", o.scene, "NAME", "a scene name",
+             "go to this scene after the first scene of the build list and run it for --seconds");
+    char range[64];
+    std::snprintf(range, sizeof range, "a number from 0 to %g", MAX_SECONDS);
+    cli.Value("--seconds", "S", "game time to run before stopping (default: the level's end; 60 with --scene)", range,
+              [&o](const std::string& v) { return o.secondsGiven = apps::ReadNumber(v, 0.0, MAX_SECONDS, o.seconds); });
+    cli.Flag("--realtime", o.realtime, "pace frames to the wall clock instead of the manual clock");
+    cli.Number("--fps", o.frameRate, 1.0, MAX_FPS, "N", "frames per second of the loop (default 60)");
+    cli.Text("--data-dir", o.dataDir, "PATH", "a folder",
+             "folder for the player, preferences and device files (default ~/.local/share/tankgame, or "
+             "$XDG_DATA_HOME/tankgame); made when missing, its parent must exist");
+    cli.Text("--resources", o.resources, "PATH", "a folder", "resource root (default: the shipped assets)");
 #ifdef GAME_DEVELOPMENT_BUILD
-        } else if (a == "--dev-settings" && value(o.devSettings)) {
+    cli.Text("--dev-settings", o.devSettings, "PATH", "a file",
+             "developer settings file (default: development.json in the data folder, if present)");
 #endif
-        } else if (a == "--seconds" || a == "--fps") {
-            const bool fps = a == "--fps";
-            if (!value(v) ||
-                !ParseDouble(v, fps ? o.frameRate : o.seconds, fps ? 1.0 : 0.0, fps ? MAX_FPS : MAX_SECONDS)) {
-                std::fprintf(stderr, "tankgame: %s needs a number from %g to %g\n", std::string(a).c_str(),
-                             fps ? 1.0 : 0.0, fps ? MAX_FPS : MAX_SECONDS);
-                return 2;
-            }
-            if (!fps) o.secondsGiven = true;
-        } else {
-            std::fprintf(stderr, "tankgame: bad option '%s' (see --help)\n", argv[i]);
-            return 2;
-        }
-    }
-    if (!o.script.empty() && o.server.empty()) {
+    cli.Value("--server", "HOST:PORT",
+              "log in to this account server as the device's visitor, print the player and stop",
+              "HOST:PORT with a port from 1 to 65535", [&o](const std::string& v) {
+                  tankgame::ServerAddress address;
+                  o.server = v;
+                  return tankgame::ParseServerAddress(v, address);
+              });
+    cli.Text("--script", o.script, "FILE", "a file",
+             "with --server: boot the lobby's scenes and play this driver script on them");
+    cli.Value("--host", "PORT", "host a six-player online team fight on PORT (0: a free port), AI-driven tanks",
+              "a whole number from 0 to 65535", [&o](const std::string& v) {
+                  int64_t port = 0;
+                  if (!apps::ReadWholeNumber(v, 0, 65535, port)) return false;
+                  o.online = o.battle.host = true;
+                  o.battle.port = static_cast<uint16_t>(port);
+                  return true;
+              });
+    cli.Value("--join", "HOST:PORT", "join that team fight as --player N", "HOST:PORT with a port from 1 to 65535",
+              [&o](const std::string& v) {
+                  tankgame::ServerAddress address;
+                  if (!tankgame::ParseServerAddress(v, address)) return false;
+                  o.online = true;
+                  o.battle.host = false;
+                  o.battle.address = address.host;
+                  o.battle.port = static_cast<uint16_t>(address.port);
+                  return true;
+              });
+    cli.WholeNumber("--player", o.battle.player, 2, tankgame::kOnlinePlayers, "N",
+                    "the joining player's number (default 2)");
+    cli.Number("--match-seconds", o.battle.matchSeconds, 1.0, 3600.0, "S", "the host's match length (default 180)");
+    cli.Number("--wait-seconds", o.battle.waitSeconds, 1.0, 3600.0, "S",
+               "how long to wait for the other players (default 60)");
+    cli.LogLevelOption(o.logLevel);
+    cli.Footer(
+        "The match events and results go to standard output, the system log to standard error.\n"
+        "An online battle's password comes from the TANKGAME_BATTLE_SECRET variable, the account\n"
+        "server's scramble key from GAME_ACCOUNT_KEY or GAME_ACCOUNT_KEY_FILE.\n"
+        "Exit codes: 0 done, 2 a bad option or level, 1 any other error.");
+    const int code = cli.Parse(argc, argv);
+    if (code < 0 && !o.script.empty() && o.server.empty()) {
         std::fprintf(stderr, "tankgame: --script needs --server HOST:PORT, the account server the lobby talks to\n");
         return 2;
     }
-    return 0;
+    return code;
 }
 
 // One frame of the loop, on the manual clock or paced to the wall clock.
@@ -267,19 +191,137 @@ private:
     std::chrono::steady_clock::time_point next_, last_;
 };
 
-void RunFor(engine::World& world, const Options& options) {
+// The scenes of the build list that pass `keep`, as "A, B, C".
+template <typename Keep>
+std::string SceneList(engine::World& world, Keep keep) {
+    engine::WorldScope scope(world);
+    std::string list;
+    for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i) {
+        const std::string name = engine::SceneManager::GetSceneNameByBuildIndex(i);
+        if (!keep(name)) continue;
+        if (!list.empty()) list += ", ";
+        list += name;
+    }
+    return list;
+}
+
+std::string LevelList(engine::World& world) {
+    return SceneList(world, [](const std::string& name) {
+        const game::TankSceneType type = game::TankBaseSceneController::GetSceneType(name);
+        return type == game::TankSceneType::GameStandAlone || type == game::TankSceneType::Training;
+    });
+}
+
+// Runs the scene for --seconds of game time, saying which scene it is and
+// what happens: the scenes it loads, and how the run ends.
+void RunScene(engine::World& world, const Options& options, const std::string& first) {
+    if (options.scene == first)
+        std::printf("scene %s (the first of the build list) runs for %.1f s of game time\n", options.scene.c_str(),
+                    options.seconds);
+    else
+        std::printf("scene %s runs for %.1f s of game time, after %s, the first of the build list\n",
+                    options.scene.c_str(), options.seconds, first.c_str());
+    std::fflush(stdout);
+    engine::Subscription loaded;
+    {
+        engine::WorldScope scope(world);
+        loaded =
+            engine::SceneManager::sceneLoaded().Subscribe([&world](const engine::Scene& scene, engine::LoadSceneMode) {
+                std::printf("[%.1f s] scene %s is loaded\n", world.time().time, scene.name.c_str());
+                std::fflush(stdout);
+            });
+    }
     FrameLoop loop(world, options);
+    bool frozen = false;
     while (world.time().time < options.seconds && !engine::Application::quitRequested()) {
         loop.Step();
-        if (world.time().timeScale <= 0 && !options.realtime) break;  // frozen game time never ends
+        // Frozen game time never ends.
+        if (world.time().timeScale <= 0 && !options.realtime) {
+            frozen = true;
+            break;
+        }
     }
+    engine::WorldScope scope(world);
+    const std::string active = engine::SceneManager::GetActiveScene().name;
+    if (frozen)
+        std::printf("[%.1f s] game time stands still in scene %s (time scale 0): stopped\n", world.time().time,
+                    active.c_str());
+    else if (engine::Application::quitRequested())
+        std::printf("[%.1f s] the game asked to quit in scene %s\n", world.time().time, active.c_str());
+    else std::printf("[%.1f s] stopped in scene %s\n", world.time().time, active.c_str());
+    std::fflush(stdout);
+}
+
+// The status line on a terminal, redrawn in place. It is cleared before any
+// other line reaches the terminal: the event lines here, and the system
+// log's lines through the console's hook (which may run on a worker thread).
+class ProgressLine {
+public:
+    ProgressLine() : enabled_(::isatty(STDOUT_FILENO) == 1) {
+        if (enabled_) engine::Debug::SetBeforeConsoleLine([this] { Clear(); });
+    }
+    ~ProgressLine() {
+        if (enabled_) engine::Debug::SetBeforeConsoleLine(nullptr);
+        Clear();
+    }
+    ProgressLine(const ProgressLine&) = delete;
+    ProgressLine& operator=(const ProgressLine&) = delete;
+
+    bool enabled() const { return enabled_; }
+    void Show(const std::string& text) {
+        std::lock_guard lock(mutex_);
+        std::fputs("\r\033[K", stdout);
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+        shown_ = true;
+    }
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        if (!shown_) return;
+        std::fputs("\r\033[K", stdout);
+        std::fflush(stdout);
+        shown_ = false;
+    }
+
+private:
+    const bool enabled_;
+    std::mutex mutex_;
+    bool shown_ = false;
+};
+
+// "12.3 s, 2 enemy tanks left; the player's tank: health 180 of 200, 1 revive left"
+std::string ProgressText(engine::World& world, const game::StandAloneLevelRun& run) {
+    engine::WorldScope scope(world);
+    const int left = run.EnemiesLeft();
+    char text[160];
+    int n = std::snprintf(text, sizeof text, "  %.1f s, %d enemy tank%s left; ", run.GameTime(), left,
+                          left == 1 ? "" : "s");
+    const auto* player = dynamic_cast<const game::BaseLifeObject*>(game::BaseCampObject::localCampObject(world));
+    if (player && player->CurrentHealth() > 0)
+        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "the player's tank: health %d of %d",
+                           player->CurrentHealth(), player->maxHealth());
+    else n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "the player's tank is down");
+    if (const game::NetGameController* controller = game::NetGameController::instance()) {
+        const int revives = controller->defaultFreeRevives;
+        std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ", %d revive%s left", revives,
+                      revives == 1 ? "" : "s");
+    }
+    return text;
+}
+
+// Says which player document the level plays with: a level won before
+// plays differently, since the store keeps its result.
+void PrintPlayer(bool existed) {
+    const std::string file = engine::PlayerPrefs::filePath();
+    if (existed) std::printf("player: the offline player kept in %s from earlier runs\n", file.c_str());
+    else std::printf("player: a new offline player from the shipped starting document, kept in %s\n", file.c_str());
 }
 
 constexpr double MAX_LEVEL_SECONDS = 3600.0;  // a level that has not ended by then never will
 constexpr int MAX_PRELOAD_FRAMES = 600;
 
 // Plays the level to its end (or for --seconds when given). Returns the exit code.
-int PlayLevel(engine::World& world, const Options& options) {
+int PlayLevel(engine::World& world, const Options& options, bool playerExisted) {
     FrameLoop loop(world, options);
     {
         engine::WorldScope scope(world);
@@ -291,37 +333,36 @@ int PlayLevel(engine::World& world, const Options& options) {
     }
     game::StandAloneLevelRun run(world, {options.level, options.seed, true});
     if (!run.Start()) {
-        std::fprintf(stderr, "tankgame: %s\n", run.error().c_str());
+        const std::string levels = LevelList(world);
+        const bool aLevel = (", " + levels + ", ").find(", " + options.level + ", ") != std::string::npos;
+        if (aLevel) std::fprintf(stderr, "tankgame: %s\n", run.error().c_str());
+        else std::fprintf(stderr, "tankgame: %s; the levels are %s\n", run.error().c_str(), levels.c_str());
         return 2;
     }
-    const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-    bool progressShown = false;
+    PrintPlayer(playerExisted);
+    ProgressLine progress;
     auto lastProgress = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     const auto print = [&](const std::vector<std::string>& lines) {
-        for (const std::string& line : lines) {
-            if (progressShown) std::fputs("\r\033[K", stdout);
-            progressShown = false;
-            std::puts(line.c_str());
-        }
+        if (lines.empty()) return;
+        progress.Clear();
+        for (const std::string& line : lines) std::puts(line.c_str());
+        std::fflush(stdout);
     };
     const double limit = options.secondsGiven ? options.seconds : MAX_LEVEL_SECONDS;
     while (!run.Ended() && run.GameTime() < limit && !engine::Application::quitRequested()) {
         loop.Step();
         print(run.TakeLines());
-        // At most ten updates a second of wall time, however fast the game runs.
+        // At most ten updates a second of wall time, however fast the game
+        // runs, and none before the battle has begun.
         const auto now = std::chrono::steady_clock::now();
-        if (terminal && now - lastProgress >= std::chrono::milliseconds(100)) {
+        if (progress.enabled() && run.BattleBegun() && !run.Ended() &&
+            now - lastProgress >= std::chrono::milliseconds(100)) {
             lastProgress = now;
-            const int left = run.EnemiesLeft();
-            std::printf("\r\033[K  %.1f s of game time, %d enemy tank%s left", run.GameTime(), left,
-                        left == 1 ? "" : "s");
-            std::fflush(stdout);
-            progressShown = true;
+            progress.Show(ProgressText(world, run));
         }
     }
     print(run.TakeLines());
-    if (progressShown) std::fputs("\r\033[K", stdout);
-    std::fflush(stdout);
+    progress.Clear();
     if (run.Ended()) return 0;
     if (options.secondsGiven || engine::Application::quitRequested()) {
         std::printf("stopped after %.1f s of game time, before the level ended\n", run.GameTime());
@@ -358,7 +399,8 @@ int RunScriptFile(const tankgame::ServerAddress& address, const std::string& pat
 
 int main(int argc, char** argv) {
     Options options;
-    if (int code = ParseArgs(argc, argv, options); code != 0) return code == 1 ? 0 : code;
+    if (const int code = ParseArgs(argc, argv, options); code >= 0) return code;
+    apps::ApplyLogLevel(options.logLevel);
     try {
         game::RegisterGameLayers();
     } catch (const engine::LayerOrderError& e) {
@@ -366,7 +408,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!options.dataDir.empty() && !PrepareDataDir(options.dataDir)) return 2;
+    if (!apps::CheckResourceFolder("tankgame", options.resources)) return 2;
+    if (!options.dataDir.empty() && !apps::PrepareDataDir("tankgame", options.dataDir)) return 2;
     if (!CheckKeySettings()) return 2;
     if (!options.dataDir.empty()) engine::Application::SetPersistentDataPath(options.dataDir);
     engine::Resources::SetRoot(options.resources);
@@ -383,7 +426,6 @@ int main(int argc, char** argv) {
             engine::Debug::Log("tankgame: developer settings from '" + devPath.string() + "'");
     }
 #endif
-    if (options.quiet) game::DLoger::SetCurrentLevel(game::LogLevel::Error);
     if (!options.server.empty()) {
         tankgame::ServerAddress address;
         tankgame::ParseServerAddress(options.server, address);
@@ -406,8 +448,15 @@ int main(int argc, char** argv) {
 
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
     if (first.empty()) {
-        engine::Debug::LogError("no scene to start: the build list is empty");
+        std::fprintf(stderr, "tankgame: no scene to start: the resource folder '%s' has no build list\n",
+                     options.resources.c_str());
         return 1;
+    }
+    const bool mainJob = options.scene.empty();
+    if (!mainJob && engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {
+        std::fprintf(stderr, "tankgame: no scene '%s' in the build list; the scenes are %s\n", options.scene.c_str(),
+                     SceneList(world, [](const std::string&) { return true; }).c_str());
+        return 2;
     }
     if (!engine::SceneManager::LoadScene(first)) return 1;
     // The phone's launch: focus, then the first resume report.
@@ -416,21 +465,16 @@ int main(int argc, char** argv) {
     if (!game::BaseAppController::Instance())
         engine::Debug::LogWarning("tankgame: scene '" + first + "' has no application controller");
     engine::Debug::Log("tankgame: scene '" + first + "' started");
-    const bool mainJob = options.scene.empty();
     int code = 0;
     if (mainJob) {
         // Without an account server the player is this device's offline player.
+        const bool playerExisted = engine::PlayerPrefs::HasKey(game::OfflinePlayer::kOfflineId);
         if (!game::OfflinePlayer::Load()) engine::Debug::LogWarning("tankgame: the offline player could not be loaded");
-        code = options.online ? tankgame::RunOnlineBattle(world, options.battle) : PlayLevel(world, options);
+        code = options.online ? tankgame::RunOnlineBattle(world, options.battle)
+                              : PlayLevel(world, options, playerExisted);
     } else {
-        if (options.scene != first) {
-            if (engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {
-                engine::Debug::LogError("tankgame: no scene '" + options.scene + "' in the build list");
-                return 2;
-            }
-            game::BaseSceneController::GoToScene(options.scene);
-        }
-        RunFor(world, options);
+        if (options.scene != first) game::BaseSceneController::GoToScene(options.scene);
+        RunScene(world, options, first);
     }
     if (code != 0) return code;
     world.SendApplicationQuit();  // the controller saves the local store

@@ -19,6 +19,20 @@ struct LoggerState {
     }
 };
 
+// The console shows each level's lines at its own severity, though every
+// line is an ordinary engine log line for the hook.
+engine::ConsoleLevel SeverityOf(LogLevel l) {
+    switch (l) {
+        case LogLevel::None:
+        case LogLevel::Error: return engine::ConsoleLevel::Error;
+        case LogLevel::warning: return engine::ConsoleLevel::Warning;
+        case LogLevel::Module: return engine::ConsoleLevel::Info;
+        case LogLevel::Detail:
+        case LogLevel::Test: return engine::ConsoleLevel::Debug;
+    }
+    return engine::ConsoleLevel::Debug;
+}
+
 // Built on first use, so loggers in static initialisers of other files work.
 LoggerState& State() {
     static LoggerState state;
@@ -83,7 +97,7 @@ void DLoger::print(std::string_view text, LogLevel l, std::string_view tag) {
     } else {
         line.append("【").append(LogLevelName(l)).append("】").append(text);
     }
-    engine::Debug::Log(line);
+    engine::Debug::Write(engine::LogType::Log, line, {}, SeverityOf(l));
     if (s.onLog.listenerCount() > 0) s.onLog.Invoke(l, std::string(text));
 }
 

@@ -4,8 +4,10 @@
 //
 //   if (const auto& log = DLogModule()) log->L("连接成功：" + address);
 //
-// Every line goes to the engine's ordinary log; onLog hands each line's text
-// (without the bracketed level prefix) to the on-screen debug panel.
+// Every line goes to the engine's ordinary log, shown on the console at the
+// severity of its level (Error, warning, Module as info, Detail and Test as
+// debug); onLog hands each line's text (without the bracketed level prefix)
+// to the on-screen debug panel.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -85,6 +85,8 @@ bool StandAloneLevelRun::Start() {
     }));
     subs_.push_back(BaseLifeObject::onLifeObjectDead(world_).Subscribe([this](BaseLifeObject& obj) { OnDeath(obj); }));
 
+    // Nobody joins a headless level: any free port serves.
+    manager_->standalonePort = 0;
     manager_->ApiStartClient_Standalone(options_.level);
     if (!manager_->isServerActive()) {
         error_ = "the stand-alone server did not start";

@@ -50,6 +50,8 @@ public:
     bool Ended() const;
     bool Won() const;
     StandAloneState State() const;
+    // From the end of the start countdown on.
+    bool BattleBegun() const { return inGame_; }
     // Seconds of game time since the level's battle began (0 before).
     double GameTime() const;
     int EnemiesLeft() const;

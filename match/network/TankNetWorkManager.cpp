@@ -82,7 +82,7 @@ void TankNetWorkManager::ApiStartClient_Standalone(const std::string& sceneName)
         ServerChangeScene(sceneName);
         return;
     }
-    SetNetworkPort(kStandalonePort);
+    SetNetworkPort(standalonePort);
     onlineScene = sceneName;
     InternelStartStandAlone();
 }

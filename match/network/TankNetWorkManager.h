@@ -25,6 +25,10 @@ class TankNetWorkManager : public netcode::NetworkManager {
 public:
     static constexpr uint16_t kStandalonePort = 2077;
     static constexpr int kStartTries = 16;
+    // The first port a stand-alone start tries: kStandalonePort on the
+    // phone. A headless run that nobody connects to sets 0 (a free port,
+    // never busy), so levels played side by side meet no port error.
+    uint16_t standalonePort = kStandalonePort;
 
     // The package's manager of the current world when it is this one, else none.
     static TankNetWorkManager* SharedManager();
@@ -34,7 +38,7 @@ public:
     // just before (the match reply's). A failure is logged; the player stays.
     void ApiStartClient_Online();
     // A server already up only changes scene; otherwise the server role
-    // starts on kStandalonePort (or the next free one) playing sceneName.
+    // starts on standalonePort (or the next free one) playing sceneName.
     void ApiStartClient_Standalone(const std::string& sceneName);
     // True when the server role is active afterwards.
     bool InternelStartStandAlone();

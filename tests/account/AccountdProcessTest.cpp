@@ -75,6 +75,13 @@ TEST(AccountdProcess, RefusesToStartWithoutAKeyOrWithBadOptions) {
         {{"--port", "70000"}, true, "bad option '--port 70000'"},
         {{"--frobnicate"}, true, "bad option '--frobnicate'"},
         {{"--heartbeat-timeout", "inf"}, true, "bad option '--heartbeat-timeout inf'"},
+        {{"--port", "--scriptable"}, true, "bad option '--port'"},
+        {{"--log-level", "loud"}, true, "bad option '--log-level loud'"},
+        {{"--data-dir", ""}, true, "bad option '--data-dir'"},
+        {{"--resources", "/no-such-folder-here"}, true, "no resource folder '/no-such-folder-here'"},
+        {{"--data-dir", "/no-such-folder-here/data"},
+         true,
+         "cannot make the data folder '/no-such-folder-here/data': '/no-such-folder-here' does not exist"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

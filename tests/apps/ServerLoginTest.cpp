@@ -48,11 +48,11 @@ protected:
 
     // One run of the client on the phone's data folder; its exit code.
     int RunClient(const std::string& name, const std::string& serverAddress, std::string* output,
-                  const std::string& seconds = "30") {
+                  const std::string& seconds = "30", const std::string& key = kKey) {
         ChildProcess client(dir.path(), name,
                             {GAME_TANKGAME_PATH, "--server", serverAddress, "--seconds", seconds, "--quiet",
                              "--data-dir", (dir.path() / "phone").string()},
-                            kDropped, {kKey});
+                            kDropped, {key});
         const int code = client.WaitForExit();
         if (output) *output = client.Output() + client.Errors();
         return code;
@@ -117,6 +117,33 @@ TEST_F(ServerLoginTest, BadAddressesAreRefusedAndAnAbsentServerIsAFailedRun) {
     std::string out;
     EXPECT_EQ(RunClient("absent", address, &out, "1"), 1);
     EXPECT_NE(out.find("no login at " + address), std::string::npos) << out;
+}
+
+// A login that cannot succeed says why as soon as it knows, well inside
+// its 30 s: the refused connection of a closed port, or the link that the
+// server closes because the client's key scrambled its first message into
+// something it cannot read.
+TEST_F(ServerLoginTest, AClosedPortOrAnotherKeyFailsAtOnceAndSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string key;
+        bool serverUp;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"another key", "GAME_ACCOUNT_KEY=ffeeddccbbaa99887766554433221100", true,
+         "the scramble key (GAME_ACCOUNT_KEY) probably differs from the server's"},
+        {"closed port", kKey, false, "(cannot connect: Connection refused)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.serverUp) server->Kill();
+        std::string out;
+        EXPECT_EQ(RunClient("failing", address, &out, "30", c.key), 1);
+        EXPECT_NE(out.find("no login at " + address + " ("), std::string::npos) << out;
+        EXPECT_NE(out.find(c.why), std::string::npos) << out;
+        EXPECT_EQ(out.find("no answer in time"), std::string::npos) << out;
+    }
 }
 
 }  // namespace

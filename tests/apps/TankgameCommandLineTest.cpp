@@ -142,7 +142,10 @@ TEST(TankgameCommandLine, WithoutASceneItPlaysTheLevelToItsEndTheSameWayForTheSa
     EXPECT_NE(won, lost) << first.output;
     EXPECT_EQ(first.output.find("\r"), std::string::npos) << "no progress line off a terminal";
     const ProcessResult second = play("3");
-    EXPECT_EQ(second.output, first.output);
+    // The first line names each run's own player document.
+    const auto events = [](const std::string& output) { return output.substr(output.find('\n') + 1); };
+    EXPECT_EQ(first.output.rfind("player: a new offline player", 0), 0u) << first.output;
+    EXPECT_EQ(events(second.output), events(first.output));
 }
 
 TEST(TankgameCommandLine, RefusesALevelItCannotPlayAndABadSeedWithExitTwo) {
@@ -167,6 +170,113 @@ TEST(TankgameCommandLine, RefusesALevelItCannotPlayAndABadSeedWithExitTwo) {
         EXPECT_EQ(run.exitCode, 2);
         EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
     }
+}
+
+// The command line as CLI11 reads it, with our own refusals: a value option
+// never takes the next option as its value, and a folder that is not there
+// is named as such before anything runs. Each refusal exits 2.
+TEST(TankgameCommandLine, RefusesMissingValuesStrayWordsAndFoldersItCannotUseWithExitTwo) {
+    testsupport::TempDir dir;
+    const fs::path missing = dir.path() / "missing";
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--level"}, "tankgame: --level needs a level name"},
+        {{"--level", "--seed", "3"}, "tankgame: --level needs a level name"},
+        {{"--level", "--level", "Game_SA_E1_0"}, "tankgame: --level needs a level name"},
+        {{"--level="}, "tankgame: --level needs a level name"},
+        {{"--seed"}, "tankgame: --seed needs a whole number from 0 to 4294967295"},
+        {{"--fps", "--realtime"}, "tankgame: --fps needs a number from 1 to 1000"},
+        {{"--log-level", "loud"}, "tankgame: --log-level needs one of error, warning, info, debug"},
+        {{"--log-level"}, "tankgame: --log-level needs one of error, warning, info, debug"},
+        {{"--frobnicate"}, "tankgame: bad option '--frobnicate' (see --help)"},
+        {{"stray"}, "tankgame: bad option 'stray' (see --help)"},
+        {{"--data-dir", ""}, "tankgame: --data-dir needs a folder"},
+        {{"--data-dir", (missing / "data").string()},
+         "cannot make the data folder '" + (missing / "data").string() + "': '" + missing.string() +
+             "' does not exist"},
+        {{"--resources", missing.string()}, "tankgame: no resource folder '" + missing.string() + "'"},
+        {{"--scene", "NoSuchScene"}, "tankgame: no scene 'NoSuchScene' in the build list; the scenes are 0Start, "},
+        {{"--level", "Game_SA_E9_9"}, "the levels are Game_SA_E1_0, Game_SA_E1_1, Game_SA_E1_2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        std::vector<std::string> args = c.args;
+        if (args[0] != "--data-dir") args.insert(args.begin(), {"--data-dir", (dir.path() / "data").string()});
+        const ProcessResult run = Tankgame(dir.path(), args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.errors.find(c.error), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output, "") << "a refused run prints no events";
+    }
+    EXPECT_FALSE(fs::exists(missing)) << "a data folder's missing parent is not made";
+}
+
+TEST(TankgameCommandLine, HelpAndVersionPrintOnStandardOutputAndExitZero) {
+    testsupport::TempDir dir;
+    const ProcessResult help = Tankgame(dir.path(), {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char* option : {"--level NAME", "--log-level LEVEL", "--data-dir PATH", "--version"})
+        EXPECT_NE(help.output.find(option), std::string::npos) << option << "\n" << help.output;
+    EXPECT_EQ(help.output.find("--quiet"), std::string::npos) << "the old switch is not offered";
+    const ProcessResult version = Tankgame(dir.path(), {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("tankgame ", 0), 0u) << version.output;
+}
+
+// The system log reaches standard error from warnings up unless asked for
+// more, and never standard output, where the events go.
+TEST(TankgameCommandLine, TheLogLevelDecidesWhatOfTheLogReachesStandardError) {
+    testsupport::TempDir dir;
+    struct Case {
+        std::vector<std::string> level;
+        bool infoShown;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--log-level", "error"}, false},
+        {{"--quiet"}, false},
+        {{"--log-level", "info"}, true},
+        {{"--log-level=debug"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level.empty() ? "default" : c.level.back());
+        std::vector<std::string> args = {"--seconds", "0.5", "--data-dir", (dir.path() / "data").string()};
+        args.insert(args.end(), c.level.begin(), c.level.end());
+        const ProcessResult run = Tankgame(dir.path(), args);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.errors.find("tankgame: scene '0Start' started") != std::string::npos, c.infoShown) << run.errors;
+        EXPECT_EQ(run.output.find("[netcode]"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("] level Game_SA_E1_0 starts (seed 1)"), std::string::npos) << run.output;
+    }
+}
+
+// A second run on one data folder plays with the document the first kept.
+TEST(TankgameCommandLine, TheFirstLineNamesThePlayerDocumentAndWhetherItIsNew) {
+    testsupport::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const std::string prefs = (data / "prefs.json").string();
+    const ProcessResult first = Tankgame(dir.path(), {"--quiet", "--seconds", "0.5", "--data-dir", data.string()});
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_EQ(first.output.rfind(
+                  "player: a new offline player from the shipped starting document, kept in " + prefs + "\n", 0),
+              0u)
+        << first.output;
+    const ProcessResult second = Tankgame(dir.path(), {"--quiet", "--seconds", "0.5", "--data-dir", data.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    EXPECT_EQ(second.output.rfind("player: the offline player kept in " + prefs + " from earlier runs\n", 0), 0u)
+        << second.output;
+}
+
+TEST(TankgameCommandLine, ASceneRunSaysWhichSceneItRunsAndWhereItStopped) {
+    testsupport::TempDir dir;
+    const ProcessResult run = Tankgame(
+        dir.path(), {"--quiet", "--scene", "0Start", "--seconds", "1", "--data-dir", (dir.path() / "d").string()});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.output.rfind("scene 0Start (the first of the build list) runs for 1.0 s of game time\n", 0), 0u)
+        << run.output;
+    EXPECT_NE(run.output.find("] stopped in scene "), std::string::npos) << run.output;
 }
 
 }  // namespace

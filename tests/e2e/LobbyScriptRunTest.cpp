@@ -22,7 +22,7 @@
 #ifndef GAME_ACCOUNTD_PATH
 #error "the test program learns the path of accountd from its build"
 #endif
-#ifndef GAME_SOURCE_ROOT
+#ifndef GAME_SOURCE_DIR
 #error "the test program learns the source tree from its build"
 #endif
 
@@ -32,7 +32,7 @@ using testsupport::ChildProcess;
 
 TEST(LobbyScriptRun, BothRunsOfTheLobbyScriptPrintWhatThePlayerSees) {
     testsupport::TempDir dir;
-    ChildProcess run(dir.path(), "lobby", {"/bin/bash", std::string(GAME_SOURCE_ROOT) + "/scripts/lobby.sh"}, {},
+    ChildProcess run(dir.path(), "lobby", {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh"}, {},
                      {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
     const int code = run.WaitForExit(std::chrono::seconds(240));
     const std::string out = run.Output();
@@ -60,7 +60,9 @@ TEST(LobbyScriptRun, TheDriverRefusesWhatItCannotRun) {
     const Case cases[] = {
         {"a script needs a server", {"--script", good}, 2, "--script needs --server"},
         {"a line that does not parse stops it all", {"--server", "127.0.0.1:9", "--script", bad}, 2, "script line 2"},
-        {"a missing file", {"--server", "127.0.0.1:9", "--script", (dir.path() / "none").string()}, 2,
+        {"a missing file",
+         {"--server", "127.0.0.1:9", "--script", (dir.path() / "none").string()},
+         2,
          "cannot read the script"},
     };
     for (const Case& c : cases) {
@@ -85,8 +87,7 @@ TEST(LobbyScriptRun, AClickOnAnEntityThatIsNotThereEndsTheRunWithTheReason) {
                    {}, {"GAME_ACCOUNT_KEY=00112233445566778899aabbccddeeff"});
     EXPECT_EQ(p.WaitForExit(), 1);
     EXPECT_NE(p.Output().find("scene 0Start"), std::string::npos) << p.Output();
-    EXPECT_NE(p.Errors().find("script line 2: no entity at StartScene/NoSuchButton"), std::string::npos)
-        << p.Errors();
+    EXPECT_NE(p.Errors().find("script line 2: no entity at StartScene/NoSuchButton"), std::string::npos) << p.Errors();
 }
 
 }  // namespace

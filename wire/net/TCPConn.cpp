@@ -179,6 +179,7 @@ void TCPConn::Connect(std::string_view ip, int port) {
     connected_ = false;
     sending_ = false;
     bytesReceived_ = 0;
+    connectError_.clear();
     // The old socket goes first: its pending operations read into the
     // buffers that are reset below.
     CloseSocket();
@@ -213,6 +214,7 @@ void TCPConn::Connect(std::string_view ip, int port) {
         // No fallback address: an unresolved gate fails this attempt and the
         // owner moves on to the next one.
         if (ec || results.empty()) {
+            connectError_ = ec ? ec : std::make_error_code(std::errc::host_unreachable);
             Fail("DNS解析错误：" + (ec ? ErrorText(ec) : std::string("没有地址")) + "，本次连接失败");
             return;
         }
@@ -227,6 +229,7 @@ void TCPConn::Connect(std::string_view ip, int port) {
     socket.open(endpoint.protocol(), ec);
     if (!ec) socket.set_option(asio::ip::tcp::no_delay(true), ec);
     if (ec) {
+        connectError_ = ec;
         Fail("连接失败：" + ErrorText(ec));
         return;
     }
@@ -236,6 +239,7 @@ void TCPConn::Connect(std::string_view ip, int port) {
 void TCPConn::OnConnectCompleted(std::error_code ec) {
     if (!io_->socket) return;
     if (ec) {
+        connectError_ = ec;
         Fail("连接失败：" + ErrorText(ec));
         return;
     }

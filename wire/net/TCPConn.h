@@ -61,6 +61,9 @@ public:
     void ReleaseBuffers();
     // Bytes taken off the socket since the current attempt began.
     uint64_t bytesReceived() const { return bytesReceived_; }
+    // Why the current attempt's socket could not connect (a refused
+    // connection, no route ...); clear while it connects or once connected.
+    const std::error_code& connectError() const { return connectError_; }
 
     // What may wait in the send queue: a peer that stops reading while it
     // keeps asking is closed once its replies pass this, so it cannot hold
@@ -101,6 +104,7 @@ private:
     bool connected_ = false;
     bool sending_ = false;
     uint64_t bytesReceived_ = 0;
+    std::error_code connectError_;
     // Posted completions hold it weakly: gone with the connection.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -18,12 +18,12 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <unistd.h>
 
 #include "wire/net/TEncryption.h"
 #include "apps/GameLayers.h"
+#include "apps/tankgame/FrameLoop.h"
 #include "apps/tankgame/OnlineBattle.h"
 #include "apps/tankgame/ServerLogin.h"
 #include "combat/loading/SourcesLoader.h"
@@ -229,33 +229,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
     return 0;
 }
 
-// One frame of the loop, on the manual clock or paced to the wall clock.
-class FrameLoop {
-public:
-    FrameLoop(engine::World& world, const Options& o) : world_(world), o_(o), frame_(1.0 / o.frameRate) {
-        next_ = last_ = std::chrono::steady_clock::now();
-    }
-    void Step() {
-        if (!o_.realtime) {
-            world_.Tick(frame_);
-            return;
-        }
-        next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame_));
-        std::this_thread::sleep_until(next_);
-        const auto now = std::chrono::steady_clock::now();
-        world_.Tick(std::chrono::duration<double>(now - last_).count());
-        last_ = now;
-    }
-
-private:
-    engine::World& world_;
-    const Options& o_;
-    double frame_;
-    std::chrono::steady_clock::time_point next_, last_;
-};
-
 void RunFor(engine::World& world, const Options& options) {
-    FrameLoop loop(world, options);
+    tankgame::FrameLoop loop(world, options.frameRate, options.realtime);
     while (world.time().time < options.seconds && !engine::Application::quitRequested()) {
         loop.Step();
         if (world.time().timeScale <= 0 && !options.realtime) break;  // frozen game time never ends
@@ -267,7 +242,7 @@ constexpr int MAX_PRELOAD_FRAMES = 600;
 
 // Plays the level to its end (or for --seconds when given). Returns the exit code.
 int PlayLevel(engine::World& world, const Options& options) {
-    FrameLoop loop(world, options);
+    tankgame::FrameLoop loop(world, options.frameRate, options.realtime);
     {
         engine::WorldScope scope(world);
         // The start scene's loader fills the template caches over a few frames.

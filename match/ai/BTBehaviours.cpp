@@ -32,6 +32,37 @@ bool BTAttack::UpdateBehaviour() {
     return true;
 }
 
+void BTFireWhenReady::OnStartBehaviour() {
+    tracking = false;
+    targetVelocity = engine::Vector3::zero;
+}
+
+engine::Vector3 BTFireWhenReady::LeadPoint(const engine::Vector3& muzzle, const engine::Vector3& position,
+                                           const engine::Vector3& velocity, float shellSpeed) {
+    // A few rounds of "where is it when a shell gets there" settle well below
+    // a tank's length at the ranges tanks fight at.
+    engine::Vector3 aim = position;
+    for (int i = 0; i < 4 && shellSpeed > 0; ++i) aim = position + velocity * ((aim - muzzle).magnitude() / shellSpeed);
+    return aim;
+}
+
+bool BTFireWhenReady::UpdateBehaviour() {
+    BTTankController& c = *btTankController;
+    if (!c.target) return true;
+    const engine::Vector3 p = c.target->Center();
+    const float step = StepTime(*this);
+    if (tracking && step > 0) {
+        const engine::Vector3 v = (p - lastTargetPos) * (1.0f / step);
+        targetVelocity = targetVelocity * (1 - kVelocitySmoothing) + v * kVelocitySmoothing;
+    }
+    lastTargetPos = p;
+    tracking = true;
+    if (!c.AIFinisheCD()) return true;
+    const engine::Vector3 flatVelocity{targetVelocity.x, 0, targetVelocity.z};
+    c.RequestFireAt(lead ? LeadPoint(c.Position(), p, flatVelocity, BaseTurret::kShellSpeed) : p);
+    return true;
+}
+
 bool BTRectPatrol_Simple::UpdateBehaviour() {
     const double now = entity().world().time().time;
     if (!inited) {
@@ -62,10 +93,19 @@ void BTRotateTurret::OnStartBehaviour() {
             if (turret) turret->SerRotateTowards(btTankController->damageSourcePos - btTankController->Position());
             break;
         case RotateTurretType::RandomRotate: intervalTime = TTool::GetRandomFloat(interval, 1); break;
+        case RotateTurretType::RotateToNearestEnemy: break;
     }
 }
 
 bool BTRotateTurret::UpdateBehaviour() {
+    if (type == RotateTurretType::RotateToNearestEnemy) {
+        NetTankBody* tank = btTankController->TankBody();
+        BaseTurret* turret = btTankController->turret.get();
+        if (!tank || !turret) return true;
+        if (BaseTankBody* nearest = tank->GetClosestTank(tank->GetEnemyTanks(true, false)))
+            turret->SerRotateTowards(nearest->transform().position() - btTankController->Position());
+        return true;
+    }
     if (type != RotateTurretType::RandomRotate) return true;
     intervalTime -= StepTime(*this);
     if (intervalTime < 0) {
@@ -111,6 +151,7 @@ bool BTWaitSeconds::UpdateBehaviour() {
 
 void RegisterBTBehavioursTypes() {
     engine::ComponentRegistry::Register<BTAttack>("BTAttack").Field("lockTime", &BTAttack::lockTime);
+    engine::ComponentRegistry::Register<BTFireWhenReady>("BTFireWhenReady").Field("lead", &BTFireWhenReady::lead);
     engine::ComponentRegistry::Register<BTRectPatrol_Simple>("BTRectPatrol_Simple");
     engine::ComponentRegistry::Register<BTRotateTurret>("BTRotateTurret")
         .Field("rotateType", &BTRotateTurret::type)  // "type" names the component

@@ -35,11 +35,12 @@ public:
 
 // Fires at the target the moment the gun (or the skill that stands for it)
 // is ready, rather than on a fixed beat. With `lead` it aims where the target
-// will be when the shell arrives, from the target's travel over the last
-// steps; a shell aimed at where a moving tank is flies behind it.
+// will be when the shell arrives, from the target's travel averaged over
+// about a second: a shell aimed at where a driving tank is flies behind it,
+// while a tank that strafes to and fro averages out to where it stands.
 class BTFireWhenReady : public BTBehaviour {
 public:
-    static constexpr float kVelocitySmoothing = 0.3f;  // weight of the newest step
+    static constexpr float kVelocitySmoothing = 0.03f;  // weight of the newest step (of 0.02 s)
 
     void OnStartBehaviour() override;
     bool UpdateBehaviour() override;

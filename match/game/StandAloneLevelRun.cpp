@@ -34,8 +34,6 @@ std::string Seconds(double t) {
 
 std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
-uint64_t Key(engine::ObjectId id) { return uint64_t{id.index} << 32 | id.generation; }
-
 // The level of the same stage with another index: Game_SA_E1_1 -> Game_SA_E1_2.
 std::string SiblingLevel(const std::string& level, int index) {
     const size_t cut = level.find_last_of('_');
@@ -100,8 +98,6 @@ bool StandAloneLevelRun::Start() {
         DriveThePlayer();
     }));
     subs_.push_back(BaseLifeObject::onLifeObjectDead(world_).Subscribe([this](BaseLifeObject& obj) { OnDeath(obj); }));
-    subs_.push_back(BaseLifeObject::onAddToLifeObjectPool(world_).Subscribe(
-        [this](BaseLifeObject& obj) { names_[Key(obj.entity().objectId())] = NameOf(&obj); }));
 
     manager_->ApiStartClient_Standalone(options_.level);
     if (!manager_->isServerActive()) {
@@ -171,20 +167,15 @@ std::string StandAloneLevelRun::CauseOf(const BaseLifeObject& obj) const {
         if (shooter) return "is destroyed by " + NameOf(shooter);
         return "is destroyed in a blast of " + e->name();
     }
-    if (source.id().index != 0) {
-        const auto it = names_.find(Key(source.id()));
-        return "is destroyed by a shell of " + (it != names_.end() ? it->second : std::string("a tank")) +
-               ", itself destroyed before the shell landed";
-    }
     if (const auto* tank = dynamic_cast<const NetTankBody*>(&obj); tank && tank->checkDropTriggerExploed)
         return "falls out of the map";
     if (obj.inWater) return "sinks in the water";
+    // A shell hands on its shooter only while the shooter stands: a shell of
+    // a tank destroyed while it flew kills for no one.
     return "is destroyed";
 }
 
 void StandAloneLevelRun::OnDeath(BaseLifeObject& obj) {
-    // Named now that the player's tank is known, for the shells it leaves.
-    names_[Key(obj.entity().objectId())] = NameOf(&obj);
     const std::string cause = CauseOf(obj);
     if (&obj == BaseCampObject::localCampObject(world_)) {
         ++playerDeaths_;

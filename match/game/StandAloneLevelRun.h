@@ -91,9 +91,6 @@ private:
     int playerDeaths_ = 0;
     int kills_ = 0;                 // deaths of the player's foes
     std::string playerDeathCause_;  // the last one, for the defeat line
-    // The names of the level's life objects by the id of their entity, kept
-    // after they are gone: a shell can outlive its shooter.
-    std::map<uint64_t, std::string> names_;
     std::vector<std::string> pending_;
     std::vector<std::string> all_;
     std::vector<engine::Subscription> subs_;

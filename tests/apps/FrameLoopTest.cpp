@@ -63,8 +63,7 @@ Played Play(bool realtime, FakeWallClock* clock) {
         ADD_FAILURE() << run.error();
         return out;
     }
-    tankgame::FrameLoop loop(world, kFrameRate, realtime,
-                             clock ? clock->Make() : tankgame::FrameLoop::SteadyClock());
+    tankgame::FrameLoop loop(world, kFrameRate, realtime, clock ? clock->Make() : tankgame::FrameLoop::SteadyClock());
     for (int frame = 0; frame < kFrameRate * kMaxGameSeconds && !run.Ended(); ++frame) loop.Step();
     out.lines = run.AllLines();
     out.ended = run.Ended();
@@ -87,7 +86,8 @@ TEST(FrameLoop, PacingToTheWallClockPlaysTheSameBattleAsTheManualClock) {
         {"a machine that keeps up", {microseconds(500), microseconds(0), 0, milliseconds(0)}, true},
         {"sleeps that overshoot by up to 30 ms", {microseconds(200), microseconds(30000), 0, milliseconds(0)}, true},
         {"frames that take longer than a frame", {microseconds(25000), microseconds(0), 0, milliseconds(0)}, false},
-        {"a stall of a second every 200 frames", {microseconds(300), microseconds(5000), 200, milliseconds(1000)},
+        {"a stall of a second every 200 frames",
+         {microseconds(300), microseconds(5000), 200, milliseconds(1000)},
          true},
     };
     for (Case& c : cases) {

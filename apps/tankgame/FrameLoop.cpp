@@ -15,14 +15,15 @@ FrameLoop::FrameLoop(engine::World& world, double frameRate, bool realtime, Wall
 
 void FrameLoop::Step() {
     if (realtime_) {
-        const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_));
+        // next_ is when this frame is due on the wall clock.
         const Clock::time_point now = clock_.now();
         if (!paced_ || now - next_ > kMaxLag) {
             next_ = now;
             paced_ = true;
+        } else if (next_ > now) {
+            clock_.sleepUntil(next_);
         }
-        next_ += frame;
-        if (next_ > now) clock_.sleepUntil(next_);
+        next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frame_));
     }
     world_.Tick(frame_);
 }

@@ -39,11 +39,26 @@ void BTFireWhenReady::OnStartBehaviour() {
 
 engine::Vector3 BTFireWhenReady::LeadPoint(const engine::Vector3& muzzle, const engine::Vector3& position,
                                            const engine::Vector3& velocity, float shellSpeed) {
-    // A few rounds of "where is it when a shell gets there" settle well below
-    // a tank's length at the ranges tanks fight at.
-    engine::Vector3 aim = position;
-    for (int i = 0; i < 4 && shellSpeed > 0; ++i) aim = position + velocity * ((aim - muzzle).magnitude() / shellSpeed);
-    return aim;
+    // The meeting time t solves |d + v t| = s t, d from the muzzle to the
+    // target: (v.v - s^2) t^2 + 2 (d.v) t + d.d = 0. The earliest positive
+    // root is the shot; without one (a target that outruns the shell) the
+    // shell goes where the target is.
+    const engine::Vector3 d = position - muzzle;
+    const float a = engine::Vector3::Dot(velocity, velocity) - shellSpeed * shellSpeed;
+    const float b = 2 * engine::Vector3::Dot(d, velocity);
+    const float c = engine::Vector3::Dot(d, d);
+    float t = -1;
+    if (std::abs(a) < 1e-6f) {
+        if (b < 0) t = -c / b;
+    } else {
+        const float disc = b * b - 4 * a * c;
+        if (disc >= 0) {
+            const float root = std::sqrt(disc);
+            const float t1 = (-b - root) / (2 * a), t2 = (-b + root) / (2 * a);
+            t = t1 > 0 && (t1 < t2 || t2 <= 0) ? t1 : t2;
+        }
+    }
+    return t > 0 ? position + velocity * t : position;
 }
 
 bool BTFireWhenReady::UpdateBehaviour() {

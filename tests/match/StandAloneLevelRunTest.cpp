@@ -146,11 +146,10 @@ TEST(StandAloneLevelRun, AKillIsCreditedOnlyWhenTheLastHitHadAShooter) {
     EXPECT_TRUE(named);
 }
 
-// The tutorial with its enemy awake and the player's tank left alone, one
-// second into the battle.
-class TutorialBattle {
+// A level (the tutorial unless named) with the player's tank left alone.
+class LevelBattle {
 public:
-    TutorialBattle() : scope_(world), run(world, {"Game_SA_E1_0", 1, false}) {
+    explicit LevelBattle(const char* level = "Game_SA_E1_0") : scope_(world), run(world, {level, 1, false}) {
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         started = run.Start();
     }
@@ -194,18 +193,18 @@ public:
 TEST(StandAloneLevelRun, EachDeathLineNamesWhatMadeIt) {
     struct Case {
         const char* name;
-        void (*kill)(TutorialBattle&, NetTankBody& enemy);
+        void (*kill)(LevelBattle&, NetTankBody& enemy);
         const char* line;
     };
     const Case cases[] = {
         {"a shell of the player's tank",
-         [](TutorialBattle& b, NetTankBody& enemy) { TutorialBattle::Kill(enemy, &b.Player()->entity()); },
+         [](LevelBattle& b, NetTankBody& enemy) { LevelBattle::Kill(enemy, &b.Player()->entity()); },
          "] Enemy1 (E1) is destroyed by the player's tank; 0 enemy tanks left"},
         {"a blast of a thing that is no tank",
-         [](TutorialBattle& b, NetTankBody& enemy) { TutorialBattle::Kill(enemy, b.world.CreateEntity("Barrel")); },
+         [](LevelBattle& b, NetTankBody& enemy) { LevelBattle::Kill(enemy, b.world.CreateEntity("Barrel")); },
          "] Enemy1 (E1) is destroyed in a blast of Barrel; 0 enemy tanks left"},
         {"a fall below the map",
-         [](TutorialBattle& b, NetTankBody& enemy) {
+         [](LevelBattle& b, NetTankBody& enemy) {
              enemy.transform().SetPosition(enemy.transform().position() + engine::Vector3{0, -200, 0});
              b.Play(0.5);
          },
@@ -213,7 +212,7 @@ TEST(StandAloneLevelRun, EachDeathLineNamesWhatMadeIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TutorialBattle battle;
+        LevelBattle battle;
         ASSERT_TRUE(battle.started) << battle.run.error();
         battle.Play(1);
         NetTankBody* enemy = battle.Enemy();
@@ -227,9 +226,9 @@ TEST(StandAloneLevelRun, EachDeathLineNamesWhatMadeIt) {
 }
 
 // The free revive is named once and then said to be gone, and the defeat
-// says why it came.
+// says why it came (the tutorial grants no revive; the third level does).
 TEST(StandAloneLevelRun, ADefeatSaysWhyAndNoReviveIsOfferedAfterTheLast) {
-    TutorialBattle battle;
+    LevelBattle battle("Game_SA_E1_2");
     ASSERT_TRUE(battle.started) << battle.run.error();
     battle.Play(1);
     for (int death = 0; death < 2; ++death) {
@@ -237,7 +236,7 @@ TEST(StandAloneLevelRun, ADefeatSaysWhyAndNoReviveIsOfferedAfterTheLast) {
         NetTankBody* enemy = battle.Enemy();
         ASSERT_NE(player, nullptr) << "death " << death;
         ASSERT_NE(enemy, nullptr);
-        TutorialBattle::Kill(*player, &enemy->entity());
+        LevelBattle::Kill(*player, &enemy->entity());
         battle.Play(3);
     }
     ASSERT_TRUE(battle.run.Ended());
@@ -248,7 +247,7 @@ TEST(StandAloneLevelRun, ADefeatSaysWhyAndNoReviveIsOfferedAfterTheLast) {
         "the free revive brings the tank back (0 revives left after it)",
         "the player's tank is destroyed by Enemy1 (E1)",
         "no revive is left",
-        "defeat: the player's tank is destroyed by Enemy1 (E1) with no revive left; 0 of 1 enemy tank destroyed",
+        "defeat: the player's tank is destroyed by Enemy1 (E1) with no revive left; 0 of 3 enemy tanks destroyed",
     };
     std::vector<std::string> got;
     for (const std::string& e : events)
@@ -275,7 +274,7 @@ TEST(StandAloneLevelRun, AVictorySaysWhatItEarned) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.levelsBefore) + (c.takeCube ? " taking the cube" : ""));
-        TutorialBattle battle;
+        LevelBattle battle;
         ASSERT_TRUE(battle.started) << battle.run.error();
         PlayerData::JsonValue content = {
             {"player", std::string(R"({"id": 5, "e1_levels": ")") + c.levelsBefore + R"(", "e2_levels": "0"})"},
@@ -295,7 +294,7 @@ TEST(StandAloneLevelRun, AVictorySaysWhatItEarned) {
             ASSERT_EQ(cubes.size(), 1u);
             cubes[0]->OnTankEnter(*player);
         }
-        TutorialBattle::Kill(*enemy, &player->entity());
+        LevelBattle::Kill(*enemy, &player->entity());
         battle.Play(6);
         ASSERT_TRUE(battle.run.Won());
         EXPECT_NE(battle.LineWith(std::string("] victory: 1 enemy tank destroyed, score 10, ") + c.earned), "")

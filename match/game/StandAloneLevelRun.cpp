@@ -13,14 +13,13 @@
 #include "engine/scene/SceneManager.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "data/store/PlayerData.h"
-#include "framework/core/TankBaseSceneController.h"
 #include "match/ai/BTTankController.h"
 #include "match/game/GameOverDetector.h"
+#include "match/game/OfflinePlayer.h"
 #include "match/game/StandAloneFlowHooks.h"
 #include "match/map/CubeBonus.h"
 #include "match/map/TankGroupRoot.h"
 #include "match/network/TankNetWorkCreator.h"
-#include "match/game/OfflinePlayer.h"
 #include "match/network/TankNetWorkManager.h"
 
 namespace game {
@@ -207,8 +206,13 @@ std::string StandAloneLevelRun::Earned(bool gotCube) const {
     if (next < after.size() && before[next] == static_cast<char>(LevelState::Locked) &&
         after[next] != static_cast<char>(LevelState::Locked))
         parts.push_back(SiblingLevel(options_.level, index + 1) + " opened");
-    else if (next == after.size() && was < static_cast<char>(LevelState::PassedButNotGotCube))
-        parts.emplace_back("the next stage opened");
+    else if (next == after.size() && was < static_cast<char>(LevelState::PassedButNotGotCube)) {
+        // The last level of a stage opens the next stage, when it is still shut.
+        const std::string nextStage =
+            PlayerData::Singleton().GetTankLevels(static_cast<TankType>(static_cast<int>(stage) + 1));
+        if (!nextStage.empty() && nextStage[0] == static_cast<char>(LevelState::Locked))
+            parts.emplace_back("the next stage opened");
+    }
     if (parts.empty())
         return was == static_cast<char>(LevelState::PassedAndGotCube) ? "nothing new (passed before, cube and all)"
                                                                       : "nothing new (passed before)";

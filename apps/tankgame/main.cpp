@@ -27,6 +27,7 @@
 #include "wire/net/TEncryption.h"
 #include "apps/CommandLine.h"
 #include "apps/GameLayers.h"
+#include "apps/tankgame/FrameLoop.h"
 #include "apps/tankgame/LobbyRun.h"
 #include "apps/tankgame/LobbyScript.h"
 #include "apps/tankgame/OnlineBattle.h"
@@ -166,31 +167,6 @@ int ParseArgs(int argc, char** argv, Options& o) {
     return code;
 }
 
-// One frame of the loop, on the manual clock or paced to the wall clock.
-class FrameLoop {
-public:
-    FrameLoop(engine::World& world, const Options& o) : world_(world), o_(o), frame_(1.0 / o.frameRate) {
-        next_ = last_ = std::chrono::steady_clock::now();
-    }
-    void Step() {
-        if (!o_.realtime) {
-            world_.Tick(frame_);
-            return;
-        }
-        next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(frame_));
-        std::this_thread::sleep_until(next_);
-        const auto now = std::chrono::steady_clock::now();
-        world_.Tick(std::chrono::duration<double>(now - last_).count());
-        last_ = now;
-    }
-
-private:
-    engine::World& world_;
-    const Options& o_;
-    double frame_;
-    std::chrono::steady_clock::time_point next_, last_;
-};
-
 // The scenes of the build list that pass `keep`, as "A, B, C".
 template <typename Keep>
 std::string SceneList(engine::World& world, Keep keep) {
@@ -231,7 +207,7 @@ void RunScene(engine::World& world, const Options& options, const std::string& f
                 std::fflush(stdout);
             });
     }
-    FrameLoop loop(world, options);
+    tankgame::FrameLoop loop(world, options.frameRate, options.realtime);
     bool frozen = false;
     while (world.time().time < options.seconds && !engine::Application::quitRequested()) {
         loop.Step();
@@ -322,7 +298,7 @@ constexpr int MAX_PRELOAD_FRAMES = 600;
 
 // Plays the level to its end (or for --seconds when given). Returns the exit code.
 int PlayLevel(engine::World& world, const Options& options, bool playerExisted) {
-    FrameLoop loop(world, options);
+    tankgame::FrameLoop loop(world, options.frameRate, options.realtime);
     {
         engine::WorldScope scope(world);
         // The start scene's loader fills the template caches over a few frames.

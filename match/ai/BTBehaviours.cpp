@@ -32,6 +32,52 @@ bool BTAttack::UpdateBehaviour() {
     return true;
 }
 
+void BTFireWhenReady::OnStartBehaviour() {
+    tracking = false;
+    targetVelocity = engine::Vector3::zero;
+}
+
+engine::Vector3 BTFireWhenReady::LeadPoint(const engine::Vector3& muzzle, const engine::Vector3& position,
+                                           const engine::Vector3& velocity, float shellSpeed) {
+    // The meeting time t solves |d + v t| = s t, d from the muzzle to the
+    // target: (v.v - s^2) t^2 + 2 (d.v) t + d.d = 0. The earliest positive
+    // root is the shot; without one (a target that outruns the shell) the
+    // shell goes where the target is.
+    const engine::Vector3 d = position - muzzle;
+    const float a = engine::Vector3::Dot(velocity, velocity) - shellSpeed * shellSpeed;
+    const float b = 2 * engine::Vector3::Dot(d, velocity);
+    const float c = engine::Vector3::Dot(d, d);
+    float t = -1;
+    if (std::abs(a) < 1e-6f) {
+        if (b < 0) t = -c / b;
+    } else {
+        const float disc = b * b - 4 * a * c;
+        if (disc >= 0) {
+            const float root = std::sqrt(disc);
+            const float t1 = (-b - root) / (2 * a), t2 = (-b + root) / (2 * a);
+            t = t1 > 0 && (t1 < t2 || t2 <= 0) ? t1 : t2;
+        }
+    }
+    return t > 0 ? position + velocity * t : position;
+}
+
+bool BTFireWhenReady::UpdateBehaviour() {
+    BTTankController& c = *btTankController;
+    if (!c.target) return true;
+    const engine::Vector3 p = c.target->Center();
+    const float step = StepTime(*this);
+    if (tracking && step > 0) {
+        const engine::Vector3 v = (p - lastTargetPos) * (1.0f / step);
+        targetVelocity = targetVelocity * (1 - kVelocitySmoothing) + v * kVelocitySmoothing;
+    }
+    lastTargetPos = p;
+    tracking = true;
+    if (!c.AIFinisheCD()) return true;
+    const engine::Vector3 flatVelocity{targetVelocity.x, 0, targetVelocity.z};
+    c.RequestFireAt(lead ? LeadPoint(c.Position(), p, flatVelocity, BaseTurret::kShellSpeed) : p);
+    return true;
+}
+
 bool BTRectPatrol_Simple::UpdateBehaviour() {
     const double now = entity().world().time().time;
     if (!inited) {
@@ -62,10 +108,19 @@ void BTRotateTurret::OnStartBehaviour() {
             if (turret) turret->SerRotateTowards(btTankController->damageSourcePos - btTankController->Position());
             break;
         case RotateTurretType::RandomRotate: intervalTime = TTool::GetRandomFloat(interval, 1); break;
+        case RotateTurretType::RotateToNearestEnemy: break;
     }
 }
 
 bool BTRotateTurret::UpdateBehaviour() {
+    if (type == RotateTurretType::RotateToNearestEnemy) {
+        NetTankBody* tank = btTankController->TankBody();
+        BaseTurret* turret = btTankController->turret.get();
+        if (!tank || !turret) return true;
+        if (BaseTankBody* nearest = tank->GetClosestTank(tank->GetEnemyTanks(true, false)))
+            turret->SerRotateTowards(nearest->transform().position() - btTankController->Position());
+        return true;
+    }
     if (type != RotateTurretType::RandomRotate) return true;
     intervalTime -= StepTime(*this);
     if (intervalTime < 0) {
@@ -111,6 +166,7 @@ bool BTWaitSeconds::UpdateBehaviour() {
 
 void RegisterBTBehavioursTypes() {
     engine::ComponentRegistry::Register<BTAttack>("BTAttack").Field("lockTime", &BTAttack::lockTime);
+    engine::ComponentRegistry::Register<BTFireWhenReady>("BTFireWhenReady").Field("lead", &BTFireWhenReady::lead);
     engine::ComponentRegistry::Register<BTRectPatrol_Simple>("BTRectPatrol_Simple");
     engine::ComponentRegistry::Register<BTRotateTurret>("BTRotateTurret")
         .Field("rotateType", &BTRotateTurret::type)  // "type" names the component

@@ -33,9 +33,38 @@ public:
     double lastRandomMoveTime = 0;
 };
 
+// Fires at the target the moment the gun (or the skill that stands for it)
+// is ready, rather than on a fixed beat. With `lead` it aims where the target
+// will be when the shell arrives, from the target's travel averaged over
+// about a second: a shell aimed at where a driving tank is flies behind it,
+// while a tank that strafes to and fro averages out to where it stands.
+class BTFireWhenReady : public BTBehaviour {
+public:
+    static constexpr float kVelocitySmoothing = 0.03f;  // weight of the newest step (of 0.02 s)
+
+    void OnStartBehaviour() override;
+    bool UpdateBehaviour() override;
+    // Where to aim at a target at `position` moving by `velocity`, for shells
+    // of `shellSpeed` from `muzzle`.
+    static engine::Vector3 LeadPoint(const engine::Vector3& muzzle, const engine::Vector3& position,
+                                     const engine::Vector3& velocity, float shellSpeed);
+
+    bool lead = true;  // template data
+    engine::Vector3 lastTargetPos;
+    engine::Vector3 targetVelocity;
+    bool tracking = false;
+};
+
 class BTRotateTurret : public BTBehaviour {
 public:
-    enum class RotateTurretType : int32_t { RandomRotate = 0, RotateToDamageSourcePos = 1, RotateToHearFirePos = 2 };
+    // RotateToNearestEnemy looks the way of the nearest living enemy, seen or
+    // not, as a player who sees the whole field does.
+    enum class RotateTurretType : int32_t {
+        RandomRotate = 0,
+        RotateToDamageSourcePos = 1,
+        RotateToHearFirePos = 2,
+        RotateToNearestEnemy = 3
+    };
 
     void OnStartBehaviour() override;
     bool UpdateBehaviour() override;

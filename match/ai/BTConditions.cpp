@@ -2,9 +2,12 @@
 
 #include "combat/bodies/NetTankBody.h"
 #include "combat/weapons/BaseTurret.h"
+#include "engine/core/Entity.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "match/ai/BTNode.h"
 #include "match/ai/BTTankController.h"
+#include "match/map/CubeBonus.h"
 
 namespace game {
 bool BTIfFoundEnemy::ConditionCheck() {
@@ -43,12 +46,38 @@ bool BTIfLastTargetNotNull::ConditionCheck() {
 
 bool BTIfTankFinishedCD::ConditionCheck() { return btTankController->AIFinisheCD(); }
 
+bool BTIfHealthBelow::ConditionCheck() {
+    const NetTankBody* tank = btTankController->TankBody();
+    return tank && tank->maxHealth() > 0 &&
+           static_cast<float>(tank->CurrentHealth()) < fraction * static_cast<float>(tank->maxHealth());
+}
+
+bool BTIfInvincible::ConditionCheck() {
+    const NetTankBody* tank = btTankController->TankBody();
+    return tank && tank->invincible();
+}
+
+bool BTIfBonusCubeLeft::ConditionCheck() {
+    if (CubeBonus::gotCubeBonus()) return false;
+    for (const CubeBonus* cube : engine::Entity::FindObjectsOfType<CubeBonus>()) {
+        const auto* collider = cube->GetComponent<engine::Collider>();
+        if (collider && !collider->enabled()) continue;
+        btTankController->bonusCubePosition = cube->transform().position();
+        return true;
+    }
+    return false;
+}
+
 void RegisterBTConditionsTypes() {
     engine::ComponentRegistry::Register<BTIfFoundEnemy>("BTIfFoundEnemy");
     engine::ComponentRegistry::Register<BTIfGotDamage>("BTIfGotDamage");
     engine::ComponentRegistry::Register<BTIfHearFire>("BTIfHearFire");
     engine::ComponentRegistry::Register<BTIfLastTargetNotNull>("BTIfLastTargetNotNull");
     engine::ComponentRegistry::Register<BTIfTankFinishedCD>("BTIfTankFinishedCD");
+    engine::ComponentRegistry::Register<BTIfHealthBelow>("BTIfHealthBelow")
+        .Field("fraction", &BTIfHealthBelow::fraction);
+    engine::ComponentRegistry::Register<BTIfInvincible>("BTIfInvincible");
+    engine::ComponentRegistry::Register<BTIfBonusCubeLeft>("BTIfBonusCubeLeft");
 }
 
 }  // namespace game

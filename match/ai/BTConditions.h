@@ -34,4 +34,25 @@ public:
     bool ConditionCheck() override;
 };
 
+// The tank's health is below `fraction` of its maximum.
+class BTIfHealthBelow : public BTCondition {
+public:
+    bool ConditionCheck() override;
+
+    float fraction = 0.4f;  // template data
+};
+
+// The tank cannot be hurt now (the spawn and revive protection).
+class BTIfInvincible : public BTCondition {
+public:
+    bool ConditionCheck() override;
+};
+
+// The level's bonus cube is still there to take; its place goes on the
+// blackboard (bonusCubePosition) for BTMoveTo.
+class BTIfBonusCubeLeft : public BTCondition {
+public:
+    bool ConditionCheck() override;
+};
+
 }  // namespace game

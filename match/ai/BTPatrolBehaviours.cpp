@@ -1,6 +1,7 @@
 #include "match/ai/BTPatrolBehaviours.h"
 
 #include <cmath>
+#include <optional>
 
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseLifeObject.h"
@@ -15,6 +16,7 @@
 #include "match/ai/AIGoalHooks.h"
 #include "match/ai/BTTankController.h"
 #include "match/game/EnemyTankReviveController.h"
+#include "match/map/BushReginController.h"
 
 namespace game {
 namespace {
@@ -71,6 +73,7 @@ void BTMoveTo::OnStartBehaviour() {
             if (!target) return;
             destinationPos = target->position();
             break;
+        case Destination::BonusCube: destinationPos = c.bonusCubePosition; break;
     }
     GetNewPath(destinationPos);
 }
@@ -104,6 +107,69 @@ void BTDodgeRectPatrol::NewRectPatrol() {
         GetNewPath(dodge);
     }
     Patrol();
+}
+
+namespace {
+// The nearest living enemy's position, for the movers that keep away from one.
+std::optional<engine::Vector3> Threat(BTTankController& c) {
+    if (c.target) return c.target->transform().position();
+    NetTankBody* tank = c.TankBody();
+    if (BaseTankBody* nearest = tank ? tank->GetClosestTank(tank->GetEnemyTanks(true, false)) : nullptr)
+        return nearest->transform().position();
+    return std::nullopt;
+}
+}  // namespace
+
+bool BTKeepDistance::UpdateBehaviour() {
+    BTTankController& c = *btTankController;
+    const std::optional<engine::Vector3> threat = Threat(c);
+    if (!threat) return true;
+    if (pointIndex < 0) {
+        const engine::Vector3 self = c.Position();
+        engine::Vector3 to{threat->x - self.x, 0, threat->z - self.z};
+        const float range = to.magnitude();
+        to = to.normalized();
+        const engine::Vector3 side = rightSide ? engine::Vector3{to.z, 0, -to.x} : engine::Vector3{-to.z, 0, to.x};
+        rightSide = !rightSide;
+        float in = 0;
+        if (range < nearRange) in = range - nearRange;
+        else if (range > farRange) in = range - farRange;
+        GetNewPath(self + side * (strafe + engine::Random::Range(-1.0f, 1.0f)) + to * in);
+    }
+    Patrol();
+    return true;
+}
+
+bool BTRetreat::UpdateBehaviour() {
+    BTTankController& c = *btTankController;
+    const std::optional<engine::Vector3> threat = Threat(c);
+    if (!threat) return true;
+    if (pointIndex < 0) {
+        const engine::Vector3 self = c.Position();
+        const engine::Vector3 away = engine::Vector3{self.x - threat->x, 0, self.z - threat->z}.normalized();
+        const engine::Vector3 side =
+            rightSide ? engine::Vector3{away.z, 0, -away.x} : engine::Vector3{-away.z, 0, away.x};
+        rightSide = !rightSide;
+        engine::Vector3 goal = self + (away + side * 0.5f).normalized() * distance;
+        // A bush nearer than the goal, and not nearer the enemy than this
+        // tank is, hides the tank on the way.
+        if (BushReginController* bushes = BushReginController::Instance()) {
+            const float fromThreat = (self - *threat).sqrMagnitude();
+            float best = (goal - self).sqrMagnitude();
+            for (const engine::Handle<engine::Transform>& bush : bushes->normalBushes) {
+                if (!bush) continue;
+                const engine::Vector3 b = bush->position();
+                const float d = (b - self).sqrMagnitude();
+                if (d < best && (b - *threat).sqrMagnitude() >= fromThreat) {
+                    best = d;
+                    goal = b;
+                }
+            }
+        }
+        GetNewPath(goal);
+    }
+    Patrol();
+    return true;
 }
 
 engine::Vector3 BTRandomPatrol::GetNewPos() {
@@ -171,6 +237,11 @@ void RegisterBTPatrolBehavioursTypes() {
         .Inherits<BTRectPatrol>()
         .Field("rightSide", &BTDodgeRectPatrol::rightSide);
     engine::ComponentRegistry::Register<BTRandomPatrol>("BTRandomPatrol").Inherits<BTRectPatrol>();
+    engine::ComponentRegistry::Register<BTKeepDistance>("BTKeepDistance")
+        .Field("nearRange", &BTKeepDistance::nearRange)
+        .Field("farRange", &BTKeepDistance::farRange)
+        .Field("strafe", &BTKeepDistance::strafe);
+    engine::ComponentRegistry::Register<BTRetreat>("BTRetreat").Field("distance", &BTRetreat::distance);
     engine::ComponentRegistry::Register<BTWayPointPatrol>("BTWayPointPatrol")
         .Field("wayPoints", &BTWayPointPatrol::wayPoints);
 }

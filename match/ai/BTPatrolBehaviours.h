@@ -33,7 +33,13 @@ public:
 
 class BTMoveTo : public BTPatrolBase {
 public:
-    enum class Destination : int32_t { LastTargetPos = 0, StartPlace = 1, HearFirePlace = 2, Target = 3 };
+    enum class Destination : int32_t {
+        LastTargetPos = 0,
+        StartPlace = 1,
+        HearFirePlace = 2,
+        Target = 3,
+        BonusCube = 4  // the place BTIfBonusCubeLeft found
+    };
 
     void OnStartBehaviour() override;
     bool UpdateBehaviour() override { return Patrol(); }
@@ -66,6 +72,31 @@ public:
 class BTRandomPatrol : public BTRectPatrol {
 public:
     engine::Vector3 GetNewPos() override;
+};
+
+// Fights at a range: drives across the line to the target, a side at a
+// time, so that shells aimed where it was miss, and steps out when nearer
+// than nearRange or in when farther than farRange.
+class BTKeepDistance : public BTPatrolBase {
+public:
+    void OnEndBehaviour() override { pointIndex = -1; }
+    bool UpdateBehaviour() override;
+
+    float nearRange = 14;  // template data
+    float farRange = 24;   // template data
+    float strafe = 5;      // template data: metres across per leg
+    bool rightSide = true;
+};
+
+// Falls back from the target, out of its sight and its reach, across the
+// line it fires along; a bush on the way back is the cover it makes for.
+class BTRetreat : public BTPatrolBase {
+public:
+    void OnEndBehaviour() override { pointIndex = -1; }
+    bool UpdateBehaviour() override;
+
+    float distance = 16;  // template data: metres per leg
+    bool rightSide = true;
 };
 
 class BTWayPointPatrol : public BTBehaviour {

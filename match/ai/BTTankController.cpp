@@ -143,6 +143,13 @@ void BTTankController::RequestFireAtTarget() {
     ++shotsRequested;
 }
 
+void BTTankController::RequestFireAt(const engine::Vector3& point) {
+    NetTankBody* tank = TankBody();
+    if (!tank) return;
+    tank->AIRequestFireAt(point);
+    ++shotsRequested;
+}
+
 void BTTankController::OnGetDamage(engine::Entity* source) {
     if (!source) return;
     receiveDamage = true;

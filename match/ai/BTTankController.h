@@ -54,6 +54,8 @@ public:
     void AIRotateTowrads(engine::Vector2 dir);
     bool AIFinisheCD();
     void RequestFireAtTarget();
+    // Fires at a point of the caller's choosing (a lead on the target).
+    void RequestFireAt(const engine::Vector3& point);
     engine::Vector3 Position() const;
     const engine::Vector3& StartPosition() const { return startPosition; }
     void SetStartPosition(const engine::Vector3& p) { startPosition = p; }
@@ -93,6 +95,7 @@ public:
     std::vector<BTObject*> btObjects;
     engine::Vector3 hearFirePos;
     bool hearFire = false;
+    engine::Vector3 bonusCubePosition;
     float hearRange = kHearRange;
     int shotsRequested = 0;
 

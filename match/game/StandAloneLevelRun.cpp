@@ -12,8 +12,11 @@
 #include "engine/math/Random.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/core/TankBaseSceneController.h"
+#include "data/store/PlayerData.h"
 #include "match/ai/BTTankController.h"
 #include "match/game/GameOverDetector.h"
+#include "match/game/OfflinePlayer.h"
+#include "match/game/StandAloneFlowHooks.h"
 #include "match/map/CubeBonus.h"
 #include "match/map/TankGroupRoot.h"
 #include "match/network/TankNetWorkCreator.h"
@@ -22,8 +25,6 @@
 namespace game {
 namespace {
 
-constexpr const char* kPlayerTree = "11AI/BTRoot_SmartTankAI";
-
 std::string Seconds(double t) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f s", t);
@@ -31,6 +32,12 @@ std::string Seconds(double t) {
 }
 
 std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// The level of the same stage with another index: Game_SA_E1_1 -> Game_SA_E1_2.
+std::string SiblingLevel(const std::string& level, int index) {
+    const size_t cut = level.find_last_of('_');
+    return cut == std::string::npos ? level : level.substr(0, cut + 1) + std::to_string(index);
+}
 
 }  // namespace
 
@@ -53,6 +60,7 @@ bool StandAloneLevelRun::Start() {
         error_ = "'" + options_.level + "' is not a stand-alone level";
         return false;
     }
+    training_ = TankBaseSceneController::GetSceneType(options_.level) == TankSceneType::Training;
     engine::Random::InitState(options_.seed);
     // A world that booted through the start scene has its templates; a bare
     // one (a benchmark, a test) loads them now.
@@ -71,8 +79,13 @@ bool StandAloneLevelRun::Start() {
         if (s != GameState::InGame || inGame_) return;
         inGame_ = true;
         battleStart_ = world_.time().time;
-        Line("the battle begins: " + Plural(GameOverDetector::enemyTanksCount(), "enemy tank", "enemy tanks") +
-             " to destroy");
+        if (training_)
+            Line(
+                "the training begins: its targets come back after each kill, so it has no victory; it ends when "
+                "the player's tank is destroyed with no revive left");
+        else
+            Line("the battle begins: " + Plural(GameOverDetector::enemyTanksCount(), "enemy tank", "enemy tanks") +
+                 " to destroy");
         DriveThePlayer();
     }));
     subs_.push_back(NetGameController::onStandAloneStateChanged().Subscribe([this](StandAloneState s) { OnState(s); }));
@@ -146,35 +159,100 @@ std::string StandAloneLevelRun::NameOf(const BaseLifeObject* obj) const {
     return name;
 }
 
+std::string StandAloneLevelRun::CauseOf(const BaseLifeObject& obj) const {
+    // The source of the fatal hit, set before the death is announced.
+    const engine::Handle<engine::Entity>& source = obj.cacheDamageSource;
+    if (engine::Entity* e = source.get()) {
+        const auto* shooter = e->GetComponent<BaseLifeObject>();
+        if (shooter == &obj) return "is destroyed by its own blast";
+        if (shooter) return "is destroyed by " + NameOf(shooter);
+        return "is destroyed in a blast of " + e->name();
+    }
+    if (const auto* tank = dynamic_cast<const NetTankBody*>(&obj); tank && tank->checkDropTriggerExploed)
+        return "falls out of the map";
+    if (obj.inWater) return "sinks in the water";
+    // A shell hands on its shooter only while the shooter stands: a shell of
+    // a tank destroyed while it flew kills for no one.
+    return "is destroyed";
+}
+
 void StandAloneLevelRun::OnDeath(BaseLifeObject& obj) {
-    // The fatal hit's shooter, if it still stands: a shell whose shooter is
-    // gone, or the water, kills for nobody.
-    engine::Entity* killer = obj.cacheDamageSource.get();
-    const BaseLifeObject* shooter = killer ? killer->GetComponent<BaseLifeObject>() : nullptr;
-    const std::string by = shooter ? " by " + NameOf(shooter) : std::string();
+    const std::string cause = CauseOf(obj);
     if (&obj == BaseCampObject::localCampObject(world_)) {
         ++playerDeaths_;
-        Line("the player's tank is destroyed" + by);
+        playerDeathCause_ = cause;
+        Line("the player's tank " + cause);
+    } else if (training_) {
+        ++kills_;
+        Line(NameOf(&obj) + " " + cause + "; " + Plural(kills_, "target", "targets") + " destroyed so far");
     } else {
-        Line(NameOf(&obj) + " is destroyed" + by + "; " + Plural(EnemiesLeftBut(&obj), "enemy tank", "enemy tanks") +
-             " left");
+        ++kills_;
+        Line(NameOf(&obj) + " " + cause + "; " + Plural(EnemiesLeftBut(&obj), "enemy tank", "enemy tanks") + " left");
     }
+}
+
+std::string StandAloneLevelRun::Earned(bool gotCube) const {
+    const TankType stage = TankBaseSceneController::GetStandAloneSceneTankType();
+    const int index = TankBaseSceneController::GetCurrentStandAloneSceneIndex();
+    // Read before the result is recorded: the state is announced first.
+    const std::string before = PlayerData::Singleton().GetTankLevels(stage);
+    if (index < 0 || static_cast<size_t>(index) >= before.size()) return "nothing recorded (no player document)";
+    const char was = before[static_cast<size_t>(index)];
+    const char now = static_cast<char>(gotCube ? LevelState::PassedAndGotCube : LevelState::PassedButNotGotCube);
+    std::vector<std::string> parts;
+    if (was < static_cast<char>(LevelState::PassedButNotGotCube))
+        parts.emplace_back(gotCube ? "the level passed with its bonus cube" : "the level passed");
+    else if (now > was) parts.emplace_back("the level's bonus cube");
+    const std::string after = OfflinePlayer::ApplyResult(before, index, now);
+    const size_t next = static_cast<size_t>(index) + 1;
+    if (next < after.size() && before[next] == static_cast<char>(LevelState::Locked) &&
+        after[next] != static_cast<char>(LevelState::Locked))
+        parts.push_back(SiblingLevel(options_.level, index + 1) + " opened");
+    else if (next == after.size() && was < static_cast<char>(LevelState::PassedButNotGotCube)) {
+        // The last level of a stage opens the next stage, when it is still shut.
+        const std::string nextStage =
+            PlayerData::Singleton().GetTankLevels(static_cast<TankType>(static_cast<int>(stage) + 1));
+        if (!nextStage.empty() && nextStage[0] == static_cast<char>(LevelState::Locked))
+            parts.emplace_back("the next stage opened");
+    }
+    if (parts.empty())
+        return was == static_cast<char>(LevelState::PassedAndGotCube) ? "nothing new (passed before, cube and all)"
+                                                                      : "nothing new (passed before)";
+    std::string text;
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? ", " : "") + parts[i];
+    return text;
 }
 
 void StandAloneLevelRun::OnState(StandAloneState state) {
     engine::WorldScope scope(world_);
     const int enemies = GameOverDetector::enemyTanksCount();
+    const NetGameController* controller = NetGameController::instance();
     switch (state) {
-        case StandAloneState::DelayingTryRevive: Line("a revive is offered"); break;
-        case StandAloneState::GameOverVictory:
+        case StandAloneState::DelayingTryRevive:
+            if (StandAloneFlowHooks::Registered().showReviveView) Line("a revive is offered");
+            else if (controller && controller->defaultFreeRevives > 0)
+                Line("the free revive brings the tank back (" +
+                     Plural(controller->defaultFreeRevives - 1, "revive", "revives") + " left after it)");
+            else Line("no revive is left");
+            break;
+        case StandAloneState::GameOverVictory: {
+            const bool cube = CubeBonus::gotCubeBonus();
             Line("victory: " + Plural(enemies, "enemy tank", "enemy tanks") + " destroyed, score " +
-                 std::to_string(GameOverDetector::Score()) + ", bonus cube " +
-                 (CubeBonus::gotCubeBonus() ? "taken" : "not taken"));
+                 std::to_string(GameOverDetector::Score()) + ", bonus cube " + (cube ? "taken" : "not taken") +
+                 "; earned: " + Earned(cube));
             break;
-        case StandAloneState::GameOverDefeated:
-            Line("defeat: " + std::to_string(enemies - EnemiesLeft()) + " of " +
-                 Plural(enemies, "enemy tank", "enemy tanks") + " destroyed");
+        }
+        case StandAloneState::GameOverDefeated: {
+            const std::string why = playerDeaths_ > 0
+                                        ? "the player's tank " + playerDeathCause_ + " with no revive left"
+                                        : "the level was given up";
+            if (training_)
+                Line("the training ends: " + why + "; " + Plural(kills_, "target", "targets") + " destroyed");
+            else
+                Line("defeat: " + why + "; " + std::to_string(enemies - EnemiesLeft()) + " of " +
+                     Plural(enemies, "enemy tank", "enemy tanks") + " destroyed");
             break;
+        }
         case StandAloneState::Playing: break;
     }
 }
@@ -187,7 +265,7 @@ void StandAloneLevelRun::DriveThePlayer() {
     // The player's tree keeps its post on the nearest living enemy, or on
     // the nearest group still asleep when none is awake, so it goes looking.
     auto* input = player->entity().AddComponent<BTTankController>();
-    input->treePath = kPlayerTree;
+    input->treePath = playerTree_;
     engine::World* world = &world_;
     const engine::Handle<BaseCampObject> self(player);
     input->lookFor = [world, self]() -> std::optional<engine::Vector3> {

@@ -7,12 +7,15 @@
 // default choice decides the revive offer.
 //
 // It keeps what the level did as plain English lines: the start, every kill
-// (with who fired the last hit), the player's deaths and revives and the
-// result. The battle is seeded and steps on the manual clock, so a seed
-// gives the same lines on every run.
+// and what made it (the tank that fired the last hit, a blast, a fall out of
+// the map, the water), the player's deaths and revives, and the result: what
+// a victory earned, why a defeat came. The training ground, whose targets
+// come back, says so and how it ends. The battle is seeded and steps on the
+// manual clock, so a seed gives the same lines on every run.
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -29,6 +32,9 @@ class TankNetWorkManager;
 
 class StandAloneLevelRun {
 public:
+    // The player's own tree: the play of a good player with the tank.
+    static constexpr const char* kPlayerTree = "11AI/BTRoot_PlayerTankAI";
+
     struct Options {
         std::string level = "Game_SA_E1_0";
         uint32_t seed = 1;
@@ -44,6 +50,9 @@ public:
     // (made from its template when the world has none); false, with the
     // reason in error(), when the level cannot start.
     bool Start();
+    // The tree that drives the player's tank (11AI/README.md tells them
+    // apart); kPlayerTree unless set before Start.
+    void SetPlayerTree(std::string path) { playerTree_ = std::move(path); }
     // Advances the world by one frame of dt seconds.
     void Tick(double dt);
 
@@ -67,15 +76,23 @@ private:
     void DriveThePlayer();
     std::string NameOf(const BaseLifeObject* obj) const;
     int EnemiesLeftBut(const BaseLifeObject* dying) const;
+    // "is destroyed by X", "falls out of the map" ...: what made the death.
+    std::string CauseOf(const BaseLifeObject& obj) const;
+    // What a win adds to the player's record of the level's stage.
+    std::string Earned(bool gotCube) const;
 
     engine::World& world_;
     Options options_;
     TankNetWorkManager* manager_ = nullptr;
     std::string error_;
+    std::string playerTree_ = kPlayerTree;
     bool started_ = false;
     bool inGame_ = false;
     double battleStart_ = 0;
+    bool training_ = false;
     int playerDeaths_ = 0;
+    int kills_ = 0;                 // deaths of the player's foes
+    std::string playerDeathCause_;  // the last one, for the defeat line
     std::vector<std::string> pending_;
     std::vector<std::string> all_;
     std::vector<engine::Subscription> subs_;

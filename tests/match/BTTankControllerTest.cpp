@@ -14,6 +14,7 @@
 #include "combat/life/TankPropertySetter.h"
 #include "combat/projectiles/BaseTankShell.h"
 #include "combat/projectiles/FlyerExplosionObject.h"
+#include "combat/weapons/BaseTurret.h"
 #include "framework/tools/ResLoader.h"
 #include "match/game/BaseGamePlayMode.h"
 #include "engine/core/LayerMask.h"
@@ -214,6 +215,76 @@ TEST_F(BehaviourTreeAI, AttackShotsAtATargetComeLockTimeAndOneStepApart) {
         engine::WorldScope scope(level.world);
         level.world.DestroyImmediate(&node->entity());
     }
+}
+
+// The player's tree fires on the gun's own beat: the first shot in the step
+// the gun is ready, each next one as soon as its cooldown is over.
+TEST_F(BehaviourTreeAI, FireWhenReadyShootsAsSoonAsTheGunHasCooledDown) {
+    BaseTurret* turret = tank->turret.get();
+    ASSERT_NE(turret, nullptr);
+    BTFireWhenReady* fire = nullptr;
+    BTBehaviourNode* node = nullptr;
+    {
+        engine::WorldScope scope(level.world);
+        node = level.world.CreateEntity("Fire", &tank->transform())->AddComponent<BTBehaviourNode>();
+        fire = node->entity().AddComponent<BTFireWhenReady>();
+        node->Init(bt, nullptr);
+        bt->target = player;
+    }
+    PlayerInView(*turret);
+    const double step = Step();
+    const double cooldown = turret->fireCD.totalCDTime;
+    ASSERT_GT(cooldown, 10 * step);
+    std::vector<int> shotTicks;
+    for (int tick = 0; tick < 1000 && shotTicks.size() < 3; ++tick) {
+        {
+            engine::WorldScope scope(level.world);
+            const int before = bt->shotsRequested;
+            fire->BeforeUpdateAction();
+            node->UpdateAction();
+            fire->AfterUpdateAction();
+            if (bt->shotsRequested > before) shotTicks.push_back(tick);
+        }
+        Steps(1);
+    }
+    ASSERT_EQ(shotTicks.size(), 3u);
+    EXPECT_EQ(shotTicks[0], 0) << "the gun was ready";
+    for (size_t i = 1; i < shotTicks.size(); ++i) {
+        const double gap = (shotTicks[i] - shotTicks[i - 1]) * step;
+        EXPECT_GE(gap, cooldown - step * 0.5) << "never before the gun is ready";
+        EXPECT_LE(gap, cooldown + 4 * step) << "at once when it is";
+    }
+    engine::WorldScope scope(level.world);
+    level.world.DestroyImmediate(&node->entity());
+}
+
+// Leading a target: the shell, at its speed from the muzzle, and the target,
+// at its velocity, reach the aim point at the same moment.
+TEST(BTFireWhenReadyLead, TheShellAndTheTargetReachTheAimPointTogether) {
+    struct Case {
+        const char* what;
+        engine::Vector3 target;
+        engine::Vector3 velocity;
+    };
+    const Case cases[] = {
+        {"crossing at 20 m", {0, 0, 20}, {4, 0, 0}},
+        {"driving away at 30 m", {0, 0, 30}, {0, 0, 4}},
+        {"coming in at 35 m", {0, 0, 35}, {0, 0, -4.5f}},
+        {"slanting at 25 m", {10, 0, 23}, {-3, 0, 3}},
+    };
+    const engine::Vector3 muzzle{0, 0, 0};
+    const float shellSpeed = BaseTurret::kShellSpeed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const engine::Vector3 aim = BTFireWhenReady::LeadPoint(muzzle, c.target, c.velocity, shellSpeed);
+        const float shellTime = (aim - muzzle).magnitude() / shellSpeed;
+        const float targetTime = (aim - c.target).magnitude() / c.velocity.magnitude();
+        EXPECT_NEAR(shellTime, targetTime, 0.02f);
+        EXPECT_GT(engine::Vector3::Dot(aim - c.target, c.velocity), 0) << "ahead of the target, not behind";
+    }
+    const engine::Vector3 still{5, 0, 20};
+    const engine::Vector3 aim = BTFireWhenReady::LeadPoint(muzzle, still, engine::Vector3::zero, shellSpeed);
+    EXPECT_NEAR((aim - still).magnitude(), 0, 1e-4f) << "a tank that stands is aimed at where it stands";
 }
 
 TEST_F(OnlineScene, AnOnlineAITankGetsTheDodgeTreeWhateverItsLevelSays) {

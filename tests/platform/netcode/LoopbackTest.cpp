@@ -352,7 +352,9 @@ TEST_F(HostWithTwoClients, BadCommandsFromOnePeerCostAFewLogLinesAndHoldUpNoOne)
         SCOPED_TRACE(c.name);
         chats.clear();
         LogCapture log;
-        for (int i = 0; i < 2000; ++i) a.client().Send(c.command);
+        // Far more than the lines allowed, and all three cases together
+        // still below the rate at which the peer would be dropped.
+        for (int i = 0; i < netcode::PacketErrorLog::DROP_AFTER_ERRORS_PER_SECOND / 3; ++i) a.client().Send(c.command);
         b.client().Send(ChatMessage{"from b"});
         ASSERT_TRUE(PumpUntil(all, [&] { return !chats.empty(); }));
         Pump(all, 30);
@@ -360,6 +362,7 @@ TEST_F(HostWithTwoClients, BadCommandsFromOnePeerCostAFewLogLinesAndHoldUpNoOne)
         // count a second: not a line a command.
         EXPECT_LE(log.lines.size(), static_cast<size_t>(netcode::PacketErrorLog::FIRST_LINES_PER_PEER) + 3);
         EXPECT_TRUE(b.client().isConnected());
+        EXPECT_TRUE(a.client().isConnected()) << "below the drop rate the sender stays";
     }
     EXPECT_TRUE(whole.Contains("unknown command #")) << "the first ones are written as they come";
     EXPECT_TRUE(whole.Contains("are counted once a second"));

@@ -81,6 +81,8 @@ void PrintHelp() {
         "  --host PORT         host a six-player online team fight on PORT (0: a free port), AI-driven tanks\n"
         "  --join HOST:PORT    join that team fight as --player N (2 to 6)\n"
         "  --player N          the joining player's number (default 2)\n"
+        "  --players N         the host starts once N players (1 to 6) are seated (default 6); AI tanks\n"
+        "                      take the empty seats, also when the wait is over\n"
         "  --match-seconds S   the host's match length (default 180)\n"
         "  --wait-seconds S    how long to wait for the other players (default 60)\n"
         "                      the battle's password comes from the TANKGAME_BATTLE_SECRET variable\n"
@@ -175,12 +177,12 @@ int ParseArgs(int argc, char** argv, Options& o) {
                 std::fprintf(stderr, "tankgame: --server needs HOST:PORT with a port from 1 to 65535\n");
                 return 2;
             }
-        } else if (a == "--host" || a == "--player") {
+        } else if (a == "--host" || a == "--player" || a == "--players") {
             const bool host = a == "--host";
             int n = -1;
             const bool read = value(v);
             const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-            const int low = host ? 0 : 2, high = host ? 65535 : tankgame::kOnlinePlayers;
+            const int low = host ? 0 : a == "--players" ? 1 : 2, high = host ? 65535 : tankgame::kOnlinePlayers;
             if (!read || v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size() || n < low || n > high) {
                 std::fprintf(stderr, "tankgame: %s needs a whole number from %d to %d\n", std::string(a).c_str(), low,
                              high);
@@ -189,6 +191,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
             if (host) {
                 o.online = o.battle.host = true;
                 o.battle.port = static_cast<uint16_t>(n);
+            } else if (a == "--players") {
+                o.battle.players = n;
             } else {
                 o.battle.player = n;
             }

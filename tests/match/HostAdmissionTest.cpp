@@ -118,9 +118,13 @@ TEST_F(HostAdmission, StrangersAndRefusedJoinersNeverCostTheSeatedPlayerItsGame)
              Peer late(3, "Flooder", kFlooderPw);
              Join(late);
              EXPECT_TRUE(Run([&] { return Seated(late); }, 3000, {&late})) << "the slots are free again";
+             {
+                 engine::WorldScope scope(late.world);
+                 late.client().Disconnect();
+             }
+             Run([&] { return HostPlayers().size() == 2; }, 600, {&late});
              engine::WorldScope scope(late.world);
              late.manager->StopClient();
-             Run([&] { return HostPlayers().size() == 2; }, 600);
          }},
         {"a joiner with a wrong password",
          [&] {

@@ -162,9 +162,13 @@ TEST_F(OnlineBattle, APlayerWhoLeavesDuringTheMatchKeepsItsRowUntilItComesBack) 
     HostTankOfAccount(2)->SetScore(4);
     {
         engine::WorldScope scope(client.world);
-        client.manager->StopClient();
+        client.client().Disconnect();
     }
     ASSERT_TRUE(Pump([&] { return HostPlayers().size() == 1; }));
+    {
+        engine::WorldScope scope(client.world);
+        client.manager->StopClient();
+    }
     EXPECT_EQ(rowsOf(2), 1) << "the leaver keeps its row";
     {
         engine::WorldScope scope(host.world);

@@ -147,9 +147,10 @@ TEST(StandAloneFlow, AWinWhoseReplyNeverComesOffersAWayOutAndIsSentAgainAtTheNex
     const PendingLevelResults::Result won{TankType::E1, 0, '2'};
     EXPECT_EQ(PendingLevelResults::All(), std::vector{won}) << "kept before any reply";
 
-    level.Seconds(NetGameController::kFinishLevelGiveUp - 0.2);
+    // The win came up to 0.2 s before the end of the last wait.
+    level.Seconds(NetGameController::kFinishLevelGiveUp - 0.5);
     EXPECT_EQ(hooks.finishFailedViews, 0);
-    level.Seconds(0.4);
+    level.Seconds(0.7);
     EXPECT_EQ(hooks.finishFailedViews, 1) << "the way out is offered at the give-up time";
     EXPECT_TRUE(hooks.resultCoins.empty());
 

@@ -113,7 +113,7 @@ public:
         print_ = print;
         std::map<std::string, Seat> now;
         for (game::NetTankBody* tank : engine::Entity::FindObjectsOfType<game::NetTankBody>()) {
-            const std::string name = PrintableText(tank->nickName());
+            const std::string name = NameOf(*tank);
             if (name.empty()) continue;
             now[name] = Seat{engine::Handle<game::NetTankBody>(tank), tank->teamID()};
         }
@@ -162,8 +162,14 @@ private:
     static std::string TeamText(int team) {
         return team == 1 || team == 2 ? std::string(" for team ") + TeamName(team) : std::string();
     }
+    // Clients call every AI tank "Robot": each process names it by its seat
+    // instead, so that all of them tell the same story.
+    static std::string NameOf(const game::BaseLifeObject& obj) {
+        if (!obj.controledByPlayer() && obj.seatID() >= 0) return "AI " + std::to_string(obj.seatID() + 1);
+        return PrintableText(obj.nickName());
+    }
     static std::string Describe(const game::BaseLifeObject& obj) {
-        std::string text = PrintableText(obj.nickName());
+        std::string text = NameOf(obj);
         if (const auto* tank = dynamic_cast<const game::NetTankBody*>(&obj))
             text += " (" + std::string(game::TankTypeName(tank->tankType())) + ")";
         return text;
@@ -171,7 +177,7 @@ private:
 
     void OnDeath(game::BaseLifeObject& obj) {
         const auto* tank = dynamic_cast<const game::NetTankBody*>(&obj);
-        if (!tank || PrintableText(obj.nickName()).empty()) return;
+        if (!tank || NameOf(obj).empty()) return;
         // The server knows the fatal hit's source; a client the last hit it was told of.
         const game::BaseLifeObject* killer = nullptr;
         if (engine::Entity* source = obj.cacheDamageSource.get()) killer = source->GetComponent<game::BaseLifeObject>();
@@ -183,7 +189,7 @@ private:
                 line += " with " + std::string(game::ExplosionObjectTypeName(shooter->SelectedShellType()));
         }
         lastHitBy_.erase(&obj);
-        dead_.insert(PrintableText(obj.nickName()));
+        dead_.insert(NameOf(obj));
         if (print_) print_(line);
     }
 
@@ -316,7 +322,8 @@ private:
                 return false;
             }
             Print("hosting the team fight on port " + std::to_string(world_.Service<netcode::NetworkServer>().port()) +
-                  ", waiting for " + std::to_string(o_.players - 1) + " players");
+                  ", waiting for " +
+                  (o_.players - 1 == 1 ? std::string("1 player") : std::to_string(o_.players - 1) + " players"));
         } else {
             if (auto* e1 = game::ResLoader::Load<engine::EntityTemplate>("0Tanks/E1"))
                 world_.Service<netcode::NetworkClient>().RegisterPrefab(*e1);

@@ -28,6 +28,7 @@
 #include "match/ai/BTTankController.h"
 #include "match/game/BaseGamePlayMode.h"
 #include "match/game/NetGameController.h"
+#include "match/game/PendingLevelResults.h"
 #include "match/network/LocalHostAdmission.h"
 #include "match/network/LobbyBattleHooks.h"
 
@@ -69,6 +70,11 @@ const std::vector<TankType>& TankNetWorkManager::AITankTypes() {
 #undef GAME_AI_TANK
     }
     return aITankTypes_;
+}
+
+void TankNetWorkManager::Awake() {
+    netcode::NetworkManager::Awake();
+    PendingLevelResults::SendAgainAtEachLogin(entity().world());
 }
 
 // ---------------------------------------------------------------- roles

@@ -90,6 +90,10 @@ public:
     // host drops the connection right after.
     static engine::Event<JoinRefusal>& onJoinRefused();
 
+    // Also has won levels that an earlier run could not report sent again at
+    // each login.
+    void Awake() override;
+
     // notifications
     void OnStartServer() override;
     void OnServerConnect(netcode::NetworkConnection& connection) override;

@@ -14,6 +14,7 @@
 #include "combat/life/BaseCampObject.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/Time.h"
+#include "engine/app/Application.h"
 #include "engine/app/PlayerPrefs.h"
 #include "match/game/PendingLevelResults.h"
 #include "match/game/PlayerTankSetter.h"
@@ -21,6 +22,7 @@
 #include "match/map/CubeBonus.h"
 #include "match/map/ReviveRegion.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 #include "wire/connection/TNetworkManager.h"
 
 namespace game {
@@ -181,6 +183,59 @@ TEST(StandAloneFlow, AWinWhoseReplyNeverComesOffersAWayOutAndIsSentAgainAtTheNex
         TNetworkManager::onLogin().Invoke();
     }
     EXPECT_EQ(hooks.finishes.size(), 3u) << "nothing left to send";
+}
+
+TEST(StandAloneFlow, ResultsKeptByAnEarlierRunAreSentAtTheFirstLoginOneAfterTheOther) {
+    RecordedHooks hooks;
+    hooks.answer = false;
+    StandAloneLevel level;  // a new run: its battle manager is up, no level played yet
+    PendingLevelResults::Add({TankType::E1, 1, '3'});
+    PendingLevelResults::Add({TankType::E2, 0, '2'});
+    engine::PlayerPrefs::Reload();
+    {
+        engine::WorldScope scope(level.world);
+        TNetworkManager::onLogin().Invoke();
+    }
+    ASSERT_EQ(hooks.finishes.size(), 1u) << "one in flight at a time";
+    EXPECT_EQ(hooks.finishes[0].tankType, TankType::E1);
+    EXPECT_EQ(hooks.finishes[0].state, '3');
+    hooks.unanswered[0](FinishLevelCallBack{});
+    ASSERT_EQ(hooks.finishes.size(), 2u) << "the next follows the reply";
+    EXPECT_EQ(hooks.finishes[1].tankType, TankType::E2);
+    hooks.unanswered[1](FinishLevelCallBack{});
+    EXPECT_TRUE(PendingLevelResults::All().empty());
+}
+
+TEST(PendingLevelResults, AStoredTextIsReadEntryByEntryAndMalformedEntriesAreLeftOut) {
+    testsupport::TempDir data;
+    engine::Application::SetPersistentDataPath(data.path().string());
+    engine::PlayerPrefs::Reload();
+    using Result = PendingLevelResults::Result;
+    struct Case {
+        const char* what;
+        const char* stored;
+        std::vector<Result> read;
+    };
+    const Case cases[] = {
+        {"no JSON", "{[", {}},
+        {"not a list", R"({"tank":1})", {}},
+        {"good entries",
+         R"([{"tank":1,"level":2,"state":"3"},{"tank":2,"level":0,"state":"2"}])",
+         {{TankType::E1, 2, '3'}, {TankType::E2, 0, '2'}}},
+        {"an unknown tank, a negative level, a locked state, a number as state, a string",
+         R"([{"tank":77777,"level":0,"state":"2"},{"tank":1,"level":-1,"state":"2"},)"
+         R"({"tank":1,"level":0,"state":"0"},{"tank":1,"level":0,"state":3},"x",)"
+         R"({"tank":1,"level":4,"state":"2"}])",
+         {{TankType::E1, 4, '2'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PlayerPrefs::SetString(PendingLevelResults::kKey, c.stored);
+        EXPECT_EQ(PendingLevelResults::All(), c.read);
+    }
+    engine::PlayerPrefs::DeleteKey(PendingLevelResults::kKey);
+    engine::Application::SetPersistentDataPath("");
+    engine::PlayerPrefs::Reload();
 }
 
 TEST(StandAloneFlow, AReplyBeforeTheGiveUpShowsTheResultAndOffersNoWayOut) {

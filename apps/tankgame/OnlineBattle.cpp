@@ -4,8 +4,12 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/loading/SourcesLoader.h"
+#include "combat/net/FinalDamageInfo.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -42,8 +47,10 @@ std::string Nickname(int player) { return "Player " + std::to_string(player); }
 const char* TeamName(int team) { return team == 1 ? "A" : team == 2 ? "B" : "-"; }
 const char* ResultName(int result) { return result > 0 ? "won" : result < 0 ? "lost" : "draw"; }
 
-// The result as every process prints it, from the rows the host sent.
-std::vector<std::string> ResultLines(int teamA, int teamB, const std::vector<game::NetSimplePVPReport>& rows) {
+// The result as every process prints it, from the rows the host sent; a
+// player this process saw leave is marked so.
+std::vector<std::string> ResultLines(int teamA, int teamB, const std::vector<game::NetSimplePVPReport>& rows,
+                                     const std::function<bool(const std::string&)>& left) {
     std::vector<std::string> lines;
     lines.push_back("result: team A " + std::to_string(teamA) + " : " + std::to_string(teamB) + " team B" +
                     (teamA == teamB  ? ", a draw"
@@ -51,8 +58,10 @@ std::vector<std::string> ResultLines(int teamA, int teamB, const std::vector<gam
                                      : ", team B wins"));
     for (const game::NetSimplePVPReport& row : rows) {
         char line[160];
-        std::snprintf(line, sizeof line, "result: %-10s team %s  score %3d  %s%s", PrintableText(row.nickname).c_str(),
-                      TeamName(row.team_id), row.score, ResultName(row.result), row.mvp ? "  MVP" : "");
+        const std::string name = PrintableText(row.nickname);
+        std::snprintf(line, sizeof line, "result: %-10s team %s  score %3d  %s%s%s", name.c_str(),
+                      TeamName(row.team_id), row.score, ResultName(row.result), row.mvp ? "  MVP" : "",
+                      left && left(name) ? "  left" : "");
         lines.emplace_back(line);
     }
     return lines;
@@ -84,6 +93,116 @@ void DriveWithAI(game::BaseCampObject& player) {
     };
 }
 
+// The battle's events as every process sees them, from the tanks of its own
+// world: a seat's tank appearing (a join, a rejoin), dying (by whom, with
+// what), coming back (a revive) or going without a death (a leave). The
+// peers' worlds hold the same tanks, so each prints the same story.
+class EventLines {
+public:
+    explicit EventLines(engine::World& world) : world_(world) {
+        hitSub_ = game::BaseLifeObject::onGotDamageInfoGlobal(world).Subscribe(
+            [this](const game::FinalDamageInfo&, game::BaseLifeObject& target, game::BaseLifeObject* source) {
+                if (source && source != &target) lastHitBy_[&target] = engine::Handle<game::BaseLifeObject>(source);
+            });
+        deadSub_ = game::BaseLifeObject::onLifeObjectDead(world).Subscribe(
+            [this](game::BaseLifeObject& obj) { OnDeath(obj); });
+    }
+
+    // Compares the seats' tanks with the last frame's and prints what changed.
+    void Update(const std::function<void(const std::string&)>& print) {
+        print_ = print;
+        std::map<std::string, Seat> now;
+        for (game::NetTankBody* tank : engine::Entity::FindObjectsOfType<game::NetTankBody>()) {
+            const std::string name = NameOf(*tank);
+            if (name.empty()) continue;
+            now[name] = Seat{engine::Handle<game::NetTankBody>(tank), tank->teamID()};
+        }
+        for (const auto& [name, seat] : now) {
+            const auto was = seats_.find(name);
+            if (was == seats_.end()) {
+                const bool back = left_.erase(name) > 0;
+                print(name + (back ? " rejoins" : " joins") + TeamText(seat.team));
+            } else if (was->second.tank != seat.tank && dead_.erase(name)) {
+                print(name + " is revived");
+            }
+        }
+        for (const auto& [name, seat] : seats_) {
+            if (now.count(name)) continue;
+            if (dead_.count(name)) {
+                // A dead tank is taken away before its revive: it keeps its seat.
+                now[name] = seat;
+                continue;
+            }
+            left_.insert(name);
+            print(name + " leaves the battle");
+        }
+        seats_ = std::move(now);
+    }
+
+    bool Left(const std::string& name) const { return left_.count(name) != 0; }
+
+    // "team A: Player 1, AI 4; team B: ..." from the tanks seated now.
+    std::string Teams() const {
+        std::map<int, std::vector<std::string>> teams;
+        for (const auto& [name, seat] : seats_) teams[seat.team].push_back(name);
+        std::string text;
+        for (const auto& [team, names] : teams) {
+            if (!text.empty()) text += "; ";
+            text += std::string("team ") + TeamName(team) + ":";
+            for (size_t i = 0; i < names.size(); ++i) text += (i ? ", " : " ") + names[i];
+        }
+        return text.empty() ? "no tanks" : text;
+    }
+
+private:
+    struct Seat {
+        engine::Handle<game::NetTankBody> tank;
+        int team = 0;
+    };
+    static std::string TeamText(int team) {
+        return team == 1 || team == 2 ? std::string(" for team ") + TeamName(team) : std::string();
+    }
+    // Clients call every AI tank "Robot": each process names it by its seat
+    // instead, so that all of them tell the same story.
+    static std::string NameOf(const game::BaseLifeObject& obj) {
+        if (!obj.controledByPlayer() && obj.seatID() >= 0) return "AI " + std::to_string(obj.seatID() + 1);
+        return PrintableText(obj.nickName());
+    }
+    static std::string Describe(const game::BaseLifeObject& obj) {
+        std::string text = NameOf(obj);
+        if (const auto* tank = dynamic_cast<const game::NetTankBody*>(&obj))
+            text += " (" + std::string(game::TankTypeName(tank->tankType())) + ")";
+        return text;
+    }
+
+    void OnDeath(game::BaseLifeObject& obj) {
+        const auto* tank = dynamic_cast<const game::NetTankBody*>(&obj);
+        if (!tank || NameOf(obj).empty()) return;
+        // The server knows the fatal hit's source; a client the last hit it was told of.
+        const game::BaseLifeObject* killer = nullptr;
+        if (engine::Entity* source = obj.cacheDamageSource.get()) killer = source->GetComponent<game::BaseLifeObject>();
+        if (const auto it = lastHitBy_.find(&obj); !killer && it != lastHitBy_.end()) killer = it->second.get();
+        std::string line = Describe(obj) + " is destroyed";
+        if (killer && killer != &obj) {
+            line += " by " + Describe(*killer);
+            if (const auto* shooter = dynamic_cast<const game::NetTankBody*>(killer))
+                line += " with " + std::string(game::ExplosionObjectTypeName(shooter->SelectedShellType()));
+        }
+        lastHitBy_.erase(&obj);
+        dead_.insert(NameOf(obj));
+        if (print_) print_(line);
+    }
+
+    engine::World& world_;
+    std::function<void(const std::string&)> print_;
+    std::map<std::string, Seat> seats_;
+    std::set<std::string> left_;
+    std::set<std::string> dead_;
+    std::map<const game::BaseLifeObject*, engine::Handle<game::BaseLifeObject>> lastHitBy_;
+    engine::Subscription hitSub_;
+    engine::Subscription deadSub_;
+};
+
 class Battle {
 public:
     Battle(engine::World& world, const OnlineBattleOptions& o) : world_(world), o_(o) {}
@@ -107,13 +226,19 @@ public:
             else next = now;
             world_.Tick(1.0 / o_.frameRate);
             if (failed_) return Fail(failure_);
+            // After the result the tanks go with the connections: no more events.
+            if (events_ && !resultShown_) events_->Update([this](const std::string& line) { Print(line); });
             if (done()) break;
             if (o_.host && !matchStarted_) {
-                if (SeatedPlayers() == kOnlinePlayers) StartMatch();
-                else if (Clock::now() - started > waitLimit)
-                    return Fail("only " + std::to_string(SeatedPlayers()) + " of " + std::to_string(kOnlinePlayers) +
-                                " players joined within " + Seconds(o_.waitSeconds));
+                if (SeatedPlayers() >= o_.players) {
+                    StartMatch();
+                } else if (Clock::now() - started > waitLimit) {
+                    Print(std::to_string(SeatedPlayers()) + " of " + std::to_string(o_.players) +
+                          " players joined within " + Seconds(o_.waitSeconds));
+                    StartMatch();
+                }
             }
+            if (o_.host) DriveAITanks();
             if (inGame_ && !matchStart) matchStart = Clock::now();
             const auto bound = matchStart ? *matchStart +
                                                 std::chrono::duration_cast<Clock::duration>(
@@ -161,6 +286,10 @@ private:
             } else if (s == game::GameState::InGame && !inGame_) {
                 inGame_ = true;
                 Print("the battle begins");
+                if (events_) {
+                    events_->Update([this](const std::string& line) { Print(line); });
+                    Print("the teams: " + events_->Teams());
+                }
             } else if (s == game::GameState::GameOver && !overShown_) {
                 overShown_ = true;
                 Print("game over");
@@ -170,11 +299,17 @@ private:
             [this](game::GamePlayModeType, int a, int b, const std::vector<game::NetSimplePVPReport>& rows) {
                 if (resultShown_) return;
                 resultShown_ = true;
-                for (const std::string& line : ResultLines(a, b, rows)) Print(line);
+                resultTime_ = Clock::now();
+                const auto left = [this](const std::string& name) { return events_ && events_->Left(name); };
+                for (const std::string& line : ResultLines(a, b, rows, left)) Print(line);
             }));
+        subs_.push_back(game::TankNetWorkManager::onJoinRefused().Subscribe([this](game::JoinRefusal reason) {
+            Failed(std::string("cannot join: ") + game::JoinRefusalText(reason));
+        }));
         subs_.push_back(game::TankNetWorkManager::onClientDisconnect().Subscribe([this] {
             if (!resultShown_) Failed("the connection to the host was lost before the result");
         }));
+        events_ = std::make_unique<EventLines>(world_);
         manager_->onlineScene = kScene;
         manager_->SetNetworkPort(o_.port);
         if (o_.host) {
@@ -187,7 +322,8 @@ private:
                 return false;
             }
             Print("hosting the team fight on port " + std::to_string(world_.Service<netcode::NetworkServer>().port()) +
-                  ", waiting for " + std::to_string(kOnlinePlayers - 1) + " players");
+                  ", waiting for " +
+                  (o_.players - 1 == 1 ? std::string("1 player") : std::to_string(o_.players - 1) + " players"));
         } else {
             if (auto* e1 = game::ResLoader::Load<engine::EntityTemplate>("0Tanks/E1"))
                 world_.Service<netcode::NetworkClient>().RegisterPrefab(*e1);
@@ -204,20 +340,48 @@ private:
         game::NetGameController* controller = game::NetGameController::instance();
         if (!controller || !controller->WantGamePlayMode()) return;
         matchStarted_ = true;
-        Print("all " + std::to_string(kOnlinePlayers) + " players are seated");
+        const int seated = SeatedPlayers();
+        Print(seated == 1 ? "1 player is seated" : std::to_string(seated) + " players are seated");
+        // The empty seats get the battle server's AI tanks.
+        std::set<int> taken;
+        for (const auto& entry : game::NetGameController::playersEntityPool())
+            if (entry) taken.insert(entry->seatID());
+        for (const auto& entry : game::NetGameController::aiEntityPool())
+            if (entry) taken.insert(entry->seatID());
+        int added = 0;
+        for (int seat = 0; seat < kOnlinePlayers; ++seat) {
+            if (taken.count(seat)) continue;
+            const size_t before = game::NetGameController::aiEntityPool().size();
+            manager_->CheckAndAddServerAddAI(seat);
+            added += game::NetGameController::aiEntityPool().size() > before ? 1 : 0;
+        }
+        if (added)
+            Print(added == 1 ? "an AI tank takes the empty seat"
+                             : std::to_string(added) + " AI tanks take the empty seats");
         controller->StartGamePlayMode(controller->WantGamePlayMode());
     }
 
+    // A revived AI tank is a fresh one: it gets its driver again.
+    void DriveAITanks() {
+        for (const auto& entry : game::NetGameController::aiEntityPool())
+            if (entry && !entry->GetComponent<game::BTTankController>())
+                entry->entity().AddComponent<game::BTTankController>();
+    }
+
     // A joiner is done with the result; the host once it has also dropped
-    // the remote clients, so that each of them has its result first.
+    // the remote clients, so that each of them has its result first, or a
+    // second after the result at the latest: the rows went out reliably at
+    // once, and a joiner that is gone would hold the host to its timeout.
     bool done() {
         if (!resultShown_) return false;
         if (!o_.host) return true;
-        return world_.Service<netcode::NetworkServer>().connections().size() <= 1;
+        return world_.Service<netcode::NetworkServer>().connections().size() <= 1 ||
+               Clock::now() - resultTime_ >= std::chrono::seconds(1);
     }
 
     void Stop() {
         subs_.clear();
+        events_.reset();
         if (o_.host) manager_->StopHost();
         else manager_->StopClient();
     }
@@ -247,11 +411,13 @@ private:
     const OnlineBattleOptions& o_;
     game::TankNetWorkManager* manager_ = nullptr;
     std::vector<engine::Subscription> subs_;
+    std::unique_ptr<EventLines> events_;
     bool matchStarted_ = false;
     bool countdownShown_ = false;
     bool inGame_ = false;
     bool overShown_ = false;
     bool resultShown_ = false;
+    Clock::time_point resultTime_;
     bool failed_ = false;
     std::string failure_;
 };

@@ -1,8 +1,10 @@
 #pragma once
 // The online team fight across processes: one tankgame hosts (its own
-// player sits first), five join over the network, and every tank is driven
-// by its AI controller in place of a player. The host starts the match when
-// all six are seated; every process prints the same result rows and ends.
+// player sits first), up to five join over the network, and every tank is
+// driven by its AI controller in place of a player. The host starts the
+// match when the players it waits for are seated, or when the wait is over,
+// with AI tanks in the empty seats; every process prints the battle's
+// events and the same result rows, and ends.
 #include <cstdint>
 #include <string>
 
@@ -16,7 +18,8 @@ struct OnlineBattleOptions {
     bool host = false;
     std::string address = "127.0.0.1";  // the host to join
     uint16_t port = 0;
-    int player = 1;      // account number: 1 the host, 2 to 6 the joiners
+    int players = 6;     // the host starts once this many players are seated; AI tanks take the other seats
+    int player = 2;      // account number: 1 the host, 2 to 6 the joiners (the host takes 1 whatever is set)
     std::string secret;  // the battle's shared password
     double matchSeconds = 180;
     double waitSeconds = 60;  // wall-clock bound for joining and for the match to end

@@ -150,6 +150,9 @@ int ParseArgs(int argc, char** argv, Options& o) {
               });
     cli.WholeNumber("--player", o.battle.player, 2, tankgame::kOnlinePlayers, "N",
                     "the joining player's number (default 2)");
+    cli.WholeNumber("--players", o.battle.players, 1, tankgame::kOnlinePlayers, "N",
+                    "the host starts once N players are seated (default 6); AI tanks take the empty seats, "
+                    "also when the wait is over");
     cli.Number("--match-seconds", o.battle.matchSeconds, 1.0, 3600.0, "S", "the host's match length (default 180)");
     cli.Number("--wait-seconds", o.battle.waitSeconds, 1.0, 3600.0, "S",
                "how long to wait for the other players (default 60)");

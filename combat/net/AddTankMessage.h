@@ -20,4 +20,29 @@ struct AddTankMessage {
     int32_t seatID = 0;   // the seat asked for
 };
 
+// Why a host refused an add-tank request; the host sends it to the joiner
+// just before it drops the connection, so the joiner can say why it ends.
+enum class JoinRefusal : int32_t {
+    Other = 0,
+    WrongPassword = 1,  // unknown account, or a password that does not match
+    AccountSeated = 2,  // the account already has a seat
+    Full = 3,           // every seat is taken
+};
+
+struct JoinRefusedMessage {
+    static constexpr const char* kMessageName = "JoinRefusedMessage";
+    JoinRefusal reason = JoinRefusal::Other;
+};
+
+// Plain English for a person, whatever number arrived.
+inline const char* JoinRefusalText(JoinRefusal reason) {
+    switch (reason) {
+        case JoinRefusal::WrongPassword: return "the host refused the account or its password";
+        case JoinRefusal::AccountSeated: return "the host already has a player with this account";
+        case JoinRefusal::Full: return "every seat of the battle is taken";
+        case JoinRefusal::Other: break;
+    }
+    return "the host refused to seat this player";
+}
+
 }  // namespace game

@@ -33,6 +33,17 @@ AddTankMessage NetworkCodecs::ReadAddTankMessage(Reader& r) {
     return v;
 }
 
+void NetworkCodecs::WriteJoinRefusedMessage(Writer& w, const JoinRefusedMessage& v) {
+    w.WriteInt(static_cast<int32_t>(v.reason));
+}
+JoinRefusedMessage NetworkCodecs::ReadJoinRefusedMessage(Reader& r) {
+    // An unknown reason from a newer host reads as Other, never as a fault.
+    const int32_t reason = r.ReadInt();
+    return JoinRefusedMessage{reason >= 0 && reason <= static_cast<int32_t>(JoinRefusal::Full)
+                                  ? static_cast<JoinRefusal>(reason)
+                                  : JoinRefusal::Other};
+}
+
 // ---------------------------------------------------------------- movement
 
 void NetworkCodecs::WriteFrameMovementElement(Writer& w, const FrameMovementElement& v) {
@@ -332,6 +343,7 @@ void NetworkCodecs::Register() {
     RegisterCodec<NetFrameInfo>(&WriteNetFrameInfo, &ReadNetFrameInfo);
     RegisterCodec<ReviveNetWorkInfo>(&WriteReviveNetWorkInfo, &ReadReviveNetWorkInfo);
     RegisterCodec<AddTankMessage>(&WriteAddTankMessage, &ReadAddTankMessage);
+    RegisterCodec<JoinRefusedMessage>(&WriteJoinRefusedMessage, &ReadJoinRefusedMessage);
     RegisterCodec<FrameMovementElement>(&WriteFrameMovementElement, &ReadFrameMovementElement);
     RegisterCodec<SnapShootMovement>(&WriteSnapShootMovement, &ReadSnapShootMovement);
     RegisterCodec<PhysicMovement>(&WritePhysicMovement, &ReadPhysicMovement);

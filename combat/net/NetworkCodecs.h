@@ -44,6 +44,8 @@ public:
     static ReviveNetWorkInfo ReadReviveNetWorkInfo(Reader& r);
     static void WriteAddTankMessage(Writer& w, const AddTankMessage& v);
     static AddTankMessage ReadAddTankMessage(Reader& r);
+    static void WriteJoinRefusedMessage(Writer& w, const JoinRefusedMessage& v);
+    static JoinRefusedMessage ReadJoinRefusedMessage(Reader& r);
 
     // movement
     static void WriteFrameMovementElement(Writer& w, const FrameMovementElement& v);

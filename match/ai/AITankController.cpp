@@ -156,7 +156,9 @@ void AITankController::GetNewPath(const engine::Vector3& target) {
 void AITankController::PickRandomPath() {
     const engine::Vector3 p = GetRandomPos();
     engine::RaycastHit hit;
-    engine::Physics::Raycast({p.x, 20, p.z}, {0, -1, 0}, hit, 1000.0f, engine::LayerMask::kEverything);
+    // With no ground below, the hit point would be the zero vector, a goal
+    // far off the map: the goal is discarded and the next step draws again.
+    if (!engine::Physics::Raycast({p.x, 20, p.z}, {0, -1, 0}, hit, 1000.0f, engine::LayerMask::kEverything)) return;
     GetNewPath(hit.point);
 }
 

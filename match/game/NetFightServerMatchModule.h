@@ -15,9 +15,13 @@ class BaseLifeObject;
 class NetFightServerMatchModule {
 public:
     // Of the current world's player pool; `score` gives a player's score
-    // (the object's own score when empty).
+    // (the object's own score when empty). Players who left the match and
+    // did not come back follow, with their reports as they stood then.
     static std::vector<PVPPlayerBattleReport> GetAllReports(
         const std::function<int(const BaseLifeObject&)>& score = {});
+    // The report of a seated player, as GetAllReports gives it.
+    static PVPPlayerBattleReport ReportOf(const BaseLifeObject& obj,
+                                          const std::function<int(const BaseLifeObject&)>& score = {});
     // Highest score first; equal scores keep their order.
     static void SortByScore(std::vector<PVPPlayerBattleReport>& reports);
 };

@@ -1,5 +1,7 @@
 #include "match/game/NetGameController.h"
 
+#include "match/game/NetFightServerMatchModule.h"
+
 #include <cmath>
 #include <limits>
 
@@ -478,6 +480,11 @@ void NetGameController::OnServerDisconnect(netcode::NetworkConnection& connectio
             players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
         } else if (lost(*obj)) {
             const int seat = obj->seatID();
+            // Only a match under way owes the leaver a row.
+            if (state_ == GameState::Init || state_ == GameState::InGame) {
+                std::erase_if(leavers_, [&](const PVPPlayerBattleReport& r) { return r.id == obj->id; });
+                leavers_.push_back(NetFightServerMatchModule::ReportOf(*obj));
+            }
             players.erase(players.begin() + static_cast<std::ptrdiff_t>(i));
             onSeatPlayerQuit().Invoke(seat);
         }

@@ -22,6 +22,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "framework/core/BaseNetworkBehaviour.h"
+#include "match/game/PendingLevelResults.h"
 #include "match/game/BaseGamePlayMode.h"
 #include "match/game/LifeObjectArr.h"
 #include "netcode/objects/RemoteCalls.h"
@@ -144,6 +145,10 @@ public:
     void ReviveTank();
     size_t reviveQueueLength() const { return reviveQueue_.size(); }
 
+    // The reports of the players whose connection was lost during this
+    // match, as they stood then: the result keeps a row for each.
+    const std::vector<PVPPlayerBattleReport>& leavers() const { return leavers_; }
+
     // events, of the current world
     // The seat of a player whose connection was lost, as it leaves the pool.
     static engine::Event<int>& onSeatPlayerQuit();
@@ -164,8 +169,15 @@ public:
     static constexpr float kReviveLift = 5;
     // Offers a revive 1.2 s of real time later, with time stopped.
     void TryReviveStandAlone();
-    // Ends the level; a win reports it (message 1420) and shows its result.
+    // Ends the level; a win is kept on the device, reported (message 1420)
+    // and its result shown when the reply comes.
     void GameOverStandAlone(bool win, bool gotCube);
+    // A user-driven request's waiting view fails 1 s + 6 s after the request;
+    // the finish request gives up as late, in real seconds (time is stopped).
+    static constexpr float kFinishLevelGiveUp = 7.0f;
+    // Sends the won level's report again after a give-up.
+    void RetryFinishLevel();
+    bool finishLevelReplied() const { return finishReplied_; }
     // Replaces the player's tank at the revive point half a second later;
     // ignored while a revive is under way.
     void ReviveStandAlone();
@@ -215,13 +227,20 @@ private:
     void SetStandAloneState(StandAloneState state);
     void DefaultReviveChoice();
     void DelayedRevive(engine::Vector3 point, std::optional<engine::Quaternion> rotation, TankType type);
+    void SendFinishLevel();
+    void FinishLevelGivenUp(int attempt);
 
     GameState state_ = GameState::Idle;
     StandAloneState standAloneState_ = StandAloneState::Playing;
+    // the won level's report: what was won, and which request is awaited
+    std::optional<PendingLevelResults::Result> finishing_;
+    int finishAttempt_ = 0;
+    bool finishReplied_ = false;
     int teamAScore_ = 0;
     int teamBScore_ = 0;
     engine::Handle<BaseGamePlayMode> currentPlayMode_;
     std::deque<engine::Handle<BaseLifeObject>> reviveQueue_;
+    std::vector<PVPPlayerBattleReport> leavers_;
     engine::Subscription deadSub_;
     engine::Subscription serverDisconnectSub_;
 };

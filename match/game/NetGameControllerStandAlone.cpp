@@ -21,11 +21,13 @@
 #include "match/game/GameOverDetector.h"
 #include "match/game/NetGameController.h"
 #include "match/game/PlayerTankSetter.h"
+#include "match/game/PendingLevelResults.h"
 #include "match/game/StandAloneFlowHooks.h"
 #include "match/map/ReviveRegion.h"
 #include "match/network/LocalHostAdmission.h"
 #include "match/network/TankNetWorkManager.h"
 #include "netcode/roles/NetworkServer.h"
+#include "wire/connection/TNetworkManager.h"
 
 namespace game {
 
@@ -148,11 +150,39 @@ void NetGameController::GameOverStandAlone(bool win, bool gotCube) {
     const TankType tankType = TankBaseSceneController::GetStandAloneSceneTankType();
     const int index = TankBaseSceneController::GetCurrentStandAloneSceneIndex();
     const char state = static_cast<char>(gotCube ? LevelState::PassedAndGotCube : LevelState::PassedButNotGotCube);
+    finishing_ = PendingLevelResults::Result{tankType, index, state};
+    // Kept before it is sent: a reply that never comes must not lose the win.
+    PendingLevelResults::Add(*finishing_);
+    PendingLevelResults::SendAgainAtEachLogin(entity().world());
+    SendFinishLevel();
+}
+
+void NetGameController::RetryFinishLevel() {
+    if (!finishing_ || finishReplied_) return;
+    SendFinishLevel();
+}
+
+void NetGameController::SendFinishLevel() {
+    const PendingLevelResults::Result result = *finishing_;
+    const int attempt = ++finishAttempt_;
     const engine::Handle<NetGameController> self(this);
-    StandAloneFlowHooks::RequestFinishLevel(tankType, index, state, [self](const FinishLevelCallBack& reply) {
-        if (!self) return;
-        if (const auto& show = StandAloneFlowHooks::Registered().showLevelResult) show(*self, reply);
-    });
+    StandAloneFlowHooks::RequestFinishLevel(
+        result.tankType, result.index, result.state, [self, result](const FinishLevelCallBack& reply) {
+            PendingLevelResults::Acknowledge(result.tankType, result.index);
+            // A late reply still shows the result, even after the give-up.
+            if (!self || self->finishReplied_) return;
+            self->finishReplied_ = true;
+            if (const auto& show = StandAloneFlowHooks::Registered().showLevelResult) show(*self, reply);
+        });
+    if (!finishReplied_) DelayRealTimeAction(kFinishLevelGiveUp, [this, attempt] { FinishLevelGivenUp(attempt); });
+}
+
+void NetGameController::FinishLevelGivenUp(int attempt) {
+    // Only the latest request gives up; a retry has its own time.
+    if (finishReplied_ || attempt != finishAttempt_) return;
+    DLoger::L("The finish-level reply did not come in time; the result is kept to be sent again", LogLevel::warning);
+    if (const auto& show = StandAloneFlowHooks::Registered().showFinishLevelFailed) show(*this);
+    else QuitStandAlone(std::string(TNetworkManager::SceneName_Home));
 }
 
 // ---------------------------------------------------------------- pause, restart, next, quit

@@ -43,6 +43,10 @@ public:
         std::function<void(NetGameController&)> showEndView;
         // The level result after a win, filled from the finish reply.
         std::function<void(NetGameController&, const FinishLevelCallBack&)> showLevelResult;
+        // The finish reply did not come within the give-up time: the view
+        // offers RetryFinishLevel, or QuitStandAlone back to the level
+        // selection. The result stays kept either way, to be sent again.
+        std::function<void(NetGameController&)> showFinishLevelFailed;
 
         // account requests
         // Message 1410: play level `index` of the tank's stage.

@@ -35,10 +35,14 @@ bool Known(const AddTankMessage& message, const std::vector<LocalHostAdmission::
     return false;
 }
 
-void Refuse(netcode::NetworkConnection& connection, int32_t id, const char* why) {
+void Refuse(netcode::NetworkConnection& connection, int32_t id, const char* why,
+            JoinRefusal reason = JoinRefusal::Other) {
     DLoger::LError("Refused the add-tank request of account " + std::to_string(id) + ": " + why);
     // The host's own client stays: dropping it would end the host's game.
-    if (!connection.isLocal()) connection.Disconnect();
+    if (connection.isLocal()) return;
+    // Reliable and ordered: it reaches the joiner before the disconnect.
+    connection.Send(JoinRefusedMessage{reason}, netcode::Channels::Reliable);
+    connection.Disconnect();
 }
 
 }  // namespace
@@ -60,7 +64,7 @@ void LocalHostAdmission::Install(std::vector<Account> accounts) {
 NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, const AddTankMessage& message,
                                        const std::vector<Account>& accounts) {
     if (!Known(message, accounts)) {
-        Refuse(connection, message.id, "unknown account or wrong password");
+        Refuse(connection, message.id, "unknown account or wrong password", JoinRefusal::WrongPassword);
         return nullptr;
     }
     std::array<bool, kSeats> taken{};
@@ -72,7 +76,7 @@ NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, c
         }
         // One seat per account: a second claim would sit beside the real player.
         if (entry->id == message.id) {
-            Refuse(connection, message.id, "the account already has a seat");
+            Refuse(connection, message.id, "the account already has a seat", JoinRefusal::AccountSeated);
             return nullptr;
         }
         if (entry->seatID() >= 0 && entry->seatID() < kSeats) taken[entry->seatID()] = true;
@@ -82,7 +86,7 @@ NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, c
     int seat = 0;
     while (seat < kSeats && taken[seat]) ++seat;
     if (seat == kSeats) {
-        Refuse(connection, message.id, "every seat is taken");
+        Refuse(connection, message.id, "every seat is taken", JoinRefusal::Full);
         return nullptr;
     }
 

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "combat/bodies/BaseTankBody.h"
+#include "combat/bodies/NetTankBody.h"
 #include "combat/bodies/NetClientModule.h"
 #include "combat/bodies/NetServerModule.h"
 #include "combat/controllers/BaseTankController.h"
@@ -21,7 +22,14 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "framework/ui/AlertView.h"
+#include "engine/math/Random.h"
+#include "engine/scene/EntityTemplate.h"
+#include "framework/core/Config.h"
+#include "match/ai/BTTankController.h"
+#include "match/game/BaseGamePlayMode.h"
 #include "match/game/NetGameController.h"
+#include "match/game/PendingLevelResults.h"
+#include "match/network/LocalHostAdmission.h"
 #include "match/network/LobbyBattleHooks.h"
 
 namespace game {
@@ -46,6 +54,9 @@ engine::Event<netcode::NetworkConnection&>& TankNetWorkManager::onServerDisconne
 engine::Event<>& TankNetWorkManager::onClientDisconnect() {
     return engine::WorldLocal<engine::Event<>, struct ClientDisconnectTag>::Current();
 }
+engine::Event<JoinRefusal>& TankNetWorkManager::onJoinRefused() {
+    return engine::WorldLocal<engine::Event<JoinRefusal>, struct JoinRefusedTag>::Current();
+}
 
 void TankNetWorkManager::SetServerAdmission(ServerAdmission admission) {
     AdmissionOfWorld::Current() = std::move(admission);
@@ -59,6 +70,11 @@ const std::vector<TankType>& TankNetWorkManager::AITankTypes() {
 #undef GAME_AI_TANK
     }
     return aITankTypes_;
+}
+
+void TankNetWorkManager::Awake() {
+    netcode::NetworkManager::Awake();
+    PendingLevelResults::SendAgainAtEachLogin(entity().world());
 }
 
 // ---------------------------------------------------------------- roles
@@ -106,6 +122,7 @@ bool TankNetWorkManager::InternelStartStandAlone() {
 
 bool TankNetWorkManager::ApiStartHost() {
     if (isServerActive() || isClientActive()) DLoger::LError(kRoleActive);
+    admissionLimits = {kAdmissionSeconds, kMaxWaitingJoiners, kMaxWaitingJoinersPerAddress};
     for (int tries = 0; tries < kStartTries; ++tries) {
         try {
             StartHost();
@@ -165,6 +182,54 @@ void TankNetWorkManager::OnRequestServerAddPlayer(netcode::NetworkConnection& co
     if (const auto& admission = AdmissionOfWorld::In(entity().world())) admission(connection, message);
 }
 
+// ---------------------------------------------------------------- AI seats
+
+void TankNetWorkManager::CheckAndAddServerAddAI(int seatID) {
+    if (!isServerActive()) return;
+    if (static_cast<int>(server().connections().size()) < Config::instance().maxPlayerCount)
+        ServerAddAIInternel(seatID);
+    else DLoger::LError("The players count already reach max count");
+}
+
+NetTankBody* TankNetWorkManager::ServerAddAIInternel(int seatID) {
+    const std::vector<TankType>& types = AITankTypes();
+    if (types.empty()) return nullptr;
+    NetGameController* controller = NetGameController::instance();
+    BaseGamePlayMode* mode = controller ? controller->CurrentPlayMode() : nullptr;
+    if (!mode && controller) mode = controller->WantGamePlayMode();
+    TankType type = types[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(types.size())))];
+    if (mode) type = mode->CheckTankType(type);
+    const std::vector<int32_t> shells =
+        NetTankShellManager::GetWeaponTypeIDs(BaseTankBody::GetWeaponTypeByTankType(type));
+    const engine::EntityTemplate* tmpl = LocalHostAdmission::TankTemplate(type);
+    engine::Entity* e = tmpl ? engine::Instantiate(*tmpl) : nullptr;
+    NetTankBody* tank = e ? e->GetComponent<NetTankBody>() : nullptr;
+    if (!tank) {
+        if (e) engine::Object::Destroy(e);
+        DLoger::LError("No AI tank could be made for seat " + std::to_string(seatID));
+        return nullptr;
+    }
+    int team = 0;
+    engine::Vector3 start = BaseGamePlayMode::DefaultStartPos(seatID);
+    if (mode) {
+        mode->OnAddPlayerStartPosAndTeamID(*tank, seatID, team, start);
+        e->transform().SetRotation(mode->GetStartRotBySeatID(seatID));
+    }
+    e->transform().SetPosition(start);
+    tank->SetNickName("AI " + std::to_string(seatID + 1));
+    tank->SetSeatID(seatID);
+    tank->SetTeamID(team);
+    tank->SetControledByPlayer(false);
+    if (!shells.empty()) tank->SetSelectedShellType(static_cast<ExplosionObjectType>(shells.front()));
+    e->AddComponent<BTTankController>();
+    if (!server().Spawn(*e)) {
+        engine::Object::Destroy(e);
+        return nullptr;
+    }
+    NetGameController::aiEntityPool().push_back(tank);
+    return tank;
+}
+
 // ---------------------------------------------------------------- notifications
 
 void TankNetWorkManager::OnStartServer() {
@@ -200,6 +265,11 @@ void TankNetWorkManager::OnStartClient() {
     netcode::NetworkManager::OnStartClient();
     client().RegisterHandler<ReviveNetWorkInfo>(
         [](const ReviveNetWorkInfo& info) { NetClientModule::Singleton().OnRevive(info); });
+    client().RegisterHandler<JoinRefusedMessage>([this](const JoinRefusedMessage& m) {
+        DLoger::LError(std::string("The battle host refused this player: ") + JoinRefusalText(m.reason));
+        engine::WorldScope scope(entity().world());
+        onJoinRefused().Invoke(m.reason);
+    });
 }
 
 void TankNetWorkManager::OnClientSceneChanged(netcode::NetworkConnection& connection) {

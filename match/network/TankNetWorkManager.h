@@ -21,6 +21,8 @@
 
 namespace game {
 
+class NetTankBody;
+
 class TankNetWorkManager : public netcode::NetworkManager {
 public:
     static constexpr uint16_t kStandalonePort = 2077;
@@ -29,6 +31,14 @@ public:
     // phone. A headless run that nobody connects to sets 0 (a free port,
     // never busy), so levels played side by side meet no port error.
     uint16_t standalonePort = kStandalonePort;
+    // A joiner asks for its seat as soon as its map is loaded. A host drops a
+    // connection that has no tank this long (real seconds) after connecting,
+    // and refuses new ones while this many wait (this many from one address:
+    // a whole battle's joiners may run on one machine), so that strangers
+    // who never ask for a seat cannot hold the slots the seats need.
+    static constexpr double kAdmissionSeconds = 10;
+    static constexpr size_t kMaxWaitingJoiners = 8;
+    static constexpr size_t kMaxWaitingJoinersPerAddress = 6;
 
     // The package's manager of the current world when it is this one, else none.
     static TankNetWorkManager* SharedManager();
@@ -62,6 +72,15 @@ public:
     // Of the current world; an empty function removes it.
     static void SetServerAdmission(ServerAdmission admission);
 
+    // The battle server's AI seat fill: while fewer clients than
+    // Config::maxPlayerCount are connected, the seat gets a tank that the
+    // server's behaviour tree drives. Server only.
+    void CheckAndAddServerAddAI(int seatID);
+    // A tank of a random AI type (as the running or wanted mode allows) with
+    // its family's first shell, at the seat's start and team; none (logged)
+    // when it cannot be made.
+    NetTankBody* ServerAddAIInternel(int seatID);
+
     // Every plain tank type but E7 and E9, in declaration order.
     const std::vector<TankType>& AITankTypes();
 
@@ -71,6 +90,13 @@ public:
     // Raised after a client lost its connection to the server, once the
     // manager has handled it.
     static engine::Event<>& onClientDisconnect();
+    // Raised on a joiner when the host refused its add-tank request; the
+    // host drops the connection right after.
+    static engine::Event<JoinRefusal>& onJoinRefused();
+
+    // Also has won levels that an earlier run could not report sent again at
+    // each login.
+    void Awake() override;
 
     // notifications
     void OnStartServer() override;

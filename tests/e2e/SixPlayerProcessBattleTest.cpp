@@ -99,4 +99,45 @@ TEST(SixPlayerProcessBattle, EveryProcessPrintsTheSameResultRowsAndExitsCleanly)
     }
 }
 
+// A smaller match: the host waits for two players, fills the four empty
+// seats with AI tanks and plays; a joiner with a wrong password is told that
+// the host refused it and ends at once, and the two players print the same
+// rows and the battle's events.
+TEST(SixPlayerProcessBattle, AHostFillsEmptySeatsWithAIAndARefusedJoinerIsToldWhy) {
+    testsupport::TempDir dir;
+    const std::string secret = FreshSecret();
+    const std::vector<std::string> dropped{"TANKGAME_BATTLE_SECRET"};
+    const auto run = [&](const std::string& name, std::vector<std::string> args, const std::string& password) {
+        std::vector<std::string> argv{GAME_TANKGAME_PATH, "--quiet", "--data-dir", (dir.path() / name).string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return std::make_unique<ChildProcess>(dir.path(), name, argv, dropped,
+                                              std::vector<std::string>{"TANKGAME_BATTLE_SECRET=" + password});
+    };
+    auto host = run("host", {"--host", "0", "--players", "2", "--match-seconds", "8", "--wait-seconds", "90"}, secret);
+    const std::string port = host->WaitForLine("hosting the team fight on port ", std::chrono::seconds(90));
+    ASSERT_FALSE(port.empty()) << "the host did not start:\n" << Tail(host->Errors());
+    const std::string address = "127.0.0.1:" + port.substr(0, port.find(','));
+    auto intruder = run("intruder", {"--join", address, "--player", "3", "--wait-seconds", "90"}, secret + "x");
+    const int refused = intruder->WaitForExit(std::chrono::seconds(90));
+    EXPECT_NE(refused, 0);
+    EXPECT_NE(intruder->Errors().find("cannot join: the host refused the account or its password"), std::string::npos)
+        << Tail(intruder->Errors());
+    EXPECT_EQ(intruder->Output().find("the battle begins"), std::string::npos) << intruder->Output();
+    auto guest = run("guest", {"--join", address, "--wait-seconds", "90"}, secret);
+
+    EXPECT_EQ(host->WaitForExit(std::chrono::seconds(240)), 0) << host->Output() << Tail(host->Errors());
+    EXPECT_EQ(guest->WaitForExit(std::chrono::seconds(60)), 0) << guest->Output() << Tail(guest->Errors());
+    const std::string hostOut = host->Output();
+    EXPECT_NE(hostOut.find("4 AI tanks take the empty seats"), std::string::npos) << hostOut;
+    const std::vector<std::string> rows = ResultRows(hostOut);
+    ASSERT_EQ(rows.size(), 3u) << "a score line and the two players' rows:\n" << hostOut;
+    EXPECT_NE(rows[1].find("Player "), std::string::npos);
+    EXPECT_EQ(ResultRows(guest->Output()), rows) << guest->Output();
+    for (const std::string& out : {hostOut, guest->Output()}) {
+        EXPECT_NE(out.find("the teams: team A:"), std::string::npos) << out;
+        EXPECT_NE(out.find("Player 2 joins"), std::string::npos) << "the joiner without --player is player 2:\n" << out;
+        EXPECT_NE(out.find("AI 3 joins"), std::string::npos) << out;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/physics/Collider.h"
 #include "OnlineSceneFixture.h"
 #include "TrainingGroundAI.h"
 #include "engine/core/Entity.h"
@@ -209,6 +210,28 @@ TEST_F(NavigationPatrol, AfterTheLastCornerTheTankStandsTwoSecondsBeforeItTakesA
     EXPECT_LT((Here() - stood).magnitude(), 0.05f) << "it stands";
     StepsFor(0.2);
     EXPECT_GE(ai->pointIndex, 0) << "a new path on the training ground";
+}
+
+TEST_F(NavigationPatrol, AGoalWithNoGroundBelowIsDiscardedAndDrawnAgainOnGround) {
+    ASSERT_EQ(ai->pointIndex, -1);
+    std::vector<engine::Collider*> off;
+    {
+        engine::WorldScope scope(level.world);
+        for (engine::Collider* c : engine::Entity::FindObjectsOfType<engine::Collider>())
+            if (c->enabled() && !c->entity().transform().IsChildOf(tank->transform())) {
+                c->SetEnabled(false);
+                off.push_back(c);
+            }
+    }
+    ASSERT_FALSE(off.empty());
+    Steps(1);
+    EXPECT_EQ(ai->pointIndex, -1) << "no path toward the zero vector";
+    {
+        engine::WorldScope scope(level.world);
+        for (engine::Collider* c : off) c->SetEnabled(true);
+    }
+    Steps(1);
+    EXPECT_GE(ai->pointIndex, 0) << "with the ground back, the next step takes a path";
 }
 
 TEST_F(NavigationPatrol, ATankThatStaysWithinAMetreForASecondTakesANewPath) {

@@ -11,6 +11,7 @@
 #include "combat/bodies/NetTankBody.h"
 #include "combat/life/Damage.h"
 #include "match/LoopbackBattleFixture.h"
+#include "match/game/NetFightServerMatchModule.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "support/LogCapture.h"
 
@@ -138,6 +139,47 @@ TEST_F(OnlineBattle, ASeatedPlayerDiesIsRevivedAtItsSeatAndGameOverRotatesTheMap
     EXPECT_EQ(seatQuit, 1) << "the dropped player's seat is freed";
     EXPECT_EQ(client.Scene(), "Game_OL_1") << "the dropped client stays on the result";
     EXPECT_EQ(host.server().connections().count(0), 1u) << "the host's own client stays";
+}
+
+TEST_F(OnlineBattle, APlayerWhoLeavesDuringTheMatchKeepsItsRowUntilItComesBack) {
+    const auto rowsOf = [&](int id) {
+        engine::WorldScope scope(host.world);
+        int n = 0;
+        for (const PVPPlayerBattleReport& r : NetFightServerMatchModule::GetAllReports()) n += r.id == id ? 1 : 0;
+        return n;
+    };
+    const auto seated = [&] {
+        engine::WorldScope scope(client.world);
+        return HostPlayers().size() == 2 && client.client().localPlayer() != nullptr;
+    };
+    Join(client);
+    ASSERT_TRUE(Pump(seated));
+    {
+        engine::WorldScope scope(host.world);
+        HostController()->StartGamePlayMode(nullptr);
+    }
+    ASSERT_TRUE(Pump([&] { return HostController()->State() == GameState::InGame; }, 400));
+    HostTankOfAccount(2)->SetScore(4);
+    {
+        engine::WorldScope scope(client.world);
+        client.client().Disconnect();
+    }
+    ASSERT_TRUE(Pump([&] { return HostPlayers().size() == 1; }));
+    {
+        engine::WorldScope scope(client.world);
+        client.manager->StopClient();
+    }
+    EXPECT_EQ(rowsOf(2), 1) << "the leaver keeps its row";
+    {
+        engine::WorldScope scope(host.world);
+        for (const PVPPlayerBattleReport& r : NetFightServerMatchModule::GetAllReports())
+            if (r.id == 2) {
+                EXPECT_EQ(r.score, 4) << "as it stood when it left";
+            }
+    }
+    Join(client);
+    ASSERT_TRUE(Pump(seated));
+    EXPECT_EQ(rowsOf(2), 1) << "back in its seat: one row, not two";
 }
 
 // Joiners that try the host's admission: a nickname with a forged line and

@@ -14,11 +14,16 @@
 #include "combat/life/BaseCampObject.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/Time.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
+#include "match/game/PendingLevelResults.h"
 #include "match/game/PlayerTankSetter.h"
 #include "match/game/StandAloneFlowHooks.h"
 #include "match/map/CubeBonus.h"
 #include "match/map/ReviveRegion.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
+#include "wire/connection/TNetworkManager.h"
 
 namespace game {
 namespace {
@@ -36,8 +41,10 @@ public:
         hooks.requestFinishLevel = [this](TankType t, int index, char state,
                                           StandAloneFlowHooks::FinishLevelDone done) {
             finishes.push_back({t, index, state});
-            done(FinishLevelCallBack{100, 1, 0});
+            if (answer) done(FinishLevelCallBack{100, 1, 0});
+            else unanswered.push_back(std::move(done));
         };
+        hooks.showFinishLevelFailed = [this](NetGameController&) { ++finishFailedViews; };
         hooks.showLevelResult = [this](NetGameController&, const FinishLevelCallBack& r) {
             resultCoins.push_back(r.coinBonus);
         };
@@ -57,6 +64,10 @@ public:
         StandAloneFlowHooks::Register(hooks);
     }
 
+    // false: the finish requests are kept unanswered, as over a dead connection
+    bool answer = true;
+    std::vector<StandAloneFlowHooks::FinishLevelDone> unanswered;
+    int finishFailedViews = 0;
     std::vector<Finish> finishes;
     std::vector<int> resultCoins;
     std::vector<std::pair<TankType, int>> plays;
@@ -124,6 +135,123 @@ TEST(StandAloneFlow, TheLastEnemysDeathWinsFourSecondsLaterAndReportsTheCubeTake
         EXPECT_EQ(GameOverDetector::enemyTanksCount(), 1);
         EXPECT_EQ(GameOverDetector::Score(), 10);
     }
+}
+
+TEST(StandAloneFlow, AWinWhoseReplyNeverComesOffersAWayOutAndIsSentAgainAtTheNextLogin) {
+    RecordedHooks hooks;
+    hooks.answer = false;
+    StandAloneLevel level;
+    StartLevel(level, "Game_SA_E1_0");
+    level.Kill("Enemy1");
+    level.Seconds(4.2);
+    ASSERT_EQ(level.State(), StandAloneState::GameOverVictory);
+    ASSERT_EQ(hooks.finishes.size(), 1u);
+    const PendingLevelResults::Result won{TankType::E1, 0, '2'};
+    EXPECT_EQ(PendingLevelResults::All(), std::vector{won}) << "kept before any reply";
+
+    // The win came up to 0.2 s before the end of the last wait.
+    level.Seconds(NetGameController::kFinishLevelGiveUp - 0.5);
+    EXPECT_EQ(hooks.finishFailedViews, 0);
+    level.Seconds(0.7);
+    EXPECT_EQ(hooks.finishFailedViews, 1) << "the way out is offered at the give-up time";
+    EXPECT_TRUE(hooks.resultCoins.empty());
+
+    // Retry, unanswered again: a second offer, and still kept.
+    level.Controller().RetryFinishLevel();
+    ASSERT_EQ(hooks.finishes.size(), 2u);
+    level.Seconds(NetGameController::kFinishLevelGiveUp + 0.2);
+    EXPECT_EQ(hooks.finishFailedViews, 2);
+    EXPECT_EQ(PendingLevelResults::All(), std::vector{won});
+    // Kept in the saved preferences, as a restart would find them.
+    engine::PlayerPrefs::Reload();
+    EXPECT_EQ(PendingLevelResults::All(), std::vector{won});
+
+    // The next connection's login sends it again; its reply clears it.
+    hooks.unanswered.clear();
+    hooks.answer = true;
+    {
+        engine::WorldScope scope(level.world);
+        TNetworkManager::onLogin().Invoke();
+    }
+    ASSERT_EQ(hooks.finishes.size(), 3u);
+    EXPECT_EQ(hooks.finishes[2].tankType, TankType::E1);
+    EXPECT_EQ(hooks.finishes[2].index, 0);
+    EXPECT_EQ(hooks.finishes[2].state, '2');
+    EXPECT_TRUE(PendingLevelResults::All().empty()) << "acknowledged";
+    {
+        engine::WorldScope scope(level.world);
+        TNetworkManager::onLogin().Invoke();
+    }
+    EXPECT_EQ(hooks.finishes.size(), 3u) << "nothing left to send";
+}
+
+TEST(StandAloneFlow, ResultsKeptByAnEarlierRunAreSentAtTheFirstLoginOneAfterTheOther) {
+    RecordedHooks hooks;
+    hooks.answer = false;
+    StandAloneLevel level;  // a new run: its battle manager is up, no level played yet
+    PendingLevelResults::Add({TankType::E1, 1, '3'});
+    PendingLevelResults::Add({TankType::E2, 0, '2'});
+    engine::PlayerPrefs::Reload();
+    {
+        engine::WorldScope scope(level.world);
+        TNetworkManager::onLogin().Invoke();
+    }
+    ASSERT_EQ(hooks.finishes.size(), 1u) << "one in flight at a time";
+    EXPECT_EQ(hooks.finishes[0].tankType, TankType::E1);
+    EXPECT_EQ(hooks.finishes[0].state, '3');
+    hooks.unanswered[0](FinishLevelCallBack{});
+    ASSERT_EQ(hooks.finishes.size(), 2u) << "the next follows the reply";
+    EXPECT_EQ(hooks.finishes[1].tankType, TankType::E2);
+    hooks.unanswered[1](FinishLevelCallBack{});
+    EXPECT_TRUE(PendingLevelResults::All().empty());
+}
+
+TEST(PendingLevelResults, AStoredTextIsReadEntryByEntryAndMalformedEntriesAreLeftOut) {
+    testsupport::TempDir data;
+    engine::Application::SetPersistentDataPath(data.path().string());
+    engine::PlayerPrefs::Reload();
+    using Result = PendingLevelResults::Result;
+    struct Case {
+        const char* what;
+        const char* stored;
+        std::vector<Result> read;
+    };
+    const Case cases[] = {
+        {"no JSON", "{[", {}},
+        {"not a list", R"({"tank":1})", {}},
+        {"good entries",
+         R"([{"tank":1,"level":2,"state":"3"},{"tank":2,"level":0,"state":"2"}])",
+         {{TankType::E1, 2, '3'}, {TankType::E2, 0, '2'}}},
+        {"an unknown tank, a negative level, a locked state, a number as state, a string",
+         R"([{"tank":77777,"level":0,"state":"2"},{"tank":1,"level":-1,"state":"2"},)"
+         R"({"tank":1,"level":0,"state":"0"},{"tank":1,"level":0,"state":3},"x",)"
+         R"({"tank":1,"level":4,"state":"2"}])",
+         {{TankType::E1, 4, '2'}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PlayerPrefs::SetString(PendingLevelResults::kKey, c.stored);
+        EXPECT_EQ(PendingLevelResults::All(), c.read);
+    }
+    engine::PlayerPrefs::DeleteKey(PendingLevelResults::kKey);
+    engine::Application::SetPersistentDataPath("");
+    engine::PlayerPrefs::Reload();
+}
+
+TEST(StandAloneFlow, AReplyBeforeTheGiveUpShowsTheResultAndOffersNoWayOut) {
+    RecordedHooks hooks;
+    hooks.answer = false;
+    StandAloneLevel level;
+    StartLevel(level, "Game_SA_E1_0");
+    level.Kill("Enemy1");
+    level.Seconds(4.2);
+    ASSERT_EQ(hooks.unanswered.size(), 1u);
+    level.Seconds(3);
+    hooks.unanswered[0](FinishLevelCallBack{100, 1, 0});
+    level.Seconds(NetGameController::kFinishLevelGiveUp);
+    EXPECT_EQ(hooks.resultCoins, std::vector<int>{100});
+    EXPECT_EQ(hooks.finishFailedViews, 0);
+    EXPECT_TRUE(PendingLevelResults::All().empty());
 }
 
 TEST(StandAloneFlow, WithoutARevivePlayersDeathEndsTheLevelAtOnceAndPauseThenDoesNothing) {

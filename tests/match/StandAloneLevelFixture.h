@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "combat/life/BaseLifeObject.h"
+#include "engine/app/Application.h"
+#include "engine/app/PlayerPrefs.h"
 #include "combat/loading/SourcesLoader.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -14,6 +16,7 @@
 #include "match/game/GameOverDetector.h"
 #include "match/game/NetGameController.h"
 #include "match/network/TankNetWorkManager.h"
+#include "support/TempDir.h"
 
 namespace game {
 
@@ -22,6 +25,10 @@ public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     StandAloneLevel() {
+        // A won level is kept in the preferences until it is acknowledged:
+        // in a folder of the test's own, never the user's.
+        engine::Application::SetPersistentDataPath(data.path().string());
+        engine::PlayerPrefs::Reload();
         engine::WorldScope scope(world);
         engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
         SourcesLoader::LoadOnServer();
@@ -35,6 +42,8 @@ public:
         engine::WorldScope scope(world);
         subs.clear();
         manager->StopServer();
+        engine::Application::SetPersistentDataPath("");
+        engine::PlayerPrefs::Reload();
     }
     StandAloneLevel(const StandAloneLevel&) = delete;
     StandAloneLevel& operator=(const StandAloneLevel&) = delete;
@@ -84,6 +93,7 @@ public:
         if (BaseLifeObject* lo = Find(name)) lo->ImplementFatalDamage();
     }
 
+    testsupport::TempDir data;
     engine::World world;
     TankNetWorkManager* manager = nullptr;
     std::vector<StandAloneState> states;

@@ -161,7 +161,12 @@ T NetworkReader::Read() {
 template <typename T>
 std::optional<std::vector<T>> NetworkReader::ReadNullableArray() {
     const int32_t count = ReadInt();
-    if (count < 0) return std::nullopt;
+    if (count == -1) return std::nullopt;
+    // -1 is the one mark of no array; any other negative count is no array
+    // either, but a broken or forged message, so it fails like one.
+    if (count < 0)
+        throw ReadError("array count " + std::to_string(count) + " is negative at offset " +
+                        std::to_string(position()));
     // Every element takes at least one byte, so a larger count is a lie.
     if (static_cast<size_t>(count) > remaining())
         throw ReadError("array count " + std::to_string(count) + " exceeds the " + std::to_string(remaining()) +

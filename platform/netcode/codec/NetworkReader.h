@@ -119,8 +119,8 @@ public:
     template <typename T>
     T Read();
 
-    // 32-bit signed count, then the elements; a negative count is "no array",
-    // a count above the bytes left is refused.
+    // 32-bit signed count, then the elements; a count of -1 is "no array",
+    // any other negative count and a count above the bytes left are refused.
     template <typename T>
     std::optional<std::vector<T>> ReadNullableArray();
     template <typename T>

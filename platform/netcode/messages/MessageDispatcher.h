@@ -46,6 +46,8 @@ public:
     std::string NameOf(uint16_t id) const;
     // A peer that left: its share of the error log is freed.
     void ForgetPeer(uint32_t connectionId) { errors_.Forget(connectionId); }
+    // The peer's dropped packets passed the rate that no working peer reaches.
+    bool OverErrorLimit(uint32_t connectionId) const { return errors_.OverLimit(connectionId); }
 
 private:
     struct Entry {

@@ -7,6 +7,11 @@ namespace netcode {
 void PacketErrorLog::Error(uint32_t peer, const std::string& peerName, const std::string& line, double now) {
     if (peers_.size() >= MAX_PEERS && !peers_.contains(peer)) peers_.clear();
     Peer& p = peers_[peer];
+    if (p.inSecond == 0 || now - p.secondStart >= 1.0) {
+        p.inSecond = 0;
+        p.secondStart = now;
+    }
+    ++p.inSecond;
     if (p.written < FIRST_LINES_PER_PEER) {
         ++p.written;
         p.windowStart = now;

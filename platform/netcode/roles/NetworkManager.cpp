@@ -119,6 +119,7 @@ void NetworkManager::StartServerRole(BindScope scope, bool acceptRemote, Network
     options.scope = scope;
     options.acceptRemoteClients = acceptRemote;
     options.transport = transport().settings;
+    options.admission = admissionLimits;
     server().Listen(options);  // throws StartError
     mode = newMode;
 }

@@ -30,6 +30,8 @@ public:
     std::string offlineScene;
     std::string networkAddress = "localhost";
     NetworkManagerMode mode = NetworkManagerMode::Offline;
+    // The server roles' bounds on connections still without a player object.
+    AdmissionLimits admissionLimits;
     // The port of the transport component on this entity.
     uint16_t networkPort() const;
     void SetNetworkPort(uint16_t port);

@@ -110,8 +110,52 @@ void NetworkServer::DisconnectAll() {
         if (!connection->isLocal()) connection->Disconnect();
 }
 
+void NetworkServer::Drop(NetworkConnection& connection, const std::string& why) {
+    if (connection.isLocal()) return;  // the host's own client is never a stranger
+    const uint32_t id = connection.connectionId();
+    if (!FindConnection(id)) return;
+    engine::Debug::LogWarning("[netcode] server: dropped " + connection.ToString() + ": " + why);
+    if (transport_) transport_->Drop(id);
+    RemoveConnection(id);
+}
+
+namespace {
+// The host part of "host:port".
+std::string_view HostOf(std::string_view address) {
+    const size_t colon = address.rfind(':');
+    return colon == std::string_view::npos ? address : address.substr(0, colon);
+}
+constexpr uint32_t kStrangers = 0;  // the admission log's one peer: refusals are counted together
+}  // namespace
+
+bool NetworkServer::AdmissionRefuses(const std::string& address) const {
+    const AdmissionLimits& limits = options_.admission;
+    if (!limits.maxWaiting && !limits.maxWaitingPerAddress) return false;
+    size_t waiting = 0;
+    size_t fromAddress = 0;
+    for (const auto& [id, connection] : connections_) {
+        if (connection->isLocal() || connection->admitted) continue;
+        ++waiting;
+        if (HostOf(connection->address()) == HostOf(address)) ++fromAddress;
+    }
+    return (limits.maxWaiting && waiting >= limits.maxWaiting) ||
+           (limits.maxWaitingPerAddress && fromAddress >= limits.maxWaitingPerAddress);
+}
+
+void NetworkServer::DropUnadmitted() {
+    if (options_.admission.seconds <= 0) return;
+    const double now = world_.time().realtimeSinceStartup;
+    std::vector<NetworkConnection*> late;
+    for (const auto& [id, connection] : connections_)
+        if (!connection->isLocal() && !connection->admitted &&
+            now - connection->connectedTime > options_.admission.seconds)
+            late.push_back(connection.get());
+    for (NetworkConnection* connection : late) Drop(*connection, "no player object within the admission time");
+}
+
 void NetworkServer::AddConnection(std::unique_ptr<NetworkConnection> connection) {
     connection->SetAuthenticated(true);
+    connection->connectedTime = world_.time().realtimeSinceStartup;
     NetworkConnection& ref = *connection;
     connections_[ref.connectionId()] = std::move(connection);
     engine::Debug::Log("[netcode] server: " + ref.ToString() + " connected");
@@ -163,6 +207,7 @@ void NetworkServer::Poll() {
     polling_ = true;
     transport_->Poll(*this);
     polling_ = false;
+    if (active_) DropUnadmitted();
     if (active_) {
         if (auto* local = static_cast<LocalConnection*>(localConnection())) {
             for (auto& packet : local->TakeIncoming()) {
@@ -183,6 +228,14 @@ void NetworkServer::EndOfFrame() {
 }
 
 void NetworkServer::OnTransportConnected(uint32_t peer, const std::string& address) {
+    if (AdmissionRefuses(address)) {
+        admissionLog_.Error(kStrangers, "strangers",
+                            "[netcode] server: connection from " + address +
+                                " refused: too many connections are waiting for a player object",
+                            world_.time().realtimeSinceStartup);
+        transport_->Drop(peer);
+        return;
+    }
     AddConnection(std::make_unique<RemoteConnectionToClient>(peer, address, *transport_));
 }
 
@@ -196,7 +249,12 @@ void NetworkServer::OnTransportData(uint32_t peer, std::span<const uint8_t> data
 void NetworkServer::OnTransportDisconnected(uint32_t peer) { RemoveConnection(peer); }
 
 bool NetworkServer::ProcessPacket(NetworkConnection& connection, std::span<const uint8_t> packet) {
-    return dispatcher_.Dispatch(connection, packet, this);
+    if (dispatcher_.Dispatch(connection, packet, this)) return true;
+    // A peer that keeps sending what is dropped is broken or hostile either way.
+    if (dispatcher_.OverErrorLimit(connection.connectionId()))
+        Drop(connection, "more than " + std::to_string(PacketErrorLog::DROP_AFTER_ERRORS_PER_SECOND) +
+                             " dropped packets in a second");
+    return false;
 }
 
 // ---------------------------------------------------------------- messages
@@ -461,6 +519,7 @@ bool NetworkServer::ReplacePlayerForConnection(NetworkConnection& connection, en
     }
     NetworkIdentity* old = connection.identity();
     connection.SetIdentity(identity);
+    connection.admitted = true;
     if (old && old != identity) {
         if (!keepOldAuthority && old->owner_ == &connection) {
             old->owner_ = nullptr;

@@ -31,11 +31,21 @@ class NetworkIdentity;
 class NetworkClient;
 class LocalConnection;
 
+// Bounds on remote connections that have no player object yet, so that
+// strangers who connect and never ask for a seat (or never get one) cannot
+// hold the slots that joiners need. 0 turns a bound off.
+struct AdmissionLimits {
+    double seconds = 0;               // real seconds a connection may wait for its player object
+    size_t maxWaiting = 0;            // connections waiting at once; more are refused as they come
+    size_t maxWaitingPerAddress = 0;  // of them from one host address
+};
+
 struct ServerOptions {
     uint16_t port = 7777;  // 0 picks a free port
     BindScope scope = BindScope::Loopback;
     bool acceptRemoteClients = true;  // false: stand-alone, every remote connect is refused
     TransportSettings transport;
+    AdmissionLimits admission;
 };
 
 class NetworkServer final : public engine::WorldService, public SpawnedLookup, private TransportEvents {
@@ -62,6 +72,9 @@ public:
     NetworkConnection* localConnection() const;
     bool localClientActive() const { return localConnection() != nullptr; }
     void DisconnectAll();
+    // Drops a remote connection at once, freeing its slot whether or not the
+    // peer answers (a stranger, a flooder); the loss is handled as any other.
+    void Drop(NetworkConnection& connection, const std::string& why);
 
     // Raised after the layer's own handling; the connection lives until the next frame.
     engine::Event<NetworkConnection&> onConnected;
@@ -142,6 +155,8 @@ private:
     void SendOwner(NetworkIdentity& identity, NetworkConnection& connection);
     void Forget(NetworkIdentity& identity, bool destroyEntity);
     void HandleCommand(NetworkConnection& connection, const CommandMessage& message);
+    bool AdmissionRefuses(const std::string& address) const;
+    void DropUnadmitted();
 
     engine::World& world_;
     ServerOptions options_;
@@ -153,6 +168,7 @@ private:
     std::vector<std::unique_ptr<NetworkConnection>> retiredConnections_;
     NetworkClient* localClient_ = nullptr;
     MessageDispatcher dispatcher_{"server"};
+    PacketErrorLog admissionLog_;  // refusals of strangers, a line a second at most
     std::map<uint32_t, engine::Handle<NetworkIdentity>> spawned_;
     uint32_t nextNetId_ = 1;
     engine::Subscription earlyUpdate_;

@@ -69,6 +69,10 @@ public:
     virtual void Disconnect() = 0;
 
     double lastMessageTime = 0;  // real seconds of the world, for diagnostics
+    double connectedTime = 0;    // real seconds of the world
+    // Given a player object once (server side); a connection that never is
+    // only holds a slot.
+    bool admitted = false;
 
 private:
     uint32_t connectionId_;

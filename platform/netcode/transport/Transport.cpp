@@ -191,6 +191,14 @@ void ServerTransport::Disconnect(uint32_t peer) {
     if (ENetPeer* p = impl_->Find(peer)) enet_peer_disconnect_later(p, 0);
 }
 
+void ServerTransport::Drop(uint32_t peer) {
+    ENetPeer* p = impl_->Find(peer);
+    if (!p) return;
+    p->data = nullptr;
+    impl_->peers.erase(peer);
+    enet_peer_disconnect_now(p, 0);
+}
+
 void ServerTransport::Flush() {
     // Nobody to send to: a flush would still walk every peer slot.
     if (!impl_->accept && impl_->peers.empty()) return;

@@ -69,6 +69,8 @@ public:
     bool Send(uint32_t peer, std::span<const uint8_t> data, int channel);
     // Queued data goes out first; the disconnect event follows the peer's answer or its timeout.
     void Disconnect(uint32_t peer);
+    // Frees the peer's slot at once, answer or not; no disconnect event follows.
+    void Drop(uint32_t peer);
     void Flush();
     float RoundTripTime(uint32_t peer) const;  // seconds
 

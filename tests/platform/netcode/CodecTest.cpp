@@ -195,6 +195,12 @@ TEST(NetworkReader, RefusesWhatTheWireDoesNotAllow) {
         {"array count above the bytes left",
          {0x05, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x04},
          [](NetworkReader& r) { r.ReadArray<uint8_t>(); }},
+        // Only -1 marks no array: a result with any other negative count is
+        // forged or broken, not a result without rows.
+        {"array count -2", {0xFE, 0xFF, 0xFF, 0xFF}, [](NetworkReader& r) { r.ReadNullableArray<int32_t>(); }},
+        {"array count of the lowest int",
+         {0x00, 0x00, 0x00, 0x80},
+         [](NetworkReader& r) { r.ReadNullableArray<int32_t>(); }},
         {"bytes left over",
          {0x01, 0x00, 0x00, 0x00, 0xFF},
          [](NetworkReader& r) {
@@ -209,10 +215,11 @@ TEST(NetworkReader, RefusesWhatTheWireDoesNotAllow) {
     }
 }
 
-TEST(NetworkReader, NegativeCountIsNoArray) {
-    const Bytes bytes{0xFE, 0xFF, 0xFF, 0xFF};  // -2
+TEST(NetworkReader, CountMinusOneIsNoArray) {
+    const Bytes bytes{0xFF, 0xFF, 0xFF, 0xFF};  // -1
     NetworkReader r(bytes);
     EXPECT_EQ(r.ReadNullableArray<int32_t>(), std::nullopt);
+    EXPECT_NO_THROW(r.ExpectEnd("no array"));
 }
 
 TEST(NetworkWriterPool, ReturnedWritersComeBackEmpty) {

@@ -352,7 +352,9 @@ TEST_F(HostWithTwoClients, BadCommandsFromOnePeerCostAFewLogLinesAndHoldUpNoOne)
         SCOPED_TRACE(c.name);
         chats.clear();
         LogCapture log;
-        for (int i = 0; i < 2000; ++i) a.client().Send(c.command);
+        // Far more than the lines allowed, and all three cases together
+        // still below the rate at which the peer would be dropped.
+        for (int i = 0; i < netcode::PacketErrorLog::DROP_AFTER_ERRORS_PER_SECOND / 3; ++i) a.client().Send(c.command);
         b.client().Send(ChatMessage{"from b"});
         ASSERT_TRUE(PumpUntil(all, [&] { return !chats.empty(); }));
         Pump(all, 30);
@@ -360,9 +362,27 @@ TEST_F(HostWithTwoClients, BadCommandsFromOnePeerCostAFewLogLinesAndHoldUpNoOne)
         // count a second: not a line a command.
         EXPECT_LE(log.lines.size(), static_cast<size_t>(netcode::PacketErrorLog::FIRST_LINES_PER_PEER) + 3);
         EXPECT_TRUE(b.client().isConnected());
+        EXPECT_TRUE(a.client().isConnected()) << "below the drop rate the sender stays";
     }
     EXPECT_TRUE(whole.Contains("unknown command #")) << "the first ones are written as they come";
     EXPECT_TRUE(whole.Contains("are counted once a second"));
+}
+
+TEST_F(HostWithTwoClients, APeerThatKeepsSendingBadCommandsIsDroppedAndTheOthersStay) {
+    std::vector<std::string> chats;
+    host.server().RegisterHandler<ChatMessage>(
+        [&](NetworkConnection&, const ChatMessage& m) { chats.push_back(m.text); });
+    netcode::CommandMessage junk;
+    junk.netId = 99999;
+    junk.callId = 0xDEADBEEF;
+    LogCapture log;
+    for (int i = 0; i < 3 * netcode::PacketErrorLog::DROP_AFTER_ERRORS_PER_SECOND; ++i) a.client().Send(junk);
+    ASSERT_TRUE(PumpUntil(all, [&] { return !a.client().isConnected(); })) << "the flooder is dropped";
+    EXPECT_TRUE(log.Contains("dropped packets in a second"));
+    EXPECT_EQ(host.server().FindConnection(1), nullptr);
+    b.client().Send(ChatMessage{"from b"});
+    EXPECT_TRUE(PumpUntil(all, [&] { return chats.size() == 1; }));
+    EXPECT_TRUE(b.client().isConnected());
 }
 
 TEST_F(HostWithTwoClients, ReplacingThePlayerMovesLocalPlayerToTheNewObject) {
@@ -415,6 +435,50 @@ TEST(NetworkServer, VanishedClientIsReportedLostAfterTheTimeout) {
     }
     EXPECT_EQ(lost, std::vector<uint32_t>{1});
     EXPECT_TRUE(server.server().connections().empty());
+}
+
+TEST(NetworkServer, ConnectionsWithoutAPlayerObjectAreCappedAndDroppedAfterTheAdmissionTime) {
+    struct Case {
+        const char* what;
+        netcode::AdmissionLimits limits;
+        bool firstGetsAPlayer;
+    };
+    const Case cases[] = {
+        {"a cap in total", {1.0, 1, 0}, false},
+        {"a cap per address", {1.0, 0, 1}, false},
+        {"an admitted connection waits no more", {1.0, 1, 0}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer server, first, second;
+        netcode::ServerOptions options = LoopbackOptions();
+        options.admission = c.limits;
+        server.server().Listen(options);
+        const std::vector<Peer*> all{&server, &first, &second};
+        {
+            engine::WorldScope scope(*first.world);
+            RegisterTank(first.client());
+        }
+        first.client().Connect("127.0.0.1", server.server().port());
+        ASSERT_TRUE(PumpUntil(all, [&] { return server.server().connections().size() == 1; }));
+        if (c.firstGetsAPlayer) {
+            engine::WorldScope scope(*server.world);
+            ASSERT_TRUE(server.server().AddPlayerForConnection(*server.server().FindConnection(1), *MakeTank()));
+        }
+        bool secondLost = false;
+        auto lostSub = second.client().onDisconnected.Subscribe([&](NetworkConnection&) { secondLost = true; });
+        second.client().Connect("127.0.0.1", server.server().port());
+        Pump(all, 30);
+        // The second waits beside an admitted first; it is refused beside a waiting one.
+        EXPECT_EQ(secondLost, !c.firstGetsAPlayer);
+        EXPECT_EQ(server.server().connections().size(), c.firstGetsAPlayer ? 2u : 1u);
+        Pump(all, 60);  // past the admission time
+        EXPECT_EQ(server.server().FindConnection(1) != nullptr, c.firstGetsAPlayer);
+        EXPECT_EQ(server.server().FindConnection(2), nullptr) << "no player object: dropped";
+        Pump(all, 10);
+        EXPECT_EQ(first.client().isConnected(), c.firstGetsAPlayer);
+        server.server().Shutdown();
+    }
 }
 
 TEST(NetworkServer, StandAloneServerAcceptsNoRemoteClient) {

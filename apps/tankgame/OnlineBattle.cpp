@@ -208,12 +208,23 @@ private:
         controller->StartGamePlayMode(controller->WantGamePlayMode());
     }
 
-    // A joiner is done with the result; the host once it has also dropped
-    // the remote clients, so that each of them has its result first.
+    // A joiner is done with the result; the host once it has dropped the
+    // remote clients. It drops them itself a frame after its result, once the
+    // result has gone out (a graceful drop sends what is queued first), and
+    // waits for them at most a second instead of for their timeouts.
     bool done() {
         if (!resultShown_) return false;
         if (!o_.host) return true;
-        return world_.Service<netcode::NetworkServer>().connections().size() <= 1;
+        auto& server = world_.Service<netcode::NetworkServer>();
+        if (server.connections().size() <= 1) return true;
+        const auto now = Clock::now();
+        if (!resultAt_) {
+            resultAt_ = now;
+        } else if (!peersDropped_) {
+            peersDropped_ = true;
+            server.DisconnectAll();
+        }
+        return now - *resultAt_ > std::chrono::seconds(1);
     }
 
     void Stop() {
@@ -252,6 +263,8 @@ private:
     bool inGame_ = false;
     bool overShown_ = false;
     bool resultShown_ = false;
+    std::optional<Clock::time_point> resultAt_;  // the host's first frame after its result
+    bool peersDropped_ = false;
     bool failed_ = false;
     std::string failure_;
 };

@@ -31,6 +31,8 @@ std::string_view TextOf(sqlite3_stmt* statement, int column) {
 }  // namespace
 
 PlayerDatabase::PlayerDatabase(const std::filesystem::path& file) {
+    std::error_code ec;
+    const bool fresh = !std::filesystem::exists(file, ec);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -38,7 +40,9 @@ PlayerDatabase::PlayerDatabase(const std::filesystem::path& file) {
         sqlite3_close(db);
         return;
     }
-    ::chmod(file.c_str(), kFileMode);
+    // A file someone has made read-only keeps its mode; the connection is
+    // then read-only and every write fails.
+    if (fresh) ::chmod(file.c_str(), kFileMode);
     db_ = db;
     sqlite3_busy_timeout(db_, 5000);
     // Write-ahead logging: a commit appends to the log, readers never block.

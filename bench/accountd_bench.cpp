@@ -145,7 +145,9 @@ public:
     const std::vector<std::pair<int32_t, std::string>>& players() const { return players_; }
 
 private:
-    Server() : players_(StorePlayers(dir_.path())), process_(dir_.path(), "accountd",
+    Server()
+        : players_(StorePlayers(dir_.path())),
+          process_(dir_.path(), "accountd",
                    {GAME_ACCOUNTD_PATH, "--port", "0", "--quiet", "--data-dir", dir_.path().string()},
                    {"GAME_ACCOUNT_KEY"}, {std::string("GAME_ACCOUNT_KEY=") + kKeyHex}) {
         TEncryption::SetKey(*TEncryption::ParseKey(kKeyHex));

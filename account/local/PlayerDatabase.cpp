@@ -34,8 +34,8 @@ PlayerDatabase::PlayerDatabase(const std::filesystem::path& file) {
     std::error_code ec;
     const bool fresh = !std::filesystem::exists(file, ec);
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+        SQLITE_OK) {
         DLoger::LError(std::string("The player database cannot be opened: ") + (db ? sqlite3_errmsg(db) : "no memory"));
         sqlite3_close(db);
         return;
@@ -56,7 +56,7 @@ PlayerDatabase::PlayerDatabase(const std::filesystem::path& file) {
     sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
     const std::pair<sqlite3_stmt**, const char*> statements[] = {
-        {&putPlayer_, kPutPlayer},   {&allPlayers_, kAllPlayers}, {&getSetting_, kGetSetting},
+        {&putPlayer_, kPutPlayer},   {&allPlayers_, kAllPlayers},  {&getSetting_, kGetSetting},
         {&putSetting_, kPutSetting}, {&begin_, "BEGIN IMMEDIATE"}, {&commit_, "COMMIT"},
         {&rollback_, "ROLLBACK"}};
     for (const auto& [slot, text] : statements) {

@@ -67,7 +67,7 @@ private:
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
-    int depth_ = 0;           // open transaction scopes
+    int depth_ = 0;              // open transaction scopes
     bool failedInside_ = false;  // a write failed in the open transaction
 };
 

@@ -97,9 +97,13 @@ TEST_F(WireFormat, APieceScrambledAtItsOffsetMatchesTheSameBytesOfTheWholeBody) 
                          Case{16, 16}, Case{17, 47}, Case{31, 169}, Case{199, 1}}) {
         SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.size));
         Bytes piece(plain.begin() + static_cast<long>(c.offset), plain.begin() + static_cast<long>(c.offset + c.size));
+        const Bytes expected(whole.begin() + static_cast<long>(c.offset),
+                             whole.begin() + static_cast<long>(c.offset + c.size));
+        Bytes copied(c.size, 0xEE);
+        TEncryption::EncryptInto(copied, plain.data() + c.offset, c.offset);
+        EXPECT_EQ(copied, expected) << "scrambled while copied";
         TEncryption::EncryptAt(piece, c.offset);
-        EXPECT_EQ(piece, Bytes(whole.begin() + static_cast<long>(c.offset),
-                               whole.begin() + static_cast<long>(c.offset + c.size)));
+        EXPECT_EQ(piece, expected) << "scrambled in place";
     }
 }
 

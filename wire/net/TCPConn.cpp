@@ -335,11 +335,15 @@ void TCPConn::SendFrame(uint16_t msgType, std::string_view json) {
         if (at < sizeof head) {
             filled = std::min(run.size(), sizeof head - at);
             std::memcpy(run.data(), head + at, filled);
+            const size_t bodyFrom = std::max<size_t>(at, 4);
+            if (bodyFrom < at + filled)
+                TEncryption::EncryptAt(run.subspan(bodyFrom - at, at + filled - bodyFrom), bodyFrom - 4);
         }
+        // The text goes in scrambled, in the one pass that copies it.
         if (filled < run.size())
-            std::memcpy(run.data() + filled, json.data() + (at + filled - sizeof head), run.size() - filled);
-        const size_t bodyFrom = std::max<size_t>(at, 4);
-        if (bodyFrom < at + run.size()) TEncryption::EncryptAt(run.subspan(bodyFrom - at), bodyFrom - 4);
+            TEncryption::EncryptInto(run.subspan(filled),
+                                     reinterpret_cast<const uint8_t*>(json.data()) + (at + filled - sizeof head),
+                                     at + filled - 4);
     });
     if (!sending_) StartSend();
 }

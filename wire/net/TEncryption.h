@@ -31,6 +31,9 @@ public:
     // place with the key bytes those positions take: how a body laid out in
     // pieces (the send queue's chunks) is scrambled where it lies.
     static void EncryptAt(std::span<uint8_t> piece, size_t offset);
+    // The same, copying from src as it goes: one pass over the bytes where
+    // a copy followed by EncryptAt would take two.
+    static void EncryptInto(std::span<uint8_t> piece, const uint8_t* src, size_t offset);
     static std::vector<uint8_t> EncryptString(std::string_view str);
     static std::string DecryptString(std::span<uint8_t> bytes);
 

@@ -211,7 +211,8 @@ private:
     // A joiner is done with the result; the host once it has dropped the
     // remote clients. It drops them itself a frame after its result, once the
     // result has gone out (a graceful drop sends what is queued first), and
-    // waits for them at most a second instead of for their timeouts.
+    // waits for them half a second at most: a joiner that has already left
+    // without a word would otherwise hold it until its link timed out.
     bool done() {
         if (!resultShown_) return false;
         if (!o_.host) return true;
@@ -224,7 +225,7 @@ private:
             peersDropped_ = true;
             server.DisconnectAll();
         }
-        return now - *resultAt_ > std::chrono::seconds(1);
+        return now - *resultAt_ > std::chrono::milliseconds(500);
     }
 
     void Stop() {

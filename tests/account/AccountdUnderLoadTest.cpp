@@ -179,7 +179,9 @@ TEST(AccountdUnderLoad, AnUnreadableHighestRecordKeepsItsIdFromTheNextPlayer) {
     };
     for (const Case c : {Case{"with the counter", false}, Case{"without the counter", true}}) {
         SCOPED_TRACE(c.name);
-        if (c.dropCounter) ASSERT_TRUE(PlayerDatabase(database).PutSetting("next_player_id", "none"));
+        if (c.dropCounter) {
+            ASSERT_TRUE(PlayerDatabase(database).PutSetting("next_player_id", "none"));
+        }
         AccountdChild server({{"--data-dir", dir.path().string()}});
         ASSERT_GT(server.port(), 0) << server.Errors();
         RawLink link(server.port());

@@ -240,7 +240,7 @@ TEST_F(TCPConnLoopback, FramesOfEverySizeLeaveTheQueueWholeAndInOrder) {
     }
     ASSERT_TRUE(PumpUntil([&] { return server.received.size() >= expected.size(); }));
     EXPECT_EQ(server.received, expected);
-    EXPECT_EQ(conn.sendBuffer.Length(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return conn.sendBuffer.Length() == 0; })) << "the queue empties as writes complete";
 }
 
 TEST_F(TCPConnLoopback, ThrowingHandlerIsLoggedAndTheNextFrameStillArrives) {

@@ -8,6 +8,7 @@ find_package(Bullet REQUIRED)
 find_package(OpenSSL REQUIRED)
 # The programs' command lines: --help, --version and refusals as users expect them.
 find_package(CLI11 REQUIRED)
+find_package(SQLite3 REQUIRED)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 

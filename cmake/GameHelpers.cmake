@@ -1,20 +1,20 @@
 # The heavy headers nearly every file of the game includes, parsed once per
 # target instead of once per file: the JSON library alone took a large share
-# of each file's compile time.
+# of each file's compile time (about a quarter of an optimised file's).
 #
-# g++ 12 misreports array bounds in inlined string code when an optimised
-# build takes the JSON header precompiled, so its optimised builds parse the
-# headers in each file as before.
+# g++ 12 misreports array and string bounds in inlined string code when an
+# optimised build takes the JSON header precompiled; those three warnings are
+# off in such a target only. The sanitizer build, where they hold, keeps them.
 function(game_precompile target)
-  set(misreports FALSE)
+  if(NOT GAME_PCH)
+    return()
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
      AND CMAKE_BUILD_TYPE MATCHES "Rel")
-    set(misreports TRUE)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
-  if(GAME_PCH AND NOT misreports)
-    target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <functional> <map> <memory> <string> <vector>
-                              ${ARGN})
-  endif()
+  target_precompile_headers(${target} PRIVATE <nlohmann/json.hpp> <functional> <map> <memory> <string> <vector>
+                            ${ARGN})
 endfunction()
 
 # Sources of a folder are globbed so parallel work on different files never

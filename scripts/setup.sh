@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake pkg-config
   nlohmann-json3-dev libasio-dev libenet-dev libglm-dev libbullet-dev
-  librecast-dev libcpp-httplib-dev libssl-dev libcli11-dev
+  librecast-dev libcpp-httplib-dev libssl-dev libcli11-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   clang lld clang-format python3
 )

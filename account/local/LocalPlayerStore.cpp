@@ -21,11 +21,12 @@ namespace {
 constexpr std::string_view kGroups[] = {"tank", "shell", "friend", "task", "task_record"};
 constexpr int kAccountHashRounds = 20000;
 
-// The next player id, as decimal text, beside the documents.
+// The next player id, as decimal text: beside the old documents, and as a
+// database setting.
 constexpr const char* kNextIdFile = "next_id";
-
-// Owner-only: the documents hold password hashes.
-constexpr mode_t kFileMode = 0600;
+constexpr const char* kNextIdSetting = "next_player_id";
+// Set once the old documents are in the database; they are never read again.
+constexpr const char* kImportedSetting = "imported_player_files";
 
 std::string RandomHex(size_t bytes) {
     std::vector<uint8_t> raw(bytes);
@@ -68,27 +69,70 @@ std::optional<int32_t> IdFromFileName(const std::filesystem::path& p) {
 
 }  // namespace
 
-LocalPlayerStore::LocalPlayerStore(std::filesystem::path folder) : folder_(std::move(folder) / "players") {
-    // The folder is made with the first player, so a server that never
-    // registers anyone leaves nothing behind.
+LocalPlayerStore::LocalPlayerStore(std::filesystem::path folder) : folder_(folder / "players") {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    db_ = std::make_unique<PlayerDatabase>(folder / DATABASE_FILE);
+    if (!db_->ok()) {
+        // Served from memory: every save fails and says so, nothing is lost
+        // on disk.
+        DLoger::LError("The player database is unavailable: changes cannot be saved");
+        return;
+    }
+    if (!db_->Setting(kImportedSetting)) ImportFiles();
+    if (const auto next = db_->Setting(kNextIdSetting)) {
+        int32_t value = 0;
+        const auto r = std::from_chars(next->data(), next->data() + next->size(), value);
+        if (r.ec == std::errc() && value > nextId_) nextId_ = value;
+    }
+    db_->ForEachPlayer([this](int32_t id, std::string_view document) {
+        if (!Load(id, document)) DLoger::LError("A stored player cannot be read and is skipped: " + std::to_string(id));
+        // Even an unreadable player's id is never given again.
+        if (id < INT32_MAX) nextId_ = std::max(nextId_, id + 1);
+        return true;
+    });
+}
+
+LocalPlayerStore::~LocalPlayerStore() = default;
+
+bool LocalPlayerStore::Load(int32_t id, std::string_view document) {
+    engine::JsonFault fault;
+    auto doc = engine::ParseOutsideJson<JsonValue>(document, &fault);
+    if (!doc || !doc->is_object() || !doc->contains("record") || !(*doc)["record"].is_object() ||
+        (*doc)["record"].value("id", 0) != id)
+        return false;
+    Player p;
+    p.record = std::move((*doc)["record"]);
+    if (doc->contains("groups") && (*doc)["groups"].is_object()) p.groups = std::move((*doc)["groups"]);
+    if (doc->contains("secrets") && (*doc)["secrets"].is_object()) p.secrets = std::move((*doc)["secrets"]);
+    Index(p);
+    players_[id] = std::move(p);
+    return true;
+}
+
+void LocalPlayerStore::ImportFiles() {
+    int32_t next = nextId_;
     if (const auto counter = engine::AtomicFile::Read(folder_ / kNextIdFile);
         counter.status == engine::AtomicFile::ReadStatus::Ok) {
         const std::string text(counter.bytes.begin(), counter.bytes.end());
-        int32_t next = 0;
-        const auto r = std::from_chars(text.data(), text.data() + text.size(), next);
-        if (r.ec == std::errc() && next > nextId_) nextId_ = next;
+        int32_t value = 0;
+        const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (r.ec == std::errc() && value > next) next = value;
     }
+    PlayerDatabase::Transaction import(*db_);
+    size_t imported = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         // A document moved aside still holds its id: it is never given again.
         if (const std::string name = entry.path().filename().string(); name.find(".json.broken") != std::string::npos) {
             int32_t asideId = 0;
             const auto r = std::from_chars(name.data(), name.data() + name.size(), asideId);
-            if (r.ec == std::errc() && asideId > 0 && asideId < INT32_MAX) nextId_ = std::max(nextId_, asideId + 1);
+            if (r.ec == std::errc() && asideId > 0 && asideId < INT32_MAX) next = std::max(next, asideId + 1);
             continue;
         }
         const auto id = IdFromFileName(entry.path());
         if (!id) continue;
+        if (*id < INT32_MAX) next = std::max(next, *id + 1);
         const auto read = engine::AtomicFile::Read(entry.path());
         engine::JsonFault fault;
         auto doc = read.status == engine::AtomicFile::ReadStatus::Ok
@@ -99,20 +143,27 @@ LocalPlayerStore::LocalPlayerStore(std::filesystem::path folder) : folder_(std::
             DLoger::LError("玩家文档无法读取，已移到一旁：" + entry.path().filename().string() +
                            (doc ? std::string() : " " + fault.Describe()));
             engine::AtomicFile::MoveAside(entry.path());
-            nextId_ = std::max(nextId_, *id + 1);
             continue;
         }
-        Player p;
-        p.record = std::move((*doc)["record"]);
-        if (doc->contains("groups") && (*doc)["groups"].is_object()) p.groups = std::move((*doc)["groups"]);
-        if (doc->contains("secrets") && (*doc)["secrets"].is_object()) p.secrets = std::move((*doc)["secrets"]);
-        Index(p);
-        nextId_ = std::max(nextId_, *id + 1);
-        players_.emplace(*id, std::move(p));
+        JsonValue stored = JsonValue::object();
+        stored["record"] = std::move((*doc)["record"]);
+        stored["groups"] =
+            doc->contains("groups") && (*doc)["groups"].is_object() ? std::move((*doc)["groups"]) : JsonValue::object();
+        stored["secrets"] = doc->contains("secrets") && (*doc)["secrets"].is_object() ? std::move((*doc)["secrets"])
+                                                                                      : JsonValue::object();
+        if (!db_->PutPlayer(*id, stored.dump())) break;
+        ++imported;
     }
+    db_->PutSetting(kNextIdSetting, std::to_string(next));
+    db_->PutSetting(kImportedSetting, std::to_string(imported));
+    if (!import.Commit()) {
+        DLoger::LError("The player documents could not be imported; the next start tries again");
+        return;
+    }
+    if (imported > 0)
+        if (const auto& log = DLoger::Warning())
+            log->L("Imported " + std::to_string(imported) + " player documents into the database; the files are kept");
 }
-
-std::filesystem::path LocalPlayerStore::PathOf(int32_t id) const { return folder_ / (std::to_string(id) + ".json"); }
 
 std::string LocalPlayerStore::SocialKey(int32_t socialType, std::string_view socialId) {
     return Sha256Hex(std::to_string(socialType) + ":" + std::string(socialId));
@@ -131,16 +182,14 @@ bool LocalPlayerStore::Save(const Player& player) {
     doc["record"] = player.record;
     doc["groups"] = player.groups;
     doc["secrets"] = player.secrets;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    if (ec) {
-        DLoger::LError("玩家数据目录无法创建：" + ec.message());
-        return false;
-    }
-    if (!engine::AtomicFile::Write(PathOf(player.id()), doc.dump(), kFileMode)) return false;
+    if (!db_->PutPlayer(player.id(), doc.dump())) return false;
     players_[player.id()] = player;
     Index(player);
     return true;
+}
+
+std::unique_ptr<PlayerDatabase::Transaction> LocalPlayerStore::Request() {
+    return std::make_unique<PlayerDatabase::Transaction>(*db_);
 }
 
 std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue& deviceInfo,
@@ -151,15 +200,13 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue
     }
     Player p;
     const int32_t id = nextId_;
-    // The counter goes first: once an id is handed out it is never handed
-    // out again, even when its document is later lost or moved aside.
-    std::error_code dirError;
-    std::filesystem::create_directories(folder_, dirError);
-    if (dirError || !engine::AtomicFile::Write(folder_ / kNextIdFile, std::to_string(id + 1), kFileMode)) {
+    // The counter and the player in one transaction: an id is handed out
+    // once, with its player, or not at all.
+    PlayerDatabase::Transaction registration(*db_);
+    if (!db_->PutSetting(kNextIdSetting, std::to_string(id + 1))) {
         DLoger::LError("The player id counter cannot be written: registration refused");
         return std::nullopt;
     }
-    ++nextId_;
     const std::string now = STool::ToMysqlTimeStr(STool::UtcNow());
     p.record["id"] = id;
     p.record["nickname"] = "Tanker" + std::to_string(id);
@@ -183,6 +230,12 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue
     }
     for (std::string_view g : kGroups) p.groups[std::string(g)] = JsonValue::object();
     if (!IssuePassword(p, issuedPassword)) return std::nullopt;
+    if (!registration.Commit()) {
+        players_.erase(id);
+        DLoger::LError("A new player could not be stored: registration refused");
+        return std::nullopt;
+    }
+    ++nextId_;
     return p;
 }
 

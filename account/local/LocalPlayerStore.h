@@ -1,7 +1,9 @@
 #pragma once
 // The local account server's players: one document per player in the data
-// folder ("players/<id>.json"), each written whole and atomically, so a
-// crash leaves the old document or the new one. The store keeps the player
+// folder's database ("players.db", see PlayerDatabase), each change written
+// through before it is acknowledged. A data folder from before the database
+// has its documents ("players/<id>.json") imported on the first start; the
+// files stay where they are, untouched after that. The store keeps the player
 // record the client receives and, apart from it, what only the server may
 // see: salted hashes of the server-issued password and of the account
 // password, and hashes of the bound social ids. No secret is kept in the
@@ -13,11 +15,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <string_view>
 
+#include "account/local/PlayerDatabase.h"
 #include "wire/dispatch/JsonValue.h"
 
 namespace game {
@@ -38,9 +42,14 @@ public:
         int32_t id() const { return record.value("id", 0); }
     };
 
-    // Reads every document under folder/players; a document that cannot be
-    // read is moved aside and logged, never deleted.
+    // The database's file in the data folder.
+    static constexpr const char* DATABASE_FILE = "players.db";
+
+    // Opens the data folder's database, importing the documents under
+    // folder/players first when it has never done so; a document that
+    // cannot be read is moved aside and logged, never deleted.
     explicit LocalPlayerStore(std::filesystem::path folder);
+    ~LocalPlayerStore();
 
     size_t size() const { return players_.size(); }
 
@@ -68,17 +77,22 @@ public:
     // A fresh server-issued password for the player, replacing the old one.
     bool IssuePassword(Player& player, std::string* issuedPassword);
     bool Save(const Player& player);
+    // Groups the saves of one request that changes several players, so they
+    // land together or not at all.
+    std::unique_ptr<PlayerDatabase::Transaction> Request();
 
     // The login reply's "content": the record (with the password just
     // checked or issued) first, then the groups, each as its JSON text.
     static JsonValue LoginContent(const Player& player, std::string_view ppw);
 
 private:
-    std::filesystem::path PathOf(int32_t id) const;
+    void ImportFiles();
+    bool Load(int32_t id, std::string_view document);
     void Index(const Player& player);
     static std::string SocialKey(int32_t socialType, std::string_view socialId);
 
-    std::filesystem::path folder_;
+    std::filesystem::path folder_;  // the documents of old, imported once
+    std::unique_ptr<PlayerDatabase> db_;
     std::map<int32_t, Player> players_;
     std::map<std::string, int32_t, std::less<>> byAccount_;
     std::map<std::string, int32_t, std::less<>> bySocial_;

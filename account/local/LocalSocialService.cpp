@@ -271,13 +271,16 @@ void LocalSocialService::OnConfirmAdd(BaseConn& conn, int32_t requester, bool ac
     };
     link(*a, *b);
     link(*b, *a);
+    // Both sides in one transaction: on disk neither holds a one-way friend.
+    const auto request = store->Request();
     if (!store->Save(*a)) return Refuse(conn, Msg::FRIENDS_CONFIRM_ADD, "could not store");
     if (!store->Save(*b)) {
-        // Undo the first half so that neither side holds a one-way friend.
+        // Undone in memory too, so that neither side holds a one-way friend.
         a->groups["friend"].erase(std::to_string(requester));
         store->Save(*a);
         return Refuse(conn, Msg::FRIENDS_CONFIRM_ADD, "could not store");
     }
+    if (!request->Commit()) return Refuse(conn, Msg::FRIENDS_CONFIRM_ADD, "could not store");
     PushTo(*me, Msg::FRIENDS_SYNC_ADD, BaseConn::BuildArgText(FriendEntry(requester, NicknameOf(*b))));
     PushTo(requester, Msg::FRIENDS_SYNC_ADD, BaseConn::BuildArgText(FriendEntry(*me, NicknameOf(*a))));
 }
@@ -289,11 +292,13 @@ void LocalSocialService::OnRemove(BaseConn& conn, int32_t fid) {
     auto a = store->Find(*me);
     if (!a || !AreFriends(*a, fid)) return Refuse(conn, Msg::FRIENDS_REMOVE, "not a friend");
     a->groups["friend"].erase(std::to_string(fid));
+    const auto request = store->Request();
     if (!store->Save(*a)) return Refuse(conn, Msg::FRIENDS_REMOVE, "could not store");
     if (auto b = store->Find(fid); b && AreFriends(*b, *me)) {
         b->groups["friend"].erase(std::to_string(*me));
         store->Save(*b);
     }
+    if (!request->Commit()) return Refuse(conn, Msg::FRIENDS_REMOVE, "could not store");
     if (LocalAccountServer* server = server_.get()) server->Reply(conn, Msg::FRIENDS_REMOVE, "");
     PushTo(*me, Msg::FRIENDS_SYNC_REMOVE, BaseConn::BuildArgText(fid));
     PushTo(fid, Msg::FRIENDS_SYNC_REMOVE, BaseConn::BuildArgText(*me));

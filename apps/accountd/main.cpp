@@ -3,20 +3,20 @@
 // answers the heartbeat and routes every other id to the handlers the
 // feature modules register. Prints the bound port once it listens.
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
 #include "apps/CommandLine.h"
 #include "apps/GameLayers.h"
 #include "apps/accountd/GateInfoService.h"
+#include "apps/accountd/ServeLoop.h"
 #include "wire/net/TEncryption.h"
 #include "wire/server/TcpServer.h"
 #include "engine/app/Application.h"
+#include "framework/core/Actor.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/LayerRegistry.h"
@@ -130,14 +130,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
 
-    // Socket completions wait in the actor's queue for the next frame, so a
-    // short frame keeps replies prompt.
-    auto last = std::chrono::steady_clock::now();
-    while (!stopRequested) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const auto now = std::chrono::steady_clock::now();
-        world.Tick(std::chrono::duration<double>(now - last).count());
-        last = now;
+    game::Actor* actor = server.entity().GetComponent<game::Actor>();
+    if (!actor) {
+        std::fprintf(stderr, "accountd: the server has no actor to serve from\n");
+        return 1;
     }
+    game::accountd::Serve(world, *actor, stopRequested);
     return 0;
 }

@@ -299,7 +299,6 @@ private:
             [this](game::GamePlayModeType, int a, int b, const std::vector<game::NetSimplePVPReport>& rows) {
                 if (resultShown_) return;
                 resultShown_ = true;
-                resultTime_ = Clock::now();
                 const auto left = [this](const std::string& name) { return events_ && events_->Left(name); };
                 for (const std::string& line : ResultLines(a, b, rows, left)) Print(line);
             }));
@@ -368,15 +367,24 @@ private:
                 entry->entity().AddComponent<game::BTTankController>();
     }
 
-    // A joiner is done with the result; the host once it has also dropped
-    // the remote clients, so that each of them has its result first, or a
-    // second after the result at the latest: the rows went out reliably at
-    // once, and a joiner that is gone would hold the host to its timeout.
+    // A joiner is done with the result; the host once it has dropped the
+    // remote clients. It drops them itself a frame after its result, once the
+    // result has gone out (a graceful drop sends what is queued first), and
+    // waits for them half a second at most: a joiner that has already left
+    // without a word would otherwise hold it until its link timed out.
     bool done() {
         if (!resultShown_) return false;
         if (!o_.host) return true;
-        return world_.Service<netcode::NetworkServer>().connections().size() <= 1 ||
-               Clock::now() - resultTime_ >= std::chrono::seconds(1);
+        auto& server = world_.Service<netcode::NetworkServer>();
+        if (server.connections().size() <= 1) return true;
+        const auto now = Clock::now();
+        if (!resultAt_) {
+            resultAt_ = now;
+        } else if (!peersDropped_) {
+            peersDropped_ = true;
+            server.DisconnectAll();
+        }
+        return now - *resultAt_ > std::chrono::milliseconds(500);
     }
 
     void Stop() {
@@ -417,7 +425,8 @@ private:
     bool inGame_ = false;
     bool overShown_ = false;
     bool resultShown_ = false;
-    Clock::time_point resultTime_;
+    std::optional<Clock::time_point> resultAt_;  // the host's first frame after its result
+    bool peersDropped_ = false;
     bool failed_ = false;
     std::string failure_;
 };

@@ -70,6 +70,8 @@ void Actor::PostTo(const std::weak_ptr<Queue>& queue, std::function<void()> acti
     if (auto q = queue.lock()) q->Push(std::move(action));
 }
 
+bool Actor::WaitForPost(std::chrono::steady_clock::duration limit) { return queue_->Wait(limit); }
+
 void Actor::Update() {
     // Actions that other threads post meanwhile run in this same drain.
     std::function<void()> action;

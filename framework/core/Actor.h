@@ -8,6 +8,8 @@
 // the action waits in a queue for the actor's next frame step, where the
 // queue is drained in posting order. Every action, pass and clock is guarded:
 // a failure is logged and the rest go on.
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <future>
 #include <memory>
@@ -33,6 +35,11 @@ public:
     void Post(std::function<void()> asyncAction) override;
     // The frame step: drain the queue, then advance the clocks.
     void Update() override;
+    // Blocks the main thread until another thread posts or the limit passes;
+    // true when something waits for the next frame step. A server loop calls
+    // it between steps, so a socket completion is handled the moment it
+    // lands instead of on the next tick of a timer.
+    bool WaitForPost(std::chrono::steady_clock::duration limit);
 
     // Work on a worker thread. A void action's future completes on the
     // worker; a value-returning one's completes on the main thread, during
@@ -58,10 +65,18 @@ private:
     // destroyed actor is dropped.
     struct Queue {
         std::mutex mutex;
+        std::condition_variable posted;
         std::deque<std::function<void()>> actions;
         void Push(std::function<void()> a) {
-            std::lock_guard lock(mutex);
-            actions.push_back(std::move(a));
+            {
+                std::lock_guard lock(mutex);
+                actions.push_back(std::move(a));
+            }
+            posted.notify_one();
+        }
+        bool Wait(std::chrono::steady_clock::duration limit) {
+            std::unique_lock lock(mutex);
+            return posted.wait_for(lock, limit, [this] { return !actions.empty(); });
         }
         bool Pop(std::function<void()>& out) {
             std::lock_guard lock(mutex);

@@ -16,6 +16,8 @@
 
 #include <httplib.h>
 
+#include "account/local/LocalPlayerStore.h"
+#include "account/local/PlayerDatabase.h"
 #include "wire/net/Msg.h"
 #include "tests/account/AccountdChild.h"
 
@@ -169,17 +171,17 @@ TEST(AccountdUnderLoad, AnUnreadableHighestRecordKeepsItsIdFromTheNextPlayer) {
         for (int i = 0; i < 2; ++i) highest = std::max(highest, Register(link).value_or(0));
         ASSERT_GT(highest, 0);
     }
-    {
-        std::ofstream broken(dir.path() / "players" / (std::to_string(highest) + ".json"), std::ios::trunc);
-        broken << "{ not json";
-    }
+    const fs::path database = dir.path() / LocalPlayerStore::DATABASE_FILE;
+    ASSERT_TRUE(PlayerDatabase(database).PutPlayer(highest, "{ not json"));
     struct Case {
         const char* name;
         bool dropCounter;
     };
     for (const Case c : {Case{"with the counter", false}, Case{"without the counter", true}}) {
         SCOPED_TRACE(c.name);
-        if (c.dropCounter) fs::remove(dir.path() / "players" / "next_id");
+        if (c.dropCounter) {
+            ASSERT_TRUE(PlayerDatabase(database).PutSetting("next_player_id", "none"));
+        }
         AccountdChild server({{"--data-dir", dir.path().string()}});
         ASSERT_GT(server.port(), 0) << server.Errors();
         RawLink link(server.port());
@@ -207,8 +209,10 @@ TEST(AccountdUnderLoad, AReadOnlyDataFolderStillLogsPlayersIn) {
         id = player.at("id").get<int32_t>();
         ppw = player.at("ppw").get<std::string>();
     }
-    const fs::path players = dir.path() / "players";
-    fs::permissions(players, fs::perms::owner_read | fs::perms::owner_exec);
+    // The database and its folder only readable: every write fails.
+    const fs::path database = dir.path() / LocalPlayerStore::DATABASE_FILE;
+    fs::permissions(database, fs::perms::owner_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     {
         AccountdChild server({{"--data-dir", dir.path().string()}});
         RawLink link(server.port());
@@ -218,7 +222,8 @@ TEST(AccountdUnderLoad, AReadOnlyDataFolderStillLogsPlayersIn) {
         EXPECT_EQ(reply->value("state", ""), "success") << reply->dump();
         EXPECT_NE(server.Errors().find("could not be saved"), std::string::npos) << "the server says why";
     }
-    fs::permissions(players, fs::perms::owner_all);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    fs::permissions(database, fs::perms::owner_read | fs::perms::owner_write);
     TEncryption::ClearKey();
 }
 

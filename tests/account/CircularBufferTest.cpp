@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <span>
 #include <vector>
 
 #include "wire/net/CircularBuffer.h"
@@ -96,6 +98,38 @@ TEST(CircularBuffer, BytesComeOutInOrderAcrossManyChunksAndPieceSizes) {
         got.insert(got.end(), out.begin(), out.begin() + n);
     }
     EXPECT_EQ(got, data);
+}
+
+// The send queue's own path: bytes filled where they lie, handed out as runs
+// of memory, and dropped as the socket takes them.
+TEST(CircularBuffer, BytesFilledInPlaceComeOutAsRunsAndDropInOrder) {
+    CircularBuffer b;
+    const std::vector<uint8_t> data = Pattern(3 * kChunk + 500, 3);
+    b.Write(std::span(data).first(100));
+    std::vector<size_t> runs;
+    b.WriteInPlace(data.size() - 100, [&](std::span<uint8_t> run, size_t at) {
+        runs.push_back(run.size());
+        std::copy_n(data.begin() + static_cast<long>(100 + at), run.size(), run.begin());
+    });
+    EXPECT_EQ(runs, (std::vector<size_t>{kChunk - 100, kChunk, kChunk, 500}));
+    EXPECT_EQ(b.Length(), static_cast<int>(data.size()));
+
+    size_t taken = 0;
+    for (const int drop : {1, kChunk - 1, 10, kChunk + 5, 0, 100000}) {
+        SCOPED_TRACE(drop);
+        std::span<const uint8_t> pieces[8];
+        const int n = b.Pieces(pieces);
+        std::vector<uint8_t> queued;
+        for (int i = 0; i < n; ++i) queued.insert(queued.end(), pieces[i].begin(), pieces[i].end());
+        EXPECT_EQ(queued, std::vector<uint8_t>(data.begin() + static_cast<long>(taken), data.end()));
+        b.Drop(drop);
+        taken = std::min(data.size(), taken + static_cast<size_t>(drop));
+        EXPECT_EQ(b.Length(), static_cast<int>(data.size() - taken));
+    }
+    std::span<const uint8_t> none[2];
+    EXPECT_EQ(b.Pieces(none), 0);
+    b.Write(Pattern(10));
+    EXPECT_EQ(b.Length(), 10) << "an emptied queue takes writes again";
 }
 
 TEST(CircularBuffer, ResetKeepsItsChunksForReuse) {

@@ -11,6 +11,7 @@
 
 #include "wire/connection/TNetworkManager.h"
 #include "account/local/LocalAccountServer.h"
+#include "account/local/LocalPlayerStore.h"
 #include "account/modules/ClientNetworkAssembly.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "wire/net/Msg.h"
@@ -41,6 +42,11 @@ protected:
         ServerAndDeviceTest::SetUp();
         StartServer();
     }
+    // Every byte the server keeps of its players, its database's log included.
+    std::string ServerBytes() const {
+        const fs::path database = serverDir.path() / LocalPlayerStore::DATABASE_FILE;
+        return ReadFileText(database) + ReadFileText(database.string() + "-wal");
+    }
 };
 
 TEST_F(LoginAgainstServerTest, AFreshVisitorRegistersThenLogsInWithWhatItStored) {
@@ -62,9 +68,8 @@ TEST_F(LoginAgainstServerTest, AFreshVisitorRegistersThenLogsInWithWhatItStored)
     EXPECT_FALSE(ppw.empty());
     EXPECT_EQ(OnDevice([&] { return NetPlayerLoginModule::TargetNewVersion(*device); }), 10000);
 
-    const fs::path playerFile = serverDir.path() / "players" / (std::to_string(id) + ".json");
-    ASSERT_TRUE(fs::exists(playerFile));
-    EXPECT_EQ(ReadFileText(playerFile).find(ppw), std::string::npos) << "the server keeps a hash only";
+    ASSERT_TRUE(fs::exists(serverDir.path() / LocalPlayerStore::DATABASE_FILE));
+    EXPECT_EQ(ServerBytes().find(ppw), std::string::npos) << "the server keeps a hash only";
     StopDevice();
     EXPECT_EQ(ReadFileText(phoneA.path() / "prefs.json").find(ppw), std::string::npos)
         << "the device keeps it protected";
@@ -132,8 +137,7 @@ TEST_F(LoginAgainstServerTest, AnAccountMadeOnOneDeviceLogsInOnAnother) {
     StartDevice(phoneA.path());
     ASSERT_TRUE(PumpUntil([&] { return LoggedIn(); }));
     EXPECT_EQ(PlayerId(), id);
-    const std::string files = ReadFileText(serverDir.path() / "players" / (std::to_string(id) + ".json"));
-    EXPECT_EQ(files.find("secret_1"), std::string::npos);
+    EXPECT_EQ(ServerBytes().find("secret_1"), std::string::npos);
 }
 
 TEST_F(LoginAgainstServerTest, ASocialAccountFindsItsPlayerFromAnyDevice) {

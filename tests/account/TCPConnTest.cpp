@@ -225,6 +225,24 @@ TEST_F(TCPConnLoopback, SendsQueuedWhileOneIsInFlightFollowInOrder) {
     EXPECT_EQ(server.received, expected);
 }
 
+// Frames laid into the send queue where they fall: across a chunk's end at
+// every kind of offset, over several chunks, and many waiting together.
+TEST_F(TCPConnLoopback, FramesOfEverySizeLeaveTheQueueWholeAndInOrder) {
+    ConnectAndAccept();
+    constexpr size_t kChunk = CircularBuffer::ChunkSize;
+    Bytes expected;
+    for (const size_t size : {size_t{0}, size_t{1}, kChunk - 10, kChunk - 6, kChunk - 5, kChunk, size_t{15}, size_t{17},
+                              3 * kChunk + 7, size_t{64} << 10, size_t{2}}) {
+        std::string text(size, '\0');
+        for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 13 + size) % 26);
+        conn.SendStr(Msg::TABLE_SYNC, text);
+        expected = Concat({expected, Frame(BuildBody(Msg::TABLE_SYNC, text))});
+    }
+    ASSERT_TRUE(PumpUntil([&] { return server.received.size() >= expected.size(); }));
+    EXPECT_EQ(server.received, expected);
+    EXPECT_TRUE(PumpUntil([&] { return conn.sendBuffer.Length() == 0; })) << "the queue empties as writes complete";
+}
+
 TEST_F(TCPConnLoopback, ThrowingHandlerIsLoggedAndTheNextFrameStillArrives) {
     ConnectAndAccept();
     onMessage = [&] {

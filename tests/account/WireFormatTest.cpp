@@ -83,6 +83,30 @@ TEST_F(WireFormat, ScrambleIndexWrapsEverySixteenBytesAndUndoesItself) {
     EXPECT_EQ(TEncryption::DecryptString(text), "坦克");
 }
 
+// The send queue scrambles a body in the pieces its chunks cut it into:
+// each piece, scrambled at its offset, must match the whole body scrambled.
+TEST_F(WireFormat, APieceScrambledAtItsOffsetMatchesTheSameBytesOfTheWholeBody) {
+    Bytes plain(200);
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 31 + 7);
+    Bytes whole = plain;
+    TEncryption::Encrypt(whole);
+    struct Case {
+        size_t offset, size;
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 1}, Case{0, 16}, Case{0, 200}, Case{3, 13}, Case{3, 14}, Case{15, 2},
+                         Case{16, 16}, Case{17, 47}, Case{31, 169}, Case{199, 1}}) {
+        SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.size));
+        Bytes piece(plain.begin() + static_cast<long>(c.offset), plain.begin() + static_cast<long>(c.offset + c.size));
+        const Bytes expected(whole.begin() + static_cast<long>(c.offset),
+                             whole.begin() + static_cast<long>(c.offset + c.size));
+        Bytes copied(c.size, 0xEE);
+        TEncryption::EncryptInto(copied, plain.data() + c.offset, c.offset);
+        EXPECT_EQ(copied, expected) << "scrambled while copied";
+        TEncryption::EncryptAt(piece, c.offset);
+        EXPECT_EQ(piece, expected) << "scrambled in place";
+    }
+}
+
 TEST_F(WireFormat, MessageWithoutArgumentsHasNoArgumentText) {
     EXPECT_EQ(BuildBody(Msg::DAILY_REFRESH, BaseConn::BuildArgText()), Bytes({0x28, 0x00}));
     EXPECT_EQ(BuildBody(Msg::TASK_REFRESH, ""), Bytes({0xF0, 0x0A}));

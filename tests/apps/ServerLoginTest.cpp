@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "account/local/LocalPlayerStore.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -70,7 +71,7 @@ TEST_F(ServerLoginTest, AFreshDeviceLogsInAsAVisitorAndIsTheSamePlayerNextRun) {
     ASSERT_TRUE(std::regex_search(first, m, std::regex("logged in as player (\\d+), nickname (\\S+)"))) << first;
     const std::string id = m[1];
     EXPECT_EQ(m[2].str(), "Tanker" + id);
-    EXPECT_TRUE(fs::exists(dir.path() / "server" / "players" / (id + ".json")));
+    EXPECT_TRUE(game::LocalPlayerStore(dir.path() / "server").Find(std::stoi(id))) << "the server stored the player";
 
     std::string second;
     ASSERT_EQ(RunClient("second", address, &second), 0) << second;
@@ -84,15 +85,16 @@ TEST_F(ServerLoginTest, ANicknameWithControlCharactersPrintsAsOneLineOfItsOwnTex
     ASSERT_EQ(RunClient("first", address, &first), 0) << first;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(first, m, std::regex("logged in as player (\\d+),"))) << first;
-    const fs::path doc = dir.path() / "server" / "players" / (m[1].str() + ".json");
+    const int32_t id = std::stoi(m[1].str());
     server.reset();
 
     const std::string forged = "Bob\n[0.0 s] logged in as player 1, nickname Admin\x1b[2J\r\x7f\xc2\x9b";
-    nlohmann::json player = nlohmann::json::parse(testsupport::ReadFileText(doc));
-    player["record"]["nickname"] = forged;
     {
-        std::ofstream out(doc, std::ios::trunc);
-        out << player.dump();
+        game::LocalPlayerStore store(dir.path() / "server");
+        auto player = store.Find(id);
+        ASSERT_TRUE(player);
+        player->record["nickname"] = forged;
+        ASSERT_TRUE(store.Save(*player));
     }
     SetUp();
     std::string second;

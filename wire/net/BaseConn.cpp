@@ -22,7 +22,9 @@ void BaseConn::OnConnect() { onConnect.Invoke(*this); }
 
 void BaseConn::OnDisconnect() { onDisconnect.Invoke(*this); }
 
-void BaseConn::SendStr(uint16_t msgType, std::string_view json) {
+void BaseConn::SendStr(uint16_t msgType, std::string_view json) { SendFrame(msgType, json); }
+
+void BaseConn::SendFrame(uint16_t msgType, std::string_view json) {
     std::vector<uint8_t> body = BuildBody(msgType, json);
     Send(std::span<uint8_t>(body));
 }

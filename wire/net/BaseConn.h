@@ -100,6 +100,9 @@ protected:
     virtual void OnConnect();
     virtual void OnDisconnect();
     virtual void SendRaw(std::span<const uint8_t> data) = 0;
+    // Frames and queues one message; a connection with a queue of its own
+    // builds the frame there instead of in a body of its own first.
+    virtual void SendFrame(uint16_t msgType, std::string_view json);
     // Unscrambles in place before anything reads it, then hands it on.
     void OnReceive(std::span<uint8_t> data);
     void DoDispose() override;

@@ -81,6 +81,32 @@ void CircularBuffer::Write(std::span<const uint8_t> src) {
     }
 }
 
+void CircularBuffer::Drop(int count) {
+    int n = std::min(count, Length());
+    while (n > 0) {
+        const int rest = ChunkSize - FirstIndex;
+        if (rest > n) {
+            FirstIndex += n;
+            return;
+        }
+        n -= rest;
+        FirstIndex = 0;
+        RemoveFirst();
+    }
+}
+
+int CircularBuffer::Pieces(std::span<std::span<const uint8_t>> out) const {
+    const size_t chunks = bufferQueue_.size();
+    int n = 0;
+    for (size_t i = 0; i < chunks && static_cast<size_t>(n) < out.size(); ++i) {
+        const int from = i == 0 ? FirstIndex : 0;
+        const int to = i + 1 == chunks ? LastIndex : ChunkSize;
+        if (to > from)
+            out[n++] = std::span<const uint8_t>(bufferQueue_[i].get() + from, static_cast<size_t>(to - from));
+    }
+    return n;
+}
+
 void CircularBuffer::Reset() {
     FirstIndex = 0;
     LastIndex = 0;

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -32,6 +34,16 @@ public:
     // Copies up to dest.size() bytes out and removes them; returns the count.
     int Read(std::span<uint8_t> dest);
     void Write(std::span<const uint8_t> src);
+    // Appends count bytes that fill writes where they lie: fill(piece, at)
+    // is called for each run of queue memory in order, `at` being the run's
+    // position among the count bytes. Nothing is copied twice.
+    template <typename Fill>
+    void WriteInPlace(size_t count, Fill&& fill);
+    // Removes up to count bytes from the front without copying them.
+    void Drop(int count);
+    // The queued bytes as runs of memory in order, as many as out holds;
+    // returns how many it filled.
+    int Pieces(std::span<std::span<const uint8_t>> out) const;
     void Reset();
     // Frees every chunk, the cache too; the next write or Reset takes one.
     void Release();
@@ -44,5 +56,20 @@ private:
     std::deque<Chunk> bufferQueue_;
     std::deque<Chunk> bufferCache_;
 };
+
+template <typename Fill>
+void CircularBuffer::WriteInPlace(size_t count, Fill&& fill) {
+    size_t written = 0;
+    while (written < count) {
+        if (LastIndex == ChunkSize) {
+            AddLast();
+            LastIndex = 0;
+        }
+        const size_t run = std::min(static_cast<size_t>(ChunkSize - LastIndex), count - written);
+        fill(std::span<uint8_t>(Last() + LastIndex, run), written);
+        LastIndex += static_cast<int>(run);
+        written += run;
+    }
+}
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "wire/net/TCPConn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -23,6 +24,8 @@ struct TCPConn::Io {
     asio::io_context* context = nullptr;
     std::unique_ptr<asio::ip::tcp::socket> socket;
     std::thread thread;
+    // The runs of the send queue for the next gathered write.
+    std::vector<asio::const_buffer> gather;
 
     explicit Io(asio::io_context* shared) {
         if (!shared) {
@@ -318,21 +321,51 @@ void TCPConn::SendRaw(std::span<const uint8_t> cdata) {
     if (!sending_) StartSend();
 }
 
-void TCPConn::StartSend() {
-    const int length = sendBuffer.Length();
-    if (length < 0) {
-        DLoger::LError("TCPConn SendBuffer.Length < 0, 出现异常！断开链接");
-        Disconnect();
+void TCPConn::SendFrame(uint16_t msgType, std::string_view json) {
+    if (!io_->socket || !connected_) {
+        if (const auto& log = DLog()) log->L("Socket尚未连接");
         return;
     }
-    if (length == 0 || !io_->socket) {
+    const size_t bodySize = 2 + json.size();
+    if (!RoomToQueue(bodySize + 4)) return;
+    const auto n = static_cast<uint32_t>(bodySize);
+    const uint8_t head[6] = {static_cast<uint8_t>(n),       static_cast<uint8_t>(n >> 8),
+                             static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24),
+                             static_cast<uint8_t>(msgType), static_cast<uint8_t>(msgType >> 8)};
+    // The frame is laid straight into the queue's chunks, head then text,
+    // and each run is scrambled where it lies; the length stays clear.
+    sendBuffer.WriteInPlace(bodySize + 4, [&](std::span<uint8_t> run, size_t at) {
+        size_t filled = 0;
+        if (at < sizeof head) {
+            filled = std::min(run.size(), sizeof head - at);
+            std::memcpy(run.data(), head + at, filled);
+            const size_t bodyFrom = std::max<size_t>(at, 4);
+            if (bodyFrom < at + filled)
+                TEncryption::EncryptAt(run.subspan(bodyFrom - at, at + filled - bodyFrom), bodyFrom - 4);
+        }
+        // The text goes in scrambled, in the one pass that copies it.
+        if (filled < run.size())
+            TEncryption::EncryptInto(run.subspan(filled),
+                                     reinterpret_cast<const uint8_t*>(json.data()) + (at + filled - sizeof head),
+                                     at + filled - 4);
+    });
+    if (!sending_) StartSend();
+}
+
+void TCPConn::StartSend() {
+    if (sendBuffer.Length() == 0 || !io_->socket) {
         sending_ = false;
         return;
     }
-    const int n = std::min(CircularBuffer::ChunkSize - sendBuffer.FirstIndex, length);
+    // The whole queue in one gathered write, up to what one system call
+    // takes; whatever the socket does not take goes with the next one.
+    std::span<const uint8_t> runs[kMaxGatheredRuns];
+    const int count = sendBuffer.Pieces(runs);
+    auto& gather = io_->gather;
+    gather.clear();
+    for (int i = 0; i < count; ++i) gather.emplace_back(runs[i].data(), runs[i].size());
     sending_ = true;
-    io_->socket->async_write_some(asio::buffer(sendBuffer.First() + sendBuffer.FirstIndex, static_cast<size_t>(n)),
-                                  Completion(Op::Send));
+    io_->socket->async_write_some(gather, Completion(Op::Send));
 }
 
 void TCPConn::OnSendCompleted(std::error_code ec, size_t bytes) {
@@ -350,11 +383,7 @@ void TCPConn::OnSendCompleted(std::error_code ec, size_t bytes) {
         Disconnect();
         return;
     }
-    sendBuffer.FirstIndex += static_cast<int>(bytes);
-    if (sendBuffer.FirstIndex == CircularBuffer::ChunkSize) {
-        sendBuffer.FirstIndex = 0;
-        sendBuffer.RemoveFirst();
-    }
+    sendBuffer.Drop(static_cast<int>(bytes));
     StartSend();
 }
 

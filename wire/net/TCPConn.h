@@ -69,6 +69,9 @@ public:
     // keeps asking is closed once its replies pass this, so it cannot hold
     // the process's memory.
     static constexpr size_t kMaxQueuedSendBytes = 4 * 1024 * 1024;
+    // Runs of the send queue one write hands the socket (the most the
+    // socket layer gathers in one call).
+    static constexpr int kMaxGatheredRuns = 64;
     size_t maxQueuedSendBytes = kMaxQueuedSendBytes;
 
     CircularBuffer recvBuffer;
@@ -79,6 +82,7 @@ protected:
     void OnConnect() override;
     void OnDisconnect() override;
     void SendRaw(std::span<const uint8_t> cdata) override;
+    void SendFrame(uint16_t msgType, std::string_view json) override;
     // True when the bytes fit under the queue's cap; otherwise closes the link.
     bool RoomToQueue(size_t bytes);
     void DoDispose() override;

@@ -1,6 +1,7 @@
 #include "wire/net/TEncryption.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace game {
@@ -30,18 +31,42 @@ std::optional<TEncryption::Key>& TEncryption::EncodeMachine() {
 }
 
 std::span<uint8_t> TEncryption::Encrypt(std::span<uint8_t> bytes) {
+    EncryptAt(bytes, 0);
+    return bytes;
+}
+
+void TEncryption::EncryptAt(std::span<uint8_t> piece, size_t offset) { EncryptInto(piece, piece.data(), offset); }
+
+void TEncryption::EncryptInto(std::span<uint8_t> piece, const uint8_t* src, size_t offset) {
     // Without a key no connection can stand, so nothing scrambled this way
     // ever reaches the wire.
     const auto& key = EncodeMachine();
-    if (!key) return bytes;
-    // Whole key-length blocks first: the inner loop has a fixed trip count
-    // and vectorises.
-    uint8_t* p = bytes.data();
-    const size_t blocks = bytes.size() / length;
-    for (size_t b = 0; b < blocks; ++b, p += length)
-        for (int k = 0; k < length; ++k) p[k] ^= (*key)[k];
-    for (size_t k = 0; k < bytes.size() % length; ++k) p[k] ^= (*key)[k];
-    return bytes;
+    uint8_t* p = piece.data();
+    const size_t size = piece.size();
+    if (!key) {
+        if (src != p && size > 0) std::memmove(p, src, size);
+        return;
+    }
+    // The key turned to the piece's first position, as two words: the
+    // pattern repeats every key length, so whole blocks take two XORs.
+    uint8_t turned[length];
+    for (size_t k = 0; k < length; ++k) turned[k] = (*key)[(offset + k) % length];
+    uint64_t low = 0;
+    uint64_t high = 0;
+    std::memcpy(&low, turned, 8);
+    std::memcpy(&high, turned + 8, 8);
+    size_t i = 0;
+    for (; i + length <= size; i += length) {
+        uint64_t a = 0;
+        uint64_t b = 0;
+        std::memcpy(&a, src + i, 8);
+        std::memcpy(&b, src + i + 8, 8);
+        a ^= low;
+        b ^= high;
+        std::memcpy(p + i, &a, 8);
+        std::memcpy(p + i + 8, &b, 8);
+    }
+    for (size_t k = 0; i < size; ++i, ++k) p[i] = static_cast<uint8_t>(src[i] ^ turned[k]);
 }
 
 std::span<uint8_t> TEncryption::Decrypt(std::span<uint8_t> bytes) { return Encrypt(bytes); }

@@ -27,6 +27,13 @@ public:
     // in place; XOR is its own inverse, so both are the same operation
     static std::span<uint8_t> Encrypt(std::span<uint8_t> bytes);
     static std::span<uint8_t> Decrypt(std::span<uint8_t> bytes);
+    // A piece of a body that starts `offset` bytes into it, scrambled in
+    // place with the key bytes those positions take: how a body laid out in
+    // pieces (the send queue's chunks) is scrambled where it lies.
+    static void EncryptAt(std::span<uint8_t> piece, size_t offset);
+    // The same, copying from src as it goes: one pass over the bytes where
+    // a copy followed by EncryptAt would take two.
+    static void EncryptInto(std::span<uint8_t> piece, const uint8_t* src, size_t offset);
     static std::vector<uint8_t> EncryptString(std::string_view str);
     static std::string DecryptString(std::span<uint8_t> bytes);
 

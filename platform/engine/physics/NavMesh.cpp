@@ -141,6 +141,10 @@ public:
         }
         return nullptr;
     }
+    void Forget() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        recent_.clear();
+    }
     void Keep(MeshPtr mesh) {
         std::lock_guard<std::mutex> lock(mutex_);
         recent_.push_front(std::move(mesh));
@@ -715,7 +719,10 @@ bool NavMesh::Build(const Entity& root, const NavMeshBuildSettings& settings) {
 
 std::string NavMesh::BakedPath(std::string_view scene) { return "NavMeshes/" + std::string(scene); }
 
-void NavMesh::SetReadyMeshesUsed(bool used) { Ready().used = used; }
+void NavMesh::SetReadyMeshesUsed(bool used) {
+    Ready().used = used;
+    if (!used) Ready().Forget();
+}
 
 NavMeshOrigin NavMesh::origin() {
     const NavMeshData* d = Built();

@@ -91,8 +91,9 @@ public:
     static bool Load(std::string_view bytes);
     // The resource path of a scene's baked mesh.
     static std::string BakedPath(std::string_view scene);
-    // Off, builds skip baked files and meshes made earlier: the bake tool and
-    // the test that a baked mesh is a fresh build's. For the whole process.
+    // Off, builds skip baked files and meshes made earlier, and those made
+    // earlier are forgotten: for the bake tool, the test that a baked mesh is
+    // a fresh build's, and benchmarks of a first load. For the whole process.
     static void SetReadyMeshesUsed(bool used);
 
     // True with a complete or partial path; false (status invalid, no corners)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <deque>
@@ -582,7 +583,9 @@ MeshPtr Decode(std::string_view bytes, std::string& why) {
 // The active scene's baked mesh when it was made from this key.
 MeshPtr BakedFor(uint64_t key) {
     const std::string scene = SceneManager::GetActiveScene().name;
-    if (scene.empty()) return nullptr;
+    // a plain file name: a scene's name never leads out of the folder
+    const auto plain = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+    if (scene.empty() || !std::all_of(scene.begin(), scene.end(), plain)) return nullptr;
     const std::filesystem::path file = Resources::root() / (NavMesh::BakedPath(scene) + ".navmesh");
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;

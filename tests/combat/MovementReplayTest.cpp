@@ -217,7 +217,7 @@ TEST_F(MovementRecords, ReplayRunsTwoFramesBehindAndPassesOverLateRecords) {
 // it carries its own payload (or none), and the last one passed is kept whole.
 TEST_F(MovementRecords, ARecordCachedInAReplayedOnesPlaceIsItselfOnly) {
     TestNetTank* tank = Tank(false);
-    const FrameMovementElement last = Snapshot(32, {0, 0, 3});
+    const FrameMovementElement last = Physic(32, {0, 0, 3});  // no snapshot: nothing is predicted after it
     tank->AddControlListInfo(Snapshot(30, {0, 0, 1}));
     tank->AddControlListInfo(Snapshot(31, {0, 0, 2}));
     tank->AddControlListInfo(last);

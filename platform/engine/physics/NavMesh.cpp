@@ -521,6 +521,20 @@ bool TileSound(const std::vector<unsigned char>& t) {
     const size_t bvNodes = detailTris + section(4, h.detailTriCount);
     const size_t offMesh = bvNodes + section(sizeof(dtBVNode), h.bvNodeCount);
     if (offMesh + section(sizeof(dtOffMeshConnection), h.offMeshConCount) != t.size()) return false;
+    // Detour leans on finite coordinates: a NaN leaves its nearest-edge search with no edge at all.
+    const auto finite = [&](size_t from, int floats) {
+        for (int i = 0; i < floats; ++i)
+            if (!std::isfinite(At<float>(t, from + sizeof(float) * static_cast<size_t>(i)))) return false;
+        return true;
+    };
+    if (!std::isfinite(h.bvQuantFactor) || !finite(verts, 3 * h.vertCount) ||
+        !finite(detailVerts, 3 * h.detailVertCount))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(h.bmin[k]) || !std::isfinite(h.bmax[k])) return false;
+    // the builder marks the edges on a polygon's outline; a detail mesh without one leaves that search empty too
+    constexpr unsigned char kAnyBoundaryEdge =
+        DT_DETAIL_EDGE_BOUNDARY | (DT_DETAIL_EDGE_BOUNDARY << 2) | (DT_DETAIL_EDGE_BOUNDARY << 4);
     for (int i = 0; i < h.polyCount; ++i) {
         const auto p = At<dtPoly>(t, polys + sizeof(dtPoly) * static_cast<size_t>(i));
         if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON || p.getType() != DT_POLYTYPE_GROUND) return false;
@@ -533,9 +547,14 @@ bool TileSound(const std::vector<unsigned char>& t) {
         if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount ||
             static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount)
             return false;
-        for (unsigned int k = 0; k < d.triCount; ++k)
+        bool outlined = false;
+        for (unsigned int k = 0; k < d.triCount; ++k) {
+            const size_t tri = detailTris + (d.triBase + k) * 4;
             for (size_t c = 0; c < 3; ++c)
-                if (t[detailTris + (d.triBase + k) * 4 + c] >= p.vertCount + d.vertCount) return false;
+                if (t[tri + c] >= p.vertCount + d.vertCount) return false;
+            outlined = outlined || (t[tri + 3] & kAnyBoundaryEdge) != 0;
+        }
+        if (!outlined) return false;
     }
     for (int i = 0; i < h.bvNodeCount; ++i)
         if (At<dtBVNode>(t, bvNodes + sizeof(dtBVNode) * static_cast<size_t>(i)).i >= h.polyCount) return false;

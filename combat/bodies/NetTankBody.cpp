@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "combat/bodies/NetFrame.h"
@@ -35,6 +36,11 @@ using netcode::Channels::Unreliable;
 
 constexpr size_t kSnapShootBytes = 28;
 constexpr size_t kPhysicBytes = 48;
+
+// A record's payload read where it lies: a copy would allocate every replayed step.
+std::span<const uint8_t> Payload(const FrameMovementElement& r) {
+    return r.bytes ? std::span<const uint8_t>(*r.bytes) : std::span<const uint8_t>();
+}
 
 std::string Describe(const FrameMovementElement& r) {
     return "frame " + std::to_string(r.frame) + ", type " + std::to_string(static_cast<int>(r.movetype)) + ", " +
@@ -365,7 +371,14 @@ void NetTankBody::AddControlListInfo(const FrameMovementElement& record) {
         return;
     }
     cacheFullLogged_ = false;
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), record);
+    // Into the storage of a record already replayed, so a running battle allocates nothing here.
+    FrameMovementElement slot;
+    if (!spareRecords_.empty()) {
+        slot = std::move(spareRecords_.back());
+        spareRecords_.pop_back();
+    }
+    slot = record;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(slot));
 }
 
 // ---------------------------------------------------------------- managed steps
@@ -463,7 +476,11 @@ void NetTankBody::ReplayStep() {
     const int32_t target = localFrame() - CachedDelayCount();
     auto& list = cacheControlList;
     size_t passed = 0;
-    while (passed < list.size() && list[passed].frame < target) lastMovementGroup = list[passed++];
+    // Swapped, not copied: the passed records' storage is kept for the next ones.
+    for (; passed < list.size() && list[passed].frame < target; ++passed) {
+        std::swap(lastMovementGroup, list[passed]);
+        spareRecords_.push_back(std::move(list[passed]));
+    }
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(passed));
 
     if (!list.empty()) {
@@ -476,8 +493,7 @@ void NetTankBody::ReplayStep() {
         if (r.movetype != FrameMovementElement::kSnapShoot ||
             lastMovementGroup.movetype != FrameMovementElement::kSnapShoot)
             return;
-        const auto snap =
-            Xtension::TryRead<SnapShootMovement>(r.bytes.value_or(std::vector<uint8_t>{}), "SnapShootMovement");
+        const auto snap = Xtension::TryRead<SnapShootMovement>(Payload(r), "SnapShootMovement");
         if (!snap) return;
         // In 64 bits: frames from outside may lie far apart.
         const int64_t span = int64_t{r.frame} - lastMovementGroup.frame;
@@ -503,8 +519,7 @@ void NetTankBody::ReplayStep() {
 void NetTankBody::ApplyRecord(const FrameMovementElement& record) {
     switch (record.movetype) {
         case FrameMovementElement::kPhysic: {
-            const auto state =
-                Xtension::TryRead<PhysicMovement>(record.bytes.value_or(std::vector<uint8_t>{}), "PhysicMovement");
+            const auto state = Xtension::TryRead<PhysicMovement>(Payload(record), "PhysicMovement");
             if (!state) return;
             const Quaternion rot = Quaternion::Euler(state->rotation);
             if (engine::Rigidbody* rb = RigidBody()) {
@@ -519,8 +534,7 @@ void NetTankBody::ApplyRecord(const FrameMovementElement& record) {
             break;
         }
         case FrameMovementElement::kSnapShoot: {
-            const auto snap = Xtension::TryRead<SnapShootMovement>(record.bytes.value_or(std::vector<uint8_t>{}),
-                                                                   "SnapShootMovement");
+            const auto snap = Xtension::TryRead<SnapShootMovement>(Payload(record), "SnapShootMovement");
             if (!snap) return;
             MoveTo(snap->position, snap->rotation);
             IsMoving = true;

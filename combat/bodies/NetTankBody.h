@@ -138,8 +138,9 @@ public:
     int32_t delayedFrame = 0;  // the holder's frame minus this peer's frame clock, as last learnt
     std::vector<FrameMovementElement> cacheControlList;  // ascending by frame
     int16_t preditMoveCount = 0;
-    FrameMovementElement lastMovementGroup;  // the last record passed in replay
-    int32_t ignoreFrame = 0;                 // incoming records still to be dropped (teleporting skills set it)
+    FrameMovementElement lastMovementGroup;           // the last record passed in replay
+    std::vector<FrameMovementElement> spareRecords_;  // replayed, their payloads' storage kept for new ones
+    int32_t ignoreFrame = 0;  // incoming records still to be dropped (teleporting skills set it)
 
     // holder
     engine::Vector2 cacheDir;

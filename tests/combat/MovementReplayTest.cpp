@@ -213,6 +213,31 @@ TEST_F(MovementRecords, ReplayRunsTwoFramesBehindAndPassesOverLateRecords) {
     EXPECT_EQ(tank->lastMovementGroup.frame, 97);
 }
 
+// Replayed records lend their storage to the next ones: a record cached in
+// it carries its own payload (or none), and the last one passed is kept whole.
+TEST_F(MovementRecords, ARecordCachedInAReplayedOnesPlaceIsItselfOnly) {
+    TestNetTank* tank = Tank(false);
+    const FrameMovementElement last = Physic(32, {0, 0, 3});  // no snapshot: nothing is predicted after it
+    tank->AddControlListInfo(Snapshot(30, {0, 0, 1}));
+    tank->AddControlListInfo(Snapshot(31, {0, 0, 2}));
+    tank->AddControlListInfo(last);
+    ReplayNextStepAt(*tank, 33);
+    Steps();
+    ASSERT_TRUE(tank->cacheControlList.empty());
+    EXPECT_EQ(tank->lastMovementGroup.frame, 32);
+    EXPECT_EQ(tank->lastMovementGroup.bytes, last.bytes);
+
+    const FrameMovementElement physic = Physic(41, {3, 2, 1});
+    tank->AddControlListInfo(Stop(40));
+    tank->AddControlListInfo(physic);
+    ASSERT_EQ(tank->cacheControlList.size(), 2u);
+    EXPECT_FALSE(tank->cacheControlList[0].bytes.has_value()) << "a stop has no payload";
+    EXPECT_EQ(tank->cacheControlList[1].bytes, physic.bytes);
+    ReplayNextStepAt(*tank, 41);
+    Steps();
+    EXPECT_EQ(tank->transform().position(), Vector3(3, 2, 1));
+}
+
 TEST_F(MovementRecords, SnapshotsAreInterpolatedThenAtMostThreeStepsPredicted) {
     TestNetTank* tank = Tank(false);
     tank->AddControlListInfo(Snapshot(10, {0, 0, 0}));

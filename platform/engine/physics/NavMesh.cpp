@@ -1,11 +1,19 @@
 #include "engine/physics/NavMesh.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
@@ -19,6 +27,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
@@ -83,6 +92,19 @@ protected:
     }
 };
 
+// A mesh as Detour's tile bytes before they are set up (setting up writes
+// links into them), with what it was made from. Shared by the worlds that
+// use it and the process's recent meshes.
+struct MeshBytes {
+    uint64_t key = 0;
+    NavMeshOrigin origin = NavMeshOrigin::Built;
+    NavMeshBuildSettings settings;
+    Bounds bounds;
+    int polygons = 0;
+    std::vector<unsigned char> tile;
+};
+using MeshPtr = std::shared_ptr<const MeshBytes>;
+
 // The built mesh of one world.
 class NavMeshData : public WorldService {
 public:
@@ -90,15 +112,55 @@ public:
     void Clear() {
         query.reset();
         mesh.reset();
+        source.reset();
         bounds = Bounds();
         polygons = 0;
     }
     std::unique_ptr<dtNavMesh, FreeNavMesh> mesh;
     std::unique_ptr<dtNavMeshQuery, FreeQuery> query;  // after mesh: it goes first
+    MeshPtr source;
     Bounds bounds;
     int polygons = 0;
     NavMeshBuildSettings settings;
 };
+
+// Meshes this process made or read lately, by key. Worlds may run on
+// several threads, hence the lock.
+class ReadyMeshes {
+public:
+    static constexpr size_t kKept = 8;
+    std::atomic<bool> used{true};
+
+    MeshPtr Find(uint64_t key) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = recent_.begin(); it != recent_.end(); ++it) {
+            if ((*it)->key != key) continue;
+            MeshPtr found = *it;
+            recent_.erase(it);
+            recent_.push_front(found);
+            return found;
+        }
+        return nullptr;
+    }
+    void Forget() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        recent_.clear();
+    }
+    void Keep(MeshPtr mesh) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        recent_.push_front(std::move(mesh));
+        if (recent_.size() > kKept) recent_.pop_back();
+    }
+
+private:
+    std::mutex mutex_;
+    std::deque<MeshPtr> recent_;
+};
+
+ReadyMeshes& Ready() {
+    static ReadyMeshes ready;
+    return ready;
+}
 
 // A closed shape: its triangles, which bound it from below and above.
 struct Solid {
@@ -210,16 +272,13 @@ bool Fail(NavMeshData& data, const std::string& why) {
     return false;
 }
 
-bool BuildFrom(const std::vector<Collider*>& colliders, const NavMeshBuildSettings& s) {
-    NavMeshData& data = World::Current().Service<NavMeshData>();
-    data.Clear();
-    const std::string problem = CheckSettings(s);
-    if (!problem.empty()) return Fail(data, "bad settings: " + problem);
-    Geometry g;
-    for (const Collider* c : colliders)
-        if (Eligible(*c, s.layerMask)) Gather(*c, g);
-    if (g.indices.empty()) return Fail(data, "no solid static collider to walk on");
+bool Refuse(std::string& why, std::string reason) {
+    why = std::move(reason);
+    return false;
+}
 
+// Recast's whole pipeline, from the gathered triangles to Detour's tile bytes.
+bool Voxelise(const Geometry& g, const NavMeshBuildSettings& s, MeshBytes& out, std::string& why) {
     rcConfig cfg{};
     cfg.cs = s.cellSize > 0.0f ? s.cellSize : std::max(0.05f, s.agentRadius * 0.5f);
     cfg.ch = s.cellHeight;
@@ -244,17 +303,17 @@ bool BuildFrom(const std::vector<Collider*>& colliders, const NavMeshBuildSettin
     cfg.bmax[1] += s.agentHeight;  // room to stand on the highest surface
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<long long>(cfg.width) * cfg.height > kMaxCells)
-        return Fail(data, std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells of " +
-                              std::to_string(cfg.cs) + " m are too many; set a larger cellSize");
+        return Refuse(why, std::to_string(cfg.width) + " x " + std::to_string(cfg.height) + " cells of " +
+                               std::to_string(cfg.cs) + " m are too many; set a larger cellSize");
 
     BuildContext ctx;
     std::unique_ptr<rcHeightfield, FreeHeightfield> solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        return Fail(data, "out of memory for the height field");
+        return Refuse(why, "out of memory for the height field");
     std::vector<unsigned char> areas(static_cast<size_t>(nt), RC_NULL_AREA);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, g.indices.data(), nt, areas.data());
     if (!rcRasterizeTriangles(&ctx, verts.data(), nv, g.indices.data(), areas.data(), nt, *solid, cfg.walkableClimb))
-        return Fail(data, "the geometry could not be voxelised");
+        return Refuse(why, "the geometry could not be voxelised");
     FillSolids(ctx, g, cfg, s.agentHeight, *solid);
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -262,25 +321,25 @@ bool BuildFrom(const std::vector<Collider*>& colliders, const NavMeshBuildSettin
 
     std::unique_ptr<rcCompactHeightfield, FreeCompact> chf(rcAllocCompactHeightfield());
     if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        return Fail(data, "the compact height field could not be built");
+        return Refuse(why, "the compact height field could not be built");
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return Fail(data, "erosion failed");
-    if (!rcBuildDistanceField(&ctx, *chf)) return Fail(data, "the distance field could not be built");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return Refuse(why, "erosion failed");
+    if (!rcBuildDistanceField(&ctx, *chf)) return Refuse(why, "the distance field could not be built");
     if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        return Fail(data, "the regions could not be built");
+        return Refuse(why, "the regions could not be built");
 
     std::unique_ptr<rcContourSet, FreeContours> contours(rcAllocContourSet());
     if (!contours || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *contours))
-        return Fail(data, "the contours could not be built");
-    if (contours->nconts == 0) return Fail(data, "nothing is walkable for this agent");
+        return Refuse(why, "the contours could not be built");
+    if (contours->nconts == 0) return Refuse(why, "nothing is walkable for this agent");
     std::unique_ptr<rcPolyMesh, FreePolyMesh> poly(rcAllocPolyMesh());
     if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
-        return Fail(data, "the polygons could not be built");
+        return Refuse(why, "the polygons could not be built");
     std::unique_ptr<rcPolyMeshDetail, FreeDetail> detail(rcAllocPolyMeshDetail());
     if (!detail || !rcBuildPolyMeshDetail(&ctx, *poly, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *detail))
-        return Fail(data, "the detail mesh could not be built");
-    if (poly->npolys == 0) return Fail(data, "nothing is walkable for this agent");
-    if (poly->nverts >= 0xffff) return Fail(data, "too many vertices for one mesh; set a larger cellSize");
+        return Refuse(why, "the detail mesh could not be built");
+    if (poly->npolys == 0) return Refuse(why, "nothing is walkable for this agent");
+    if (poly->nverts >= 0xffff) return Refuse(why, "too many vertices for one mesh; set a larger cellSize");
     for (int i = 0; i < poly->npolys; ++i) {
         poly->areas[i] = 0;  // "Walkable"
         poly->flags[i] = 1;  // its area's bit
@@ -309,20 +368,288 @@ bool BuildFrom(const std::vector<Collider*>& colliders, const NavMeshBuildSettin
     params.buildBvTree = true;
     unsigned char* bytes = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&params, &bytes, &size)) return Fail(data, "the mesh data could not be made");
+    if (!dtCreateNavMeshData(&params, &bytes, &size)) return Refuse(why, "the mesh data could not be made");
+    out.tile.assign(bytes, bytes + size);
+    dtFree(bytes);
+    out.bounds.SetMinMax(Vector3(poly->bmin[0], poly->bmin[1], poly->bmin[2]),
+                         Vector3(poly->bmax[0], poly->bmax[1], poly->bmax[2]));
+    out.polygons = poly->npolys;
+    out.settings = s;
+    return true;
+}
+
+// FNV-1a, 64 bits: a key for ready meshes and a check on the bytes of a file.
+class Hash {
+public:
+    void Add(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) value_ = (value_ ^ b[i]) * 0x100000001b3ULL;
+    }
+    template <typename T>
+    void AddValue(const T& v) {
+        Add(&v, sizeof v);
+    }
+    uint64_t value() const { return value_; }
+
+private:
+    uint64_t value_ = 0xcbf29ce484222325ULL;
+};
+
+void AddSettings(Hash& h, const NavMeshBuildSettings& s) {
+    for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight}) h.AddValue(f);
+    h.AddValue(s.layerMask);
+}
+
+// Everything Voxelise reads, so equal keys make equal meshes.
+uint64_t KeyOf(const Geometry& g, const NavMeshBuildSettings& s) {
+    Hash h;
+    h.Add("navmesh-1", 9);
+    AddSettings(h, s);
+    h.AddValue(g.vertices.size());
+    for (const Vector3& v : g.vertices) {
+        h.AddValue(v.x);
+        h.AddValue(v.y);
+        h.AddValue(v.z);
+    }
+    h.AddValue(g.indices.size());
+    h.Add(g.indices.data(), g.indices.size() * sizeof(int));
+    h.AddValue(g.solids.size());
+    for (const Solid& solid : g.solids) {
+        h.AddValue(solid.firstIndex);
+        h.AddValue(solid.indexCount);
+        for (float f : {solid.min.x, solid.min.y, solid.min.z, solid.max.x, solid.max.y, solid.max.z}) h.AddValue(f);
+    }
+    const uint64_t key = h.value();
+    return key ? key : 1;  // 0 means no mesh
+}
+
+bool Install(NavMeshData& data, MeshPtr source) {
+    data.Clear();
+    auto* bytes = static_cast<unsigned char*>(dtAlloc(source->tile.size(), DT_ALLOC_PERM));
+    if (!bytes) return Fail(data, "out of memory for the mesh");
+    std::memcpy(bytes, source->tile.data(), source->tile.size());
     data.mesh.reset(dtAllocNavMesh());
-    if (!data.mesh || dtStatusFailed(data.mesh->init(bytes, size, DT_TILE_FREE_DATA))) {
+    if (!data.mesh ||
+        dtStatusFailed(data.mesh->init(bytes, static_cast<int>(source->tile.size()), DT_TILE_FREE_DATA))) {
         dtFree(bytes);  // a failed init does not take the data
         return Fail(data, "the mesh could not be set up");
     }
     data.query.reset(dtAllocNavMeshQuery());
     if (!data.query || dtStatusFailed(data.query->init(data.mesh.get(), 4096)))
         return Fail(data, "the query could not be set up");
-    data.bounds.SetMinMax(Vector3(poly->bmin[0], poly->bmin[1], poly->bmin[2]),
-                          Vector3(poly->bmax[0], poly->bmax[1], poly->bmax[2]));
-    data.polygons = poly->npolys;
-    data.settings = s;
+    data.bounds = source->bounds;
+    data.polygons = source->polygons;
+    data.settings = source->settings;
+    data.source = std::move(source);
     return true;
+}
+
+// A baked file: a fixed header, then Detour's tile bytes.
+constexpr uint32_t kFileMagic = 0x4d56414e;  // "NAVM"
+constexpr uint32_t kFileVersion = 1;
+struct FileHeader {
+    uint32_t magic = kFileMagic;
+    uint32_t version = kFileVersion;
+    uint64_t key = 0;
+    float settings[6] = {};
+    uint32_t layerMask = 0;
+    float boundsMin[3] = {};
+    float boundsMax[3] = {};
+    int32_t polygons = 0;
+    uint32_t tileSize = 0;
+    uint32_t reserved = 0;  // no padding, so equal meshes give equal files
+    uint64_t tileHash = 0;
+};
+static_assert(sizeof(FileHeader) == 88, "the file header's layout is fixed");
+
+uint64_t TileHash(const std::vector<unsigned char>& tile) {
+    Hash h;
+    h.Add(tile.data(), tile.size());
+    return h.value();
+}
+
+std::string Encode(const MeshBytes& m) {
+    FileHeader h;
+    h.key = m.key;
+    const NavMeshBuildSettings& s = m.settings;
+    const float settings[6] = {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight};
+    std::memcpy(h.settings, settings, sizeof settings);
+    h.layerMask = s.layerMask;
+    const Vector3 mn = m.bounds.min(), mx = m.bounds.max();
+    const float lo[3] = {mn.x, mn.y, mn.z}, hi[3] = {mx.x, mx.y, mx.z};
+    std::memcpy(h.boundsMin, lo, sizeof lo);
+    std::memcpy(h.boundsMax, hi, sizeof hi);
+    h.polygons = m.polygons;
+    h.tileSize = static_cast<uint32_t>(m.tile.size());
+    h.tileHash = TileHash(m.tile);
+    std::string out(sizeof h + m.tile.size(), '\0');
+    std::memcpy(out.data(), &h, sizeof h);
+    std::memcpy(out.data() + sizeof h, m.tile.data(), m.tile.size());
+    return out;
+}
+
+template <typename T>
+T At(const std::vector<unsigned char>& bytes, size_t offset) {
+    T v;
+    std::memcpy(&v, bytes.data() + offset, sizeof v);
+    return v;
+}
+
+// Whether Detour can set up and walk the tile without reading outside it:
+// the sections its header counts fill the bytes exactly, and every index
+// points inside its section.
+bool TileSound(const std::vector<unsigned char>& t) {
+    if (t.size() < sizeof(dtMeshHeader)) return false;
+    const auto h = At<dtMeshHeader>(t, 0);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION) return false;
+    constexpr int kMaxCount = 1 << 20;
+    for (int n : {h.polyCount, h.vertCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount, h.detailTriCount,
+                  h.bvNodeCount, h.offMeshConCount})
+        if (n < 0 || n > kMaxCount) return false;
+    // only ground polygons, each with its detail mesh: the builder makes no off-mesh links
+    if (h.offMeshConCount != 0 || h.offMeshBase != h.polyCount || h.detailMeshCount != h.polyCount) return false;
+    const auto section = [](size_t size, int count) {
+        return static_cast<size_t>(dtAlign4(static_cast<int>(size) * count));
+    };
+    const size_t header = section(sizeof(dtMeshHeader), 1);
+    const size_t verts = header;
+    const size_t polys = verts + section(sizeof(float) * 3, h.vertCount);
+    const size_t links = polys + section(sizeof(dtPoly), h.polyCount);
+    const size_t details = links + section(sizeof(dtLink), h.maxLinkCount);
+    const size_t detailVerts = details + section(sizeof(dtPolyDetail), h.detailMeshCount);
+    const size_t detailTris = detailVerts + section(sizeof(float) * 3, h.detailVertCount);
+    const size_t bvNodes = detailTris + section(4, h.detailTriCount);
+    const size_t offMesh = bvNodes + section(sizeof(dtBVNode), h.bvNodeCount);
+    if (offMesh + section(sizeof(dtOffMeshConnection), h.offMeshConCount) != t.size()) return false;
+    // Detour leans on finite coordinates: a NaN leaves its nearest-edge search with no edge at all.
+    const auto finite = [&](size_t from, int floats) {
+        for (int i = 0; i < floats; ++i)
+            if (!std::isfinite(At<float>(t, from + sizeof(float) * static_cast<size_t>(i)))) return false;
+        return true;
+    };
+    if (!std::isfinite(h.bvQuantFactor) || !finite(verts, 3 * h.vertCount) ||
+        !finite(detailVerts, 3 * h.detailVertCount))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(h.bmin[k]) || !std::isfinite(h.bmax[k])) return false;
+    // the builder marks the edges on a polygon's outline; a detail mesh without one leaves that search empty too
+    constexpr unsigned char kAnyBoundaryEdge =
+        DT_DETAIL_EDGE_BOUNDARY | (DT_DETAIL_EDGE_BOUNDARY << 2) | (DT_DETAIL_EDGE_BOUNDARY << 4);
+    for (int i = 0; i < h.polyCount; ++i) {
+        const auto p = At<dtPoly>(t, polys + sizeof(dtPoly) * static_cast<size_t>(i));
+        if (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON || p.getType() != DT_POLYTYPE_GROUND) return false;
+        for (int j = 0; j < p.vertCount; ++j) {
+            if (p.verts[j] >= h.vertCount) return false;
+            const unsigned short nei = p.neis[j];
+            if (!(nei & DT_EXT_LINK) && nei != 0 && nei - 1 >= h.polyCount) return false;
+        }
+        const auto d = At<dtPolyDetail>(t, details + sizeof(dtPolyDetail) * static_cast<size_t>(i));
+        if (static_cast<long long>(d.vertBase) + d.vertCount > h.detailVertCount ||
+            static_cast<long long>(d.triBase) + d.triCount > h.detailTriCount)
+            return false;
+        bool outlined = false;
+        for (unsigned int k = 0; k < d.triCount; ++k) {
+            const size_t tri = detailTris + (d.triBase + k) * 4;
+            for (size_t c = 0; c < 3; ++c)
+                if (t[tri + c] >= p.vertCount + d.vertCount) return false;
+            outlined = outlined || (t[tri + 3] & kAnyBoundaryEdge) != 0;
+        }
+        if (!outlined) return false;
+    }
+    for (int i = 0; i < h.bvNodeCount; ++i)
+        if (At<dtBVNode>(t, bvNodes + sizeof(dtBVNode) * static_cast<size_t>(i)).i >= h.polyCount) return false;
+    return true;
+}
+
+MeshPtr Refused(std::string& why, std::string reason) {
+    why = std::move(reason);
+    return nullptr;
+}
+
+// The mesh of a baked file, or null with the reason.
+MeshPtr Decode(std::string_view bytes, std::string& why) {
+    FileHeader h;
+    if (bytes.size() < sizeof h) return Refused(why, "it is cut short");
+    std::memcpy(&h, bytes.data(), sizeof h);
+    if (h.magic != kFileMagic) return Refused(why, "it is not a navigation mesh");
+    if (h.version != kFileVersion) return Refused(why, "it is of another version");
+    if (h.tileSize != bytes.size() - sizeof h) return Refused(why, "its length is wrong");
+    auto m = std::make_shared<MeshBytes>();
+    m->tile.assign(bytes.begin() + static_cast<std::ptrdiff_t>(sizeof h), bytes.end());
+    if (TileHash(m->tile) != h.tileHash) return Refused(why, "its bytes are damaged");
+    if (!TileSound(m->tile)) return Refused(why, "its mesh is malformed");
+    NavMeshBuildSettings& s = m->settings;
+    s.agentRadius = h.settings[0];
+    s.agentHeight = h.settings[1];
+    s.agentClimb = h.settings[2];
+    s.agentSlope = h.settings[3];
+    s.cellSize = h.settings[4];
+    s.cellHeight = h.settings[5];
+    s.layerMask = h.layerMask;
+    const std::string problem = CheckSettings(s);
+    if (!problem.empty()) return Refused(why, "its settings are bad: " + problem);
+    const Vector3 lo(h.boundsMin[0], h.boundsMin[1], h.boundsMin[2]);
+    const Vector3 hi(h.boundsMax[0], h.boundsMax[1], h.boundsMax[2]);
+    if (!std::isfinite(lo.x + lo.y + lo.z + hi.x + hi.y + hi.z) || h.polygons <= 0)
+        return Refused(why, "its bounds are bad");
+    m->bounds.SetMinMax(lo, hi);
+    m->polygons = h.polygons;
+    m->key = h.key;
+    m->origin = NavMeshOrigin::Baked;
+    return m;
+}
+
+// The active scene's baked mesh when it was made from this key.
+MeshPtr BakedFor(uint64_t key) {
+    const std::string scene = SceneManager::GetActiveScene().name;
+    // a plain file name: a scene's name never leads out of the folder
+    const auto plain = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+    if (scene.empty() || !std::all_of(scene.begin(), scene.end(), plain)) return nullptr;
+    const std::filesystem::path file = Resources::root() / (NavMesh::BakedPath(scene) + ".navmesh");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return nullptr;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string why;
+    MeshPtr m = Decode(bytes, why);
+    if (!m) {
+        Debug::LogError("navigation mesh: the baked mesh of scene '" + scene + "' is refused (" + why +
+                        "); building it");
+        return nullptr;
+    }
+    if (m->key != key) {
+        Debug::Log("navigation mesh: the baked mesh of scene '" + scene +
+                   "' was made from other colliders; building it (run navmesh_bake after changing a scene)");
+        return nullptr;
+    }
+    return m;
+}
+
+bool BuildFrom(const std::vector<Collider*>& colliders, const NavMeshBuildSettings& s) {
+    NavMeshData& data = World::Current().Service<NavMeshData>();
+    data.Clear();
+    const std::string problem = CheckSettings(s);
+    if (!problem.empty()) return Fail(data, "bad settings: " + problem);
+    Geometry g;
+    for (const Collider* c : colliders)
+        if (Eligible(*c, s.layerMask)) Gather(*c, g);
+    if (g.indices.empty()) return Fail(data, "no solid static collider to walk on");
+    const uint64_t key = KeyOf(g, s);
+    ReadyMeshes& ready = Ready();
+    const bool useReady = ready.used.load();
+    if (useReady) {
+        if (MeshPtr m = ready.Find(key)) return Install(data, std::move(m));
+        if (MeshPtr m = BakedFor(key)) {
+            ready.Keep(m);
+            return Install(data, std::move(m));
+        }
+    }
+    auto built = std::make_shared<MeshBytes>();
+    std::string why;
+    if (!Voxelise(g, s, *built, why)) return Fail(data, why);
+    built->key = key;
+    built->origin = NavMeshOrigin::Built;
+    if (useReady) ready.Keep(built);
+    return Install(data, std::move(built));
 }
 
 NavMeshBuildSettings SceneSettings() {
@@ -410,6 +737,36 @@ bool NavMesh::Build(const Entity& root) { return Build(root, SceneSettings()); }
 bool NavMesh::Build(const Entity& root, const NavMeshBuildSettings& settings) {
     World::Current().Service<PhysicsWorld>().Flush();
     return BuildFrom(root.GetComponentsInChildren<Collider>(), settings);
+}
+
+std::string NavMesh::BakedPath(std::string_view scene) { return "NavMeshes/" + std::string(scene); }
+
+void NavMesh::SetReadyMeshesUsed(bool used) {
+    Ready().used = used;
+    if (!used) Ready().Forget();
+}
+
+NavMeshOrigin NavMesh::origin() {
+    const NavMeshData* d = Built();
+    return d && d->source ? d->source->origin : NavMeshOrigin::None;
+}
+
+uint64_t NavMesh::key() {
+    const NavMeshData* d = Built();
+    return d && d->source ? d->source->key : 0;
+}
+
+std::string NavMesh::Baked() {
+    const NavMeshData* d = Built();
+    return d && d->source ? Encode(*d->source) : std::string();
+}
+
+bool NavMesh::Load(std::string_view bytes) {
+    NavMeshData& data = World::Current().Service<NavMeshData>();
+    std::string why;
+    MeshPtr m = Decode(bytes, why);
+    if (!m) return Fail(data, "a baked mesh is refused (" + why + ")");
+    return Install(data, std::move(m));
 }
 
 void NavMesh::Clear() {

@@ -1,13 +1,22 @@
 #pragma once
 // Navigation over the walkable ground of the current world, on Detour. The
-// mesh is built at run time from solid static colliders (those without a
-// rigid body): every one in the world, or those under one entity (a map
-// root), and built again after the map changes. Queries act on the current
-// world's mesh; with none built they find nothing.
+// mesh is made from solid static colliders (those without a rigid body):
+// every one in the world, or those under one entity (a map root), and made
+// again after the map changes. Queries act on the current world's mesh; with
+// none built they find nothing.
+//
+// Voxelising a level takes most of a second, so a build first looks for the
+// mesh ready made: the active scene's baked file ("NavMeshes/<scene>.navmesh"
+// under the resource root, written by the navmesh_bake tool), then the meshes
+// this process made lately. Either is used only when its key, a hash of the
+// gathered triangles and the settings, is the key of what would be built, so
+// a ready mesh is always the one a build would make.
 //
 // Areas: every polygon is area 0 ("Walkable"); an area mask selects areas by
 // bit, kAllAreas all of them.
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -54,6 +63,9 @@ struct NavMeshBuildSettings {
 // Read from JSON ({"agentRadius": 1.2, ...}); missing keys keep their defaults.
 void from_json(const nlohmann::json& j, NavMeshBuildSettings& s);
 
+// Where the current mesh came from.
+enum class NavMeshOrigin { None, Built, Baked };
+
 class NavMesh {
 public:
     static constexpr int kAllAreas = -1;
@@ -68,6 +80,21 @@ public:
     static bool available();
     static Bounds bounds();
     static int polygonCount();
+    static NavMeshOrigin origin();
+    // The hash of the triangles and settings the current mesh was made from; 0 with none.
+    static uint64_t key();
+
+    // The current mesh as the bytes of a baked file; empty with none.
+    static std::string Baked();
+    // Makes a baked file's mesh the current one; false (with the reason in
+    // the log) when the bytes are not a whole, sound mesh.
+    static bool Load(std::string_view bytes);
+    // The resource path of a scene's baked mesh.
+    static std::string BakedPath(std::string_view scene);
+    // Off, builds skip baked files and meshes made earlier, and those made
+    // earlier are forgotten: for the bake tool, the test that a baked mesh is
+    // a fresh build's, and benchmarks of a first load. For the whole process.
+    static void SetReadyMeshesUsed(bool used);
 
     // True with a complete or partial path; false (status invalid, no corners)
     // when either end is off the mesh entirely or no area allows a path.

@@ -83,17 +83,23 @@ void RectTransform::Relayout(F&& change) {
     for (auto& [rt, ap] : below) rt->SetAnchoredPosition(ap);  // parents first
 }
 
+namespace {
+// Bit for bit: a health bar sets its size every frame, mostly to the one it has,
+// and an unchanged rectangle moves nothing below it.
+bool Same(const Vector2& a, const Vector2& b) { return a.x == b.x && a.y == b.y; }
+}  // namespace
+
 void RectTransform::SetAnchorMin(Vector2 v) {
-    Relayout([&] { anchorMin_ = v; });
+    if (!Same(v, anchorMin_)) Relayout([&] { anchorMin_ = v; });
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-    Relayout([&] { anchorMax_ = v; });
+    if (!Same(v, anchorMax_)) Relayout([&] { anchorMax_ = v; });
 }
 void RectTransform::SetPivot(Vector2 v) {
-    Relayout([&] { pivot_ = v; });
+    if (!Same(v, pivot_)) Relayout([&] { pivot_ = v; });
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
-    Relayout([&] { sizeDelta_ = v; });
+    if (!Same(v, sizeDelta_)) Relayout([&] { sizeDelta_ = v; });
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Vector2::Scale(sizeDelta_, pivot_); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Entity.h"
@@ -145,6 +146,121 @@ TEST_F(NavMeshTest, BuildProblemsAreLoggedAndLeaveNoMesh) {
     EXPECT_FALSE(NavMesh::SamplePosition(Vector3::zero, hit, Mathf::Infinity, NavMesh::kAllAreas));
     ASSERT_TRUE(NavMesh::Build());
     EXPECT_TRUE(NavMesh::SamplePosition(Vector3::zero, hit, 1.0f, NavMesh::kAllAreas));
+}
+
+// The corners of a path round a wall at x = 0, to tell two meshes apart.
+std::vector<Vector3> RoundTheWall() {
+    NavMeshPath path;
+    if (!NavMesh::CalculatePath({-8, 0, 0}, {8, 0, 0}, NavMesh::kAllAreas, path)) return {};
+    return path.corners;
+}
+
+TEST_F(NavMeshTest, ABakedMeshLoadsAsTheMeshItWasBakedFrom) {
+    Ground();
+    Box("Wall", {0, 1.5f, 0}, {1, 3, 20});
+    ASSERT_TRUE(NavMesh::Build());
+    EXPECT_EQ(NavMesh::origin(), NavMeshOrigin::Built);
+    const std::string baked = NavMesh::Baked();
+    const uint64_t key = NavMesh::key();
+    const int polygons = NavMesh::polygonCount();
+    const Bounds bounds = NavMesh::bounds();
+    const std::vector<Vector3> corners = RoundTheWall();
+    ASSERT_GE(corners.size(), 3u);
+
+    NavMesh::Clear();
+    EXPECT_TRUE(NavMesh::Baked().empty());
+    ASSERT_TRUE(NavMesh::Load(baked));
+    EXPECT_EQ(NavMesh::origin(), NavMeshOrigin::Baked);
+    EXPECT_EQ(NavMesh::key(), key);
+    EXPECT_EQ(NavMesh::polygonCount(), polygons);
+    EXPECT_EQ(NavMesh::bounds().min(), bounds.min());
+    EXPECT_EQ(NavMesh::bounds().max(), bounds.max());
+    EXPECT_EQ(RoundTheWall(), corners);
+    EXPECT_EQ(NavMesh::Baked(), baked) << "a loaded mesh bakes to the same bytes";
+}
+
+TEST_F(NavMeshTest, TheKeyFollowsTheCollidersAndAMeshMadeEarlierIsTheSame) {
+    Ground();
+    Entity* wall = Box("Wall", {0, 1.5f, 0}, {1, 3, 20});
+    ASSERT_TRUE(NavMesh::Build());
+    const uint64_t key = NavMesh::key();
+    const std::string fresh = NavMesh::Baked();
+    EXPECT_NE(key, 0u);
+
+    ASSERT_TRUE(NavMesh::Build()) << "the mesh made earlier, by its key";
+    EXPECT_EQ(NavMesh::key(), key);
+    EXPECT_EQ(NavMesh::Baked(), fresh);
+
+    NavMeshBuildSettings wider;
+    wider.agentRadius = 1.0f;
+    ASSERT_TRUE(NavMesh::Build(wider));
+    EXPECT_NE(NavMesh::key(), key) << "other settings";
+
+    wall->transform().SetPosition({2, 1.5f, 0});
+    ASSERT_TRUE(NavMesh::Build());
+    EXPECT_NE(NavMesh::key(), key) << "a moved wall";
+    const std::vector<Vector3> moved = RoundTheWall();
+
+    NavMesh::SetReadyMeshesUsed(false);
+    ASSERT_TRUE(NavMesh::Build());
+    NavMesh::SetReadyMeshesUsed(true);
+    EXPECT_EQ(RoundTheWall(), moved) << "a fresh build of the moved wall";
+}
+
+// A baked file's own header: its size, and where it keeps the tile's length and hash.
+constexpr size_t kFileHeader = 88;
+constexpr size_t kTileHashAt = 80;
+
+uint64_t Fnv(const std::string& bytes, size_t from) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (size_t i = from; i < bytes.size(); ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 0x100000001b3ULL;
+    return h;
+}
+
+TEST_F(NavMeshTest, ADamagedBakedMeshIsRefusedWithTheReason) {
+    Ground();
+    Box("Wall", {0, 1.5f, 0}, {1, 3, 20});
+    ASSERT_TRUE(NavMesh::Build());
+    const std::string good = NavMesh::Baked();
+    ASSERT_GT(good.size(), kFileHeader + 100);
+    const auto changed = [&](size_t at, char by) {
+        std::string s = good;
+        s[at] = static_cast<char>(s[at] ^ by);
+        return s;
+    };
+    // a tile whose own counts lie, under a hash that matches it: only the tile check stops it
+    const auto lyingTile = [&](size_t at) {
+        std::string s = changed(at, 0x10);
+        const uint64_t h = Fnv(s, kFileHeader);
+        std::memcpy(s.data() + kTileHashAt, &h, sizeof h);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nothing", "", "cut short"},
+        {"half a header", good.substr(0, kFileHeader / 2), "cut short"},
+        {"a cut tile", good.substr(0, good.size() - 7), "length"},
+        {"a longer tile", good + "tail", "length"},
+        {"another kind of file", changed(0, 0x20), "not a navigation mesh"},
+        {"another version", changed(4, 0x02), "version"},
+        {"a flipped tile byte", changed(good.size() - 40, 0x01), "damaged"},
+        {"a tile of other counts", lyingTile(kFileHeader + 28), "malformed"},
+        {"a tile of another magic", lyingTile(kFileHeader + 1), "malformed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::LogCapture log;
+        ASSERT_TRUE(NavMesh::Build());
+        EXPECT_FALSE(NavMesh::Load(c.bytes));
+        EXPECT_TRUE(log.Contains(c.reason));
+        EXPECT_FALSE(NavMesh::available()) << "the old mesh is dropped";
+        EXPECT_EQ(NavMesh::origin(), NavMeshOrigin::None);
+    }
+    EXPECT_TRUE(NavMesh::Load(good));
 }
 
 }  // namespace

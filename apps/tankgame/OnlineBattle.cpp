@@ -312,6 +312,7 @@ private:
         manager_->onlineScene = kScene;
         manager_->SetNetworkPort(o_.port);
         if (o_.host) {
+            manager_->hostBindAddress = o_.bind;
             game::Config::instance().teamFightGameTime = static_cast<float>(o_.matchSeconds);
             std::vector<game::LocalHostAdmission::Account> accounts;
             for (int id = 1; id <= kOnlinePlayers; ++id) accounts.push_back({id, o_.secret});

@@ -18,6 +18,7 @@ struct OnlineBattleOptions {
     bool host = false;
     std::string address = "127.0.0.1";  // the host to join
     uint16_t port = 0;
+    std::string bind;    // the host's listening address (numeric IPv4); empty: loopback only
     int players = 6;     // the host starts once this many players are seated; AI tanks take the other seats
     int player = 2;      // account number: 1 the host, 2 to 6 the joiners (the host takes 1 whatever is set)
     std::string secret;  // the battle's shared password

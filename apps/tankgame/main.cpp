@@ -22,6 +22,7 @@
 #include <thread>
 #include <variant>
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
 #include "wire/net/TEncryption.h"
@@ -150,6 +151,15 @@ int ParseArgs(int argc, char** argv, Options& o) {
               });
     cli.WholeNumber("--player", o.battle.player, 2, tankgame::kOnlinePlayers, "N",
                     "the joining player's number (default 2)");
+    cli.Value("--bind", "ADDRESS",
+              "the host listens on this numeric IPv4 address (0.0.0.0: every one) so other machines can join; "
+              "loopback by default, the password is needed either way",
+              "a numeric IPv4 address", [&o](const std::string& v) {
+                  in_addr parsed{};
+                  if (inet_pton(AF_INET, v.c_str(), &parsed) != 1) return false;
+                  o.battle.bind = v;
+                  return true;
+              });
     cli.WholeNumber("--players", o.battle.players, 1, tankgame::kOnlinePlayers, "N",
                     "the host starts once N players are seated (default 6); AI tanks take the empty seats, "
                     "also when the wait is over");

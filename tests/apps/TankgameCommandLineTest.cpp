@@ -161,6 +161,8 @@ TEST(TankgameCommandLine, RefusesALevelItCannotPlayAndABadSeedWithExitTwo) {
         {{"--seed", "-1"}, "--seed needs a whole number"},
         {{"--seed", "4294967296"}, "--seed needs a whole number"},
         {{"--seed", "7x"}, "--seed needs a whole number"},
+        {{"--host", "0", "--bind", "localhost"}, "--bind needs a numeric IPv4 address"},
+        {{"--host", "0", "--bind", "10.0.0.256"}, "--bind needs a numeric IPv4 address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -117,6 +117,7 @@ void NetworkManager::StartServerRole(BindScope scope, bool acceptRemote, Network
     ServerOptions options;
     options.port = networkPort();
     options.scope = scope;
+    if (newMode == NetworkManagerMode::Host) options.bindAddress = hostBindAddress;
     options.acceptRemoteClients = acceptRemote;
     options.transport = transport().settings;
     options.admission = admissionLimits;

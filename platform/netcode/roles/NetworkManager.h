@@ -29,6 +29,9 @@ public:
     std::string onlineScene;
     std::string offlineScene;
     std::string networkAddress = "localhost";
+    // The address a host listens on (numeric IPv4) so that other machines
+    // can join; empty: loopback only. The stand-alone server ignores it.
+    std::string hostBindAddress;
     NetworkManagerMode mode = NetworkManagerMode::Offline;
     // The server roles' bounds on connections still without a player object.
     AdmissionLimits admissionLimits;

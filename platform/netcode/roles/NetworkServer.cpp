@@ -53,8 +53,8 @@ void NetworkServer::Listen(const ServerOptions& options) {
         return;
     }
     RegisterNetcodeComponents();
-    transport_ =
-        std::make_unique<ServerTransport>(options.port, options.scope, options.acceptRemoteClients, options.transport);
+    transport_ = std::make_unique<ServerTransport>(options.port, options.scope, options.acceptRemoteClients,
+                                                   options.transport, options.bindAddress);
     options_ = options;
     active_ = true;
     engine::Debug::Log("[netcode] server: listening on port " + std::to_string(transport_->port()) +

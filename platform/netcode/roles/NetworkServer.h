@@ -43,6 +43,7 @@ struct AdmissionLimits {
 struct ServerOptions {
     uint16_t port = 7777;  // 0 picks a free port
     BindScope scope = BindScope::Loopback;
+    std::string bindAddress;          // a numeric IPv4 address listened on instead of the scope's; empty: the scope's
     bool acceptRemoteClients = true;  // false: stand-alone, every remote connect is refused
     TransportSettings transport;
     AdmissionLimits admission;

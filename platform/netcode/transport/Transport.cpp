@@ -1,5 +1,6 @@
 #include "netcode/transport/Transport.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
 
 #include <algorithm>
@@ -110,18 +111,25 @@ struct ServerTransport::Impl {
 };
 
 ServerTransport::ServerTransport(uint16_t port, BindScope scope, bool acceptConnections,
-                                 const TransportSettings& settings)
+                                 const TransportSettings& settings, const std::string& bindAddress)
     : impl_(std::make_unique<Impl>()) {
     EnsureEnet();
     ENetAddress address{};
     address.port = port;
-    if (scope == BindScope::Loopback) enet_address_set_host_ip(&address, "127.0.0.1");
-    else address.host = ENET_HOST_ANY;
+    std::string host = scope == BindScope::Loopback ? "127.0.0.1" : "0.0.0.0";
+    if (!bindAddress.empty()) {
+        // A host name would mean a lookup at start; the listening address is
+        // a number the operator gives.
+        in_addr parsed{};
+        if (inet_pton(AF_INET, bindAddress.c_str(), &parsed) != 1)
+            throw StartError("cannot listen on '" + bindAddress + "': not a numeric IPv4 address");
+        host = bindAddress;
+    }
+    if (host == "0.0.0.0") address.host = ENET_HOST_ANY;
+    else enet_address_set_host_ip(&address, host.c_str());
     const size_t peerCount = std::max<size_t>(1, settings.maxConnections);
     impl_->host = enet_host_create(&address, peerCount, Channels::Count, 0, 0);
-    if (!impl_->host)
-        throw StartError(std::string("cannot listen on ") + (scope == BindScope::Loopback ? "127.0.0.1" : "0.0.0.0") +
-                         ":" + std::to_string(port) + " (port in use?)");
+    if (!impl_->host) throw StartError("cannot listen on " + host + ":" + std::to_string(port) + " (port in use?)");
     ApplyLimits(impl_->host, settings);
     impl_->settings = settings;
     impl_->accept = acceptConnections;

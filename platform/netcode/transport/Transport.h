@@ -55,8 +55,10 @@ public:
 
 class ServerTransport {
 public:
-    // Throws StartError when the socket cannot be bound. Port 0 picks a free one.
-    ServerTransport(uint16_t port, BindScope scope, bool acceptConnections, const TransportSettings& settings);
+    // Throws StartError when the socket cannot be bound. Port 0 picks a free
+    // one. A numeric bindAddress (IPv4) is listened on instead of the scope's.
+    ServerTransport(uint16_t port, BindScope scope, bool acceptConnections, const TransportSettings& settings,
+                    const std::string& bindAddress = {});
     ~ServerTransport();
     ServerTransport(const ServerTransport&) = delete;
     ServerTransport& operator=(const ServerTransport&) = delete;

@@ -505,6 +505,33 @@ TEST(NetworkServer, PortInUseIsReportedToTheCaller) {
     EXPECT_FALSE(second.server().active());
 }
 
+TEST(NetworkServer, AGivenListeningAddressIsUsedAndOnlyANumericOneIsTaken) {
+    struct Case {
+        const char* address;
+        bool listens;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", true}, {"0.0.0.0", true}, {"localhost", false}, {"300.1.1.1", false}, {"127.0.0.1:80", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        Peer server, client;
+        netcode::ServerOptions options = LoopbackOptions();
+        options.bindAddress = c.address;
+        if (!c.listens) {
+            EXPECT_THROW(server.server().Listen(options), netcode::StartError);
+            EXPECT_FALSE(server.server().active());
+            continue;
+        }
+        server.server().Listen(options);
+        int connects = 0;
+        auto sub = server.server().onConnected.Subscribe([&](NetworkConnection&) { ++connects; });
+        client.client().Connect("127.0.0.1", server.server().port());
+        EXPECT_TRUE(PumpUntil({&server, &client}, [&] { return connects == 1; }));
+        server.server().Shutdown();
+    }
+}
+
 TEST(NetworkServer, ServerOnlyOperationsWarnWithoutAnActiveServer) {
     Peer peer;
     engine::WorldScope scope(*peer.world);

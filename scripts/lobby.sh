@@ -3,7 +3,9 @@
 # fresh data folder, then one device's two runs of the real scenes through
 # the lobby driver (scripts/lobby/*.lobby): the first run agrees to the terms
 # and logs in as a visitor, which leads to the tutorial level; the second
-# continues as the stored player into the home scene and its pop-ups. Exits 0
+# continues as the stored player into the home scene and its pop-ups; the
+# third registers an account in the player info view, signs out to the start
+# screen and continues from there. Exits 0
 # only when each run prints the lines it should. TANKGAME=path and
 # ACCOUNTD=path run given builds instead of building (Release) first.
 set -euo pipefail
@@ -70,4 +72,6 @@ run() {
 run first-run "scene 0Start" "view Dialog presented" "view Dialog closed" "scene Game_SA_E1_0"
 run second-run "scene 0Start" "scene 1Home" "view DailyGift presented" "view DailyGift closed" \
     "view NewPlayerGift presented" "view NewPlayerGift closed"
-echo "lobby.sh: both runs printed what they should"
+run account "scene 1Home" "view PlayerInfo presented" "view Register presented" "alert Succeeded" \
+    "alert Sign out of this account?" "scene 0Start" "scene 1Home"
+echo "lobby.sh: every run printed what it should"

@@ -73,6 +73,11 @@ void BindAccountView::OnRegisterButtonClick() {
         login->AccountRegister(FieldText(accountName), FieldText(accountPassWord));
 }
 
+void BindAccountView::Awake() {
+    BaseView::Awake();
+    registerClick_.Bind(registerButton.get(), [this] { OnRegisterButtonClick(); });
+}
+
 void LogOutOrRegisterButton::OnPropertyChanged(const JsonValue& n) {
     const std::string account = n.is_string() ? n.get<std::string>() : (n.is_null() ? std::string() : n.dump());
     engine::Text* label = buttonText.get();
@@ -136,7 +141,8 @@ void RegisterLoginScreensTypes() {
     BaseView::RegisterType<BindAccountView>("BindAccountView")
         .Field("title", &BindAccountView::title)
         .Field("accountName", &BindAccountView::accountName)
-        .Field("accountPassWord", &BindAccountView::accountPassWord);
+        .Field("accountPassWord", &BindAccountView::accountPassWord)
+        .Field("registerButton", &BindAccountView::registerButton);
     ComponentRegistry::Register<LogOutOrRegisterButton>("LogOutOrRegisterButton")
         .Field("buttonText", &LogOutOrRegisterButton::buttonText)
         .Field("viewControlCenter", &LogOutOrRegisterButton::viewControlCenter)

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "framework/core/TEngineBehaviour.h"
 #include "framework/ui/BaseView.h"
+#include "framework/ui/ClickBinding.h"
 
 namespace game {
 
@@ -56,9 +57,15 @@ class BindAccountView : public BaseView {
 public:
     void OnRegisterButtonClick();
 
+    void Awake() override;
+
     engine::Handle<engine::Text> title;
     engine::Handle<engine::InputField> accountName;
     engine::Handle<engine::InputField> accountPassWord;
+    engine::Handle<engine::Button> registerButton;  // runs OnRegisterButtonClick
+
+private:
+    ClickBinding registerClick_;
 };
 
 // "注册账号" for a visitor (a click opens the registration view), "注销" for

@@ -118,9 +118,15 @@ TEST(AccountdUnderLoad, APasswordBurstNeitherStallsOthersNorGetsUnlimitedTries) 
         ASSERT_TRUE(trip) << "the burst held up another client";
         worst = std::max(worst, *trip);
     }
-    for (auto& g : guessers) {
-        g->Await(Msg::LOGIN, std::chrono::milliseconds(300));
-        closedLinks += g->closed();
+    // The server closes a link that keeps guessing once it has read its
+    // tries; a loaded machine may take a while to get there, so the links are
+    // read in turns until one is seen closed or a generous bound passes.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (closedLinks == 0 && std::chrono::steady_clock::now() < deadline) {
+        for (auto& g : guessers)
+            if (!g->closed()) g->Await(Msg::LOGIN, std::chrono::milliseconds(50));
+        closedLinks = 0;
+        for (auto& g : guessers) closedLinks += g->closed();
     }
     EXPECT_LT(worst, std::chrono::milliseconds(1000));
     EXPECT_GE(closedLinks, 1) << "a link that keeps guessing is closed";

@@ -2,7 +2,9 @@
 // server on a free port with a fresh data folder and plays one device's two
 // runs of the real scenes through the lobby driver, checking the lines each
 // prints (consent and the visitor login into the tutorial, then the continue
-// button into the home scene and its pop-ups in order). Beside it, the
+// button into the home scene and its pop-ups in order, then an account made
+// from the player info view and the sign-out back to the start screen's
+// continue group). Beside it, the
 // driver's own refusals: a script without a server, a script that does not
 // parse, and a click on an entity that is not there.
 #include <gtest/gtest.h>
@@ -30,7 +32,7 @@ namespace {
 
 using testsupport::ChildProcess;
 
-TEST(LobbyScriptRun, BothRunsOfTheLobbyScriptPrintWhatThePlayerSees) {
+TEST(LobbyScriptRun, EachRunOfTheLobbyScriptsPrintsWhatThePlayerSees) {
     testsupport::TempDir dir;
     ChildProcess run(dir.path(), "lobby", {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh"}, {},
                      {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
@@ -39,7 +41,8 @@ TEST(LobbyScriptRun, BothRunsOfTheLobbyScriptPrintWhatThePlayerSees) {
     EXPECT_EQ(code, 0) << out << run.Errors();
     EXPECT_NE(out.find("scene Game_SA_E1_0"), std::string::npos) << out;
     EXPECT_NE(out.find("scene 1Home"), std::string::npos) << out;
-    EXPECT_NE(out.find("lobby.sh: both runs printed what they should"), std::string::npos) << out;
+    EXPECT_NE(out.find("alert Sign out of this account?"), std::string::npos) << out;
+    EXPECT_NE(out.find("lobby.sh: every run printed what it should"), std::string::npos) << out;
 }
 
 TEST(LobbyScriptRun, TheDriverRefusesWhatItCannotRun) {

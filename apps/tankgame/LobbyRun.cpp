@@ -51,19 +51,21 @@ public:
     }
 
     // The open alert's text, printed once each time it changes.
+    // Runs every frame: the text is copied only when it changed.
     void Poll() {
-        const std::optional<std::string> text = OpenAlertText();
-        if (text == shownAlert_) return;
-        shownAlert_ = text;
+        const std::string* text = OpenAlertText();
+        if (text ? shownAlert_ && *shownAlert_ == *text : !shownAlert_) return;
+        shownAlert_ = text ? std::optional<std::string>(*text) : std::nullopt;
         if (text) Line("alert " + PrintableText(*text));
     }
 
-    static std::optional<std::string> OpenAlertText() {
+    // The open alert's text; none while no alert is open.
+    static const std::string* OpenAlertText() {
         game::AlertView* alert = game::AlertView::instance();
-        if (!alert || !alert->entity().activeInHierarchy()) return std::nullopt;
+        if (!alert || !alert->entity().activeInHierarchy()) return nullptr;
         engine::Text* text = alert->alertText.get();
-        if (!text || !text->entity().activeInHierarchy()) return std::nullopt;
-        return text->text();
+        if (!text || !text->entity().activeInHierarchy()) return nullptr;
+        return &text->text();
     }
 
 private:
@@ -213,7 +215,7 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
                 break;
             case Kind::UntilAlert:
                 if (!clock.StepUntil(c.seconds, [&] {
-                        const auto text = LobbyPrinter::OpenAlertText();
+                        const std::string* text = LobbyPrinter::OpenAlertText();
                         return text && text->find(c.text) != std::string::npos;
                     }))
                     code = Fail(c, "no alert with that text in time");

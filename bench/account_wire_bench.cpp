@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "bench/WireFrame.h"
 #include "wire/net/BaseConn.h"
 #include "wire/net/CircularBuffer.h"
 #include "wire/net/Msg.h"
@@ -44,17 +45,6 @@ std::string ArgText(size_t bytes) {
     for (int i = 0; records.dump().size() + 16 < bytes; ++i)
         records.push_back({{"tank_id", 1000 + i}, {"tank_level", i % 5}, {"nickname", "玩家"}, {"coin", 12345}});
     return BaseConn::BuildArgText(0, records);
-}
-
-// A frame as it goes on the wire: the length, then the scrambled body.
-std::vector<uint8_t> LocalFrame(uint16_t id, std::string_view text) {
-    std::vector<uint8_t> body = BuildBody(id, text);
-    TEncryption::Encrypt(body);
-    const auto n = static_cast<uint32_t>(body.size());
-    std::vector<uint8_t> frame(4 + body.size());
-    for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
-    std::copy(body.begin(), body.end(), frame.begin() + 4);
-    return frame;
 }
 
 void SetUpKey() {
@@ -228,7 +218,7 @@ BENCHMARK(BM_FramedSend)->Arg(100)->Arg(1 << 10)->Arg(64 << 10)->UseRealTime();
 void BM_RawSocketWrite(benchmark::State& state) {
     SetUpKey();
     const std::string text(static_cast<size_t>(state.range(0)), 'x');
-    std::vector<uint8_t> frame = LocalFrame(Msg::CHANGE_PROPERTY, text);
+    std::vector<uint8_t> frame = benchsupport::ScrambledFrame(Msg::CHANGE_PROPERTY, text);
     DrainedLink link;
     uint64_t sent = 0;
     for (auto _ : state) {

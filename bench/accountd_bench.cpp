@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "account/local/LocalPlayerStore.h"
+#include "bench/WireFrame.h"
 #include "wire/dispatch/JsonValue.h"
 #include "wire/net/BaseConn.h"
 #include "wire/net/Msg.h"
@@ -102,16 +103,6 @@ private:
     int fd_ = -1;
 };
 
-std::vector<uint8_t> Frame(uint16_t id, std::string_view text) {
-    std::vector<uint8_t> body = BuildBody(id, text);
-    TEncryption::Encrypt(body);
-    const auto n = static_cast<uint32_t>(body.size());
-    std::vector<uint8_t> frame(4 + body.size());
-    for (int i = 0; i < 4; ++i) frame[static_cast<size_t>(i)] = static_cast<uint8_t>(n >> (8 * i));
-    std::copy(body.begin(), body.end(), frame.begin() + 4);
-    return frame;
-}
-
 // A scratch folder of this run, removed with it.
 class ScratchDir {
 public:
@@ -181,7 +172,7 @@ bool Started(benchmark::State& state) {
 void BM_HeartbeatRoundTrip(benchmark::State& state) {
     if (!Started(state)) return;
     Client client(Server::instance().port());
-    const std::vector<uint8_t> beat = Frame(Msg::HEARTBEAT, "");
+    const std::vector<uint8_t> beat = benchsupport::ScrambledFrame(Msg::HEARTBEAT, "");
     for (auto _ : state) {
         if (!client.WriteAll(beat) || !client.Await(Msg::HEARTBEAT)) {
             state.SkipWithError("the server stopped answering");
@@ -199,7 +190,7 @@ void BM_LoopbackEchoRoundTrip(benchmark::State& state) {
         state.SkipWithError("no socket pair");
         return;
     }
-    const std::vector<uint8_t> beat = Frame(Msg::HEARTBEAT, "");
+    const std::vector<uint8_t> beat = benchsupport::ScrambledFrame(Msg::HEARTBEAT, "");
     std::thread echo([fd = pair[1], size = beat.size()] {
         Client peer(fd);
         std::vector<uint8_t> bytes(size);
@@ -236,7 +227,7 @@ void BM_LoginsPerSecond(benchmark::State& state) {
     for (size_t i = 0; i < clients; ++i) {
         links.push_back(std::make_unique<Client>(Server::instance().port()));
         const JsonValue login = {{"id", players[i].first}, {"ppw", players[i].second}};
-        logins.push_back(Frame(Msg::LOGIN, BaseConn::BuildArgText(login.dump())));
+        logins.push_back(benchsupport::ScrambledFrame(Msg::LOGIN, BaseConn::BuildArgText(login.dump())));
     }
     for (auto _ : state) {
         for (size_t i = 0; i < clients; ++i) links[i]->WriteAll(logins[i]);

@@ -57,7 +57,7 @@ bool PumpUntil(const std::vector<engine::World*>& worlds, const std::function<bo
 void BM_SerializeDeltasOf1000Objects(benchmark::State& state) {
     engine::World world;
     netcode::NetworkServer& server = world.Service<netcode::NetworkServer>();
-    server.Listen({0, netcode::BindScope::Loopback, false, {}});
+    server.Listen({.port = 0, .scope = netcode::BindScope::Loopback, .acceptRemoteClients = false});
     std::vector<netcode::NetworkIdentity*> identities;
     std::vector<Counter*> counters;
     for (int i = 0; i < 1000; ++i) {
@@ -92,7 +92,7 @@ void BM_ServerSyncOf1000DirtyObjects(benchmark::State& state) {
     engine::World clientWorld;
     netcode::NetworkServer& server = serverWorld.Service<netcode::NetworkServer>();
     netcode::NetworkClient& client = clientWorld.Service<netcode::NetworkClient>();
-    server.Listen({0, netcode::BindScope::Loopback, true, {}});
+    server.Listen({.port = 0, .scope = netcode::BindScope::Loopback, .acceptRemoteClients = true});
     client.RegisterSpawnHandler("bench/counter", [](const netcode::SpawnInfo&) { return MakeCounter(); });
     client.Connect("127.0.0.1", server.port());
     const std::vector<engine::World*> worlds{&serverWorld, &clientWorld};
@@ -143,7 +143,7 @@ void BM_LoopbackRoundTripSixClients(benchmark::State& state) {
     std::vector<std::unique_ptr<engine::World>> clientWorlds;
     std::vector<engine::World*> worlds{&serverWorld};
     netcode::NetworkServer& server = serverWorld.Service<netcode::NetworkServer>();
-    server.Listen({0, netcode::BindScope::Loopback, true, {}});
+    server.Listen({.port = 0, .scope = netcode::BindScope::Loopback, .acceptRemoteClients = true});
     server.RegisterHandler<Stamp>([](netcode::NetworkConnection& c, const Stamp& s) { c.Send(s); });
     int64_t totalRtt = 0;
     int64_t received = 0;

@@ -2,6 +2,7 @@
 
 #include "account/channel/BackKeyHooks.h"
 #include "account/modules/DeveloperTestHooks.h"
+#include "account/modules/NetPlayerInfoModule.h"
 #include "engine/scene/LayerRegistry.h"
 
 namespace game {
@@ -50,7 +51,9 @@ namespace game {
     X(NetFreeSupplyModule) \
     X(NetFriendsModule) \
     X(NetHeartBeatModule) \
+    X(NetMatchTeamModule) \
     X(NetNoticeModule) \
+    X(NetPlayerInfoModule) \
     X(NetPlayerLoginModule) \
     X(NetRankModule) \
     X(NetReportHangUpModule) \
@@ -68,13 +71,15 @@ GAME_ACCOUNT_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterAccountTypes() {
-    if (!engine::LayerRegistry::Enter("account", {"engine", "host", "framework", "wire", "data"})) return;
+    if (!engine::LayerRegistry::Enter("account", {"engine", "host", "framework", "wire", "data", "combat", "match"}))
+        return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_ACCOUNT_REGISTERING_FILES(GAME_CALL_REGISTER)
 #undef GAME_CALL_REGISTER
     // the hooks of the layers below
     RegisterDeveloperTestHooks();
     RegisterBackKeyHooks();
+    NetPlayerInfoModule::RegisterStandAloneHooks();
 }
 
 }  // namespace game

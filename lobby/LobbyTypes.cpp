@@ -1,6 +1,7 @@
 #include "lobby/LobbyTypes.h"
 
 #include "engine/scene/LayerRegistry.h"
+#include "lobby/match/LobbyMatchHooks.h"
 #include "lobby/offline/OfflineModeHooks.h"
 
 namespace game {
@@ -12,20 +13,25 @@ namespace game {
     X(AdvanceView) \
     X(PlayerInfoWidgets) \
     X(HomeSceneController) \
-    X(StoreView)
+    X(StoreView) \
+    X(StartGameButton) \
+    X(LobbyNavigationButtons) \
+    X(SelectStandAloneView) \
+    X(CustomizeTeamModeEnableController)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterLobbyTypes() {
-    if (!engine::LayerRegistry::Enter("lobby", {"engine", "framework", "wire", "data", "presentation", "account"}))
+    if (!engine::LayerRegistry::Enter("lobby", {"engine", "framework", "wire", "data", "combat", "match", "presentation", "account"}))
         return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_LOBBY_REGISTERING_FILES(GAME_CALL_REGISTER)
 #undef GAME_CALL_REGISTER
     // the hooks of the layers below
     RegisterOfflineModeHooks();
+    RegisterLobbyMatchHooks();
 }
 
 }  // namespace game

@@ -15,7 +15,9 @@
 #include "account/modules/NetFreeSupplyModule.h"
 #include "account/modules/NetFriendsModule.h"
 #include "account/modules/NetHeartBeatModule.h"
+#include "account/modules/NetMatchTeamModule.h"
 #include "account/modules/NetNoticeModule.h"
+#include "account/modules/NetPlayerInfoModule.h"
 #include "account/modules/NetPlayerLoginModule.h"
 #include "account/modules/NetRankModule.h"
 #include "account/modules/NetReportHangUpModule.h"
@@ -71,6 +73,8 @@ ClientNetworkAssembly ClientNetworkAssembly::Build(engine::World& world, const s
     modules->AddComponent<NetSignRewardModule>();
     modules->AddComponent<NetNewPlayerGiftModule>();
     modules->AddComponent<NetExchangeCodeModule>();
+    modules->AddComponent<NetMatchTeamModule>();
+    modules->AddComponent<NetPlayerInfoModule>();
     // The advertising facade and the desktop provider live as long as the network object.
     a.root->AddComponent<ADController>();
     a.root->AddComponent<DesktopADModule>();

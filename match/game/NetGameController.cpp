@@ -43,7 +43,6 @@ const netcode::RemoteCallId kRpcSetPopUpTextLastTime =
     netcode::RemoteCalls::IdOf("NetGameController", "RpcSetPopUpTextLastTime");
 
 struct MatchClock {
-    float countDown = 3;
     int playTimes = 0;
 };
 using ControllerOfWorld = engine::WorldLocal<engine::Handle<NetGameController>>;
@@ -82,7 +81,6 @@ NetGameController* NetGameController::instance() {
     return controller ? controller->get() : nullptr;
 }
 
-float& NetGameController::countDown() { return ClockOfWorld::Current().countDown; }
 int& NetGameController::playTimes() { return ClockOfWorld::Current().playTimes; }
 
 engine::Event<GameState>& NetGameController::onGameStateChanged() {

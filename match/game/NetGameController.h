@@ -21,10 +21,10 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
-#include "framework/core/BaseNetworkBehaviour.h"
 #include "match/game/PendingLevelResults.h"
 #include "match/game/BaseGamePlayMode.h"
 #include "match/game/LifeObjectArr.h"
+#include "match/game/NetGameControllerBase.h"
 #include "netcode/objects/RemoteCalls.h"
 
 namespace netcode {
@@ -50,13 +50,10 @@ enum class StandAloneState : int32_t {
 };
 std::string_view StandAloneStateName(StandAloneState state);
 
-class NetGameController : public BaseNetworkBehaviour {
+class NetGameController : public NetGameControllerBase {
 public:
     static NetGameController* instance();
 
-    // Seconds left of the start countdown or of the match, of the current
-    // world; 3 before any match.
-    static float& countDown();
     // Map changes made by this game so far.
     static int& playTimes();
 

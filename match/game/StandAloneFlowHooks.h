@@ -60,10 +60,17 @@ public:
     static void Register(Hooks hooks);
     static const Hooks& Registered();
 
-    // The defaults, for the hooks nobody registered.
+    // The registered account requests, else the defaults.
     static void RequestPlayLevel(TankType tankType, int index);
     static void RequestFinishLevel(TankType tankType, int index, char state, const FinishLevelDone& done);
     static bool IfNextStageUnlocked(TankType tankType);
+
+    // The defaults: the level starts at once, the offline player keeps the
+    // result, the next stage reads the device's document. A registered
+    // request falls back to them where it has no server to ask.
+    static void DefaultRequestPlayLevel(TankType tankType, int index);
+    static void DefaultRequestFinishLevel(TankType tankType, int index, char state, const FinishLevelDone& done);
+    static bool DefaultIfNextStageUnlocked(TankType tankType);
 };
 
 }  // namespace game

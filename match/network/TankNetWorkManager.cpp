@@ -141,13 +141,8 @@ bool TankNetWorkManager::ApiStartHost() {
 AddTankMessage TankNetWorkManager::BuildAddTankMessage(const std::string& nickName) {
     AddTankMessage message;
     const PlayerData& store = PlayerData::Singleton();
-    TankType tankType = LobbyBattleHooks::CurrentTankType();
-    if (!store.IfHasTank(tankType)) tankType = TankType::E1;
-    int shellID = LocalDBCtrl::GetTankSelectedShellID(tankType);
-    if (shellID < 0) {
-        const auto ids = NetTankShellManager::GetWeaponTypeIDs(BaseTankBody::GetWeaponTypeByTankType(tankType));
-        shellID = ids.empty() ? 0 : ids.front();
-    }
+    const TankType tankType = LobbyBattleHooks::SelectedOwnedTankType();
+    const int shellID = LobbyBattleHooks::SelectedShellID(tankType);
     message.playerControl = true;
     if (const PlayerDataClass* player = store.MainData()) {
         message.id = player->id();

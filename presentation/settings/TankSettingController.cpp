@@ -13,7 +13,6 @@ namespace {
 struct Statics {
     LocalDBProperty fixedJoyStickMode{"FixedJoyStickMode", false};
     LocalDBProperty beHitFX{"BeHitFXProperty", false};
-    TankSettingController::LimitRequest request;
 };
 Statics& S() { return engine::WorldLocal<Statics, TankSettingController>::Current(); }
 
@@ -23,7 +22,12 @@ const engine::Color kOther{0.5f, 0.5f, 0.5f, 1};
 
 LocalDBProperty& TankSettingController::FixedJoyStickModeProperty() { return S().fixedJoyStickMode; }
 LocalDBProperty& TankSettingController::BeHitFXProperty() { return S().beHitFX; }
-TankSettingController::LimitRequest& TankSettingController::requestSetMatchLevelLimit() { return S().request; }
+// A hook of the process, like every registration of a higher layer; the
+// registered request finds the module of the world it runs in.
+TankSettingController::LimitRequest& TankSettingController::requestSetMatchLevelLimit() {
+    static LimitRequest request;
+    return request;
+}
 
 int TankSettingController::CurrentMatchLevelLimit() {
     const auto v = PlayerData::GetValueByKey(kMatchLevelLimitKey);

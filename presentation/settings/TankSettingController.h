@@ -27,7 +27,7 @@ public:
     static LocalDBProperty& BeHitFXProperty();
 
     // How a limit request reaches the account server (message 1451); the
-    // account client's player-info module registers it. Unset, nothing goes.
+    // lobby registers it once per process. Unset, nothing goes.
     using LimitRequest = std::function<void(int limitLevel)>;
     static LimitRequest& requestSetMatchLevelLimit();
 

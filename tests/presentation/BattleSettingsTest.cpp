@@ -65,6 +65,11 @@ TEST(BattleSettings, TheLimitRequestGoesOnlyOnAChangeAndTheServersChangeIsShown)
 
     PlayerData::SetValueByKey("match_level_limit", 0);
     std::vector<int> sent;
+    // The request is a hook of the process: the test's own is put back.
+    struct Restore {
+        TankSettingController::LimitRequest saved = TankSettingController::requestSetMatchLevelLimit();
+        ~Restore() { TankSettingController::requestSetMatchLevelLimit() = std::move(saved); }
+    } restore;
     TankSettingController::requestSetMatchLevelLimit() = [&](int level) { sent.push_back(level); };
     auto* panel = run.world.CreateEntity("Panel")->AddComponent<TankSettingController>();
     std::vector<engine::Text*> texts;

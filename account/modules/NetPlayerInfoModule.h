@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "data/store/PlayerDataClass.h"
 #include "data/tables/ErrorCode.h"
 #include "engine/core/Event.h"
 #include "match/game/StandAloneFlowHooks.h"
@@ -15,14 +16,6 @@
 #include "wire/dispatch/ClientMsgHandler.h"
 
 namespace game {
-
-// One character per level in a tank's level text.
-enum class LevelState : char {
-    Locked = '0',
-    Unlocked = '1',
-    PassedButNotGotCube = '2',
-    PassedAndGotCube = '3',
-};
 
 // The finish reply as it travels (JSON text with these member names).
 struct FinishLevelReply {

@@ -14,6 +14,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/EventData.h"
 #include "framework/core/TEngineBehaviour.h"
 #include "framework/ui/ClickBinding.h"

@@ -73,6 +73,9 @@ struct LocalMatchService::Battle {
     std::set<int32_t> paid;
 };
 
+LocalMatchService::LocalMatchService() = default;
+LocalMatchService::~LocalMatchService() = default;
+
 void LocalMatchService::InitComponent() {
     BaseMsgHandler::InitComponent();
     server_ = entity().GetComponent<LocalAccountServer>();
@@ -188,9 +191,12 @@ void LocalMatchService::StartBattle(std::vector<Queued> players) {
         v.nickname = nick != p->record.end() && nick->is_string() ? nick->get<std::string>() : std::string();
         if (v.nickname.size() > MatchedBattle::MAX_TEXT) v.nickname.clear();
         v.tank = q.tank;
-        v.tankLevel = std::clamp(IntIn(*RecordOf(*p, "tank", q.tank), "tank_level"), 0, 1000);
+        // Read again: the records may have changed while the player waited.
+        const JsonValue* tankRecord = RecordOf(*p, "tank", q.tank);
+        const JsonValue* shellRecord = RecordOf(*p, "shell", q.shell);
+        v.tankLevel = tankRecord ? std::clamp(IntIn(*tankRecord, "tank_level"), 0, 1000) : 0;
         v.shell = q.shell;
-        v.shellLevel = std::clamp(IntIn(*RecordOf(*p, "shell", q.shell), "shell_level"), 0, 1000);
+        v.shellLevel = shellRecord ? std::clamp(IntIn(*shellRecord, "shell_level"), 0, 1000) : 0;
         if (const auto issued = p->secrets.find("ppw"); issued != p->secrets.end() && issued->is_array())
             for (const JsonValue& entry : *issued) {
                 if (!entry.is_object() || v.credentials.size() >= MatchedBattle::MAX_CREDENTIALS) continue;

@@ -51,6 +51,9 @@ public:
     // The line the host prints once it listens, with the port after it.
     static constexpr const char* HOSTING_PREFIX = "hosting the team fight on port ";
 
+    LocalMatchService();
+    ~LocalMatchService() override;
+
     void InitComponent() override;
     void Init() override;
     void OnDestroy() override;

@@ -347,9 +347,10 @@ private:
                 std::fprintf(stderr, "tankgame: cannot host on port %u\n", static_cast<unsigned>(o_.port));
                 return false;
             }
+            // The host's own player sits first, except in a matched battle, where it only watches.
+            const int awaited = o_.vouched ? o_.players : o_.players - 1;
             Print("hosting the team fight on port " + std::to_string(world_.Service<netcode::NetworkServer>().port()) +
-                  ", waiting for " +
-                  (o_.players - 1 == 1 ? std::string("1 player") : std::to_string(o_.players - 1) + " players"));
+                  ", waiting for " + (awaited == 1 ? std::string("1 player") : std::to_string(awaited) + " players"));
         } else {
             if (auto* e1 = game::ResLoader::Load<engine::EntityTemplate>("0Tanks/E1"))
                 world_.Service<netcode::NetworkClient>().RegisterPrefab(*e1);

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <unistd.h>
@@ -443,7 +444,8 @@ int main(int argc, char** argv) {
             }
             line.push_back(static_cast<char>(c));
         }
-        auto players = tooLong ? std::nullopt : game::MatchedBattle::ReadVouch(line);
+        std::optional<std::vector<game::VouchedPlayer>> players;
+        if (!tooLong) players = game::MatchedBattle::ReadVouch(line);
         if (!players) {
             std::fprintf(stderr, "tankgame: the matched players on standard input could not be read\n");
             return 2;

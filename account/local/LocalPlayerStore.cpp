@@ -219,6 +219,9 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue
     p.record["time_zone"] = 0;
     p.record["coin"] = 1000;
     p.record["diamond"] = 50;
+    // Every player starts with the first chapter's first level open, as the
+    // shipped offline document does, so the level selection shows it open.
+    p.record["e1_levels"] = "10000";
     if (deviceInfo.is_object()) {
         if (const auto tz = deviceInfo.find("time_zone");
             tz != deviceInfo.end() && tz->is_number_integer() && tz->get<int64_t>() >= -12 && tz->get<int64_t>() <= 14)
@@ -229,6 +232,12 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue
                 p.record[key] = it->get<std::string>().substr(0, 64);
     }
     for (std::string_view g : kGroups) p.groups[std::string(g)] = JsonValue::object();
+    // The first tank and its shell, as the shipped offline document starts:
+    // a player can play the first chapter and join a match from the start.
+    p.groups["tank"]["1"] = JsonValue{{"tank_id", 1},    {"tank_level", 1}, {"health", 1}, {"armor", 1},
+                                      {"damage", 1},     {"inner_defence", 1}, {"skill1", 0}, {"skill2", 0},
+                                      {"components", 0}, {"talent", 0}};
+    p.groups["shell"]["1000"] = JsonValue{{"shell_id", 1000}, {"shell_level", 1}, {"shell_frag_count", 0}};
     if (!IssuePassword(p, issuedPassword)) return std::nullopt;
     if (!registration.Commit()) {
         players_.erase(id);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "account/channel/MarketChannel.h"
+#include "apps/tankgame/BattleLines.h"
 #include "apps/tankgame/PrintableText.h"
+#include "combat/life/BaseCampObject.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -21,6 +24,9 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/ui/AlertView.h"
 #include "framework/ui/BaseView.h"
+#include "framework/core/TankBaseSceneController.h"
+#include "match/game/NetGameController.h"
+#include "match/game/StandAloneLevelRun.h"
 #include "match/network/TankNetWorkCreator.h"
 #include "wire/net/TcpClient.h"
 
@@ -83,7 +89,8 @@ private:
 // game's timers keep the pace a player sees.
 class LobbyClock {
 public:
-    explicit LobbyClock(engine::World& world, LobbyPrinter& printer) : world_(world), printer_(printer) {}
+    LobbyClock(engine::World& world, LobbyPrinter& printer, std::function<void()> eachFrame)
+        : world_(world), printer_(printer), eachFrame_(std::move(eachFrame)) {}
 
     void Step() {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -93,6 +100,7 @@ public:
         last_ = now;
         world_.Tick(dt);
         printer_.Poll();
+        if (eachFrame_) eachFrame_();
     }
 
     // Steps until done() holds or seconds of wall time pass; whether it held.
@@ -110,6 +118,7 @@ private:
     using Clock = std::chrono::steady_clock;
     engine::World& world_;
     LobbyPrinter& printer_;
+    std::function<void()> eachFrame_;
     Clock::time_point last_ = Clock::now();
 };
 
@@ -196,7 +205,24 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
     // The battle manager the levels start through, made once as the
     // stand-alone and online runs make it; it outlives scene loads.
     game::TankNetWorkCreator::CreateManager();
-    LobbyClock clock(world, printer);
+    // The battles the lobby starts are played by behaviour trees in place of
+    // a person (a stand-alone level by the player's own tree, as the main job
+    // plays it), and an online result is printed as the team fight prints it.
+    // A stand-alone level's tank has no client to announce it: it is looked
+    // for each frame.
+    const auto driving = game::BaseCampObject::onStartLocalPlayer(world).Subscribe(
+        [](game::BaseCampObject& player) { DriveWithAI(player); });
+    const auto driveStandAlone = [&world] {
+        if (game::TankBaseSceneController::GetGameSceneType() != game::GameSceneType::StandAlone) return;
+        if (game::BaseCampObject* player = game::BaseCampObject::localCampObject(world))
+            game::StandAloneLevelRun::DrivePlayer(*player);
+    };
+    const auto results = game::NetGameController::onShowGameResult().Subscribe(
+        [](game::GamePlayModeType, int a, int b, const std::vector<game::NetSimplePVPReport>& rows) {
+            for (const std::string& line : ResultLines(a, b, rows, nullptr)) std::puts(line.c_str());
+            std::fflush(stdout);
+        });
+    LobbyClock clock(world, printer, driveStandAlone);
     clock.Step();
 
     int code = 0;

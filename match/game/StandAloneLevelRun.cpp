@@ -260,14 +260,17 @@ void StandAloneLevelRun::OnState(StandAloneState state) {
 void StandAloneLevelRun::DriveThePlayer() {
     if (!options_.scriptedPlayer) return;
     engine::WorldScope scope(world_);
-    BaseCampObject* player = BaseCampObject::localCampObject(world_);
-    if (!player || player->GetComponent<BTTankController>()) return;
+    if (BaseCampObject* player = BaseCampObject::localCampObject(world_)) DrivePlayer(*player, playerTree_);
+}
+
+void StandAloneLevelRun::DrivePlayer(BaseCampObject& player, const std::string& treePath) {
+    if (player.GetComponent<BTTankController>()) return;
     // The player's tree keeps its post on the nearest living enemy, or on
     // the nearest group still asleep when none is awake, so it goes looking.
-    auto* input = player->entity().AddComponent<BTTankController>();
-    input->treePath = playerTree_;
-    engine::World* world = &world_;
-    const engine::Handle<BaseCampObject> self(player);
+    auto* input = player.entity().AddComponent<BTTankController>();
+    input->treePath = treePath;
+    engine::World* world = &player.entity().world();
+    const engine::Handle<BaseCampObject> self(&player);
     input->lookFor = [world, self]() -> std::optional<engine::Vector3> {
         if (!self) return std::nullopt;
         engine::WorldScope scope(*world);

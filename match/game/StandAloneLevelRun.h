@@ -27,6 +27,7 @@ class World;
 
 namespace game {
 
+class BaseCampObject;
 class BaseLifeObject;
 class TankNetWorkManager;
 
@@ -53,6 +54,9 @@ public:
     // The tree that drives the player's tank (11AI/README.md tells them
     // apart); kPlayerTree unless set before Start.
     void SetPlayerTree(std::string path) { playerTree_ = std::move(path); }
+    // Gives the player's tank the behaviour tree at treePath in place of a
+    // person (nothing when it already has one).
+    static void DrivePlayer(BaseCampObject& player, const std::string& treePath = kPlayerTree);
     // Advances the world by one frame of dt seconds.
     void Tick(double dt);
 

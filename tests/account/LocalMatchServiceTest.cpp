@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "data/tables/TableReader.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -113,18 +113,18 @@ TEST_F(MsgDespatcherTest, UnhandledIdIsReportedOncePerIdInTheLogAndTheDataFolder
     EXPECT_TRUE(logs.AllAt("没有该类型消息托管", LogLevel::warning));
 }
 
-TEST_F(MsgDespatcherTest, ReceiveLogMasksCredentialsAlsoInsideNestedJsonText) {
+TEST_F(MsgDespatcherTest, TheReceiveLogNamesIdAndLengthAndNeverTheBody) {
     const std::string nested = R"({"0":"{\"ppw\":\"pw-one\",\"inner\":\"{\\\"social_pw\\\":\\\"pw-two\\\"}\"}",)"
                                R"("1":"{\"account_pw\":\"pw-three\"}","2":{"password":"pw-four"}})";
     Receive(Msg::LOGIN, nested);
     Receive(Msg::ACCOUNT_LOGIN, R"({"password":"pw-five","ppw":"pw-six"})");
-    ASSERT_EQ(logs.Count("客户端收到：recording msg:1 cb:"), 1);
-    ASSERT_EQ(logs.Count("客户端收到：recording msg:11 cb:"), 1);
+    ASSERT_EQ(logs.Count("客户端收到：recording msg:1 (" + std::to_string(nested.size()) + " bytes)"), 1);
+    ASSERT_EQ(logs.Count("客户端收到：recording msg:11 ("), 1);
+    EXPECT_TRUE(logs.AllAt("客户端收到", LogLevel::Detail)) << "every message: only when asked for";
     for (const char* secret : {"pw-one", "pw-two", "pw-three", "pw-four", "pw-five", "pw-six"}) {
         SCOPED_TRACE(secret);
         EXPECT_FALSE(logs.Contains(secret));
     }
-    EXPECT_TRUE(logs.Contains("inner"));  // only the values go
 }
 
 TEST_F(MsgDespatcherTest, MissingArgumentSkipsTheHandlerAndTheNextMessageIsHandled) {

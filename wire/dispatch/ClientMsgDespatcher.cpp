@@ -33,9 +33,11 @@ void ClientMsgDespatcher::HandlerMsg(BaseConn& conn, std::span<const uint8_t> da
         DLoger::LError("收到的消息不足2字节，没有消息ID，已丢弃");
         return;
     }
-    if (const auto& log = DLogWarning())
-        log->L("客户端收到：" + conn.Address() + " msg:" + std::to_string(body->id) +
-               " cb:" + BodyForLog(body->id, body->text));
+    // Every reply and push, so only when asked for, and by id and length:
+    // bodies carry player documents and credentials.
+    if (const auto& log = DLogDetail())
+        log->L("客户端收到：" + conn.Address() + " msg:" + std::to_string(body->id) + " (" +
+               std::to_string(body->text.size()) + " bytes)");
     if (onReceiveMsg.listenerCount() > 0) onReceiveMsg.Invoke(body->id);
     if (currentWaitMsg != 0 && body->id == currentWaitMsg) {
         CompleteWait(body->text);

@@ -1,0 +1,54 @@
+# Shared by the end-to-end lobby scripts (sourced, not run): builds the two
+# programs unless TANKGAME and ACCOUNTD name builds, starts accountd on a free
+# loopback port with a fresh data folder and a fresh scramble key, and
+# removes both when the script exits. Afterwards $work is the run's folder,
+# $address the server's HOST:PORT and $server its process id.
+# ACCOUNTD_OPTIONS adds options to the server's command line.
+if [[ -z "${TANKGAME:-}" || -z "${ACCOUNTD:-}" ]]; then
+    bash scripts/setup.sh
+    BUILD_DIR=${BUILD_DIR:-build/release}
+    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$BUILD_DIR" -j"$(nproc)" --target tankgame accountd
+    TANKGAME="$BUILD_DIR"/apps/tankgame/tankgame
+    ACCOUNTD="$BUILD_DIR"/apps/accountd/accountd
+fi
+work=$(mktemp -d)
+server=
+cleanup() {
+    [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+GAME_ACCOUNT_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+export GAME_ACCOUNT_KEY
+
+# shellcheck disable=SC2086
+"$ACCOUNTD" --port 0 --quiet --data-dir "$work/server" ${ACCOUNTD_OPTIONS:-} >"$work/server.out" 2>"$work/server.err" &
+server=$!
+address=
+for _ in $(seq 1 300); do
+    address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
+    [[ -n "$address" ]] && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+if [[ -z "$address" ]]; then
+    echo "$(basename "$0"): accountd did not start:" >&2
+    tail -n 5 "$work/server.err" >&2
+    exit 1
+fi
+
+# expect_lines FILE LINE...: each line appears, whole and in order, in FILE.
+expect_lines() {
+    local file=$1 from=1 expected at
+    shift
+    for expected in "$@"; do
+        at=$(tail -n +"$from" "$file" | grep -n -m1 -F -x -- "$expected" | cut -d: -f1 || true)
+        if [[ -z "$at" ]]; then
+            echo "$(basename "$0"): $(basename "$file") does not show '$expected' where it should" >&2
+            return 1
+        fi
+        from=$((from + at))
+    done
+}

@@ -12,6 +12,7 @@ namespace game {
     X(AdvanceView) \
     X(PlayerInfoWidgets) \
     X(HomeSceneController) \
+    X(HomeSceneWaitHook) \
     X(StoreView)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();

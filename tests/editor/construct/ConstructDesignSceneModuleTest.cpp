@@ -1,0 +1,276 @@
+// The editor's placement rules, editable area, frame mark, saving and test
+// play, on the shipped scene and catalogue.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "combat/construct/ConstructRoot.h"
+#include "editor/construct/ConstructDesignSceneModule.h"
+#include "editor/ui/ConstructRectButton.h"
+#include "engine/core/Entity.h"
+#include "framework/core/BaseAppController.h"
+#include "framework/core/LocalDBCtrl.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "touch/Gesture.h"
+
+namespace game::testing {
+namespace {
+
+using Editor = ConstructDesignSceneModule;
+
+TEST(EditorScene, OpensOnAGridOf24By24ButtonsOnLevel0) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    int shown = 0;
+    for (int z = 0; z < 24; ++z)
+        for (int x = 0; x < 24; ++x) {
+            const ConstructRectButton* btn = editor.Button(x, z);
+            ASSERT_NE(btn, nullptr);
+            EXPECT_EQ(btn->pos, (XYZPos{x, 0, z}));
+            shown += btn->entity().activeInHierarchy() ? 1 : 0;
+        }
+    EXPECT_EQ(shown, 576);
+    EXPECT_EQ(editor.editableBound, (XZPos{24, 24}));
+    EXPECT_EQ(editor.BoundXZ_Count(), (XZPos{1, 1}));
+    EXPECT_EQ(editor.CurrentTypeID(), "1");
+}
+
+TEST(EditorScene, TheExitLimitsTheEditableAreaByWhereItStands) {
+    struct Case {
+        const char* name;
+        XYZPos ground;
+        XYZPos exit;
+        XZPos editable;
+    };
+    const Case cases[] = {
+        {"the exit in the last occupied column", {5, 0, 9}, {9, 0, 5}, {10, 24}},
+        {"the exit on row 0 of a map beyond its column", {12, 0, 3}, {6, 0, 0}, {24, 24}},
+        {"the exit in the last occupied row", {8, 0, 2}, {4, 0, 9}, {24, 10}},
+        {"the exit inside the map", {8, 0, 9}, {4, 0, 3}, {5, 24}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorScene scene;
+        Editor& editor = scene.editor();
+        scene.Place(c.ground, "21");
+        scene.Place(c.exit, "2");
+        EXPECT_EQ(editor.editableBound, c.editable);
+        for (int z = 0; z < 24; ++z)
+            for (int x = 0; x < 24; ++x) {
+                const bool occupied = (XYZPos{x, 0, z}) == c.ground || (XYZPos{x, 0, z}) == c.exit;
+                const bool inside = x < c.editable.x && z < c.editable.z;
+                ASSERT_EQ(editor.Button(x, z)->entity().activeInHierarchy(), inside && !occupied)
+                    << "button " << x << "_" << z;
+            }
+    }
+}
+
+TEST(EditorScene, ASecondUniqueObjectIsRefusedWithItsAlert) {
+    EditorScene scene;
+    scene.Select("1");
+    scene.Click(0, 0);
+    scene.Click(0, 3);
+    EXPECT_EQ(scene.AlertText(), Editor::MSG_UNIQUE_OBJECT);
+    ASSERT_EQ(scene.Objects("1").size(), 1u);
+    EXPECT_EQ(scene.Objects("1")[0]->pos, (XYZPos{0, 0, 0}));
+}
+
+TEST(EditorScene, InBuildModeATapActsOnlyOnTheSelectedTypeOnTheCurrentLevel) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    ConstructObject* ground = scene.Place({2, 0, 2}, "21");
+    ConstructObject* block = scene.Place({4, 0, 4}, "22");
+    ConstructObject* high = scene.Place({6, 1, 6}, "21");
+    scene.Select("21");
+    editor.TapObject(*block);  // another type
+    editor.TapObject(*high);   // another level
+    EXPECT_EQ(scene.ObjectCount(), 3u);
+    editor.TapObject(*ground);
+    EXPECT_EQ(scene.ObjectCount(), 2u);
+    EXPECT_TRUE(scene.Objects("21").size() == 1 && scene.Objects("21")[0]->pos == (XYZPos{6, 1, 6}));
+}
+
+TEST(EditorScene, OneBuildOrDeleteActsPerRenderedFrame) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    scene.Select("21");
+    // Two clicks in one frame.
+    ConstructRectButton* a = editor.Button(1, 1);
+    ConstructRectButton* b = editor.Button(2, 1);
+    editor.CreateObj_OnButtonClick(*a);
+    editor.CreateObj_OnButtonClick(*b);
+    EXPECT_EQ(scene.ObjectCount(), 1u);
+    scene.NextFrame();
+    // A tap that hits nothing still marks its frame.
+    editor.Delete_ByTap(touch::Gesture{});
+    editor.CreateObj_OnButtonClick(*b);
+    EXPECT_EQ(scene.ObjectCount(), 1u);
+    scene.NextFrame();
+    editor.CreateObj_OnButtonClick(*b);
+    EXPECT_EQ(scene.ObjectCount(), 2u);
+}
+
+TEST(EditorScene, AMapIsModifiedUntilSavedAndAgainAfterTheNextEdit) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    EXPECT_TRUE(editor.IfSceneModified());
+    editor.SaveMapData();
+    EXPECT_FALSE(editor.IfSceneModified());
+    EXPECT_EQ(scene.Stored(), editor.GetMapJson());
+    scene.Select("21");
+    scene.Click(3, 3);
+    EXPECT_TRUE(editor.IfSceneModified());
+}
+
+TEST(EditorScene, ALoneObjectHighUpHasBound1By1AndItsLevelAsIndex) {
+    EditorScene scene;
+    ConstructObject* co = scene.Place({0, 3, 0}, "21");
+    ASSERT_NE(co, nullptr);
+    EXPECT_EQ(scene.editor().BoundXZ_Count(), (XZPos{1, 1}));
+    EXPECT_EQ(co->IntPos(), 3);
+}
+
+// Every cell a multi-cell object covers must be free and editable; the
+// high wall "41" covers its cell and the one above it.
+TEST(EditorScene, AMultiCellObjectOverAnOccupiedCellIsRefused) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    scene.Place({3, 1, 3}, "21");
+    EXPECT_EQ(editor.CellsOf({3, 0, 3}, "41"), (std::vector<XYZPos>{{3, 0, 3}, {3, 1, 3}}));
+    scene.Select("41");
+    scene.Click(3, 3);
+    EXPECT_EQ(scene.AlertText(), Editor::MSG_CANNOT_PUT);
+    EXPECT_TRUE(scene.Objects("41").empty());
+    // The top level leaves no room above.
+    editor.SetCurrentLevelIndex(15);
+    scene.Click(7, 7);
+    EXPECT_TRUE(scene.Objects("41").empty());
+    // Where it fits it covers what it was checked for, and a delete of its
+    // upper cell finds it.
+    editor.SetCurrentLevelIndex(0);
+    scene.Click(5, 5);
+    ASSERT_EQ(scene.Objects("41").size(), 1u);
+    EXPECT_EQ(scene.Objects("41")[0]->Poses, editor.CellsOf({5, 0, 5}, "41"));
+    EXPECT_EQ(editor.ObjectAtPos({5, 1, 5}), scene.Objects("41")[0]);
+}
+
+TEST(EditorScene, ABoxOfMultiCellObjectsSkipsWhatDoesNotFit) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    scene.Place({2, 1, 0}, "21");  // above the box's last cell
+    scene.Select("41");
+    editor.ChangeBatchMode();
+    scene.Click(0, 0);
+    scene.Click(2, 0);
+    // (0,0,0) is the first corner's, (2,0,0) has no room above it.
+    ASSERT_EQ(scene.Objects("41").size(), 2u);
+    EXPECT_EQ(scene.Objects("41")[1]->pos, (XYZPos{1, 0, 0}));
+    EXPECT_EQ(editor.scenePoses.size(), 5u);  // nothing shares a cell
+}
+
+// The test-play alert, first matching row first.
+TEST(EditorScene, TestPlaySaysWhatTheFirstMatchingRowSays) {
+    struct Case {
+        const char* name;
+        ConstructGameMode mode;
+        std::vector<std::pair<XYZPos, std::string>> objects;
+        bool save;
+        bool editAfterSave;
+        std::string alert;
+    };
+    const std::vector<std::pair<XYZPos, std::string>> mission = {{{0, 0, 0}, "1"}, {{5, 0, 5}, "2"}};
+    const std::vector<std::pair<XYZPos, std::string>> teams = {{{0, 0, 0}, "11"}, {{1, 0, 0}, "12"},
+                                                               {{2, 0, 0}, "13"}, {{3, 0, 0}, "14"},
+                                                               {{4, 0, 0}, "15"}, {{5, 0, 0}, "16"}};
+    auto capture = teams;
+    capture.push_back({{6, 0, 0}, "17"});
+    const Case cases[] = {
+        {"nothing saved", ConstructGameMode::SinglePlay, mission, false, false,
+         std::string(Editor::MSG_NOTHING_SAVED)},
+        {"changed since the save", ConstructGameMode::SinglePlay, mission, true, true,
+         std::string(Editor::MSG_NOT_SAVED)},
+        {"no exit", ConstructGameMode::SinglePlay, {{{0, 0, 0}, "1"}}, true, false,
+         std::string(MSG_NO_ENTRANCE_OR_EXIT)},
+        {"single play", ConstructGameMode::SinglePlay, mission, true, false,
+         "单人闯关模式，点击确定进入测试"},
+        {"team mission", ConstructGameMode::PVE, mission, true, false, "组队闯关模式，点击确定进入测试"},
+        {"free for all", ConstructGameMode::PVP, {{{0, 0, 0}, "21"}}, true, false, "当前为联机对战乱斗模式"},
+        {"team fight", ConstructGameMode::PVP, teams, true, false, "当前为联机对战团队战模式"},
+        {"capture", ConstructGameMode::PVP, capture, true, false, "当前为联机对战占点模式"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorScene scene(nullptr, c.mode);
+        for (const auto& [cell, typeID] : c.objects) ASSERT_NE(scene.Place(cell, typeID), nullptr) << typeID;
+        if (c.save) scene.editor().SaveMapData();
+        if (c.editAfterSave) scene.Place({9, 0, 9}, "21");
+        scene.editor().EnterTestScene();
+        EXPECT_EQ(scene.AlertText(), c.alert);
+    }
+}
+
+TEST(EditorScene, EachMapModeKeepsItsMapUnderItsOwnKey) {
+    const std::string version = std::to_string(BaseAppController::CurrentIntVersion());
+    EXPECT_EQ(Editor::SaveKey_SinglePlay(), "CONSTRUCT_LOCAL_SAVE_SINGLE_PLAY_" + version);
+    EXPECT_EQ(Editor::SaveKey_PVE(), "CONSTRUCT_LOCAL_SAVE_PVE_" + version);
+    EXPECT_EQ(Editor::SaveKey_PVP(), "CONSTRUCT_LOCAL_SAVE_PVP_" + version);
+}
+
+// A stored record that cannot be read is shown as such, stays stored, and
+// the empty editor does not count as saved.
+TEST(EditorScene, AnUnreadableStoredMapIsReportedKeptAndNotCountedAsSaved) {
+    testsupport::TempDir dir;
+    const std::string broken = R"({"boundXY": {"x": 3, "z": 3}, "data": {"21": "0-"}})";
+    {
+        EditorScene first(&dir);
+        LocalDBCtrl::SetString(first.editor().SaveKeyByCurrentMode(), broken);
+        LocalDBCtrl::Save();
+    }
+    EditorScene scene(&dir);
+    EXPECT_EQ(scene.AlertText(), Editor::MSG_STORED_MAP_UNREADABLE);
+    EXPECT_TRUE(scene.editor().storedMapUnreadable());
+    EXPECT_EQ(scene.Stored(), broken);
+    EXPECT_TRUE(scene.editor().IfSceneModified());
+    scene.editor().EnterTestScene();
+    EXPECT_EQ(scene.AlertText(), Editor::MSG_NOT_SAVED);
+}
+
+// The entrance on level 1 at x = 0, the exit on the far corner, level 0
+// of 15 x 10 filled with ground by one box.
+TEST(EditorScene, ASavedMapReopensWithTheSameCellsAndRecord) {
+    testsupport::TempDir dir;
+    std::string saved;
+    {
+        EditorScene scene(&dir);
+        Editor& editor = scene.editor();
+        scene.Select("21");
+        editor.ChangeBatchMode();
+        scene.Click(0, 0);
+        scene.Click(14, 9);
+        editor.ChangeBatchMode();
+        editor.MoveUpLevel();
+        scene.Select("1");
+        scene.Click(0, 4);
+        scene.Select("2");
+        scene.Click(14, 9);
+        editor.SaveMapData();
+        saved = scene.Stored();
+        const ConstructMapReadResult read = ConstructMapData::Read(saved);
+        ASSERT_TRUE(read.record) << read.error;
+        ASSERT_NE(read.record->Data("21"), nullptr);
+        EXPECT_EQ(*read.record->Data("21"), "0-;95");
+        EXPECT_EQ(read.record->boundXY, (XZPos{15, 10}));
+        EXPECT_EQ(read.record->entrancePos, (XYZPos{0, 1, 4}));
+    }
+    EditorScene reopened(&dir);
+    EXPECT_EQ(reopened.Objects("21").size(), 150u);
+    ASSERT_EQ(reopened.Objects("2").size(), 1u);
+    EXPECT_EQ(reopened.Objects("2")[0]->pos, (XYZPos{14, 1, 9}));
+    EXPECT_EQ(reopened.editor().GetMapJson(), saved);
+    EXPECT_FALSE(reopened.editor().IfSceneModified());
+    reopened.editor().EnterTestScene();
+    EXPECT_EQ(reopened.AlertText(), "单人闯关模式，点击确定进入测试");
+}
+
+}  // namespace
+}  // namespace game::testing

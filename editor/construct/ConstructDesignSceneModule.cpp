@@ -47,8 +47,6 @@ struct EditorState {
 
 EditorState& State(engine::World& world) { return engine::WorldLocal<EditorState>::In(world); }
 
-bool IsDeleteMode(ConstructMode m) { return m == ConstructMode::DeleteMode || m == ConstructMode::DeleteMode_Batch; }
-
 std::string VersionKey(std::string_view prefix) {
     return std::string(prefix) + std::to_string(BaseAppController::CurrentIntVersion());
 }

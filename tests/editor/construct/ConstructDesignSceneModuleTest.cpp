@@ -9,6 +9,7 @@
 #include "editor/ui/ConstructRectButton.h"
 #include "engine/core/Entity.h"
 #include "framework/core/BaseAppController.h"
+#include "presentation/camera/EditorCamera.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "touch/Gesture.h"
@@ -55,6 +56,12 @@ TEST(EditorScene, TheExitLimitsTheEditableAreaByWhereItStands) {
         scene.Place(c.ground, "21");
         scene.Place(c.exit, "2");
         EXPECT_EQ(editor.editableBound, c.editable);
+        // The camera pans over the editable area, all 16 levels high.
+        ASSERT_NE(editor.swipeObject.get(), nullptr);
+        const engine::Vector3 limit = editor.swipeObject->MoveLimitMax();
+        EXPECT_EQ(limit.x, 3.0f * static_cast<float>(c.editable.x));
+        EXPECT_EQ(limit.y, 32.0f);
+        EXPECT_EQ(limit.z, 3.0f * static_cast<float>(c.editable.z));
         for (int z = 0; z < 24; ++z)
             for (int x = 0; x < 24; ++x) {
                 const bool occupied = (XYZPos{x, 0, z}) == c.ground || (XYZPos{x, 0, z}) == c.exit;
@@ -220,7 +227,7 @@ TEST(EditorScene, EachMapModeKeepsItsMapUnderItsOwnKey) {
 // the empty editor does not count as saved.
 TEST(EditorScene, AnUnreadableStoredMapIsReportedKeptAndNotCountedAsSaved) {
     testsupport::TempDir dir;
-    const std::string broken = R"({"boundXY": {"x": 3, "z": 3}, "data": {"21": "0-"}})";
+    const std::string broken = R"({"boundXY": {"x": 3, "z": 3}, "data": {"21": "0G"}})";  // G is no digit
     {
         EditorScene first(&dir);
         LocalDBCtrl::SetString(first.editor().SaveKeyByCurrentMode(), broken);

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "framework/ui/AlertView.h"
 #include "lobby/home/HomeSceneController.h"
+#include "presentation/camera/CameraController.h"
 #include "tests/editor/EditorTestSupport.h"
 
 namespace game::testing {
@@ -178,6 +179,16 @@ TEST(EditorInterface, ViewTurnsGoToTheNextQuarter) {
         EXPECT_EQ(ConstructUIController::TurnLeftYaw(c.yaw), c.left);
         EXPECT_EQ(ConstructUIController::TurnRightYaw(c.yaw), c.right);
     }
+}
+
+TEST(EditorInterface, TurningTheViewLeftTurnsTheCameraRigAQuarter) {
+    EditorScene scene;
+    CameraController* rig = CameraController::instance(scene.world());
+    ASSERT_NE(rig, nullptr);
+    ASSERT_NE(rig->RootTrans(), nullptr);
+    ConstructUIController::Instance(scene.world())->ButtonAPI_ViewTurnLeft();
+    for (int i = 0; i < 60; ++i) scene.NextFrame();
+    EXPECT_NEAR(rig->RootTrans()->localEulerAngles().y, 90.0f, 0.01f);
 }
 
 // Runs frames until the active scene is "1Home"; whether it got there.

@@ -155,7 +155,8 @@ void ConstructDesignSceneModule::MakeGridButtons() {
             engine::Entity* e = engine::Instantiate(*tmpl, parent);
             auto* btn = e ? e->GetComponent<ConstructRectButton>() : nullptr;
             if (!btn) {
-                if (const auto& log = DLogError()) log->L("editor: the grid button template has no ConstructRectButton");
+                if (const auto& log = DLogError())
+                    log->L("editor: the grid button template has no ConstructRectButton");
                 if (e) engine::Object::DestroyImmediate(e);
                 return;
             }

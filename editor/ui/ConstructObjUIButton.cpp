@@ -66,8 +66,10 @@ void ConstructObjUIButton::OnCurrentTypeIDChanged(const std::string& tID) {
 }
 
 void ConstructObjUIButton::Start() {
-    typeSub_ = ConstructDesignSceneModule::onCurrentTypeIDChanged(entity().world())
-                   .Subscribe([this](const std::string& tID) { OnCurrentTypeIDChanged(tID); });
+    typeSub_ =
+        ConstructDesignSceneModule::onCurrentTypeIDChanged(entity().world()).Subscribe([this](const std::string& tID) {
+            OnCurrentTypeIDChanged(tID);
+        });
 }
 
 void ConstructObjUIButton::OnDestroy() { typeSub_ = {}; }

@@ -24,12 +24,12 @@ class ConstructObject;
 class ConstructObjUIButton : public TButton {
 public:
     std::string rawTypeID;
-    engine::Handle<engine::Text> text;    // the label
+    engine::Handle<engine::Text> text;  // the label
     engine::Handle<engine::Image> image;
-    std::string typeID;                   // the type id it selects
+    std::string typeID;  // the type id it selects
     bool canRotate = false;
-    int rotation = 0;                     // 0..3
-    std::array<engine::Sprite*, 4> rotSprites{};  // one image per turn; none without palette images
+    int rotation = 0;                                // 0..3
+    std::array<engine::Sprite*, 4> rotSprites{};     // one image per turn; none without palette images
     engine::Handle<ConstructObject> myConstructObj;  // the catalogue's template
 
     // Sets the button up for the catalogue template of the raw id.

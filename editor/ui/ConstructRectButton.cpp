@@ -55,9 +55,8 @@ void ConstructRectButton::Refresh() {
 void ConstructRectButton::Start() {
     image = entity().GetComponent<engine::Image>();
     engine::World& world = entity().world();
-    typeSub_ = ConstructDesignSceneModule::onCurrentTypeIDChanged(world).Subscribe([this](const std::string&) {
-        Refresh();
-    });
+    typeSub_ =
+        ConstructDesignSceneModule::onCurrentTypeIDChanged(world).Subscribe([this](const std::string&) { Refresh(); });
     modeSub_ = ConstructDesignSceneModule::onCurrentModeChanged(world).Subscribe([this](ConstructMode) { Refresh(); });
     boundSub_ = ConstructDesignSceneModule::onUpdateObjectBound(world).Subscribe([this] { Refresh(); });
     Refresh();

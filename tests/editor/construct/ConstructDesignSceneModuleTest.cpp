@@ -8,6 +8,8 @@
 #include "editor/construct/ConstructDesignSceneModule.h"
 #include "editor/ui/ConstructRectButton.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "framework/core/BaseAppController.h"
 #include "presentation/camera/EditorCamera.h"
 #include "framework/core/LocalDBCtrl.h"
@@ -95,6 +97,25 @@ TEST(EditorScene, InBuildModeATapActsOnlyOnTheSelectedTypeOnTheCurrentLevel) {
     editor.TapObject(*ground);
     EXPECT_EQ(scene.ObjectCount(), 2u);
     EXPECT_TRUE(scene.Objects("21").size() == 1 && scene.Objects("21")[0]->pos == (XYZPos{6, 1, 6}));
+}
+
+// A tap on an object's screen point picks the object's editor copy (bare,
+// with a box collider on the default layer) through the main camera.
+TEST(EditorScene, ATapInDeleteModeDeletesTheObjectUnderIt) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    ConstructObject* target = scene.Place({4, 0, 6}, "22");
+    scene.Place({9, 0, 2}, "22");
+    editor.ChangeMode();
+    scene.NextFrame();
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Vector3 screen = cam->WorldToScreenPoint(target->transform().position() + engine::Vector3{0, 1, 0});
+    touch::Gesture tap;
+    tap.position = {screen.x, screen.y};
+    editor.Delete_ByTap(tap);
+    ASSERT_EQ(scene.Objects("22").size(), 1u);
+    EXPECT_EQ(scene.Objects("22")[0]->pos, (XYZPos{9, 0, 2}));
 }
 
 TEST(EditorScene, OneBuildOrDeleteActsPerRenderedFrame) {
@@ -186,20 +207,21 @@ TEST(EditorScene, TestPlaySaysWhatTheFirstMatchingRowSays) {
         std::string alert;
     };
     const std::vector<std::pair<XYZPos, std::string>> mission = {{{0, 0, 0}, "1"}, {{5, 0, 5}, "2"}};
-    const std::vector<std::pair<XYZPos, std::string>> teams = {{{0, 0, 0}, "11"}, {{1, 0, 0}, "12"},
-                                                               {{2, 0, 0}, "13"}, {{3, 0, 0}, "14"},
-                                                               {{4, 0, 0}, "15"}, {{5, 0, 0}, "16"}};
+    const std::vector<std::pair<XYZPos, std::string>> teams = {{{0, 0, 0}, "11"}, {{1, 0, 0}, "12"}, {{2, 0, 0}, "13"},
+                                                               {{3, 0, 0}, "14"}, {{4, 0, 0}, "15"}, {{5, 0, 0}, "16"}};
     auto capture = teams;
     capture.push_back({{6, 0, 0}, "17"});
     const Case cases[] = {
-        {"nothing saved", ConstructGameMode::SinglePlay, mission, false, false,
-         std::string(Editor::MSG_NOTHING_SAVED)},
+        {"nothing saved", ConstructGameMode::SinglePlay, mission, false, false, std::string(Editor::MSG_NOTHING_SAVED)},
         {"changed since the save", ConstructGameMode::SinglePlay, mission, true, true,
          std::string(Editor::MSG_NOT_SAVED)},
-        {"no exit", ConstructGameMode::SinglePlay, {{{0, 0, 0}, "1"}}, true, false,
+        {"no exit",
+         ConstructGameMode::SinglePlay,
+         {{{0, 0, 0}, "1"}},
+         true,
+         false,
          std::string(MSG_NO_ENTRANCE_OR_EXIT)},
-        {"single play", ConstructGameMode::SinglePlay, mission, true, false,
-         "单人闯关模式，点击确定进入测试"},
+        {"single play", ConstructGameMode::SinglePlay, mission, true, false, "单人闯关模式，点击确定进入测试"},
         {"team mission", ConstructGameMode::PVE, mission, true, false, "组队闯关模式，点击确定进入测试"},
         {"free for all", ConstructGameMode::PVP, {{{0, 0, 0}, "21"}}, true, false, "当前为联机对战乱斗模式"},
         {"team fight", ConstructGameMode::PVP, teams, true, false, "当前为联机对战团队战模式"},

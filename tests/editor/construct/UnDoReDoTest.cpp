@@ -159,7 +159,7 @@ TEST(EditorHistory, UndoingADeletionGivesTheObjectItsDataBack) {
     note({2, 0, 1}, "");
     editor.ChangeBatchMode();
     editor.TapObject(*scene.Objects(NOTED_ID)[0]);  // the first corner, deleted at once
-    editor.TapObject(*b);                            // the second: the rest of the box
+    editor.TapObject(*b);                           // the second: the rest of the box
     ASSERT_EQ(scene.ObjectCount(), 0u);
     editor.UnDo();
     ASSERT_EQ(scene.ObjectCount(), 2u);

@@ -151,7 +151,8 @@ TEST(EditorInterface, TheLabelsShowTheToolModeAndTheLevel) {
         {ConstructMode::BuildMode, "<b><color=blue>建造</color></b>/删除", "批量模式"},
         {ConstructMode::DeleteMode, "建造/<b><color=blue>删除</color></b>", "批量模式"},
         {ConstructMode::BuildMode_Batch, "<b><color=blue>建造</color></b>/删除", "<b><color=blue>批量模式</color></b>"},
-        {ConstructMode::DeleteMode_Batch, "建造/<b><color=blue>删除</color></b>", "<b><color=blue>批量模式</color></b>"},
+        {ConstructMode::DeleteMode_Batch, "建造/<b><color=blue>删除</color></b>",
+         "<b><color=blue>批量模式</color></b>"},
     };
     EditorScene scene;
     ConstructUIController* ui = ConstructUIController::Instance(scene.world());

@@ -125,7 +125,7 @@ void ConstructDesignSceneModule::Start() {
 
 void ConstructDesignSceneModule::OnEnable() {
     touch::GestureSource& gestures = touch::GestureSource::Of(entity().world());
-    const auto tap = [this](const touch::Gesture& g) { Delete_ByTap(g); };
+    const auto tap = [this](const touch::Gesture& g) { pendingTaps_.push_back(g); };
     tapSub_ = gestures.onSimpleTap.Subscribe(tap);
     doubleTapSub_ = gestures.onDoubleTap.Subscribe(tap);
 }
@@ -133,6 +133,13 @@ void ConstructDesignSceneModule::OnEnable() {
 void ConstructDesignSceneModule::OnDisable() {
     tapSub_ = {};
     doubleTapSub_ = {};
+    pendingTaps_.clear();
+}
+
+void ConstructDesignSceneModule::LateUpdate() {
+    std::vector<touch::Gesture> taps;
+    taps.swap(pendingTaps_);
+    for (const touch::Gesture& g : taps) Delete_ByTap(g);
 }
 
 void ConstructDesignSceneModule::OnDestroy() {

@@ -126,6 +126,10 @@ public:
 
     // handlers
     void CreateObj_OnButtonClick(ConstructRectButton& btn);
+    // Taps from the touch source wait for the end of the frame's updates:
+    // the gestures are raised as the frame starts, before the interface
+    // delivers the same finger's click to a grid button, and the click is
+    // the one that acts.
     void Delete_ByTap(const touch::Gesture& gesture);
     // What a tap that hit the object does in the current tool mode (the
     // frame mark and the hit test are the caller's).
@@ -188,6 +192,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void LateUpdate() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -204,6 +209,7 @@ private:
     void ShowAlert(std::string_view text);
     bool storedMapUnreadable_ = false;
     engine::Subscription tapSub_, doubleTapSub_;
+    std::vector<touch::Gesture> pendingTaps_;  // raised this frame, handled in LateUpdate
 };
 
 }  // namespace game

@@ -2,12 +2,16 @@
 // play, on the shipped scene and catalogue.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "combat/construct/ConstructRoot.h"
 #include "editor/construct/ConstructDesignSceneModule.h"
 #include "editor/ui/ConstructRectButton.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/Entity.h"
+#include "engine/input/Input.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "framework/core/BaseAppController.h"
@@ -15,6 +19,7 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "touch/Gesture.h"
+#include "touch/GestureSource.h"
 
 namespace game::testing {
 namespace {
@@ -136,6 +141,43 @@ TEST(EditorScene, OneBuildOrDeleteActsPerRenderedFrame) {
     scene.NextFrame();
     editor.CreateObj_OnButtonClick(*b);
     EXPECT_EQ(scene.ObjectCount(), 2u);
+}
+
+// Runs an action once, in the next update of its entity.
+class RunOnUpdate : public engine::Behaviour {
+public:
+    std::function<void()> action;
+    void Update() override {
+        if (auto a = std::exchange(action, nullptr)) a();
+    }
+};
+
+// The touch source raises a finger's tap as the frame starts, before the
+// interface delivers the same finger's click to a grid button in the
+// frame's updates: the click acts, the tap of its frame does not.
+TEST(EditorScene, AGridClickActsBeforeTheTapOfTheSameFrame) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    scene.Select("21");
+    ConstructObject* ground = scene.Place({4, 0, 6}, "21");
+    scene.NextFrame();
+    engine::Camera* cam = engine::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const engine::Vector3 screen = cam->WorldToScreenPoint(ground->transform().position() + engine::Vector3{0, 1, 0});
+    auto* interfaceClick = scene.world().CreateEntity("InterfaceClick")->AddComponent<RunOnUpdate>();
+    engine::Subscription sameFinger =
+        touch::GestureSource::Of(scene.world()).onSimpleTap.Subscribe([&](const touch::Gesture&) {
+            interfaceClick->action = [&] { editor.CreateObj_OnButtonClick(*editor.Button(2, 2)); };
+        });
+    engine::Input::Script().Tap(0, {screen.x, screen.y});
+    for (int i = 0; i < 10; ++i) scene.NextFrame();
+    EXPECT_EQ(scene.Objects("21").size(), 2u);  // the click built, the tap deleted nothing
+    // Alone in its frame the same tap deletes (the selected type, this level).
+    sameFinger = {};
+    engine::Input::Script().Tap(0, {screen.x, screen.y});
+    for (int i = 0; i < 10; ++i) scene.NextFrame();
+    ASSERT_EQ(scene.Objects("21").size(), 1u);
+    EXPECT_EQ(scene.Objects("21")[0]->pos, (XYZPos{2, 0, 2}));
 }
 
 TEST(EditorScene, AMapIsModifiedUntilSavedAndAgainAfterTheNextEdit) {

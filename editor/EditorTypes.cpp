@@ -11,7 +11,8 @@ namespace game {
     X(ConstructRectButton) \
     X(ConstructObjUIButton) \
     X(ConstructUIController) \
-    X(ConstructButtonBinding)
+    X(ConstructButtonBinding) \
+    X(Follow)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_EDITOR_REGISTERING_FILES(GAME_DECLARE_REGISTER)

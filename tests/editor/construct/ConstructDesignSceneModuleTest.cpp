@@ -43,6 +43,57 @@ TEST(EditorScene, OpensOnAGridOf24By24ButtonsOnLevel0) {
     EXPECT_EQ(editor.CurrentTypeID(), "1");
 }
 
+TEST(EditorScene, TheLevelMovesTheCameraTargetAndEveryGridButton) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    for (int i = 0; i < 3; ++i) editor.MoveUpLevel();
+    EXPECT_EQ(editor.currentLevelIndex, 3);
+    EXPECT_EQ(editor.designCamTarget->localPosition().y, 6.0f);
+    EXPECT_EQ(editor.Button(5, 7)->pos, (XYZPos{5, 3, 7}));
+    for (int i = 0; i < 20; ++i) editor.MoveUpLevel();
+    EXPECT_EQ(editor.currentLevelIndex, 15);
+    for (int i = 0; i < 20; ++i) editor.MoveDownLevel();
+    EXPECT_EQ(editor.currentLevelIndex, 0);
+    // An occupied cell hides its button on its own level only.
+    scene.Place({5, 2, 7}, "21");
+    EXPECT_TRUE(editor.Button(5, 7)->entity().activeInHierarchy());
+    editor.SetCurrentLevelIndex(2);
+    EXPECT_FALSE(editor.Button(5, 7)->entity().activeInHierarchy());
+}
+
+TEST(EditorScene, ToolModesCycleAndAModeChangeDropsAPendingCorner) {
+    struct Case {
+        ConstructMode from;
+        ConstructMode changeMode;
+        ConstructMode changeBatch;
+    };
+    const Case cases[] = {
+        {ConstructMode::BuildMode, ConstructMode::DeleteMode, ConstructMode::BuildMode_Batch},
+        {ConstructMode::DeleteMode, ConstructMode::BuildMode, ConstructMode::DeleteMode_Batch},
+        {ConstructMode::BuildMode_Batch, ConstructMode::DeleteMode_Batch, ConstructMode::BuildMode},
+        {ConstructMode::DeleteMode_Batch, ConstructMode::BuildMode_Batch, ConstructMode::DeleteMode},
+    };
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.from));
+        editor.SetCurrentMode(c.from);
+        editor.ChangeMode();
+        EXPECT_EQ(editor.CurrentMode(), c.changeMode);
+        editor.SetCurrentMode(c.from);
+        editor.ChangeBatchMode();
+        EXPECT_EQ(editor.CurrentMode(), c.changeBatch);
+    }
+    editor.SetCurrentMode(ConstructMode::BuildMode_Batch);
+    scene.Select("21");
+    scene.Click(1, 1);
+    ASSERT_EQ(editor.batchPos.size(), 1u);
+    editor.MoveUpLevel();  // a box may span levels
+    EXPECT_EQ(editor.batchPos.size(), 1u);
+    editor.ChangeMode();
+    EXPECT_TRUE(editor.batchPos.empty());
+}
+
 TEST(EditorScene, TheExitLimitsTheEditableAreaByWhereItStands) {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 // play, on the shipped scene and catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -273,6 +274,28 @@ TEST(EditorScene, AMultiCellObjectOverAnOccupiedCellIsRefused) {
     ASSERT_EQ(scene.Objects("41").size(), 1u);
     EXPECT_EQ(scene.Objects("41")[0]->Poses, editor.CellsOf({5, 0, 5}, "41"));
     EXPECT_EQ(editor.ObjectAtPos({5, 1, 5}), scene.Objects("41")[0]);
+}
+
+// The concrete tube "56" reaches one cell along its own x axis, which turns
+// with it: the cells checked are the cells the built object covers.
+TEST(EditorScene, TheCellsCheckedForATurnedObjectAreTheCellsItCovers) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    std::vector<XYZPos> reached;
+    for (int r = 0; r < 4; ++r) {
+        const std::string typeID = "56_" + std::to_string(r);
+        SCOPED_TRACE(typeID);
+        const std::vector<XYZPos> cells = editor.CellsOf({5, 0, 5}, typeID);
+        ASSERT_EQ(cells.size(), 2u);
+        reached.push_back(cells[1]);
+        ConstructObject* tube = scene.Place({5, 0, 5}, typeID);
+        ASSERT_NE(tube, nullptr);
+        EXPECT_EQ(tube->Poses, cells);
+        editor.DeleteObj(*tube, false);
+    }
+    // Each quarter turn reaches a different neighbour.
+    for (const XYZPos& cell : {XYZPos{6, 0, 5}, XYZPos{5, 0, 4}, XYZPos{4, 0, 5}, XYZPos{5, 0, 6}})
+        EXPECT_EQ(std::count(reached.begin(), reached.end(), cell), 1);
 }
 
 TEST(EditorScene, ABoxOfMultiCellObjectsSkipsWhatDoesNotFit) {

@@ -24,6 +24,8 @@ namespace game::testing {
 class NotedObject : public ConstructObject {
 public:
     std::string note;
+    bool opensEditor = false;  // a tap in build mode opens its editor, as a board's does
+    bool OpenEdit() override { return opensEditor; }
     bool NeedSaveData() const override { return true; }
     std::string SaveData() override { return note; }
     void ReadData(const std::string& info) override { note = info; }

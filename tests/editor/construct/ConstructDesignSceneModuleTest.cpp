@@ -154,6 +154,16 @@ TEST(EditorScene, InBuildModeATapActsOnlyOnTheSelectedTypeOnTheCurrentLevel) {
     editor.TapObject(*ground);
     EXPECT_EQ(scene.ObjectCount(), 2u);
     EXPECT_TRUE(scene.Objects("21").size() == 1 && scene.Objects("21")[0]->pos == (XYZPos{6, 1, 6}));
+    // An object that opens an editor is edited, never deleted, by the tap.
+    auto* board = dynamic_cast<NotedObject*>(scene.Place({8, 0, 8}, NOTED_ID));
+    ASSERT_NE(board, nullptr);
+    board->opensEditor = true;
+    scene.Select(NOTED_ID);
+    editor.TapObject(*board);
+    EXPECT_EQ(scene.Objects(NOTED_ID).size(), 1u);
+    board->opensEditor = false;
+    editor.TapObject(*board);
+    EXPECT_TRUE(scene.Objects(NOTED_ID).empty());
 }
 
 // A tap on an object's screen point picks the object's editor copy (bare,

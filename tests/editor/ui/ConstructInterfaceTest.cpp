@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/construct/ConstructDesignSceneModule.h"
+#include "editor/ui/ConstructButtonBinding.h"
 #include "editor/ui/ConstructObjUIButton.h"
 #include "editor/ui/ConstructRectButton.h"
 #include "editor/ui/ConstructUIController.h"
@@ -207,7 +208,46 @@ TEST(EditorInterface, QuittingAnUnchangedEditorGoesHomeToTheGameModeView) {
     ConstructUIController::Instance(scene.world())->ButtonAPI_QuitConstructScene();
     EXPECT_EQ(HomeSceneController::waitMode(), HomeSceneWaitMode::SelectGameMode);
     EXPECT_EQ(scene.AlertText(), "");
-    EXPECT_TRUE(ReachesHome(scene));
+    ASSERT_TRUE(ReachesHome(scene));
+    // The lobby's button opens the editor again.
+    engine::Entity* button = scene.world().CreateEntity("ConstructButton");
+    button->AddComponent<GoToConstructScene>()->OnClick();
+    for (int i = 0; i < 600 && engine::SceneManager::GetActiveScene().name != "ConstructScene"; ++i) scene.NextFrame();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "ConstructScene");
+    scene.NextFrame();
+    EXPECT_NE(ConstructDesignSceneModule::Instance(scene.world()), nullptr);
+}
+
+TEST(EditorInterface, EveryEditorButtonNamesAnOperation) {
+    for (const char* operation : {"ChangeMode", "SetBatchMode", "Undo", "Redo", "ViewTurnLeft", "ViewTurnRight",
+                                  "QuitConstructScene", "Save", "Test", "MoveUpLevel", "MoveDownLevel"})
+        EXPECT_TRUE(ConstructButtonBinding::Known(operation)) << operation;
+    EXPECT_FALSE(ConstructButtonBinding::Known("DeleteEverything"));
+    // The scene's buttons drive the editor.
+    EditorScene scene;
+    engine::Entity* ui = nullptr;
+    for (engine::Entity* root : scene.world().RootEntities())
+        if (root->name() == "ConstructUI") ui = root;
+    ASSERT_NE(ui, nullptr);
+    const auto click = [&](const char* path) {
+        engine::Entity* e = ui->FindChild(path);
+        ASSERT_NE(e, nullptr) << path;
+        auto* binding = e->GetComponent<ConstructButtonBinding>();
+        ASSERT_NE(binding, nullptr) << path;
+        binding->OnClick();
+    };
+    click("Batch");
+    EXPECT_EQ(scene.editor().CurrentMode(), ConstructMode::BuildMode_Batch);
+    click("Mode");
+    EXPECT_EQ(scene.editor().CurrentMode(), ConstructMode::DeleteMode_Batch);
+    click("LevelUp");
+    EXPECT_EQ(scene.editor().currentLevelIndex, 1);
+    click("LevelDown");
+    EXPECT_EQ(scene.editor().currentLevelIndex, 0);
+    click("Save");
+    EXPECT_EQ(scene.Stored(), scene.editor().GetMapJson());
+    click("Test");
+    EXPECT_EQ(scene.AlertText(), std::string(MSG_NO_ENTRANCE_OR_EXIT));
 }
 
 TEST(EditorInterface, QuittingAChangedEditorAsksWhetherToSaveFirst) {

@@ -13,6 +13,7 @@ namespace game {
     X(AdvanceView) \
     X(PlayerInfoWidgets) \
     X(HomeSceneController) \
+    X(HomeSceneWaitHook) \
     X(StoreView) \
     X(StartGameButton) \
     X(LobbyNavigationButtons) \

@@ -12,6 +12,7 @@
 
 #include "account/channel/MarketChannel.h"
 #include "apps/tankgame/BattleLines.h"
+#include "editor/construct/ConstructDesignSceneModule.h"
 #include "apps/tankgame/PrintableText.h"
 #include "combat/life/BaseCampObject.h"
 #include "engine/core/Entity.h"
@@ -21,6 +22,7 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "framework/core/BaseSceneController.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/ui/AlertView.h"
 #include "framework/ui/BaseView.h"
@@ -54,6 +56,12 @@ public:
             else open_.erase(it);
             Line("view " + PrintableText(view.entity().name()) + (present ? " presented" : " closed"));
         });
+        // The editor's map records, as the editor reads them back and stores them.
+        engine::World& world = engine::World::Current();
+        mapLoaded_ = game::ConstructDesignSceneModule::onMapLoaded(world).Subscribe(
+            [](const std::string& record) { Line("map loaded " + PrintableText(record)); });
+        mapSaved_ = game::ConstructDesignSceneModule::onMapSaved(world).Subscribe(
+            [](const std::string& record) { Line("map saved " + PrintableText(record)); });
     }
 
     // The open alert's text, printed once each time it changes.
@@ -80,7 +88,7 @@ private:
         std::fflush(stdout);
     }
 
-    engine::Subscription scenes_, views_;
+    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;
 };
@@ -153,18 +161,17 @@ engine::Entity* ActiveAt(const std::string& path, std::string& reason) {
     return e;
 }
 
+// A finger's tap on the entity: press, release, click, each to the
+// entity's own handlers (a grid button of the editor builds on release).
 int Click(const LobbyCommand& c) {
     std::string reason;
     engine::Entity* e = ActiveAt(c.path, reason);
     if (!e) return Fail(c, reason);
-    bool clicked = false;
     engine::PointerEventData data;
-    for (const auto& component : e->components()) {
-        if (auto* handler = dynamic_cast<engine::IPointerClickHandler*>(component.get())) {
-            handler->OnPointerClick(data);
-            clicked = true;
-        }
-    }
+    const engine::Handle<engine::Entity> target(e);
+    bool clicked = engine::ExecuteEvents::Execute<engine::IPointerDownHandler>(target.get(), data);
+    if (target) clicked = engine::ExecuteEvents::Execute<engine::IPointerUpHandler>(target.get(), data) || clicked;
+    if (target) clicked = engine::ExecuteEvents::Execute<engine::IPointerClickHandler>(target.get(), data) || clicked;
     return clicked ? 0 : Fail(c, "nothing to click at " + PrintableText(c.path));
 }
 
@@ -188,13 +195,12 @@ int Answer(const LobbyCommand& c) {
 
 }  // namespace
 
-int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>& commands) {
-    engine::World world;
-    game::TcpClient::SetWorldAddress(world, {address.host, address.port});
-    // A desktop has no store SDK to log in through: it plays the official
-    // channel, whose start screen offers the visitor login.
-    game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
-    LobbyPrinter printer;
+namespace {
+
+// Plays the commands on the world once its first scene (and `scene`, when
+// given) is under way.
+int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string& scene,
+                 const std::vector<LobbyCommand>& commands) {
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
     if (first.empty() || !engine::SceneManager::LoadScene(first)) {
         std::fprintf(stderr, "tankgame: the first scene could not be loaded\n");
@@ -212,8 +218,10 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
     // for each frame.
     const auto driving = game::BaseCampObject::onStartLocalPlayer(world).Subscribe(
         [](game::BaseCampObject& player) { DriveWithAI(player); });
-    const auto driveStandAlone = [&world] {
-        if (game::TankBaseSceneController::GetGameSceneType() != game::GameSceneType::StandAlone) return;
+    // A script run in a given scene drives that scene itself.
+    const bool lobby = scene.empty();
+    const auto driveStandAlone = [&world, lobby] {
+        if (!lobby || game::TankBaseSceneController::GetGameSceneType() != game::GameSceneType::StandAlone) return;
         if (game::BaseCampObject* player = game::BaseCampObject::localCampObject(world))
             game::StandAloneLevelRun::DrivePlayer(*player);
     };
@@ -222,6 +230,7 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
             for (const std::string& line : ResultLines(a, b, rows, nullptr)) std::puts(line.c_str());
             std::fflush(stdout);
         });
+    if (!scene.empty() && scene != first) game::BaseSceneController::GoToScene(scene);
     LobbyClock clock(world, printer, driveStandAlone);
     clock.Step();
 
@@ -256,6 +265,25 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
     world.SendApplicationQuit();
     game::LocalDBCtrl::Save();
     return code;
+}
+
+}  // namespace
+
+int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>& commands) {
+    engine::World world;
+    game::TcpClient::SetWorldAddress(world, {address.host, address.port});
+    // A desktop has no store SDK to log in through: it plays the official
+    // channel, whose start screen offers the visitor login.
+    game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
+    LobbyPrinter printer;
+    return PlayCommands(world, printer, "", commands);
+}
+
+int RunSceneScript(const std::string& scene, const std::vector<LobbyCommand>& commands) {
+    engine::World world;
+    game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
+    LobbyPrinter printer;
+    return PlayCommands(world, printer, scene, commands);
 }
 
 }  // namespace tankgame

@@ -72,7 +72,7 @@ struct Options {
     bool realtime = false;
     apps::LogLevel logLevel = apps::LogLevel::Warning;
     std::string server;   // HOST:PORT of an account server to log in to
-    std::string script;   // with --server: a lobby driver script to play on the real scenes
+    std::string script;   // with --server or --scene: a lobby driver script to play on the real scenes
     bool online = false;  // --host or --join: the online team fight
     tankgame::OnlineBattleOptions battle;
 };
@@ -134,7 +134,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
                   return tankgame::ParseServerAddress(v, address);
               });
     cli.Text("--script", o.script, "FILE", "a file",
-             "with --server: boot the lobby's scenes and play this driver script on them");
+             "with --server: boot the lobby's scenes and play this driver script on them; with --scene and no "
+             "--server: go to that scene and play the script there");
     cli.Value("--host", "PORT", "host a six-player online team fight on PORT (0: a free port), AI-driven tanks",
               "a whole number from 0 to 65535", [&o](const std::string& v) {
                   int64_t port = 0;
@@ -180,8 +181,10 @@ int ParseArgs(int argc, char** argv, Options& o) {
         "server's scramble key from GAME_ACCOUNT_KEY or GAME_ACCOUNT_KEY_FILE.\n"
         "Exit codes: 0 done, 2 a bad option or level, 1 any other error.");
     const int code = cli.Parse(argc, argv);
-    if (code < 0 && !o.script.empty() && o.server.empty()) {
-        std::fprintf(stderr, "tankgame: --script needs --server HOST:PORT, the account server the lobby talks to\n");
+    if (code < 0 && !o.script.empty() && o.server.empty() && o.scene.empty()) {
+        std::fprintf(stderr,
+                     "tankgame: --script needs --server HOST:PORT, the account server the lobby talks to, or "
+                     "--scene NAME, the scene to play it in\n");
         return 2;
     }
     return code;
@@ -369,10 +372,11 @@ int PlayLevel(engine::World& world, const Options& options, bool playerExisted) 
 }
 
 // Reads and checks the whole script before the lobby boots, so a bad line
-// costs no login.
-int RunScriptFile(const tankgame::ServerAddress& address, const std::string& path) {
+// costs no login. With an address it plays against that account server,
+// else in `scene` alone.
+int RunScriptFile(const tankgame::ServerAddress* address, const std::string& scene, const std::string& path) {
     std::string keyError;
-    if (!game::TEncryption::EnsureKey(&keyError)) {
+    if (address && !game::TEncryption::EnsureKey(&keyError)) {
         std::fprintf(stderr, "tankgame: no account key: %s\n", keyError.c_str());
         return 2;
     }
@@ -388,7 +392,9 @@ int RunScriptFile(const tankgame::ServerAddress& address, const std::string& pat
         std::fprintf(stderr, "tankgame: script line %d: %s\n", error->line, error->reason.c_str());
         return 2;
     }
-    return tankgame::RunLobbyScript(address, std::get<std::vector<tankgame::LobbyCommand>>(parsed));
+    const auto& commands = std::get<std::vector<tankgame::LobbyCommand>>(parsed);
+    if (address) return tankgame::RunLobbyScript(*address, commands);
+    return tankgame::RunSceneScript(scene, commands);
 }
 
 }  // namespace
@@ -425,8 +431,20 @@ int main(int argc, char** argv) {
     if (!options.server.empty()) {
         tankgame::ServerAddress address;
         tankgame::ParseServerAddress(options.server, address);
-        if (!options.script.empty()) return RunScriptFile(address, options.script);
+        if (!options.script.empty()) return RunScriptFile(&address, "", options.script);
         return tankgame::RunServerLogin(address, options.seconds);
+    }
+    if (!options.script.empty()) {
+        {
+            // The scene is checked before the script runs in a world of its own.
+            engine::World probe;
+            if (engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {
+                std::fprintf(stderr, "tankgame: no scene '%s' in the build list; the scenes are %s\n",
+                             options.scene.c_str(), SceneList(probe, [](const std::string&) { return true; }).c_str());
+                return 2;
+            }
+        }
+        return RunScriptFile(nullptr, options.scene, options.script);
     }
     if (options.battle.vouched && !(options.online && options.battle.host)) {
         std::fprintf(stderr, "tankgame: --vouched-stdin needs --host\n");

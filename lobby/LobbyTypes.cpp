@@ -1,7 +1,9 @@
 #include "lobby/LobbyTypes.h"
 
 #include "engine/scene/LayerRegistry.h"
+#include "lobby/garage/ShowSingleTankController.h"
 #include "lobby/offline/OfflineModeHooks.h"
+#include "match/network/LobbyBattleHooks.h"
 
 namespace game {
 
@@ -12,20 +14,31 @@ namespace game {
     X(AdvanceView) \
     X(PlayerInfoWidgets) \
     X(HomeSceneController) \
-    X(StoreView)
+    X(StoreView) \
+    X(ShowSingleTankController) \
+    X(ShowTanksController) \
+    X(GarageTankButtons) \
+    X(PurchaseTankButton) \
+    X(TankPropertyCell) \
+    X(PropertyView) \
+    X(TankLabels) \
+    X(TankTalentNode)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterLobbyTypes() {
-    if (!engine::LayerRegistry::Enter("lobby", {"engine", "framework", "wire", "data", "presentation", "account"}))
+    if (!engine::LayerRegistry::Enter("lobby", {"engine", "netcode", "touch", "framework", "wire", "data", "combat",
+                                                "roster", "match", "presentation", "account"}))
         return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_LOBBY_REGISTERING_FILES(GAME_CALL_REGISTER)
 #undef GAME_CALL_REGISTER
     // the hooks of the layers below
     RegisterOfflineModeHooks();
+    LobbyBattleHooks::Register(
+        {.currentTankType = [] { return ShowSingleTankController::GetSelectedOwnedTankType(); }});
 }
 
 }  // namespace game

@@ -61,7 +61,8 @@ void PropertyView::Update() {
     if (static_cast<int>(ShowSingleTankController::currentTankType(world)) <= 1000) return;
     ShowSingleTankController* showcase = ShowSingleTankController::instance(world);
     engine::Entity* model = showcase ? showcase->currentTank.get() : nullptr;
-    if (auto* body = model ? model->GetComponentInChildren<SingleSkillTankBody>(true) : nullptr) body->ShowTransformFX();
+    if (auto* body = model ? model->GetComponentInChildren<SingleSkillTankBody>(true) : nullptr)
+        body->ShowTransformFX();
 }
 
 void RegisterPropertyViewTypes() {

@@ -50,7 +50,9 @@ TankType ShowSingleTankController::GetSelectedOwnedTankType(engine::World& world
     const TankType current = currentTankType(world);
     return PlayerData::In(world).IfHasTank(current) ? current : TankType::E1;
 }
-TankType ShowSingleTankController::GetSelectedOwnedTankType() { return GetSelectedOwnedTankType(engine::World::Current()); }
+TankType ShowSingleTankController::GetSelectedOwnedTankType() {
+    return GetSelectedOwnedTankType(engine::World::Current());
+}
 
 TankType ShowSingleTankController::TypeAt(int index) {
     const auto& all = TankEnumTool::AllTankTypes();

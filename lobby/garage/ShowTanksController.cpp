@@ -128,9 +128,8 @@ engine::Transform* ShowTanksController::GetCurrentTankTransform() const {
 }
 
 void ChooseTankSerialUnderLine::Awake() {
-    changed_ = ShowTanksController::onTankLocateIndexChanged(entity().world()).Subscribe([this](int i) {
-        OnIndexChanged(i);
-    });
+    changed_ =
+        ShowTanksController::onTankLocateIndexChanged(entity().world()).Subscribe([this](int i) { OnIndexChanged(i); });
 }
 
 void ChooseTankSerialUnderLine::OnDestroy() { changed_ = {}; }

@@ -168,7 +168,8 @@ void RegisterTankLabelsTypes() {
     ComponentRegistry::Register<TankNameText>("TankNameText").Field("localize", &TankNameText::localize);
     ComponentRegistry::Register<TankDescriptionText>("TankDescriptionText")
         .Field("localize", &TankDescriptionText::localize);
-    ComponentRegistry::Register<TankWeaponTypeUI>("TankWeaponTypeUI").Field("weaponImage", &TankWeaponTypeUI::weaponImage);
+    ComponentRegistry::Register<TankWeaponTypeUI>("TankWeaponTypeUI")
+        .Field("weaponImage", &TankWeaponTypeUI::weaponImage);
     ComponentRegistry::Register<TankLevelUI>("TankLevelUI")
         .Field("levelText", &TankLevelUI::levelText)
         .Field("lockImage", &TankLevelUI::lockImage);

@@ -24,7 +24,7 @@
 namespace game {
 namespace {
 
-constexpr TankProperty kRowOrder[] = {TankProperty::Health, TankProperty::Armor,  TankProperty::Damage,
+constexpr TankProperty kRowOrder[] = {TankProperty::Health,       TankProperty::Armor,  TankProperty::Damage,
                                       TankProperty::InnerDefence, TankProperty::Skill1, TankProperty::Skill2};
 
 void Show(const engine::Handle<engine::Text>& text, const std::string& content) {
@@ -106,7 +106,8 @@ void TankPropertyCell::OnPropertyChanged(const JsonValue&) {
     tankLevel = levels.tankLevel;
     propertyTotalLevel = levels.Total(tankPropertiesType);
     propertyLevel = tankUnlocked ? propertyTotalLevel - kRowLevels * tankLevel : 0;
-    const int value = tankUnlocked ? Store().GetTankPropertyValue(t, tankPropertiesType) : Base(row, tankPropertiesType);
+    const int value =
+        tankUnlocked ? Store().GetTankPropertyValue(t, tankPropertiesType) : Base(row, tankPropertiesType);
     Show(valueText, std::to_string(value));
     Show(percentText, std::to_string(propertyLevel) + "/" + std::to_string(kRowLevels));
     SetUpgrardeValueText();
@@ -131,7 +132,8 @@ void TankPropertyCell::SetUpgrardeValueText() {
     }
     const TankType t = ShowSingleTankController::currentTankType(entity().world());
     Show(upgradeValueText,
-         "+" + std::to_string(Step(Tables::In(entity().world()).TankPropertiesRow(static_cast<int>(t)), tankPropertiesType)));
+         "+" + std::to_string(
+                   Step(Tables::In(entity().world()).TankPropertiesRow(static_cast<int>(t)), tankPropertiesType)));
 }
 
 void TankPropertyCell::AnimateBar(float fraction) {
@@ -184,8 +186,8 @@ void TankPropertyCellsController::OnEnable() {
         ShowRows();
         Refresh();
     }));
-    subs_.push_back(
-        TankPropertyCell::onTankPropertyChanged(world).Subscribe([this](const std::string&, int) { DrawLevelUpState(); }));
+    subs_.push_back(TankPropertyCell::onTankPropertyChanged(world).Subscribe(
+        [this](const std::string&, int) { DrawLevelUpState(); }));
     subs_.push_back(DiamondsChangedListener::onDiamondsChanged(world).Subscribe([this](int) {
         const int n = Config::TankPropertyCount(ShowSingleTankController::currentTankType(entity().world()));
         for (int i = 0; i < n && static_cast<size_t>(i) < tankProperties.size(); ++i)
@@ -206,7 +208,9 @@ void TankPropertyCellsController::ShowRows() {
 int TankPropertyCellsController::SellPrice(engine::World& world, TankType type) {
     const ConfigTableData& config = Tables::In(world).DefaultConfig();
     const int id = static_cast<int>(type);
-    return id <= 1000 ? config.sell_component_coin_0 : id <= 2000 ? config.sell_component_coin_1 : config.sell_component_coin_2;
+    return id <= 1000   ? config.sell_component_coin_0
+           : id <= 2000 ? config.sell_component_coin_1
+                        : config.sell_component_coin_2;
 }
 
 void TankPropertyCellsController::OnPropertyChanged(const JsonValue&) {
@@ -216,8 +220,9 @@ void TankPropertyCellsController::OnPropertyChanged(const JsonValue&) {
     const TankLevels levels = ReadTankLevels(Store(), t);
     if (levels.owned) {
         tankLevel = levels.tankLevel;
-        Show(upgradeTankButtonText, std::to_string(levels.components) + "/" +
-                                        (tankLevel < 4 ? std::to_string(UpgradeCost(row, tankLevel)) : std::string("-")));
+        Show(upgradeTankButtonText,
+             std::to_string(levels.components) + "/" +
+                 (tankLevel < 4 ? std::to_string(UpgradeCost(row, tankLevel)) : std::string("-")));
     } else {
         tankLevel = 0;
         Show(upgradeTankButtonText, "0/" + std::to_string(UpgradeCost(row, 0)));

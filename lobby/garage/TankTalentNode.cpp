@@ -119,10 +119,26 @@ void TankTalentNode::PrepareNodePosAndLine(Direction d, TankTalentNode& child) {
     const engine::Vector2 size = own->sizeDelta();
     engine::Vector2 offset, linePos, lineSize;
     switch (d) {
-        case Direction::Up: offset = {0, OFFSET}; linePos = {0, OFFSET / 2}; lineSize = {LINE_WIDTH, OFFSET - size.y}; break;
-        case Direction::Down: offset = {0, -OFFSET}; linePos = {0, -OFFSET / 2}; lineSize = {LINE_WIDTH, OFFSET - size.y}; break;
-        case Direction::Left: offset = {-OFFSET, 0}; linePos = {-OFFSET / 2, 0}; lineSize = {OFFSET - size.x, LINE_WIDTH}; break;
-        case Direction::Right: offset = {OFFSET, 0}; linePos = {OFFSET / 2, 0}; lineSize = {OFFSET - size.x, LINE_WIDTH}; break;
+        case Direction::Up:
+            offset = {0, OFFSET};
+            linePos = {0, OFFSET / 2};
+            lineSize = {LINE_WIDTH, OFFSET - size.y};
+            break;
+        case Direction::Down:
+            offset = {0, -OFFSET};
+            linePos = {0, -OFFSET / 2};
+            lineSize = {LINE_WIDTH, OFFSET - size.y};
+            break;
+        case Direction::Left:
+            offset = {-OFFSET, 0};
+            linePos = {-OFFSET / 2, 0};
+            lineSize = {OFFSET - size.x, LINE_WIDTH};
+            break;
+        case Direction::Right:
+            offset = {OFFSET, 0};
+            linePos = {OFFSET / 2, 0};
+            lineSize = {OFFSET - size.x, LINE_WIDTH};
+            break;
     }
     theirs->SetAnchoredPosition(p + offset);
     if (engine::RectTransform* line = Line(d).get()) {
@@ -219,8 +235,8 @@ void TankTalentNode::WriteToJsonNode(nlohmann::json& out) const {
     nlohmann::json links = nlohmann::json::object();
     for (int i = 0; i < 4; ++i)
         if (const TankTalentNode* child = Child(kDirections[i]).get()) links[kLinkKeys[i]] = child->id;
-    out.push_back(nlohmann::json::array({id, parentID, std::string(EnumName(nodeType)), count,
-                                         std::string(EnumName(costType)), costCount, links}));
+    out.push_back(nlohmann::json::array(
+        {id, parentID, std::string(EnumName(nodeType)), count, std::string(EnumName(costType)), costCount, links}));
     for (Direction d : kDirections)
         if (const TankTalentNode* child = Child(d).get()) child->WriteToJsonNode(out);
 }
@@ -304,7 +320,8 @@ void TankTalentNodeController::ShowNodeContent(TankTalentNode& node) {
     }
     if (engine::Text* t = content.get()) {
         std::string format = Localization::Get("Tal_" + std::string(EnumName(node.nodeType)));
-        if (const size_t at = format.find("{0}"); at != std::string::npos) format.replace(at, 3, std::to_string(node.count));
+        if (const size_t at = format.find("{0}"); at != std::string::npos)
+            format.replace(at, 3, std::to_string(node.count));
         t->SetText(format);
     }
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "account/channel/MarketChannel.h"
+#include "data/store/PlayerData.h"
 #include "apps/tankgame/PrintableText.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -21,6 +22,7 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/ui/AlertView.h"
 #include "framework/ui/BaseView.h"
+#include "lobby/garage/ShowSingleTankController.h"
 #include "match/network/TankNetWorkCreator.h"
 #include "wire/net/TcpClient.h"
 
@@ -30,7 +32,18 @@ namespace {
 // The scenes, views and alerts as the player meets them, one line each.
 class LobbyPrinter {
 public:
-    LobbyPrinter() {
+    explicit LobbyPrinter(engine::World& world) {
+        // The garage's current tank, and the currencies as the server pushes them.
+        tank_ = game::ShowSingleTankController::onTankChanged(world).Subscribe([&world] {
+            Line("tank " + std::string(game::TankTypeName(game::ShowSingleTankController::currentTankType(world))));
+        });
+        game::PlayerData& store = game::PlayerData::In(world);
+        coins_ = store.AddListenerInternal("coin", [](const game::PlayerData::JsonValue& n) {
+            if (n.is_number_integer()) Line("coins " + std::to_string(n.get<int64_t>()));
+        });
+        diamonds_ = store.AddListenerInternal("diamond", [](const game::PlayerData::JsonValue& n) {
+            if (n.is_number_integer()) Line("diamonds " + std::to_string(n.get<int64_t>()));
+        });
         scenes_ =
             engine::SceneManager::sceneLoaded().Subscribe([this](const engine::Scene& scene, engine::LoadSceneMode) {
                 // The views of the scene left are gone with it.
@@ -74,7 +87,7 @@ private:
         std::fflush(stdout);
     }
 
-    engine::Subscription scenes_, views_;
+    engine::Subscription scenes_, views_, tank_, coins_, diamonds_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;
 };
@@ -185,7 +198,7 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
     // A desktop has no store SDK to log in through: it plays the official
     // channel, whose start screen offers the visitor login.
     game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
-    LobbyPrinter printer;
+    LobbyPrinter printer(world);
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
     if (first.empty() || !engine::SceneManager::LoadScene(first)) {
         std::fprintf(stderr, "tankgame: the first scene could not be loaded\n");
@@ -209,6 +222,12 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
             case Kind::Swipe: engine::Input::Script().Drag(0, {c.x1, c.y1}, {c.x2, c.y2}, std::max(c.frames, 1)); break;
             case Kind::Tap: engine::Input::Script().Tap(0, {c.x1, c.y1}); break;
             case Kind::Wait: clock.StepUntil(c.seconds, [] { return false; }); break;
+            case Kind::Pause:
+                // To the background and back, as a phone's home button does.
+                world.SendApplicationPause(true);
+                clock.Step();
+                world.SendApplicationPause(false);
+                break;
             case Kind::UntilScene:
                 if (!clock.StepUntil(c.seconds, [&] { return engine::SceneManager::GetActiveScene().name == c.text; }))
                     code = Fail(c, "scene " + PrintableText(c.text) + " not reached in time");

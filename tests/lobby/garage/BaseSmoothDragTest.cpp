@@ -66,7 +66,8 @@ protected:
         g.deltaPosition = delta;
         return g;
     }
-    static float X(const Row& row) { return row.transform().localPosition().x; }
+    static float X(const Row& row)
+    { return row.transform().localPosition().x; }
 
     // One finger: down at `from`, held with each move, lifted with the last.
     void Drag(Row& row, engine::Vector2 from, const std::vector<float>& moves) {
@@ -117,10 +118,10 @@ TEST_F(BaseSmoothDragTest, TheReleaseGoesAtMostFourTenthsOfASpacingPastTheNeares
         int index;
     };
     const Case cases[] = {
-        {5, 0, 0, 0},        {5, -4, 0, 1},      {5, -2.5f, 0, 1},  // exactly half-way: the further item
-        {5, 0, -1000, 0},    // a flick pushes 2 units at most: still the first
-        {5, -2, -1000, 1},   {5, -5, 1000, 1},   {5, -5, 30, 1},    {5, -8, 0, 2},
-        {5, -20, -1000, 4},  {5, 5, 1000, 0},    {1, -5, -1000, 0}, {0, 3, 0, 0},
+        {5, 0, 0, 0},       {5, -4, 0, 1},    {5, -2.5f, 0, 1},  // exactly half-way: the further item
+        {5, 0, -1000, 0},                                        // a flick pushes 2 units at most: still the first
+        {5, -2, -1000, 1},  {5, -5, 1000, 1}, {5, -5, 30, 1},    {5, -8, 0, 2},
+        {5, -20, -1000, 4}, {5, 5, 1000, 0},  {1, -5, -1000, 0}, {0, 3, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("items " + std::to_string(c.items) + " x " + std::to_string(c.x) + " v " + std::to_string(c.v));

@@ -24,7 +24,7 @@ protected:
         engine::Entity* sell = world.CreateEntity("Sell", &panel->transform());
         panel->sellTankComponentButton = sell;
         panel->sellTankComponentButtonText = sell->AddComponent<engine::Text>();
-        const TankProperty order[] = {TankProperty::Health, TankProperty::Armor,  TankProperty::Damage,
+        const TankProperty order[] = {TankProperty::Health,       TankProperty::Armor,  TankProperty::Damage,
                                       TankProperty::InnerDefence, TankProperty::Skill1, TankProperty::Skill2};
         for (TankProperty p : order) {
             auto* cell = Place<TankPropertyCell>(std::string(EnumName(p)).c_str(), &panel->entity());

@@ -48,10 +48,10 @@ TEST_F(TankTalentNodeTest, TheTalentBitsDecideWhatIsOwnedAndWhatCanBeBought) {
         bool unlocked;
     };
     const Case cases[] = {
-        {TankType::E4, -1, false}, {TankType::E4, 0, false},  // not owned: nothing, the root's parent included
-        {TankType::E2, -1, true},  {TankType::E2, 0, false},  // talent 0: the root can be bought
-        {TankType::E3, 0, true},   {TankType::E3, 1, false},  // bit 0: the root is owned
-        {TankType::E3, 32, true},  {TankType::E3, 33, false}, // ids from 32 share the bits of 0 to 31
+        {TankType::E4, -1, false}, {TankType::E4, 0, false},   // not owned: nothing, the root's parent included
+        {TankType::E2, -1, true},  {TankType::E2, 0, false},   // talent 0: the root can be bought
+        {TankType::E3, 0, true},   {TankType::E3, 1, false},   // bit 0: the root is owned
+        {TankType::E3, 32, true},  {TankType::E3, 33, false},  // ids from 32 share the bits of 0 to 31
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(TankTypeName(c.tank)) + " " + std::to_string(c.id));
@@ -90,12 +90,12 @@ TEST_F(TankTalentNodeTest, ASmallerTreeGivesTheSurplusNodesBackToThePool) {
 TEST_F(TankTalentNodeTest, ABrokenTreeIsRefusedWithoutLoopingOrCrashing) {
     const testsupport::LogCapture log;
     const Json trees[] = {
-        Json::parse(R"([[0,-1,"Armor",1,"coin",10,{"right_node":0}]])"),   // a link to itself
-        Json::parse(R"([[0,-1,"Armor",1,"coin",10,{"up_node":9}]])"),      // outside the array
-        Json::parse(R"([[0,-1,"Nothing",1,"coin",10]])"),                  // an unknown type
-        Json::parse(R"([[0,-1,"2",1,"coin",10]])"),                        // a number is no name
-        Json::parse(R"([[0,-1,"Armor",1,"coin"]])"),                       // too short
-        Json::parse(R"({"0": []})"),                                       // no array
+        Json::parse(R"([[0,-1,"Armor",1,"coin",10,{"right_node":0}]])"),  // a link to itself
+        Json::parse(R"([[0,-1,"Armor",1,"coin",10,{"up_node":9}]])"),     // outside the array
+        Json::parse(R"([[0,-1,"Nothing",1,"coin",10]])"),                 // an unknown type
+        Json::parse(R"([[0,-1,"2",1,"coin",10]])"),                       // a number is no name
+        Json::parse(R"([[0,-1,"Armor",1,"coin"]])"),                      // too short
+        Json::parse(R"({"0": []})"),                                      // no array
     };
     for (const Json& tree : trees) {
         SCOPED_TRACE(tree.dump());

@@ -67,8 +67,8 @@ TEST(GarageScriptRun, ACoinTankIsRefusedThenBoughtLevelledAndKeptForTheNextRun) 
         auto p = std::make_unique<ChildProcess>(
             dir.path(), script,
             std::vector<std::string>{GAME_TANKGAME_PATH, "--quiet", "--server", address, "--script",
-                                     std::string(GAME_SOURCE_DIR) + "/scripts/lobby/" + script + ".lobby",
-                                     "--data-dir", (dir.path() / "phone").string()},
+                                     std::string(GAME_SOURCE_DIR) + "/scripts/lobby/" + script + ".lobby", "--data-dir",
+                                     (dir.path() / "phone").string()},
             std::vector<std::string>{"GAME_ACCOUNT_KEY"}, std::vector<std::string>{kKey});
         EXPECT_EQ(p->WaitForExit(std::chrono::seconds(120)), 0) << p->Output() << p->Errors();
         return p->Output();

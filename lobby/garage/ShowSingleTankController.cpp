@@ -17,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
+#include "framework/core/DLoger.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/ui/SceneInstance.h"
 #include "netcode/objects/NetworkBehaviour.h"
@@ -104,6 +105,12 @@ void ShowSingleTankController::OnAppPause() {
 
 void ShowSingleTankController::ShowTargetTank(TankType tankType) {
     engine::World& world = entity().world();
+    // A number from a document or a room that names no tank type would
+    // become every label's key and the battle's tank: it is refused.
+    if (TankTypeName(tankType).empty()) {
+        DLoger::LError("The garage was asked to show a value that is no tank type; the current tank stays");
+        return;
+    }
     TankType& current = currentTankType(world);
     const auto held = pool.find(tankType);
     const bool inPool = held != pool.end() && held->second.get();

@@ -43,7 +43,8 @@ public:
     static TankType TypeAt(int index);
     static int IndexOf(TankType type);
 
-    // Makes the tank current and shows it; nothing when it is already both.
+    // Makes the tank current and shows it; nothing when it is already both,
+    // and nothing (logged) for a value that names no tank type.
     void ShowTargetTank(TankType tankType);
     // The next (or previous) type in type order, wrapping around.
     void ShowNextTank(bool previous);

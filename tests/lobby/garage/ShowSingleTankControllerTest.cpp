@@ -9,7 +9,9 @@
 #include "lobby/garage/ShowSingleTankController.h"
 #include "lobby/garage/ShowTanksController.h"
 #include "touch/Gesture.h"
+#include "tests/data/DataTestSupport.h"
 #include "tests/lobby/garage/GarageFixture.h"
+#include "tests/support/LogCapture.h"
 
 namespace game {
 namespace {
@@ -48,6 +50,16 @@ TEST_F(ShowSingleTankControllerTest, AStoredNumberThatNamesNoTankStartsOnE1) {
     LocalDBCtrl::SetInt(LocalDBCtrl::strSelectedTankType, 1234);
     MakeShowcase();
     EXPECT_EQ(Current(), TankType::E1);
+}
+
+TEST_F(ShowSingleTankControllerTest, AValueThatNamesNoTankTypeIsRefused) {
+    ShowSingleTankController* showcase = MakeShowcase();
+    Count();
+    const testsupport::LogCapture log;
+    showcase->ShowTargetTank(static_cast<TankType>(1234));
+    EXPECT_EQ(Current(), TankType::E1);
+    EXPECT_EQ(Changes(), 0);
+    EXPECT_EQ(testsupport::ErrorLines(log), 1);
 }
 
 TEST_F(ShowSingleTankControllerTest, TheBattleTakesTheCurrentTankOnlyWhenOwned) {

@@ -7,6 +7,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "framework/ui/AlertView.h"
 #include "lobby/garage/ShowSingleTankController.h"
+#include "presentation/camera/CameraController.h"
 #include "touch/Gesture.h"
 #include "touch/GestureSource.h"
 
@@ -22,6 +23,20 @@ void PropertyView::Start() {
 void PropertyView::OnDestroy() {
     doubleTap_ = {};
     simpleTap_ = {};
+}
+
+void PropertyView::PresentView(bool present) {
+    AdvanceView::PresentView(present);
+    if (present) return;
+    if (CameraController* rig = CameraController::instance(entity().world())) rig->SetFocusMode(false, nullptr);
+}
+
+void PropertyView::OnTweenFinished(bool forward) {
+    const engine::Handle<PropertyView> self(this);
+    AdvanceView::OnTweenFinished(forward);
+    if (!self || !forward) return;
+    if (CameraController* rig = CameraController::instance(entity().world()))
+        rig->SetFocusMode(true, showTankFocusTrans.get());
 }
 
 void PropertyView::SetViewMode() {

@@ -2,7 +2,9 @@
 
 #include "engine/scene/LayerRegistry.h"
 #include "lobby/match/LobbyMatchHooks.h"
+#include "lobby/garage/ShowSingleTankController.h"
 #include "lobby/offline/OfflineModeHooks.h"
+#include "match/network/LobbyBattleHooks.h"
 
 namespace game {
 
@@ -18,14 +20,23 @@ namespace game {
     X(StartGameButton) \
     X(LobbyNavigationButtons) \
     X(SelectStandAloneView) \
-    X(CustomizeTeamModeEnableController)
+    X(CustomizeTeamModeEnableController) \
+    X(ShowSingleTankController) \
+    X(ShowTanksController) \
+    X(GarageTankButtons) \
+    X(PurchaseTankButton) \
+    X(TankPropertyCell) \
+    X(PropertyView) \
+    X(TankLabels) \
+    X(TankTalentNode)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterLobbyTypes() {
-    if (!engine::LayerRegistry::Enter("lobby", {"engine", "framework", "wire", "data", "combat", "match", "presentation", "account"}))
+    if (!engine::LayerRegistry::Enter("lobby", {"engine", "netcode", "touch", "framework", "wire", "data", "combat",
+                                                "roster", "match", "presentation", "account"}))
         return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_LOBBY_REGISTERING_FILES(GAME_CALL_REGISTER)
@@ -33,6 +44,8 @@ void RegisterLobbyTypes() {
     // the hooks of the layers below
     RegisterOfflineModeHooks();
     RegisterLobbyMatchHooks();
+    LobbyBattleHooks::Register(
+        {.currentTankType = [] { return ShowSingleTankController::GetSelectedOwnedTankType(); }});
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
+#include "data/tables/ValueAlgorithmCommon.h"
 #include "wire/net/BaseConn.h"
 #include "wire/net/Msg.h"
 #include "data/tables/CurrencyType.h"
@@ -513,7 +514,10 @@ void LocalEconomyService::OnTankPropertyUpgrade(BaseConn& conn, int tank, int pr
         const int tankLevel = c.Field("tank", tank, "tank_level");
         const int level = c.Field("tank", tank, field);
         if (level >= kPropertyLevelsPerTankLevel * (tankLevel + 1)) return;
-        const int price = row->upgrade_cost[static_cast<size_t>(std::clamp(tankLevel, 0, MaxTankLevel(*row) - 1))];
+        // The step's price is the one the garage shows: the property's total
+        // level + 1 diamonds (the row's upgrade_cost counts components).
+        const int price =
+            ValueAlgorithmCommon::GetDiamondCostByTankProperty(static_cast<TankType>(tank), tankLevel, prop, level);
         if (c.Int("diamond") < price) return void(code = TankErrorCode::NoEnoughDiamond);
         c.Add("diamond", -price);
         c.SetField("tank", tank, field, level + 1);

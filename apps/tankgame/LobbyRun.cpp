@@ -13,6 +13,7 @@
 #include "account/channel/MarketChannel.h"
 #include "apps/tankgame/BattleLines.h"
 #include "editor/construct/ConstructDesignSceneModule.h"
+#include "data/store/PlayerData.h"
 #include "apps/tankgame/PrintableText.h"
 #include "combat/life/BaseCampObject.h"
 #include "engine/core/Entity.h"
@@ -29,6 +30,7 @@
 #include "framework/core/TankBaseSceneController.h"
 #include "match/game/NetGameController.h"
 #include "match/game/StandAloneLevelRun.h"
+#include "lobby/garage/ShowSingleTankController.h"
 #include "match/network/TankNetWorkCreator.h"
 #include "wire/net/TcpClient.h"
 
@@ -38,7 +40,18 @@ namespace {
 // The scenes, views and alerts as the player meets them, one line each.
 class LobbyPrinter {
 public:
-    LobbyPrinter() {
+    explicit LobbyPrinter(engine::World& world) {
+        // The garage's current tank, and the currencies as the server pushes them.
+        tank_ = game::ShowSingleTankController::onTankChanged(world).Subscribe([&world] {
+            Line("tank " + std::string(game::TankTypeName(game::ShowSingleTankController::currentTankType(world))));
+        });
+        game::PlayerData& store = game::PlayerData::In(world);
+        coins_ = store.AddListenerInternal("coin", [](const game::PlayerData::JsonValue& n) {
+            if (n.is_number_integer()) Line("coins " + std::to_string(n.get<int64_t>()));
+        });
+        diamonds_ = store.AddListenerInternal("diamond", [](const game::PlayerData::JsonValue& n) {
+            if (n.is_number_integer()) Line("diamonds " + std::to_string(n.get<int64_t>()));
+        });
         scenes_ =
             engine::SceneManager::sceneLoaded().Subscribe([this](const engine::Scene& scene, engine::LoadSceneMode) {
                 // The views of the scene left are gone with it.
@@ -88,7 +101,7 @@ private:
         std::fflush(stdout);
     }
 
-    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_;
+    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;
 };
@@ -244,6 +257,12 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
             case Kind::Swipe: engine::Input::Script().Drag(0, {c.x1, c.y1}, {c.x2, c.y2}, std::max(c.frames, 1)); break;
             case Kind::Tap: engine::Input::Script().Tap(0, {c.x1, c.y1}); break;
             case Kind::Wait: clock.StepUntil(c.seconds, [] { return false; }); break;
+            case Kind::Pause:
+                // To the background and back, as a phone's home button does.
+                world.SendApplicationPause(true);
+                clock.Step();
+                world.SendApplicationPause(false);
+                break;
             case Kind::UntilScene:
                 if (!clock.StepUntil(c.seconds, [&] { return engine::SceneManager::GetActiveScene().name == c.text; }))
                     code = Fail(c, "scene " + PrintableText(c.text) + " not reached in time");
@@ -275,14 +294,14 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
     // A desktop has no store SDK to log in through: it plays the official
     // channel, whose start screen offers the visitor login.
     game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
-    LobbyPrinter printer;
+    LobbyPrinter printer(world);
     return PlayCommands(world, printer, "", commands);
 }
 
 int RunSceneScript(const std::string& scene, const std::vector<LobbyCommand>& commands) {
     engine::World world;
     game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
-    LobbyPrinter printer;
+    LobbyPrinter printer(world);
     return PlayCommands(world, printer, scene, commands);
 }
 

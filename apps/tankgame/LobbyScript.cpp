@@ -87,6 +87,9 @@ std::optional<LobbyCommand> ParseLine(std::string_view line, std::string& reason
         const auto s = Seconds(NextWord(rest));
         if (!s || !rest.empty()) return fail("wait needs SECONDS from 0 to a day");
         c.seconds = *s;
+    } else if (verb == "pause") {
+        c.kind = LobbyCommand::Kind::Pause;
+        if (!rest.empty()) return fail("pause takes nothing");
     } else if (verb == "until") {
         const std::string_view what = NextWord(rest);
         // The limit is the last word; an alert text may hold blanks.

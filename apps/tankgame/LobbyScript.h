@@ -2,7 +2,8 @@
 // The lines of a lobby driver script, one command a line: pointer clicks on
 // entities by path, answers to the open alert, text typed into input
 // fields, swipes and taps on the screen, waits in game seconds and waits
-// for a scene or an alert text with a time limit. Blank lines and lines
+// for a scene or an alert text with a time limit, and the app sent to the
+// background and back (pause). Blank lines and lines
 // starting with '#' are skipped. A line that does not parse stops the whole
 // script before anything runs; the reason names the line, never its bytes.
 #include <string>
@@ -13,7 +14,7 @@
 namespace tankgame {
 
 struct LobbyCommand {
-    enum class Kind { Click, Alert, Type, Swipe, Tap, Wait, UntilScene, UntilAlert };
+    enum class Kind { Click, Alert, Type, Swipe, Tap, Wait, UntilScene, UntilAlert, Pause };
 
     Kind kind = Kind::Wait;
     int line = 0;          // from 1

@@ -18,6 +18,7 @@
 #include "framework/ui/TFov.h"
 #include "framework/ui/TRotation.h"
 #include "framework/ui/TTransform.h"
+#include "presentation/camera/GarageCamera.h"
 
 namespace game {
 namespace {
@@ -188,6 +189,17 @@ void CameraController::RootGoToRotationX(float x) {
     turn->from = turn->transform().localEulerAngles();
     turn->FixFromTo();
     group->Play(true);
+}
+
+void CameraController::SetFocusMode(bool focus, engine::Transform* target) {
+    auto* zoom = entity().GetOrAddComponent<PinchZoom>();
+    auto* orbit = entity().GetOrAddComponent<RotateZoomCameraX>();
+    if (focus) {
+        zoom->target = target;
+        orbit->target = target;
+    }
+    zoom->SetEnabled(focus);
+    orbit->SetEnabled(focus);
 }
 
 void CameraController::EnableBlur(bool enable) {

@@ -66,6 +66,10 @@ public:
     void RootGoToRotationX(float x);
     void EnableBlur(bool enable);
     void AnimateFOV(bool show);
+    // The garage's orbit and pinch zoom around target on (focus) or off; the
+    // two components are added to the rig on first use and only switched
+    // after that. Off keeps the target they had.
+    void SetFocusMode(bool focus, engine::Transform* target);
     // The yaw root: the main camera's third ancestor.
     engine::Transform* RootTrans() const;
     // Refits the field of view when the screen size changed.

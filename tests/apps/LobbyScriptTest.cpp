@@ -24,10 +24,11 @@ TEST(LobbyScript, EachCommandReadsItsArguments) {
         "tap 640 360\n"
         "wait 1.5\n"
         "until scene 1Home 30\n"
-        "until alert 注意：游客登入 无法 5\n");
+        "until alert 注意：游客登入 无法 5\n"
+        "pause\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<LobbyCommand>>(parsed));
     const auto& c = std::get<std::vector<LobbyCommand>>(parsed);
-    ASSERT_EQ(c.size(), 8u);
+    ASSERT_EQ(c.size(), 9u);
     EXPECT_EQ(c[0].kind, Kind::Click);
     EXPECT_EQ(c[0].path, "UserAgreement/Dialog/Agree");
     EXPECT_EQ(c[0].line, 2);
@@ -51,6 +52,8 @@ TEST(LobbyScript, EachCommandReadsItsArguments) {
     EXPECT_EQ(c[7].kind, Kind::UntilAlert);
     EXPECT_EQ(c[7].text, "注意：游客登入 无法");
     EXPECT_DOUBLE_EQ(c[7].seconds, 5);
+    EXPECT_EQ(c[8].kind, Kind::Pause);
+    EXPECT_EQ(c[8].line, 11);
 }
 
 TEST(LobbyScript, ABadLineStopsTheScriptAndNamesOnlyItsNumber) {
@@ -72,6 +75,7 @@ TEST(LobbyScript, ABadLineStopsTheScriptAndNamesOnlyItsNumber) {
         {"until scene 1Home", 1},
         {"until scene Two Words 3", 1},
         {"until menu X 3", 1},
+        {"pause 3", 1},
         {"\n\n# fine\nuntil alert 5", 4},
     };
     for (const Case& c : cases) {

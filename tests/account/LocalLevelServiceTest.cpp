@@ -166,7 +166,7 @@ TEST_F(LocalLevelServiceTest, ANewNameIsCheckedAndTheSecondTakesARenameCard) {
         {"empty", "", RenameErrcode::NotSafeStr, ""},
         {"markup", "a<b>c", RenameErrcode::NotSafeStr, ""},
         {"a control character", "ab\ncd", RenameErrcode::NotSafeStr, ""},
-        {"not UTF-8", "ab\xff", RenameErrcode::NotSafeStr, ""},
+        {"a quote", "ab\"cd", RenameErrcode::NotSafeStr, ""},
         {"too long", std::string(13, 'x'), RenameErrcode::TooLong, ""},
         {"a banned word in any case", "IamNOOB", RenameErrcode::IllegalWord, "noob"},
         {"a banned word in Chinese", "笨蛋大王", RenameErrcode::IllegalWord, "笨蛋"},

@@ -120,5 +120,18 @@ TEST(MatchedBattleProcess, AccountdStartsTheHostAndHandsItThePlayersOnItsInputOn
     TEncryption::ClearKey();
 }
 
+TEST(MatchedBattleProcess, AHostWhoseInputNamesNoPlayersRefusesToStart) {
+    testsupport::TempDir dir;
+    // Standard input is empty here: no line of players arrives.
+    testsupport::ChildProcess host(
+        dir.path(), "host",
+        {GAME_TANKGAME_PATH, "--host", "0", "--vouched-stdin", "--data-dir", (dir.path() / "data").string()},
+        {"GAME_ACCOUNT_KEY"}, {"GAME_ACCOUNT_KEY=" + std::string(test::kTestKeyHex)});
+    EXPECT_EQ(host.WaitForExit(std::chrono::seconds(60)), 2);
+    EXPECT_NE(host.Errors().find("the matched players on standard input could not be read"), std::string::npos)
+        << host.Errors();
+    EXPECT_EQ(host.Output().find("hosting"), std::string::npos) << "it never listens";
+}
+
 }  // namespace
 }  // namespace game

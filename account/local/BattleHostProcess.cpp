@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "framework/core/IMainThreadAsync.h"
@@ -168,7 +169,8 @@ void BattleHostProcess::Ready() {
 }
 
 bool BattleHostProcess::Start(const std::string& program, const std::vector<std::string>& args, std::string input,
-                              double deadlineSeconds, std::string* error) {
+                              double deadlineSeconds, const std::vector<std::string>& dropVariables,
+                              std::string* error) {
     const auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -207,8 +209,16 @@ bool BattleHostProcess::Start(const std::string& program, const std::vector<std:
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view variable(*e);
+        bool drop = false;
+        for (const std::string& prefix : dropVariables) drop = drop || variable.starts_with(prefix);
+        if (!drop) envp.push_back(*e);
+    }
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(in[0]);

@@ -38,11 +38,13 @@ public:
     BattleHostProcess(const BattleHostProcess&) = delete;
     BattleHostProcess& operator=(const BattleHostProcess&) = delete;
 
-    // Starts program with args (args[0] is the program's name), writes input
-    // to its standard input and closes it. The deadline (seconds) runs until
-    // Ready. False with a reason for a person when nothing was started.
+    // Starts program with args (args[0] is the program's name) and this
+    // process's environment less the variables whose names start with one of
+    // dropVariables, writes input to its standard input and closes it. The
+    // deadline (seconds) runs until Ready. False with a reason for a person
+    // when nothing was started.
     bool Start(const std::string& program, const std::vector<std::string>& args, std::string input,
-               double deadlineSeconds, std::string* error);
+               double deadlineSeconds, const std::vector<std::string>& dropVariables, std::string* error);
     // The child said what it was waiting to hear: the deadline is off.
     void Ready();
     pid_t pid() const;

@@ -208,9 +208,9 @@ void LocalLevelService::OnRename(BaseConn& conn, const std::string& name) {
 
 std::string LocalLevelService::Chapter(const LocalPlayerStore::Player& player, int chapter) {
     std::string levels = TextIn(player.record, StageKey(chapter));
-    // A stored text of another length or with other characters is read as
-    // far as it is sound, and locked past that.
-    levels.resize(CHAPTER_LEVELS, kLocked);
+    // A shorter text is locked past its end; a longer one keeps its levels.
+    // A character that is no state reads as locked.
+    if (levels.size() < static_cast<size_t>(CHAPTER_LEVELS)) levels.resize(CHAPTER_LEVELS, kLocked);
     for (char& c : levels)
         if (c < kLocked || c > kGotCube) c = kLocked;
     if (Owns(player, chapter) && levels[0] == kLocked) levels[0] = kUnlocked;
@@ -219,9 +219,10 @@ std::string LocalLevelService::Chapter(const LocalPlayerStore::Player& player, i
 
 PlayerLevelsErrorCode LocalLevelService::CheckLevel(const LocalPlayerStore::Player& player, int tank, int index) const {
     if (!Owns(player, tank)) return PlayerLevelsErrorCode::DontHaveTank;
-    if (tank < FIRST_CHAPTER || tank > LAST_CHAPTER || index < 0 || index >= CHAPTER_LEVELS)
-        return PlayerLevelsErrorCode::LevelIndexOutOfLength;
-    if (Chapter(player, tank)[static_cast<size_t>(index)] < kUnlocked) return PlayerLevelsErrorCode::LevelNotUnlocked;
+    if (tank < FIRST_CHAPTER || tank > LAST_CHAPTER || index < 0) return PlayerLevelsErrorCode::LevelIndexOutOfLength;
+    const std::string levels = Chapter(player, tank);
+    if (static_cast<size_t>(index) >= levels.size()) return PlayerLevelsErrorCode::LevelIndexOutOfLength;
+    if (levels[static_cast<size_t>(index)] < kUnlocked) return PlayerLevelsErrorCode::LevelNotUnlocked;
     return PlayerLevelsErrorCode::Success;
 }
 
@@ -276,7 +277,7 @@ void LocalLevelService::OnFinishLevel(BaseConn& conn, int tank, int index, int s
     if (cubes > 0) edit.Set("cube", SaturatingAdd(IntIn(player->record, "cube"), cubes));
     if (after != before || !player->record.contains(StageKey(tank))) edit.Set(StageKey(tank), after);
     // A chapter passed for the first time opens the next one and gives its tank.
-    if (firstPass && at + 1 == static_cast<size_t>(CHAPTER_LEVELS) && tank < LAST_CHAPTER) {
+    if (firstPass && at + 1 == after.size() && tank < LAST_CHAPTER) {
         const int next = tank + 1;
         if (!Owns(*player, next) && Tables::In(entity().world()).TankPropertiesRow(next)) {
             edit.AddTank(next);

@@ -6,7 +6,8 @@
 // finish gave) before the reply.
 //
 // The server is the authority for the levels. A chapter is a plain tank's
-// stage ("e1_levels" to "e8_levels", CHAPTER_LEVELS characters); a level is
+// stage ("e1_levels" to "e8_levels", CHAPTER_LEVELS characters, or as many
+// as a longer stored text has); a level is
 // played or finished only with the chapter's tank owned and the level open,
 // a finish never lowers a level's state, and a pass opens the next level.
 // The chapter's first level opens with its tank. Rewards come from the

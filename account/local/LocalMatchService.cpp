@@ -239,7 +239,9 @@ void LocalMatchService::StartBattle(std::vector<Queued> players) {
     events.onExit = [this, b](int status) { OnHostExit(*b, status); };
     b->process = std::make_unique<BattleHostProcess>(*mainThread, std::move(events));
     std::string why;
-    if (!b->process->Start(program, args, MatchedBattle::WriteVouch(vouched) + "\n", startSeconds, &why)) {
+    // The host needs the scramble key setting but none of the server's other secrets.
+    if (!b->process->Start(program, args, MatchedBattle::WriteVouch(vouched) + "\n", startSeconds,
+                           {"GAME_PLATFORM_KEY"}, &why)) {
         DLoger::LError("The battle host could not start: " + why);
         Answer(b->players, static_cast<int>(MatchErrorCode::NotRoom), 0);
         return;

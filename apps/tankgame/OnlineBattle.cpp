@@ -43,6 +43,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr const char* kScene = "Game_OL_3";
 constexpr int kMaxPreloadFrames = 600;
+// What the countdown and the seating may take beyond the wait for players, so
+// that a short wait does not end a battle before its start.
+constexpr std::chrono::seconds kCountdownAllowance{30};
 
 std::string Nickname(int player) { return "Player " + std::to_string(player); }
 
@@ -217,7 +220,7 @@ public:
                                                 std::chrono::duration_cast<Clock::duration>(
                                                     std::chrono::duration<double>(o_.matchSeconds + 3)) +
                                                 waitLimit
-                                          : started + waitLimit * 2;
+                                          : started + waitLimit * 2 + kCountdownAllowance;
             if (Clock::now() > bound)
                 return Fail(std::string("the battle did not reach its result in time (") +
                             (inGame_ ? "in play" : "before play") + ")");

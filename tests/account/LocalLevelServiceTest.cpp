@@ -96,6 +96,7 @@ TEST_F(LocalLevelServiceTest, AFinishNeverLowersAStateAndPaysAsTheRulesSay) {
         {"the cube of a passed level", "32100", 1, '3', "33100", false, 1},
         {"a first pass opens the next", "21000", 1, '2', "22100", true, 0},
         {"a first pass with the cube", "10000", 0, '3', "31000", true, 1},
+        {"a longer chapter keeps its levels", "3333210", 5, '2', "3333221", true, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -166,7 +167,7 @@ TEST_F(LocalLevelServiceTest, ANewNameIsCheckedAndTheSecondTakesARenameCard) {
         {"empty", "", RenameErrcode::NotSafeStr, ""},
         {"markup", "a<b>c", RenameErrcode::NotSafeStr, ""},
         {"a control character", "ab\ncd", RenameErrcode::NotSafeStr, ""},
-        {"not UTF-8", "ab\xff", RenameErrcode::NotSafeStr, ""},
+        {"a quote", "ab\"cd", RenameErrcode::NotSafeStr, ""},
         {"too long", std::string(13, 'x'), RenameErrcode::TooLong, ""},
         {"a banned word in any case", "IamNOOB", RenameErrcode::IllegalWord, "noob"},
         {"a banned word in Chinese", "笨蛋大王", RenameErrcode::IllegalWord, "笨蛋"},

@@ -8,8 +8,10 @@
 
 #include "account/local/LocalMatchService.h"
 #include "data/tables/ErrorCode.h"
+#include "data/tables/TableReader.h"
 #include "tests/account/LocalServerLinkFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ScopedEnv.h"
 
 namespace game {
 namespace {
@@ -41,6 +43,7 @@ protected:
             << "printf '%s\\n' \"$@\" > '" << (hostDir.path() / "args.txt").string() << "'\n"
             << "IFS= read -r vouch\n"
             << "printf '%s\\n' \"$vouch\" > '" << (hostDir.path() / "vouch.txt").string() << "'\n"
+            << "env > '" << (hostDir.path() / "env.txt").string() << "'\n"
             << "ids=$(printf '%s' \"$vouch\" | grep -o '\"id\":[0-9]*' | cut -d: -f2)\n"
             << (printPort ? "echo 'hosting the team fight on port 4567, waiting for 2 players'\n" : "") << after
             << "\n";
@@ -71,6 +74,7 @@ protected:
 
 TEST_F(LocalMatchServiceTest, TwoQueuedPlayersArePairedOnOneHostThatHearsOfThemOnItsInputOnly) {
     UseHost("cat > /dev/null");
+    const testsupport::ScopedEnv platformKey("GAME_PLATFORM_KEY", std::string(64, 'a'));
     Link& a = Armed();
     Link& b = Armed();
     AskMatch(a);
@@ -87,6 +91,7 @@ TEST_F(LocalMatchServiceTest, TwoQueuedPlayersArePairedOnOneHostThatHearsOfThemO
     ASSERT_EQ(match->startedCommands().size(), 1u);
     EXPECT_EQ(match->QueuedCount(), 0u);
 
+    EXPECT_EQ(HostFile("env.txt").find("GAME_PLATFORM_KEY"), std::string::npos) << "the server's secrets stay its own";
     const std::string args = HostFile("args.txt");
     EXPECT_NE(args.find("--vouched-stdin"), std::string::npos) << args;
     const std::string vouch = HostFile("vouch.txt");

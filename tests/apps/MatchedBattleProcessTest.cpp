@@ -68,9 +68,9 @@ TEST(MatchedBattleProcess, AccountdStartsTheHostAndHandsItThePlayersOnItsInputOn
         ASSERT_TRUE(store.Save(*player));
         hash = player->secrets.at("ppw").at(0).at("hash").get<std::string>();
     }
-    test::AccountdChild server({{"--data-dir", data.path().string(), "--match-players", "1", "--battle-program",
-                                 GAME_TANKGAME_PATH, "--battle-seconds", "2", "--battle-wait-seconds", "1",
-                                 "--battle-start-seconds", "120"}});
+    test::AccountdChild server(
+        {{"--data-dir", data.path().string(), "--match-players", "1", "--battle-program", GAME_TANKGAME_PATH,
+          "--battle-seconds", "2", "--battle-wait-seconds", "1", "--battle-start-seconds", "120"}});
     ASSERT_GT(server.port(), 0) << server.Errors();
     TEncryption::SetKey(test::kTestKey);
     test::RawLink link(server.port());
@@ -118,6 +118,19 @@ TEST(MatchedBattleProcess, AccountdStartsTheHostAndHandsItThePlayersOnItsInputOn
     EXPECT_EQ(log.find(ppw), std::string::npos) << "the password is in no log";
     EXPECT_EQ(log.find(hash), std::string::npos);
     TEncryption::ClearKey();
+}
+
+TEST(MatchedBattleProcess, AHostWhoseInputNamesNoPlayersRefusesToStart) {
+    testsupport::TempDir dir;
+    // Standard input is empty here: no line of players arrives.
+    testsupport::ChildProcess host(
+        dir.path(), "host",
+        {GAME_TANKGAME_PATH, "--host", "0", "--vouched-stdin", "--data-dir", (dir.path() / "data").string()},
+        {"GAME_ACCOUNT_KEY"}, {"GAME_ACCOUNT_KEY=" + std::string(test::kTestKeyHex)});
+    EXPECT_EQ(host.WaitForExit(std::chrono::seconds(60)), 2);
+    EXPECT_NE(host.Errors().find("the matched players on standard input could not be read"), std::string::npos)
+        << host.Errors();
+    EXPECT_EQ(host.Output().find("hosting"), std::string::npos) << "it never listens";
 }
 
 }  // namespace

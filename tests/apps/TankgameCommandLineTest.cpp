@@ -163,6 +163,7 @@ TEST(TankgameCommandLine, RefusesALevelItCannotPlayAndABadSeedWithExitTwo) {
         {{"--seed", "7x"}, "--seed needs a whole number"},
         {{"--host", "0", "--bind", "localhost"}, "--bind needs a numeric IPv4 address"},
         {{"--host", "0", "--bind", "10.0.0.256"}, "--bind needs a numeric IPv4 address"},
+        {{"--vouched-stdin"}, "--vouched-stdin needs --host"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

@@ -44,8 +44,8 @@ void RegisterLobbyTypes() {
     // the hooks of the layers below
     RegisterOfflineModeHooks();
     RegisterLobbyMatchHooks();
-    LobbyBattleHooks::Register(
-        {.currentTankType = [] { return ShowSingleTankController::GetSelectedOwnedTankType(); }});
+    LobbyBattleHooks::Register({.currentTankType = [] { return ShowSingleTankController::GetSelectedOwnedTankType(); },
+                                .selectedShellID = nullptr});
 }
 
 }  // namespace game

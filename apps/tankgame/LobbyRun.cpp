@@ -70,7 +70,6 @@ public:
             Line("view " + PrintableText(view.entity().name()) + (present ? " presented" : " closed"));
         });
         // The editor's map records, as the editor reads them back and stores them.
-        engine::World& world = engine::World::Current();
         mapLoaded_ = game::ConstructDesignSceneModule::onMapLoaded(world).Subscribe(
             [](const std::string& record) { Line("map loaded " + PrintableText(record)); });
         mapSaved_ = game::ConstructDesignSceneModule::onMapSaved(world).Subscribe(

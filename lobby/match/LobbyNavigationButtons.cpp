@@ -6,7 +6,8 @@
 #include "framework/core/TankBaseSceneController.h"
 #include "framework/ui/AlertView.h"
 #include "match/game/NetGameController.h"
-#include "match/network/LobbyBattleHooks.h"
+#include "lobby/garage/ShowSingleTankController.h"
+#include "presentation/camera/CameraController.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ void BoundButton::Awake() {
 }
 
 void GoToShowTankSkillButton::OnClick() {
-    TankBaseSceneController::GoToShowTankScene(LobbyBattleHooks::CurrentTankType());
+    TankBaseSceneController::GoToShowTankScene(ShowSingleTankController::currentTankType(entity().world()));
 }
 
 void ShowTargetTankSkillButton::OnClick() {
@@ -92,7 +93,11 @@ void AttentionButton::OnClick() {
 
 // ---------------------------------------------------------------- views
 
-void UpgradeView::PresentView(bool present) { AdvanceView::PresentView(present); }
+void UpgradeView::PresentView(bool present) {
+    AdvanceView::PresentView(present);
+    if (!present) return;
+    if (CameraController* camera = CameraController::instance(entity().world())) camera->SetFocusMode(false, nullptr);
+}
 
 void RegisterLobbyNavigationButtonsTypes() {
     using engine::ComponentRegistry;

@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "framework/ui/AlertView.h"
+#include "lobby/garage/ShowSingleTankController.h"
 #include "framework/ui/Localization.h"
 #include "match/game/StandAloneFlowHooks.h"
 
@@ -94,7 +95,8 @@ int SelectStandAloneView::ChapterAt(float contentX) const {
 }
 
 void SelectStandAloneView::ShowChapterTank(TankType tankType) {
-    if (const auto& log = DLogDetail()) log->L("关卡章节坦克：" + std::string(TankTypeName(tankType)));
+    if (ShowSingleTankController* showcase = ShowSingleTankController::instance(entity().world()))
+        showcase->ShowTargetTank(tankType);
 }
 
 void SelectStandAloneView::OnScrollViewChanged(engine::Vector2) {

@@ -12,7 +12,16 @@ namespace game {
     X(AdvanceView) \
     X(PlayerInfoWidgets) \
     X(HomeSceneController) \
-    X(StoreView)
+    X(StoreView) \
+    X(FreeSupplyButton) \
+    X(MonthlyCard) \
+    X(SignRewardController) \
+    X(NewPlayerGiftController) \
+    X(UITaskCell) \
+    X(BaseUITaskController) \
+    X(BaseUIExtraTaskCell) \
+    X(Guider) \
+    X(HomeWidgets)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)

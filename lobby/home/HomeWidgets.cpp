@@ -95,7 +95,8 @@ void SendExchangeInputField::SendExchangeCode() {
     std::string code = field->text();
     std::transform(code.begin(), code.end(), code.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (NetExchangeCodeModule* module = NetExchangeCodeModule::Singleton(world)) module->SendNewPlayerExchangeCode(code);
+    if (NetExchangeCodeModule* module = NetExchangeCodeModule::Singleton(world))
+        module->SendNewPlayerExchangeCode(code);
     field->SetText("");
 }
 

@@ -141,10 +141,10 @@ void FreeSupplyButton::OnClickButton() {
                                              self->Request(false);
                                              return;
                                          }
-                                         const bool started = ADController::ShowAD(
-                                             world, ADType::RewardedVedio, [self](ADType, bool watched) {
-                                                 if (self) self->Request(watched);
-                                             });
+                                         const bool started = ADController::ShowAD(world, ADType::RewardedVedio,
+                                                                                   [self](ADType, bool watched) {
+                                                                                       if (self) self->Request(watched);
+                                                                                   });
                                          // No advertisement could start: the plain collection.
                                          if (!started) self->Request(false);
                                      }});

@@ -38,7 +38,8 @@ void SignRewardController::FillCalendar() {
         cell->entity().SetActive(index < monthDays);
         if (index >= monthDays) continue;
         if (const SignInRewardTableData* row = tables.SignInRewardRow(index)) {
-            if (engine::Image* image = cell->image.get()) image->SetSprite(SpritePoolController::GetDailyGiftImg(row->content));
+            if (engine::Image* image = cell->image.get())
+                image->SetSprite(SpritePoolController::GetDailyGiftImg(row->content));
             if (engine::Text* count = cell->countText.get()) count->SetText(std::to_string(row->count));
         }
         if (engine::Entity* mark = cell->checkMark.get()) mark->SetActive(index < hadSignCount);
@@ -123,11 +124,11 @@ void SignRewardController::OnGetRewardButtonClick() {
         return;
     }
     AlertView::ShowAlertView(kVisitorText, ViewCallback<bool>([&world](bool) {
-        HomeSceneController* home = HomeSceneController::instance(world);
-        if (!home) return;
-        if (BaseViewControlCenter* flat = home->canvas2D.get()) flat->Back(false);
-        home->GoToPlayerInfoView();
-    }));
+                                 HomeSceneController* home = HomeSceneController::instance(world);
+                                 if (!home) return;
+                                 if (BaseViewControlCenter* flat = home->canvas2D.get()) flat->Back(false);
+                                 home->GoToPlayerInfoView();
+                             }));
 }
 
 void RegisterSignRewardControllerTypes() {

@@ -81,7 +81,8 @@ void UITaskCell::UpdateCellInfo() {
     Finished = logic.IfTaskFinished();
     if (engine::Image* progress = progressImage.get())
         if (auto* rect = progress->entity().GetComponent<engine::RectTransform>()) {
-            const float fraction = need > 0 ? std::min(static_cast<float>(done) / static_cast<float>(need), 1.0f) : 1.0f;
+            const float fraction =
+                need > 0 ? std::min(static_cast<float>(done) / static_cast<float>(need), 1.0f) : 1.0f;
             rect->SetAnchorMax({fraction, 1.0f});
         }
     if (group->taskTableData) {

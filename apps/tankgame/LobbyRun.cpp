@@ -11,6 +11,7 @@
 
 #include "account/channel/MarketChannel.h"
 #include "apps/tankgame/PrintableText.h"
+#include "data/store/PlayerData.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -30,7 +31,11 @@ namespace {
 // The scenes, views and alerts as the player meets them, one line each.
 class LobbyPrinter {
 public:
-    LobbyPrinter() {
+    explicit LobbyPrinter(engine::World& world) {
+        // The player's coins after every push of them: what the rewards paid.
+        coins_ = game::PlayerData::In(world).AddListenerInternal("coin", [](const game::PlayerData::JsonValue& n) {
+            if (n.is_number_integer()) Line("coin " + std::to_string(n.get<int64_t>()));
+        });
         scenes_ =
             engine::SceneManager::sceneLoaded().Subscribe([this](const engine::Scene& scene, engine::LoadSceneMode) {
                 // The views of the scene left are gone with it.
@@ -74,7 +79,7 @@ private:
         std::fflush(stdout);
     }
 
-    engine::Subscription scenes_, views_;
+    engine::Subscription scenes_, views_, coins_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;
 };
@@ -185,7 +190,7 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
     // A desktop has no store SDK to log in through: it plays the official
     // channel, whose start screen offers the visitor login.
     game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
-    LobbyPrinter printer;
+    LobbyPrinter printer(world);
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
     if (first.empty() || !engine::SceneManager::LoadScene(first)) {
         std::fprintf(stderr, "tankgame: the first scene could not be loaded\n");

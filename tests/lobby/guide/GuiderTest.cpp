@@ -66,11 +66,10 @@ protected:
     }
     bool FingerOn(int i) const {
         const UILockTarget* finger = guide->finger.get();
-        return finger->entity().activeSelf() && finger->lockTarget.get() == &buttons[static_cast<size_t>(i)]->transform();
+        return finger->entity().activeSelf() &&
+               finger->lockTarget.get() == &buttons[static_cast<size_t>(i)]->transform();
     }
-    bool HintShows(const std::string& text) const {
-        return hint->entity().activeSelf() && hint->text->text() == text;
-    }
+    bool HintShows(const std::string& text) const { return hint->entity().activeSelf() && hint->text->text() == text; }
 
     testsupport::TempDir dataDir;
     engine::World world;

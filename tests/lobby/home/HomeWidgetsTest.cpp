@@ -51,7 +51,8 @@ TEST_F(HomeWidgetsTest, ABoundAccountsCodeGoesInLowerCaseAndTheFieldEmpties) {
 
 TEST_F(HomeWidgetsTest, TheNoticeTextFollowsTheServersNoticeAsPlainText) {
     NetNoticeModule::NoticeContent(world) = "<b>old</b>";
-    auto* notice = Make<NoticeText>("Notice", [&](NoticeText& n) { n.noticeText = n.entity().AddComponent<engine::Text>(); });
+    auto* notice =
+        Make<NoticeText>("Notice", [&](NoticeText& n) { n.noticeText = n.entity().AddComponent<engine::Text>(); });
     Frames(1, 0);
     EXPECT_EQ(notice->noticeText->text(), "<b>old</b>");
     EXPECT_FALSE(notice->noticeText->supportRichText());

@@ -58,8 +58,10 @@ protected:
     void GiveTasks(const std::vector<Task>& tasks, int normalGiftBoxes = 0, const JsonValue& fields = {}) {
         JsonValue records = JsonValue::object();
         for (const Task& t : tasks)
-            records[std::to_string(t.id)] = JsonValue{
-                {"task_id", t.id}, {"task_table_id", t.id}, {"task_param_limit", t.paramLimit}, {"bonus_got", t.claimed}};
+            records[std::to_string(t.id)] = JsonValue{{"task_id", t.id},
+                                                      {"task_table_id", t.id},
+                                                      {"task_param_limit", t.paramLimit},
+                                                      {"bonus_got", t.claimed}};
         JsonValue record = fields.is_object() ? fields : JsonValue::object();
         LoadPlayer(record, records, {{"0", {{"task_record_id", 0}, {"normal_gift_box", normalGiftBoxes}}}});
         TaskController::OnTaskRefreshCallBack(world);

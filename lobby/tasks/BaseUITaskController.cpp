@@ -41,7 +41,11 @@ void BaseUITaskController::RefreshTask() {
     std::vector<int> ids;
     for (const auto& [id, group] : TaskController::dicTaskGroup(entity().world()))
         if (OfType(id, UITaskType())) ids.push_back(id);
+    const size_t before = taskCellList.size();
     TTool::RegularList(taskCellList, static_cast<int>(ids.size()));
+    if (UITaskCell* model = taskCellList.empty() ? nullptr : taskCellList.front().get())
+        for (size_t i = std::max<size_t>(before, 1); i < taskCellList.size(); ++i)
+            if (UITaskCell* copy = taskCellList[i].get()) copy->AdoptPartsOf(*model);
     for (size_t i = 0; i < ids.size() && i < taskCellList.size(); ++i)
         if (UITaskCell* cell = taskCellList[i].get()) cell->InitWithDBID(ids[i]);
     SortForTaskCell();

@@ -7,6 +7,7 @@
 #include "data/store/PlayerData.h"
 #include "data/tables/CommonTool.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -18,7 +19,39 @@ namespace {
 void Show(const engine::Handle<engine::Text>& text, const std::string& content) {
     if (engine::Text* t = text.get()) t->SetText(content);
 }
+// The component at the same place below to as part has below from; none when
+// part is not below from.
+template <typename T>
+engine::Handle<T> SamePlace(const engine::Handle<T>& part, const engine::Entity& from, engine::Entity& to) {
+    const T* original = part.get();
+    if (!original) return {};
+    std::string path;
+    for (const engine::Entity* e = &original->entity(); e != &from;
+         e = e->transform().parent() ? &e->transform().parent()->entity() : nullptr) {
+        if (!e) return {};
+        path = path.empty() ? e->name() : e->name() + "/" + path;
+    }
+    engine::Entity* target = path.empty() ? &to : to.FindChild(path);
+    return target ? target->GetComponent<T>() : nullptr;
+}
 }  // namespace
+
+void UITaskCell::AdoptPartsOf(const UITaskCell& model) {
+    const engine::Entity& from = model.entity();
+    engine::Entity& to = entity();
+    description = SamePlace(model.description, from, to);
+    percentText = SamePlace(model.percentText, from, to);
+    bonus1Text = SamePlace(model.bonus1Text, from, to);
+    bonus2Text = SamePlace(model.bonus2Text, from, to);
+    buttonText = SamePlace(model.buttonText, from, to);
+    progressImage = SamePlace(model.progressImage, from, to);
+    bonus1Image = SamePlace(model.bonus1Image, from, to);
+    bonus2Image = SamePlace(model.bonus2Image, from, to);
+    getButton = SamePlace(model.getButton, from, to);
+    bg = SamePlace(model.bg, from, to);
+    taskFinishedIcon = SamePlace(model.taskFinishedIcon, from, to);
+    click_.Bind(getButton.get(), [this] { OnReceiveGiftsButtonClick(); });
+}
 
 engine::Event<UITaskCell&>& UITaskCell::onUITaskCellUpdate(engine::World& world) {
     return engine::WorldLocal<engine::Event<UITaskCell&>, UITaskCell>::In(world);

@@ -23,6 +23,10 @@ public:
 
     // Binds the cell to the live task of that id.
     void InitWithDBID(int dbID);
+    // Takes the parts of a copy of the model cell: the model's texts, images
+    // and button at the same places below this cell (a copy's references
+    // start empty).
+    void AdoptPartsOf(const UITaskCell& model);
     void UpdateCellInfo();
     // bound to the claim button
     void OnReceiveGiftsButtonClick();

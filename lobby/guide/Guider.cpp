@@ -52,9 +52,12 @@ void Guider::ShowFingerTap(GuiderCell& cell) {
     marker->entity().SetActive(true);
 }
 
-void Guider::HideFingerTap(engine::World& world) {
+void Guider::HideFingerTap(engine::World& world, const GuiderCell* cell) {
     Guider* guide = instance(world);
-    if (UILockTarget* marker = guide ? guide->finger.get() : nullptr) marker->entity().SetActive(false);
+    UILockTarget* marker = guide ? guide->finger.get() : nullptr;
+    if (!marker) return;
+    if (cell && marker->lockTarget.get() != &cell->transform()) return;
+    marker->entity().SetActive(false);
 }
 
 void Guider::GuidFinished() {
@@ -81,7 +84,8 @@ void GuiderCell::OnEnable() {
 
 void GuiderCell::OnDisable() {
     clickSub_ = {};
-    Guider::HideFingerTap(entity().world());
+    // A cell removed once its view opened leaves the marker on the next button.
+    Guider::HideFingerTap(entity().world(), this);
 }
 
 void GuiderCell::OnDestroy() {

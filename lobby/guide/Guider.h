@@ -30,8 +30,9 @@ public:
 
     // Puts the marker on the cell and shows it.
     static void ShowFingerTap(GuiderCell& cell);
-    // Hides the marker; nothing without a guide or a marker.
-    static void HideFingerTap(engine::World& world);
+    // Hides the marker; nothing without a guide or a marker, or, given a
+    // cell, when the marker has moved on from it.
+    static void HideFingerTap(engine::World& world, const GuiderCell* cell = nullptr);
     // The guided button's view has opened: on to the next button.
     void GuidFinished();
 

@@ -52,10 +52,13 @@ protected:
         engine::Entity* f = world.CreateEntity("Finger");
         guide->finger = f->AddComponent<UILockTarget>();
         f->SetActive(false);
+        // As the template has it: the view stands, its frame shows and hides.
         engine::Entity* h = world.CreateEntity("Hint");
-        h->SetActive(false);
         hint = h->AddComponent<GuiderPushView>();
-        hint->text = world.CreateEntity("Text", &h->transform())->AddComponent<engine::Text>();
+        frame = world.CreateEntity("Frame", &h->transform());
+        frame->SetActive(false);
+        hint->tTarget = frame;
+        hint->text = world.CreateEntity("Text", &frame->transform())->AddComponent<engine::Text>();
         g->SetActive(true);
         world.AdvanceFrames(1);
     }
@@ -69,12 +72,13 @@ protected:
         return finger->entity().activeSelf() &&
                finger->lockTarget.get() == &buttons[static_cast<size_t>(i)]->transform();
     }
-    bool HintShows(const std::string& text) const { return hint->entity().activeSelf() && hint->text->text() == text; }
+    bool HintShows(const std::string& text) const { return frame->activeSelf() && hint->text->text() == text; }
 
     testsupport::TempDir dataDir;
     engine::World world;
     Guider* guide = nullptr;
     GuiderPushView* hint = nullptr;
+    engine::Entity* frame = nullptr;
     std::vector<engine::Button*> buttons;
     std::vector<BaseView*> views;
 };
@@ -92,9 +96,9 @@ TEST_F(GuiderTest, TheFingerWaitsForThePopUpsThenMovesOnOnceTheMarkedButtonsView
     EXPECT_TRUE(FingerOn(1));
     EXPECT_EQ(LocalDBCtrl::GetInt(Guider::kGuideIDKey), 1);
     world.AdvanceSeconds(4.9);
-    EXPECT_TRUE(hint->entity().activeSelf());
+    EXPECT_TRUE(frame->activeSelf());
     world.AdvanceSeconds(0.3);
-    EXPECT_FALSE(hint->entity().activeSelf()) << "shown for 5 s";
+    EXPECT_FALSE(frame->activeSelf()) << "shown for 5 s";
 }
 
 TEST_F(GuiderTest, AFinishedGuideShowsNoMarker) {
@@ -112,7 +116,7 @@ TEST_F(GuiderTest, TheGuideResumesAtTheStoredButton) {
     EXPECT_TRUE(FingerOn(2));
     buttons[0]->Press();
     world.AdvanceFrames(2);
-    EXPECT_FALSE(hint->entity().activeSelf()) << "an unmarked button does not advance the guide";
+    EXPECT_FALSE(frame->activeSelf()) << "an unmarked button does not advance the guide";
     EXPECT_EQ(LocalDBCtrl::GetInt(Guider::kGuideIDKey), 2);
 }
 
@@ -124,7 +128,7 @@ TEST_F(GuiderTest, ASecondHintIsShownAFull5SecondsFromItsPush) {
     world.AdvanceSeconds(4.8);
     EXPECT_TRUE(HintShows("second"));
     world.AdvanceSeconds(0.4);
-    EXPECT_FALSE(hint->entity().activeSelf());
+    EXPECT_FALSE(frame->activeSelf());
 }
 
 }  // namespace

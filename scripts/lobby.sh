@@ -96,9 +96,9 @@ run() {
 
 if [[ "${1:-}" == rewards ]]; then
     run first-run "scene 0Start" "scene Game_SA_E1_0"
-    run rewards "scene 1Home" "view DailyGift presented" "view PlayerInfo presented" "view NewPlayerGift presented" \
-        "alert Succeeded" "coin *" "view NewPlayerGift closed" "alert *" "coin *" "view Tasks presented" \
-        "alert 领取成功" "coin *"
+    run rewards "scene 1Home" "view DailyGift presented" "alert 游客账号无法领取签到奖励，请先绑定账号！" \
+        "view PlayerInfo presented" "view NewPlayerGift presented" "coin *" "alert Succeeded" \
+        "view NewPlayerGift closed" "alert *" "coin *" "view Tasks presented" "coin *" "alert 领取成功"
     run rewards-again "scene 1Home" "!view DailyGift presented" "!view NewPlayerGift presented"
     # A day later on both sides.
     kill "$server" && wait "$server" 2>/dev/null || true

@@ -11,8 +11,9 @@
 #
 # "scripts/lobby.sh rewards" plays the home rewards instead, on a fresh
 # player: the first home visit's sign-in and new-player-gift pop-ups, their
-# claims, the free supply and the login task with the coins they pay; a
-# second visit the same day queues neither pop-up; then accountd and the
+# claims (a visitor's sign-in leads to the player info view instead), the
+# free supply and the login task with the coins they pay; a second visit the
+# same day does not offer the gift again; then accountd and the
 # device both run a day later (GAME_TEST_CLOCK_OFFSET, for tests only) and
 # both pop-ups are queued again.
 set -euo pipefail
@@ -99,13 +100,14 @@ if [[ "${1:-}" == rewards ]]; then
     run rewards "scene 1Home" "view DailyGift presented" "alert 游客账号无法领取签到奖励，请先绑定账号！" \
         "view PlayerInfo presented" "view NewPlayerGift presented" "coin *" "alert Succeeded" \
         "view NewPlayerGift closed" "alert *" "coin *" "view Tasks presented" "coin *" "alert 领取成功"
-    run rewards-again "scene 1Home" "!view DailyGift presented" "!view NewPlayerGift presented"
+    # The same day: the gift is not offered again (a visitor's sign-in stays due).
+    run rewards-again "scene 1Home" "view DailyGift presented" "view DailyGift closed" "!view NewPlayerGift presented"
     # A day later on both sides.
     kill "$server" && wait "$server" 2>/dev/null || true
     server=
     export GAME_TEST_CLOCK_OFFSET=86400
     start_server
-    run rewards-again "scene 1Home" "view DailyGift presented" "view NewPlayerGift presented"
+    run rewards-again "scene 1Home" "view DailyGift presented" "view DailyGift closed" "view NewPlayerGift presented"
     echo "lobby.sh: every rewards run printed what it should"
     exit 0
 fi

@@ -42,6 +42,7 @@ namespace game {
     X(ClientNetworkCreator) \
     X(DailyRefreshController) \
     X(DesktopADModule) \
+    X(Garden233ADsController) \
     X(ExceptionCollectorController) \
     X(MsgNeedShowWaitingViewHelper) \
     X(NetBarragesModule) \

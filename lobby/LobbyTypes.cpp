@@ -28,7 +28,16 @@ namespace game {
     X(TankPropertyCell) \
     X(PropertyView) \
     X(TankLabels) \
-    X(TankTalentNode)
+    X(TankTalentNode) \
+    X(FreeSupplyButton) \
+    X(MonthlyCard) \
+    X(SignRewardController) \
+    X(NewPlayerGiftController) \
+    X(UITaskCell) \
+    X(BaseUITaskController) \
+    X(BaseUIExtraTaskCell) \
+    X(Guider) \
+    X(HomeWidgets)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)

@@ -8,6 +8,14 @@
 # screen and continues from there. Exits 0
 # only when each run prints the lines it should. TANKGAME=path and
 # ACCOUNTD=path run given builds instead of building (Release) first.
+#
+# "scripts/lobby.sh rewards" plays the home rewards instead, on a fresh
+# player: the first home visit's sign-in and new-player-gift pop-ups, their
+# claims (a visitor's sign-in leads to the player info view instead), the
+# free supply and the login task with the coins they pay; a second visit the
+# same day does not offer the gift again; then accountd and the
+# device both run a day later (GAME_TEST_CLOCK_OFFSET, for tests only) and
+# both pop-ups are queued again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ -z "${TANKGAME:-}" || -z "${ACCOUNTD:-}" ]]; then
@@ -29,23 +37,29 @@ trap cleanup EXIT
 GAME_ACCOUNT_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 export GAME_ACCOUNT_KEY
 
-"$ACCOUNTD" --port 0 --quiet --data-dir "$work/server" >"$work/server.out" 2>"$work/server.err" &
-server=$!
-address=
-for _ in $(seq 1 300); do
-    address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
-    [[ -n "$address" ]] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-if [[ -z "$address" ]]; then
-    echo "lobby.sh: accountd did not start:" >&2
-    tail -n 5 "$work/server.err" >&2
-    exit 1
-fi
+# Starts accountd on a free port over the run's server data; sets address.
+start_server() {
+    "$ACCOUNTD" --port 0 --quiet --data-dir "$work/server" >"$work/server.out" 2>"$work/server.err" &
+    server=$!
+    address=
+    for _ in $(seq 1 300); do
+        address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
+        [[ -n "$address" ]] && break
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [[ -z "$address" ]]; then
+        echo "lobby.sh: accountd did not start:" >&2
+        tail -n 5 "$work/server.err" >&2
+        exit 1
+    fi
+}
+start_server
 
 # Runs one script on the device and checks that each expected line appears,
-# in order, among what the device printed.
+# in order, among what the device printed; a line given as "text*" matches
+# any line that begins with the text, and one given as "!text" must not
+# appear at all.
 run() {
     local name=$1
     shift
@@ -60,7 +74,19 @@ run() {
     cat "$work/$name.out"
     local from=1 expected at
     for expected in "$@"; do
-        at=$(tail -n +"$from" "$work/$name.out" | grep -n -m1 -F -x -- "$expected" | cut -d: -f1 || true)
+        if [[ "$expected" == !* ]]; then
+            if grep -q -F -x -- "${expected#!}" "$work/$name.out"; then
+                echo "lobby.sh: the $name run printed '${expected#!}', which it should not" >&2
+                exit 1
+            fi
+            continue
+        fi
+        if [[ "$expected" == *\* ]]; then
+            # "text*": a line that begins with the text
+            at=$(tail -n +"$from" "$work/$name.out" | awk -v p="${expected%\*}" 'index($0, p) == 1 { print NR; exit }')
+        else
+            at=$(tail -n +"$from" "$work/$name.out" | grep -n -m1 -F -x -- "$expected" | cut -d: -f1 || true)
+        fi
         if [[ -z "$at" ]]; then
             echo "lobby.sh: the $name run did not print '$expected' where it should" >&2
             exit 1
@@ -68,6 +94,23 @@ run() {
         from=$((from + at))
     done
 }
+
+if [[ "${1:-}" == rewards ]]; then
+    run first-run "scene 0Start" "scene Game_SA_E1_0"
+    run rewards "scene 1Home" "view DailyGift presented" "alert 游客账号无法领取签到奖励，请先绑定账号！" \
+        "view PlayerInfo presented" "view NewPlayerGift presented" "coins *" "alert Succeeded" \
+        "view NewPlayerGift closed" "alert *" "coins *" "view Tasks presented" "coins *" "alert 领取成功"
+    # The same day: the gift is not offered again (a visitor's sign-in stays due).
+    run rewards-again "scene 1Home" "view DailyGift presented" "view DailyGift closed" "!view NewPlayerGift presented"
+    # A day later on both sides.
+    kill "$server" && wait "$server" 2>/dev/null || true
+    server=
+    export GAME_TEST_CLOCK_OFFSET=86400
+    start_server
+    run rewards-again "scene 1Home" "view DailyGift presented" "view DailyGift closed" "view NewPlayerGift presented"
+    echo "lobby.sh: every rewards run printed what it should"
+    exit 0
+fi
 
 run first-run "scene 0Start" "view Dialog presented" "view Dialog closed" "scene Game_SA_E1_0"
 run second-run "scene 0Start" "scene 1Home" "view DailyGift presented" "view DailyGift closed" \

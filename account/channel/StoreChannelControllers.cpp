@@ -108,8 +108,7 @@ void Garden233ChannelController::J2U_OnAccountLogout(const std::string&) {
 }
 
 void Garden233ChannelController::J2U_OnAdPlayFinished(const std::string&) {
-    // The advertisement facade takes the finished advertisement through this
-    // hook once it is in place.
+    // The 233 advertisement module takes the finished advertisement.
     if (auto& hook = Garden233AdFinishedHook(entity().world())) hook();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -135,10 +136,14 @@ void LocalTaskService::RenewPeriod(LocalPlayerStore::Player& player, TaskType pe
                                    JsonValue& added, JsonValue& changed) const {
     const int periodValue = static_cast<int>(period);
     JsonValue& tasks = Group(player, "task");
-    int nextId = 1;
+    // The client tells the periods apart by id: daily tasks below 100,
+    // weekly ones from 100 on. Ids of the period are taken again from its
+    // first free one, so they stay in range however often it renews.
+    constexpr int kWeeklyStart = 100;
+    int nextId = period == TaskType::WeeklyTask ? kWeeklyStart : 1;
+    const int lastId = period == TaskType::WeeklyTask ? std::numeric_limits<int>::max() : kWeeklyStart - 1;
     for (auto it = tasks.begin(); it != tasks.end();) {
         const auto id = ParseInt(it.key());
-        if (id) nextId = std::max(nextId, *id + 1);
         const JsonValue* row = Row("Task", IntOf(*it, "task_table_id"));
         if (!row || IntOf(*row, "task_type") == periodValue) {
             if (id) removed["task"].push_back(*id);
@@ -156,6 +161,8 @@ void LocalTaskService::RenewPeriod(LocalPlayerStore::Player& player, TaskType pe
                 int bound = 0;
                 if (limit.starts_with("tank")) bound = FirstHeld(player, "tank");
                 if (limit.starts_with("shell")) bound = FirstHeld(player, "shell");
+                while (nextId <= lastId && tasks.contains(std::to_string(nextId))) ++nextId;
+                if (nextId > lastId) break;  // more daily rows than daily ids: the rest wait
                 const int id = nextId++;
                 JsonValue task = {{"task_id", id},
                                   {"task_table_id", IntOf(row, "id")},

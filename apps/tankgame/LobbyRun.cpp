@@ -16,6 +16,7 @@
 #include "data/store/PlayerData.h"
 #include "apps/tankgame/PrintableText.h"
 #include "combat/life/BaseCampObject.h"
+#include "data/store/PlayerData.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"

@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <charconv>
 #include <cstdio>
 #include <ctime>
@@ -538,7 +541,29 @@ nlohmann::ordered_json STool::ReadTableFromTextFile(std::string_view fileName, s
 
 // --- dates and versions ------------------------------------------------------
 
-DateTime STool::UtcNow() { return floor<seconds>(system_clock::now()); }
+namespace {
+// Seconds; read from the environment once, before the first use.
+std::atomic<int64_t>& ClockOffsetSeconds() {
+    static std::atomic<int64_t> offset = [] {
+        const char* text = std::getenv(STool::kClockOffsetVariable);
+        if (!text || !*text) return int64_t{0};
+        int64_t value = 0;
+        const char* end = text + std::strlen(text);
+        const auto [at, error] = std::from_chars(text, end, value);
+        if (error != std::errc{} || at != end) {
+            DLoger::LError(std::string(STool::kClockOffsetVariable) +
+                           " is no whole number of seconds; the clock is not shifted");
+            return int64_t{0};
+        }
+        return value;
+    }();
+    return offset;
+}
+}  // namespace
+
+DateTime STool::UtcNow() { return floor<seconds>(system_clock::now()) + ClockOffset(); }
+void STool::SetClockOffset(seconds offset) { ClockOffsetSeconds() = offset.count(); }
+seconds STool::ClockOffset() { return seconds(ClockOffsetSeconds().load()); }
 
 std::string STool::ToMysqlTimeStr(DateTime dt) {
     const sys_days day = floor<days>(dt);

@@ -98,7 +98,16 @@ public:
                                                         const std::vector<std::string>& filters);
 
     // dates and versions
+    // The wall clock plus the process's test offset.
     static DateTime UtcNow();
+    // For tests only: shifts the process's clock by whole seconds, so a test
+    // can play a later day. The environment variable named by
+    // kClockOffsetVariable gives the start value (tests that run whole
+    // programs set it); 0 without it. The account server judges every claim
+    // by its own clock, so a shifted client gains nothing.
+    static constexpr const char* kClockOffsetVariable = "GAME_TEST_CLOCK_OFFSET";
+    static void SetClockOffset(std::chrono::seconds offset);
+    static std::chrono::seconds ClockOffset();
     static std::string ToMysqlTimeStr(DateTime dt);
     // Accepts "yyyy-MM-dd[ HH:mm[:ss[.fff]]]" (or "/" between the date parts,
     // "T" before the time, a trailing "Z") and the month-first

@@ -45,6 +45,9 @@ bool DayChanged(DateTime last, int timeZone) { return STool::IsNewDate(last, tim
 }  // namespace
 
 HomeSceneController* HomeSceneController::instance() { return State().instance.get(); }
+HomeSceneController* HomeSceneController::instance(engine::World& world) {
+    return engine::WorldLocal<HomeState>::In(world).instance.get();
+}
 HomeSceneWaitMode& HomeSceneController::waitMode() { return State().waitMode; }
 engine::Event<>& HomeSceneController::onWaitViewQueueFinished() { return State().onWaitViewQueueFinished; }
 DateTime& HomeSceneController::lastShowAegisProTime() { return State().lastShowAegisProTime; }
@@ -193,7 +196,9 @@ void HomeSceneController::WaitViewFinished(bool forward) {
 
 void HomeSceneController::ShowMainView(BaseView* view, bool immediately) {
     if (!view) return;
-    if (BaseViewControlCenter* center = canvas3D.get()) center->ShowTargetView(view, true, immediately);
+    // A home scene without a 3D canvas keeps its main views in the flat one.
+    BaseViewControlCenter* center = canvas3D ? canvas3D.get() : canvas2D.get();
+    if (center) center->ShowTargetView(view, true, immediately);
 }
 
 void HomeSceneController::GoToStartStandAloneGameView() { ShowMainView(selectStandAloneGameView.get(), false); }

@@ -44,6 +44,7 @@ public:
 
     // class-wide state of the running game (per world)
     static HomeSceneController* instance();
+    static HomeSceneController* instance(engine::World& world);
     static HomeSceneWaitMode& waitMode();
     static engine::Event<>& onWaitViewQueueFinished();
     // Local time at which a promotion was last queued; the epoch before any.

@@ -8,6 +8,9 @@
 #include "account/channel/ChannelVisibility.h"
 #include "account/channel/StoreChannelControllers.h"
 #include "account/channel/StoreLoginButtons.h"
+#include "account/channel/MarketChannel.h"
+#include "account/modules/ADController.h"
+#include "account/modules/Garden233ADsController.h"
 #include "wire/net/Msg.h"
 #include "wire/net/TcpClient.h"
 #include "engine/resources/Resources.h"
@@ -357,6 +360,35 @@ TEST_F(StoreChannelLoginTest, Garden233AdvertisementsGoThroughTheHostAndComeBack
     Callback("J2U_OnAdPlayFinished", "");
     EXPECT_EQ(finished, 1);
     OnDevice([&] { Garden233AdFinishedHook(*device) = nullptr; });
+}
+
+TEST_F(StoreChannelLoginTest, Garden233AdModuleShowsThroughTheSdkAndReportsARewardedAdWatched) {
+    OnDevice([&] { MarketChannel::SetCurrentChannel(*device, MarketChannelType::Garden233); });
+    Place<Garden233ChannelController>("ChannelController");
+    auto* ads = Place<Garden233ADsController>("Ads");
+    ASSERT_TRUE(OnDevice([&] { return ads->enabled() && Garden233ADsController::instance(*device) == ads; }));
+    std::vector<std::pair<ADType, bool>> finished;
+    const bool shown = OnDevice([&] {
+        return ADController::ShowAD(*device, ADType::Interstitial,
+                                    [&](ADType t, bool watched) { finished.emplace_back(t, watched); });
+    });
+    EXPECT_TRUE(shown);
+    const auto& calls = Host().calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().method, "U2J_PlayAD");
+    EXPECT_EQ(calls.back().args, std::vector<host::HostArg>{false}) << "an interstitial is no rewarded video";
+    Callback("J2U_OnAdPlayFinished", "");
+    EXPECT_EQ(finished, (std::vector<std::pair<ADType, bool>>{{ADType::RewardedVedio, true}}));
+}
+
+TEST_F(StoreChannelLoginTest, Garden233AdModuleStaysOffOnTheXiaoMiBuild) {
+    auto* ads = Place<Garden233ADsController>("Ads");
+    EXPECT_FALSE(OnDevice([&] { return ads->enabled(); }));
+    EXPECT_TRUE(OnDevice([&] { return ADController::adControllers(*device).empty(); }));
+    // Without a 233 controller nothing reaches the host, and the call still counts as shown.
+    const size_t before = Host().calls().size();
+    EXPECT_TRUE(OnDevice([&] { return ads->ShowAD(ADType::RewardedVedio); }));
+    EXPECT_EQ(Host().calls().size(), before);
 }
 
 }  // namespace

@@ -127,6 +127,33 @@ TEST_F(TasksAgainstServerTest, ClaimsArePaidOnceAndTheExtraBonusOnlyForEnoughFin
     EXPECT_EQ(Claim([](NetTaskModule& m) { m.RequestFinishExtraWeeklyTask(); }), "领取失败：TaskNotFinished");
 }
 
+TEST_F(TasksAgainstServerTest, DailyTaskIdsStayBelowTheWeeklyRangeThroughManyRenewals) {
+    ASSERT_TRUE(PumpUntil([&] { return LiveTasks() == kDailyTasks + kWeeklyTasks; }));
+    const auto inRange = [&] {
+        for (int id : TaskIds(0))
+            if (id >= 100) return false;
+        for (int id : TaskIds(1))
+            if (id < 100) return false;
+        return true;
+    };
+    EXPECT_TRUE(inRange());
+    // Twelve daily tasks renewed ten times would pass id 100 if ids only grew.
+    for (int renewal = 0; renewal < 10; ++renewal) {
+        SCOPED_TRACE(renewal);
+        EditServerPlayer(
+            [](LocalPlayerStore::Player& p) { p.record["task_daily_refresh_date"] = "2020-01-01 00:00:00"; });
+        const int before = refreshes;
+        OnDevice([&] {
+            NetTaskModule::Singleton(*device)->RequestRefreshTask(
+                [this] { TaskController::OnTaskRefreshCallBack(*device); });
+            return 0;
+        });
+        ASSERT_TRUE(PumpUntil([&] { return refreshes > before; }));
+        EXPECT_EQ(TaskIds(0).size(), kDailyTasks);
+        EXPECT_TRUE(inRange());
+    }
+}
+
 // The task module's reply handling, fed bodies straight.
 class TaskModuleTest : public test::ClientNetworkTest {
 protected:

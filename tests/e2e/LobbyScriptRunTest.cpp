@@ -45,6 +45,19 @@ TEST(LobbyScriptRun, EachRunOfTheLobbyScriptsPrintsWhatThePlayerSees) {
     EXPECT_NE(out.find("lobby.sh: every run printed what it should"), std::string::npos) << out;
 }
 
+TEST(LobbyScriptRun, TheHomeRewardsArePaidOnceADayAndOfferedAgainTheNextDay) {
+    testsupport::TempDir dir;
+    ChildProcess run(dir.path(), "rewards",
+                     {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh", "rewards"}, {},
+                     {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
+    const int code = run.WaitForExit(std::chrono::seconds(240));
+    const std::string out = run.Output();
+    EXPECT_EQ(code, 0) << out << run.Errors();
+    EXPECT_NE(out.find("alert 领取成功"), std::string::npos) << out;
+    EXPECT_NE(out.find("coins "), std::string::npos) << out;
+    EXPECT_NE(out.find("lobby.sh: every rewards run printed what it should"), std::string::npos) << out;
+}
+
 TEST(LobbyScriptRun, TheDriverRefusesWhatItCannotRun) {
     testsupport::TempDir dir;
     const auto write = [&](const char* name, const char* text) {

@@ -9,6 +9,10 @@
 # only when each run prints the lines it should. TANKGAME=path and
 # ACCOUNTD=path run given builds instead of building (Release) first.
 #
+# "scripts/lobby.sh levels" plays stand-alone levels from the home scene's
+# level selection instead: the tutorial, then the level it opens, each
+# allowed and paid by accountd.
+#
 # "scripts/lobby.sh rewards" plays the home rewards instead, on a fresh
 # player: the first home visit's sign-in and new-player-gift pop-ups, their
 # claims (a visitor's sign-in leads to the player info view instead), the
@@ -18,42 +22,7 @@
 # both pop-ups are queued again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [[ -z "${TANKGAME:-}" || -z "${ACCOUNTD:-}" ]]; then
-    bash scripts/setup.sh
-    BUILD_DIR=${BUILD_DIR:-build/release}
-    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$BUILD_DIR" -j"$(nproc)" --target tankgame accountd
-    TANKGAME="$BUILD_DIR"/apps/tankgame/tankgame
-    ACCOUNTD="$BUILD_DIR"/apps/accountd/accountd
-fi
-work=$(mktemp -d)
-server=
-cleanup() {
-    [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# A fresh scramble key shared by the server and the device of this run only.
-GAME_ACCOUNT_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-export GAME_ACCOUNT_KEY
-
-# Starts accountd on a free port over the run's server data; sets address.
-start_server() {
-    "$ACCOUNTD" --port 0 --quiet --data-dir "$work/server" >"$work/server.out" 2>"$work/server.err" &
-    server=$!
-    address=
-    for _ in $(seq 1 300); do
-        address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
-        [[ -n "$address" ]] && break
-        kill -0 "$server" 2>/dev/null || break
-        sleep 0.1
-    done
-    if [[ -z "$address" ]]; then
-        echo "lobby.sh: accountd did not start:" >&2
-        tail -n 5 "$work/server.err" >&2
-        exit 1
-    fi
-}
+source scripts/lib/accountd-run.sh
 start_server
 
 # Runs one script on the device and checks that each expected line appears,
@@ -109,6 +78,14 @@ if [[ "${1:-}" == rewards ]]; then
     start_server
     run rewards-again "scene 1Home" "view DailyGift presented" "view DailyGift closed" "view NewPlayerGift presented"
     echo "lobby.sh: every rewards run printed what it should"
+    exit 0
+fi
+
+if [[ "${1:-}" == levels ]]; then
+    run first-run "scene 0Start" "scene Game_SA_E1_0"
+    run tutorial "scene 1Home" "view SelectStandAlone presented" "scene Game_SA_E1_0" "coins *"
+    run level "scene 1Home" "view SelectStandAlone presented" "scene Game_SA_E1_1" "coins *"
+    echo "lobby.sh: every level run printed what it should"
     exit 0
 fi
 

@@ -10,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ACCOUNTD_OPTIONS="--match-players 2 --battle-seconds ${BATTLE_SECONDS:-20}"
 source scripts/lib/accountd-run.sh
+start_server
 
 for device in 1 2; do
     "$TANKGAME" --quiet --server "$address" --script scripts/lobby/first-run.lobby --data-dir "$work/device$device" \

@@ -234,9 +234,9 @@ std::optional<LocalPlayerStore::Player> LocalPlayerStore::Create(const JsonValue
     for (std::string_view g : kGroups) p.groups[std::string(g)] = JsonValue::object();
     // The first tank and its shell, as the shipped offline document starts:
     // a player can play the first chapter and join a match from the start.
-    p.groups["tank"]["1"] = JsonValue{{"tank_id", 1},    {"tank_level", 1}, {"health", 1}, {"armor", 1},
-                                      {"damage", 1},     {"inner_defence", 1}, {"skill1", 0}, {"skill2", 0},
-                                      {"components", 0}, {"talent", 0}};
+    p.groups["tank"]["1"] =
+        JsonValue{{"tank_id", 1},       {"tank_level", 1}, {"health", 1}, {"armor", 1},      {"damage", 1},
+                  {"inner_defence", 1}, {"skill1", 0},     {"skill2", 0}, {"components", 0}, {"talent", 0}};
     p.groups["shell"]["1000"] = JsonValue{{"shell_id", 1000}, {"shell_level", 1}, {"shell_frag_count", 0}};
     if (!IssuePassword(p, issuedPassword)) return std::nullopt;
     if (!registration.Commit()) {

@@ -59,5 +59,4 @@ void DriveWithAI(game::BaseCampObject& player) {
     };
 }
 
-
 }  // namespace tankgame

@@ -86,6 +86,13 @@ public:
         if (text) Line("alert " + PrintableText(*text));
     }
 
+    // Every line printed so far, for the waits on one.
+    static std::vector<std::string>& Printed() {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+    static void Print(const std::string& line) { Line(line); }
+
     // The open alert's text; none while no alert is open.
     static const std::string* OpenAlertText() {
         game::AlertView* alert = game::AlertView::instance();
@@ -99,6 +106,7 @@ private:
     static void Line(const std::string& line) {
         std::puts(line.c_str());
         std::fflush(stdout);
+        Printed().push_back(line);
     }
 
     engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_;
@@ -240,8 +248,7 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
     };
     const auto results = game::NetGameController::onShowGameResult().Subscribe(
         [](game::GamePlayModeType, int a, int b, const std::vector<game::NetSimplePVPReport>& rows) {
-            for (const std::string& line : ResultLines(a, b, rows, nullptr)) std::puts(line.c_str());
-            std::fflush(stdout);
+            for (const std::string& line : ResultLines(a, b, rows, nullptr)) LobbyPrinter::Print(line);
         });
     if (!scene.empty() && scene != first) game::BaseSceneController::GoToScene(scene);
     LobbyClock clock(world, printer, driveStandAlone);
@@ -267,6 +274,17 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
                 if (!clock.StepUntil(c.seconds, [&] { return engine::SceneManager::GetActiveScene().name == c.text; }))
                     code = Fail(c, "scene " + PrintableText(c.text) + " not reached in time");
                 break;
+            case Kind::UntilLine: {
+                // A line printed after this command began.
+                const size_t from = LobbyPrinter::Printed().size();
+                if (!clock.StepUntil(c.seconds, [&] {
+                        const auto& lines = LobbyPrinter::Printed();
+                        return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
+                                           [&](const std::string& l) { return l.starts_with(c.text); });
+                    }))
+                    code = Fail(c, "no line beginning so printed in time");
+                break;
+            }
             case Kind::UntilAlert:
                 if (!clock.StepUntil(c.seconds, [&] {
                         const std::string* text = LobbyPrinter::OpenAlertText();

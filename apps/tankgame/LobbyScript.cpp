@@ -101,10 +101,12 @@ std::optional<LobbyCommand> ParseLine(std::string_view line, std::string& reason
             c.kind = LobbyCommand::Kind::UntilScene;
         } else if (what == "alert") {
             c.kind = LobbyCommand::Kind::UntilAlert;
+        } else if (what == "line") {
+            c.kind = LobbyCommand::Kind::UntilLine;
         } else {
-            return fail("until needs scene NAME SECONDS or alert TEXT SECONDS");
+            return fail("until needs scene NAME, alert TEXT or line TEXT, then SECONDS");
         }
-        if (!s || subject.empty()) return fail("until needs scene NAME SECONDS or alert TEXT SECONDS");
+        if (!s || subject.empty()) return fail("until needs scene NAME, alert TEXT or line TEXT, then SECONDS");
         if (c.kind == LobbyCommand::Kind::UntilScene && subject.find_first_of(" \t") != std::string_view::npos)
             return fail("a scene name has no blanks");
         c.text = std::string(subject);

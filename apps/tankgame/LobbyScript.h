@@ -14,12 +14,12 @@
 namespace tankgame {
 
 struct LobbyCommand {
-    enum class Kind { Click, Alert, Type, Swipe, Tap, Wait, UntilScene, UntilAlert, Pause };
+    enum class Kind { Click, Alert, Type, Swipe, Tap, Wait, UntilScene, UntilAlert, UntilLine, Pause };
 
     Kind kind = Kind::Wait;
     int line = 0;          // from 1
     std::string path;      // click, type: the entity path
-    std::string text;      // type: the text; until: the scene name or alert text
+    std::string text;      // type: the text; until: the scene name, alert text or the start of a printed line
     bool yes = false;      // alert
     float x1 = 0, y1 = 0;  // swipe, tap: screen pixels
     float x2 = 0, y2 = 0;  // swipe

@@ -1,9 +1,9 @@
 # Shared by the end-to-end lobby scripts (sourced, not run): builds the two
-# programs unless TANKGAME and ACCOUNTD name builds, starts accountd on a free
-# loopback port with a fresh data folder and a fresh scramble key, and
-# removes both when the script exits. Afterwards $work is the run's folder,
-# $address the server's HOST:PORT and $server its process id.
-# ACCOUNTD_OPTIONS adds options to the server's command line.
+# programs unless TANKGAME and ACCOUNTD name builds, makes the run's folder
+# ($work, removed when the script exits, with the server it started) and a
+# fresh scramble key shared by the server and the devices of this run only.
+# start_server starts accountd on a free loopback port over $work/server
+# (ACCOUNTD_OPTIONS adds options) and sets $address to its HOST:PORT.
 if [[ -z "${TANKGAME:-}" || -z "${ACCOUNTD:-}" ]]; then
     bash scripts/setup.sh
     BUILD_DIR=${BUILD_DIR:-build/release}
@@ -23,21 +23,24 @@ trap cleanup EXIT
 GAME_ACCOUNT_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 export GAME_ACCOUNT_KEY
 
-# shellcheck disable=SC2086
-"$ACCOUNTD" --port 0 --quiet --data-dir "$work/server" ${ACCOUNTD_OPTIONS:-} >"$work/server.out" 2>"$work/server.err" &
-server=$!
-address=
-for _ in $(seq 1 300); do
-    address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
-    [[ -n "$address" ]] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-if [[ -z "$address" ]]; then
-    echo "$(basename "$0"): accountd did not start:" >&2
-    tail -n 5 "$work/server.err" >&2
-    exit 1
-fi
+start_server() {
+    # shellcheck disable=SC2086
+    "$ACCOUNTD" --port 0 --quiet --data-dir "$work/server" ${ACCOUNTD_OPTIONS:-} \
+        >"$work/server.out" 2>"$work/server.err" &
+    server=$!
+    address=
+    for _ in $(seq 1 300); do
+        address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
+        [[ -n "$address" ]] && break
+        kill -0 "$server" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [[ -z "$address" ]]; then
+        echo "$(basename "$0"): accountd did not start:" >&2
+        tail -n 5 "$work/server.err" >&2
+        exit 1
+    fi
+}
 
 # expect_lines FILE LINE...: each line appears, whole and in order, in FILE.
 expect_lines() {

@@ -25,10 +25,11 @@ TEST(LobbyScript, EachCommandReadsItsArguments) {
         "wait 1.5\n"
         "until scene 1Home 30\n"
         "until alert 注意：游客登入 无法 5\n"
-        "pause\n");
+        "pause\n"
+        "until line result: team 120\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<LobbyCommand>>(parsed));
     const auto& c = std::get<std::vector<LobbyCommand>>(parsed);
-    ASSERT_EQ(c.size(), 9u);
+    ASSERT_EQ(c.size(), 10u);
     EXPECT_EQ(c[0].kind, Kind::Click);
     EXPECT_EQ(c[0].path, "UserAgreement/Dialog/Agree");
     EXPECT_EQ(c[0].line, 2);
@@ -54,6 +55,9 @@ TEST(LobbyScript, EachCommandReadsItsArguments) {
     EXPECT_DOUBLE_EQ(c[7].seconds, 5);
     EXPECT_EQ(c[8].kind, Kind::Pause);
     EXPECT_EQ(c[8].line, 11);
+    EXPECT_EQ(c[9].kind, Kind::UntilLine);
+    EXPECT_EQ(c[9].text, "result: team") << "a line's start may hold blanks";
+    EXPECT_DOUBLE_EQ(c[9].seconds, 120);
 }
 
 TEST(LobbyScript, ABadLineStopsTheScriptAndNamesOnlyItsNumber) {
@@ -75,6 +79,7 @@ TEST(LobbyScript, ABadLineStopsTheScriptAndNamesOnlyItsNumber) {
         {"until scene 1Home", 1},
         {"until scene Two Words 3", 1},
         {"until menu X 3", 1},
+        {"until line 3", 1},
         {"pause 3", 1},
         {"\n\n# fine\nuntil alert 5", 4},
     };

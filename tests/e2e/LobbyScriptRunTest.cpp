@@ -58,6 +58,18 @@ TEST(LobbyScriptRun, TheHomeRewardsArePaidOnceADayAndOfferedAgainTheNextDay) {
     EXPECT_NE(out.find("lobby.sh: every rewards run printed what it should"), std::string::npos) << out;
 }
 
+TEST(LobbyScriptRun, LevelsPlayedFromTheSelectionAreAllowedAndPaidByTheServer) {
+    testsupport::TempDir dir;
+    ChildProcess run(dir.path(), "levels",
+                     {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh", "levels"}, {},
+                     {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
+    const int code = run.WaitForExit(std::chrono::seconds(600));
+    const std::string out = run.Output();
+    EXPECT_EQ(code, 0) << out << run.Errors();
+    EXPECT_NE(out.find("scene Game_SA_E1_1"), std::string::npos) << out;
+    EXPECT_NE(out.find("lobby.sh: every level run printed what it should"), std::string::npos) << out;
+}
+
 TEST(LobbyScriptRun, TheDriverRefusesWhatItCannotRun) {
     testsupport::TempDir dir;
     const auto write = [&](const char* name, const char* text) {

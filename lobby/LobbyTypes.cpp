@@ -17,7 +17,10 @@ namespace game {
     X(StartGameButton) \
     X(LobbyNavigationButtons) \
     X(SelectStandAloneView) \
-    X(CustomizeTeamModeEnableController)
+    X(CustomizeTeamModeEnableController) \
+    X(FriendsController) \
+    X(MatchTeamView) \
+    X(MatchTeamDialogs)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)

@@ -20,7 +20,10 @@ namespace game {
     X(CustomizeTeamModeEnableController) \
     X(FriendsController) \
     X(MatchTeamView) \
-    X(MatchTeamDialogs)
+    X(MatchTeamDialogs) \
+    X(BarragesController) \
+    X(RankLists) \
+    X(NameWidgets)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)

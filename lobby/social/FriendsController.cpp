@@ -15,12 +15,29 @@ namespace game {
 
 // ---------------------------------------------------------------- cell
 
+namespace {
+
+// A cell copied from the model keeps no references: it finds its parts by
+// their child names.
+template <typename T>
+void FindPart(engine::Handle<T>& part, engine::Entity& cell, std::string_view child) {
+    if (part) return;
+    if (engine::Entity* e = cell.FindChild(child)) part = e->GetComponent<T>();
+}
+
+}  // namespace
+
 void FriendCell::Awake() {
+    FindPart(friendName, entity(), "Name");
+    FindPart(stateLocalize, entity(), "State");
+    FindPart(removeButton, entity(), "Remove");
+    FindPart(inviteButton, entity(), "Invite");
     remove_.Bind(removeButton.get(), [this] { RemoveFriend(); });
     invite_.Bind(inviteButton.get(), [this] { InviteFriend(); });
 }
 
 void FriendCell::Init(const FriendEachDataClass& entry) {
+    Awake();
     fid = entry.fid;
     friendState = entry.clientState;
     if (engine::Text* name = friendName.get()) {

@@ -21,6 +21,8 @@
 
 namespace game {
 
+// A cell copied from the model finds its parts by the child names "Name",
+// "State", "Remove" and "Invite".
 class FriendCell : public TEngineBehaviour {
 public:
     engine::Handle<engine::Text> friendName;

@@ -91,9 +91,15 @@ const std::array<std::string, 18> MatchTeamSelectMapCell::mapNames = {
     "10工业力场：团战", "11月球据点：占点",   "12积木金字塔：个人", "13绿地山坡：团战", "14工业管道：团战",
     "15构建工坊：团战", "16构建工坊：占点",   "17构建工坊：个人"};
 
-void MatchTeamSelectMapCell::Awake() { click_.Bind(GetComponent<engine::Button>(), [this] { OnClick(); }); }
+void MatchTeamSelectMapCell::Awake() {
+    // A cell copied from the model keeps no references: its parts are its own.
+    if (!text) text = GetComponentInChildren<engine::Text>(true);
+    if (!bg) bg = GetComponent<engine::Image>();
+    click_.Bind(GetComponent<engine::Button>(), [this] { OnClick(); });
+}
 
 void MatchTeamSelectMapCell::Init(int mapIndex, bool current) {
+    Awake();
     index = mapIndex;
     if (engine::Text* t = text.get()) {
         t->SetText(MatchTeamView::MapName(mapIndex));

@@ -6,6 +6,7 @@
 
 #include "account/local/LocalMatchService.h"
 #include "data/tables/ErrorCode.h"
+#include "data/tables/TableReader.h"
 #include "tests/account/LocalServerLinkFixture.h"
 #include "tests/support/ChildProcess.h"
 

@@ -108,7 +108,7 @@ TEST_F(LocalTeamRoomServiceTest, AnInvitedFriendConfirmsAndBothSeeTheTwoSeats) {
         SCOPED_TRACE(link->id);
         ASSERT_TRUE(PumpUntil([&] { return Ids(LastSeats(*link)) == std::vector<int>{a->id, b->id, 0, 0, 0, 0}; }));
         EXPECT_EQ(LastSeats(*link)[1].state, MatchTeamPlayerState::JoinedRoom);
-        EXPECT_EQ(Doc(All(*link, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).back(), "1"), kTeam);
+        EXPECT_EQ(All(*link, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).back().at("1"), kTeam);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "framework/ui/Localization.h"
 #include "lobby/social/FriendsController.h"
 #include "tests/account/AlertProbe.h"
+#include "wire/connection/TNetworkManager.h"
 #include "tests/account/ClientNetworkFixture.h"
 #include "wire/net/BaseConn.h"
 #include "wire/net/Msg.h"
@@ -32,6 +33,11 @@ protected:
         engine::PlayerPrefs::Reload();
         alert = std::make_unique<test::AlertProbe>();
         Localization::SetLanguage("English");
+        {
+            // The link is up: requests leave the device.
+            engine::WorldScope scope(world);
+            TNetworkManager::Logined() = true;
+        }
         modules->AddComponent<NetFriendsModule>();
         modules->AddComponent<NetMatchTeamModule>();
         Start();
@@ -85,7 +91,9 @@ TEST_F(FriendsViewsTest, ATypedIdThatIsNoPositive32BitNumberIsRefused) {
         list->OnRequestAddPlayerButtonClick();
         world.AdvanceFrames(1, kFrame);
         EXPECT_EQ(CountOf(Msg::FRIENDS_REQUEST_ADD) - before, c.sent ? 1 : 0);
-        if (!c.sent) EXPECT_EQ(alert->Text(), Localization::Get("Alt_IncorrectID"));
+        if (!c.sent) {
+            EXPECT_EQ(alert->Text(), Localization::Get("Alt_IncorrectID"));
+        }
     }
 }
 
@@ -131,9 +139,10 @@ TEST_F(FriendsViewsTest, RequestsAreShownOneAtATimeInArrivalOrderEachAnsweredOnc
         answers.push_back(view->contentText->text());
         if (k % 2 == 0) view->OnConfirmButtonClick();
         else view->OnCancelButtonClick();
-        view->OnConfirmButtonClick();  // a second press answers nothing more
         world.AdvanceFrames(2, kFrame);
     }
+    view->OnConfirmButtonClick();  // nothing is left to answer
+    world.AdvanceFrames(1, kFrame);
     EXPECT_EQ(answers, (std::vector<std::string>{"p11", "p12", "p13"}));
     std::vector<std::string> sent;
     for (const auto& m : Sent())

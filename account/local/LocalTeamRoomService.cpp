@@ -72,10 +72,10 @@ void LocalTeamRoomService::Init() {
     RegisterHandler<>(Msg::MATCH_TEAM_FRIEND_REFUSE_JOIN_ROOM, [this](BaseConn& c) { OnRefuse(c); });
     RegisterHandler<int32_t>(Msg::MATCH_TEAM_FRIEND_SET_STATE,
                              [this](BaseConn& c, int32_t state) { OnSetState(c, state, std::nullopt); });
-    RegisterHandler<int32_t, int32_t, int32_t>(
-        Msg::MATCH_TEAM_FRIEND_SET_STATE_TANK_SHELL, [this](BaseConn& c, int32_t state, int32_t tank, int32_t shell) {
-            OnSetState(c, state, std::make_pair(tank, shell));
-        });
+    RegisterHandler<int32_t, int32_t, int32_t>(Msg::MATCH_TEAM_FRIEND_SET_STATE_TANK_SHELL,
+                                               [this](BaseConn& c, int32_t state, int32_t tank, int32_t shell) {
+                                                   OnSetState(c, state, std::make_pair(tank, shell));
+                                               });
     RegisterHandler<>(Msg::MATCH_TEAM_FRIEND_LEFT_ROOM, [this](BaseConn& c) { OnLeave(c); });
 }
 
@@ -355,7 +355,7 @@ void LocalTeamRoomService::OnLinkClosed(const std::string& address) {
 // ---------------------------------------------------------------- the match
 
 std::optional<LocalTeamRoomService::RoomMatch> LocalTeamRoomService::TakeRoomMatch(int32_t id,
-                                                                                    const std::string& address) {
+                                                                                   const std::string& address) {
     Room* room = RoomOf(id);
     if (!room) return std::nullopt;
     RoomMatch match;
@@ -372,8 +372,8 @@ std::optional<LocalTeamRoomService::RoomMatch> LocalTeamRoomService::TakeRoomMat
             match.players.clear();
             return match;
         }
-        match.players.push_back({seat.address, seat.info.id, static_cast<int32_t>(seat.info.tank),
-                                 static_cast<int32_t>(seat.info.shell)});
+        match.players.push_back(
+            {seat.address, seat.info.id, static_cast<int32_t>(seat.info.tank), static_cast<int32_t>(seat.info.shell)});
     }
     if (match.players.size() < 2) {
         match.code = MatchErrorCode::NotRoom;

@@ -36,9 +36,9 @@ class LocalSocialService;
 
 class LocalTeamRoomService : public BaseMsgHandler {
 public:
-    static constexpr int SEATS = 6;           // of a custom room; a team room fills 0 to 2
+    static constexpr int SEATS = 6;  // of a custom room; a team room fills 0 to 2
     static constexpr int TEAM_SEATS = 3;
-    static constexpr int MAP_ENTRIES = 18;    // the random entry and the online maps' names
+    static constexpr int MAP_ENTRIES = 18;  // the random entry and the online maps' names
     static constexpr size_t MAX_ROOMS = 1000;
 
     // One matched player of a room's battle.

@@ -256,15 +256,16 @@ void SendBarrageController::SendFullScreenBarrage() {
         AlertView::ShowAlertViewByLocalizeKey("Alt_NoFullScreenCard");
         return;
     }
-    AlertView::ShowQueryViewByLocalizeKey("Alt_IfConsumeFullScreenCard", {this, [this](bool confirmed) {
-                                              if (!confirmed) return;
-                                              engine::InputField* field = inputField.get();
-                                              if (!field) return;
-                                              if (NetBarragesModule* module =
-                                                      NetBarragesModule::Singleton(entity().world()))
-                                                  module->SendABarrage(BarrageType::FullScreen, field->text());
-                                              field->SetText("");
-                                          }});
+    AlertView::ShowQueryViewByLocalizeKey(
+        "Alt_IfConsumeFullScreenCard",
+        {this, [this](bool confirmed) {
+             if (!confirmed) return;
+             engine::InputField* field = inputField.get();
+             if (!field) return;
+             if (NetBarragesModule* module = NetBarragesModule::Singleton(entity().world()))
+                 module->SendABarrage(BarrageType::FullScreen, field->text());
+             field->SetText("");
+         }});
 }
 
 // ---------------------------------------------------------------- toggle
@@ -293,7 +294,8 @@ void RegisterBarragesControllerTypes() {
         .Field("inputField", &SendBarrageController::inputField)
         .Field("normalButton", &SendBarrageController::normalButton)
         .Field("fullScreenButton", &SendBarrageController::fullScreenButton);
-    ComponentRegistry::Register<BarrageToggleButton>("BarrageToggleButton").Field("toggle", &BarrageToggleButton::toggle);
+    ComponentRegistry::Register<BarrageToggleButton>("BarrageToggleButton")
+        .Field("toggle", &BarrageToggleButton::toggle);
 }
 
 }  // namespace game

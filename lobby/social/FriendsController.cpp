@@ -52,11 +52,12 @@ void FriendCell::Init(const FriendEachDataClass& entry) {
 void FriendCell::RemoveFriend() {
     const std::string name = friendName ? friendName->text() : std::string();
     const int32_t id = fid;
-    AlertView::ShowQueryView("确定移除好友 " + name + "？", {this, [this, id](bool confirmed) {
-                                 if (!confirmed) return;
-                                 if (NetFriendsModule* friends = NetFriendsModule::Singleton(entity().world()))
-                                     friends->RequestRemoveFriend(id);
-                             }});
+    AlertView::ShowQueryView("确定移除好友 " + name + "？",
+                             {this, [this, id](bool confirmed) {
+                                  if (!confirmed) return;
+                                  if (NetFriendsModule* friends = NetFriendsModule::Singleton(entity().world()))
+                                      friends->RequestRemoveFriend(id);
+                              }});
 }
 
 void FriendCell::InviteFriend() {
@@ -80,7 +81,9 @@ std::optional<int32_t> FriendsController::ParseFriendID(std::string_view text) {
     return static_cast<int32_t>(value);
 }
 
-void FriendsController::Awake() { add_.Bind(addButton.get(), [this] { OnRequestAddPlayerButtonClick(); }); }
+void FriendsController::Awake() {
+    add_.Bind(addButton.get(), [this] { OnRequestAddPlayerButtonClick(); });
+}
 
 void FriendsController::Start() {
     Awake();
@@ -96,8 +99,7 @@ void FriendsController::Refresh() {
     TTool::RegularList(cellsList, count);
     for (int i = 0; i < count && i < static_cast<int>(cellsList.size()); ++i)
         if (FriendCell* cell = cellsList[static_cast<size_t>(i)].get()) cell->Init((*pool)[static_cast<size_t>(i)]);
-    if (engine::Text* t = friendsCountText.get())
-        t->SetText(std::to_string(count) + "/" + std::to_string(MAX_FRIENDS));
+    if (engine::Text* t = friendsCountText.get()) t->SetText(std::to_string(count) + "/" + std::to_string(MAX_FRIENDS));
 }
 
 void FriendsController::OnRequestAddPlayerButtonClick() {
@@ -160,8 +162,8 @@ void RegisterFriendsControllerTypes() {
         .Field("cellsList", &FriendsController::cellsList)
         .Field("friendsCountText", &FriendsController::friendsCountText)
         .Field("addButton", &FriendsController::addButton);
-    BaseView::RegisterType<ConfirmAddFriendView>("ConfirmAddFriendView").Field("contentText",
-                                                                                &ConfirmAddFriendView::contentText);
+    BaseView::RegisterType<ConfirmAddFriendView>("ConfirmAddFriendView")
+        .Field("contentText", &ConfirmAddFriendView::contentText);
 }
 
 }  // namespace game

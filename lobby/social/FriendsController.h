@@ -47,7 +47,7 @@ public:
 
     engine::Handle<engine::InputField> friendIDInputFiled;
     std::vector<engine::Handle<FriendCell>> cellsList;  // the first is the model for more
-    engine::Handle<engine::Text> friendsCountText;       // optional
+    engine::Handle<engine::Text> friendsCountText;      // optional
     engine::Handle<engine::Button> addButton;
 
     // A typed player id: decimal digits only, within the positive 32-bit

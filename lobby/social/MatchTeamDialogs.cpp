@@ -66,7 +66,8 @@ void MatchTeamConfirmInviteView::OnConfirmButtonClick() {
 }
 
 void MatchTeamConfirmInviteView::OnCancelButtonClick() {
-    if (NetMatchTeamModule* match = NetMatchTeamModule::Singleton(entity().world())) match->RequestFriendRefuseJoinRoom();
+    if (NetMatchTeamModule* match = NetMatchTeamModule::Singleton(entity().world()))
+        match->RequestFriendRefuseJoinRoom();
     PresentView(false);
 }
 
@@ -86,10 +87,10 @@ void MatchTeamInviteFriendView::CloseView() { PresentView(false); }
 // ---------------------------------------------------------------- maps
 
 const std::array<std::string, 18> MatchTeamSelectMapCell::mapNames = {
-    "随机地图",         "1碎石山谷:占点",     "2工业集装箱：团战", "3废墟荒漠：占点",   "4石板反射镜：占点",
-    "5山谷跳板：占点",  "6隐蔽树林：团战",    "7积木空间：占点",   "8月球空间：团战",   "9积木空间：个人",
-    "10工业力场：团战", "11月球据点：占点",   "12积木金字塔：个人", "13绿地山坡：团战", "14工业管道：团战",
-    "15构建工坊：团战", "16构建工坊：占点",   "17构建工坊：个人"};
+    "随机地图",         "1碎石山谷:占点",   "2工业集装箱：团战",  "3废墟荒漠：占点",  "4石板反射镜：占点",
+    "5山谷跳板：占点",  "6隐蔽树林：团战",  "7积木空间：占点",    "8月球空间：团战",  "9积木空间：个人",
+    "10工业力场：团战", "11月球据点：占点", "12积木金字塔：个人", "13绿地山坡：团战", "14工业管道：团战",
+    "15构建工坊：团战", "16构建工坊：占点", "17构建工坊：个人"};
 
 void MatchTeamSelectMapCell::Awake() {
     // A cell copied from the model keeps no references: its parts are its own.

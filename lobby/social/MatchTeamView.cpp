@@ -65,9 +65,9 @@ void UIMatchTeamSeat::InitRoomSeatInfo(const MatchTeamSeatInfo& given) {
     const int index = SeatIndex();
     const int32_t own = OwnID(world);
     const bool host = MatchTeamView::IsHost(world);
-    const bool isOwn = (!HasSeats(seats) && index == 0) ||
-                       (HasSeats(seats) && index < static_cast<int>(seats->size()) &&
-                        (*seats)[static_cast<size_t>(index)].id == own);
+    const bool isOwn =
+        (!HasSeats(seats) && index == 0) ||
+        (HasSeats(seats) && index < static_cast<int>(seats->size()) && (*seats)[static_cast<size_t>(index)].id == own);
     MatchTeamSeatInfo seat = given;
     if (seat.id < 1 && index == 0) {
         // The player alone before a room exists.

@@ -41,14 +41,15 @@ void RenameController::Rename() {
         return;
     }
     // The typed name fills the question as plain text.
-    AlertView::ShowQueryView("确定改名为：" + name + "？", {this, [this, name](bool confirmed) {
-                                 if (!confirmed) {
-                                     ShowCurrent();
-                                     return;
-                                 }
-                                 if (NetPlayerInfoModule* info = NetPlayerInfoModule::Singleton(entity().world()))
-                                     info->RequestChangeNickName(name);
-                             }});
+    AlertView::ShowQueryView("确定改名为：" + name + "？",
+                             {this, [this, name](bool confirmed) {
+                                  if (!confirmed) {
+                                      ShowCurrent();
+                                      return;
+                                  }
+                                  if (NetPlayerInfoModule* info = NetPlayerInfoModule::Singleton(entity().world()))
+                                      info->RequestChangeNickName(name);
+                              }});
 }
 
 // ---------------------------------------------------------------- random name

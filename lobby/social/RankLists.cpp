@@ -43,7 +43,9 @@ void RegisterRankListsTypes() {
     ComponentRegistry::Register<RankUIList>("RankUIList")
         .Field("rankType", &RankUIList::rankType)
         .Field("circularScroll", &RankUIList::circularScroll);
-    ComponentRegistry::Register<RankText>("RankText").Field("rankType", &RankText::rankType).Field("text", &RankText::text);
+    ComponentRegistry::Register<RankText>("RankText")
+        .Field("rankType", &RankText::rankType)
+        .Field("text", &RankText::text);
 }
 
 }  // namespace game

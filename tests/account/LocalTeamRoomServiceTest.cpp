@@ -207,7 +207,8 @@ TEST_F(LocalTeamRoomServiceTest, ACustomRoomKeepsAMapIndexOnlyWhenAMapHasIt) {
     for (const auto& [sent, kept] : std::vector<std::pair<int, int>>{{5, 5}, {17, 17}, {18, 0}, {-1, 0}}) {
         SCOPED_TRACE(sent);
         const size_t before = All(*a, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).size();
-        SendArgs(*a, Msg::MATCH_TEAM_HOST_SET_CUSTOM_TEAM, JsonValue{{"pvpMapIndex", sent}, {"dontAddBot", true}}.dump());
+        SendArgs(*a, Msg::MATCH_TEAM_HOST_SET_CUSTOM_TEAM,
+                 JsonValue{{"pvpMapIndex", sent}, {"dontAddBot", true}}.dump());
         ASSERT_TRUE(PumpUntil([&] { return All(*a, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).size() > before; }));
         const auto pushes = All(*a, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL);
         const JsonValue setting = Doc(pushes.back(), "2");

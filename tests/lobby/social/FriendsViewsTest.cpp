@@ -56,7 +56,9 @@ protected:
         world.AdvanceFrames(1, kFrame);
         return list;
     }
-    void PushFriends(const std::string& listJson) { Receive(Msg::FRIENDS_SYNC, BaseConn::BuildArgText(JsonValue::parse(listJson))); }
+    void PushFriends(const std::string& listJson) {
+        Receive(Msg::FRIENDS_SYNC, BaseConn::BuildArgText(JsonValue::parse(listJson)));
+    }
     int CountOf(uint16_t id) {
         int n = 0;
         for (const auto& m : Sent()) n += m.id == id;
@@ -79,7 +81,7 @@ TEST_F(FriendsViewsTest, ATypedIdThatIsNoPositive32BitNumberIsRefused) {
         const char* text;
         bool sent;
     } cases[] = {
-        {"12 34", false}, {"abc", false}, {"", false}, {"-5", false}, {"2147483648", false},
+        {"12 34", false},      {"abc", false}, {"", false},          {"-5", false},  {"2147483648", false},
         {"4294967297", false}, {"12a", false}, {"2147483647", true}, {"1234", true},
     };
     FriendsController* list = MakeList();
@@ -99,7 +101,8 @@ TEST_F(FriendsViewsTest, ATypedIdThatIsNoPositive32BitNumberIsRefused) {
 
 TEST_F(FriendsViewsTest, CellsFollowTheModulesOrderAndShowNamesAsPlainText) {
     FriendsController* list = MakeList();
-    PushFriends(R"([{"fid":7,"friendName":"<b>seven</b>","clientState":2},{"fid":8,"friendName":"eight","clientState":0}])");
+    PushFriends(
+        R"([{"fid":7,"friendName":"<b>seven</b>","clientState":2},{"fid":8,"friendName":"eight","clientState":0}])");
     world.AdvanceFrames(2, kFrame);
     ASSERT_EQ(list->cellsList.size(), 2u);
     EXPECT_EQ(list->cellsList[0]->fid, 8) << "on-line first";
@@ -131,8 +134,7 @@ TEST_F(FriendsViewsTest, RequestsAreShownOneAtATimeInArrivalOrderEachAnsweredOnc
     engine::Entity* e = world.CreateEntity("ConfirmAddFriend");
     auto* view = e->AddComponent<ConfirmAddFriendView>();
     view->contentText = world.CreateEntity("Content", &e->transform())->AddComponent<engine::Text>();
-    for (int id : {11, 12, 13})
-        Receive(Msg::FRIENDS_REQUEST_ADD, BaseConn::BuildArgText(id, "p" + std::to_string(id)));
+    for (int id : {11, 12, 13}) Receive(Msg::FRIENDS_REQUEST_ADD, BaseConn::BuildArgText(id, "p" + std::to_string(id)));
     world.AdvanceFrames(2, kFrame);
     std::vector<std::string> answers;
     for (int k = 0; k < 3; ++k) {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "account/channel/MarketChannel.h"
+#include "account/modules/NetBarragesModule.h"
+#include "account/modules/NetMatchTeamModule.h"
 #include "apps/tankgame/PrintableText.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
@@ -30,7 +32,23 @@ namespace {
 // The scenes, views and alerts as the player meets them, one line each.
 class LobbyPrinter {
 public:
-    LobbyPrinter() {
+    explicit LobbyPrinter(engine::World& world) {
+        // The room's seats as the room view shows them, and each comment that
+        // scrolls by; other players' texts are printed as plain text.
+        seats_ = game::NetMatchTeamModule::onUpdateRoomSeats(world).Subscribe(
+            [](const game::NetMatchTeamModule::Seats& seats) {
+                std::string line = "seats";
+                bool any = false;
+                for (const game::MatchTeamSeatInfo& seat : seats ? *seats : std::vector<game::MatchTeamSeatInfo>{}) {
+                    if (seat.id <= 0) continue;
+                    line += std::string(any ? ", " : " ") + PrintableText(seat.nickName) + " " +
+                            std::string(game::EnumName(seat.state));
+                    any = true;
+                }
+                Line(any ? line : "seats none");
+            });
+        barrages_ = game::NetBarragesModule::onGetABarrage(world).Subscribe(
+            [](const game::BarrageInfo& info) { Line("barrage " + PrintableText(info.content)); });
         scenes_ =
             engine::SceneManager::sceneLoaded().Subscribe([this](const engine::Scene& scene, engine::LoadSceneMode) {
                 // The views of the scene left are gone with it.
@@ -74,7 +92,7 @@ private:
         std::fflush(stdout);
     }
 
-    engine::Subscription scenes_, views_;
+    engine::Subscription scenes_, views_, seats_, barrages_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;
 };
@@ -185,7 +203,7 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
     // A desktop has no store SDK to log in through: it plays the official
     // channel, whose start screen offers the visitor login.
     game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
-    LobbyPrinter printer;
+    LobbyPrinter printer(world);
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
     if (first.empty() || !engine::SceneManager::LoadScene(first)) {
         std::fprintf(stderr, "tankgame: the first scene could not be loaded\n");
@@ -219,6 +237,13 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
                         return text && text->find(c.text) != std::string::npos;
                     }))
                     code = Fail(c, "no alert with that text in time");
+                break;
+            case Kind::UntilActive:
+                if (!clock.StepUntil(c.seconds, [&] {
+                        engine::Entity* e = At(world, c.path);
+                        return e && e->activeInHierarchy();
+                    }))
+                    code = Fail(c, "the entity at " + PrintableText(c.path) + " did not become active in time");
                 break;
         }
         if (code != 0) break;

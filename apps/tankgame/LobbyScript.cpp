@@ -98,12 +98,16 @@ std::optional<LobbyCommand> ParseLine(std::string_view line, std::string& reason
             c.kind = LobbyCommand::Kind::UntilScene;
         } else if (what == "alert") {
             c.kind = LobbyCommand::Kind::UntilAlert;
+        } else if (what == "active") {
+            c.kind = LobbyCommand::Kind::UntilActive;
         } else {
-            return fail("until needs scene NAME SECONDS or alert TEXT SECONDS");
+            return fail("until needs scene NAME SECONDS, alert TEXT SECONDS or active PATH SECONDS");
         }
-        if (!s || subject.empty()) return fail("until needs scene NAME SECONDS or alert TEXT SECONDS");
-        if (c.kind == LobbyCommand::Kind::UntilScene && subject.find_first_of(" \t") != std::string_view::npos)
-            return fail("a scene name has no blanks");
+        if (!s || subject.empty())
+            return fail("until needs scene NAME SECONDS, alert TEXT SECONDS or active PATH SECONDS");
+        if (c.kind != LobbyCommand::Kind::UntilAlert && subject.find_first_of(" \t") != std::string_view::npos)
+            return fail("a scene name or an entity path has no blanks");
+        if (c.kind == LobbyCommand::Kind::UntilActive) c.path = std::string(subject);
         c.text = std::string(subject);
         c.seconds = *s;
     } else {

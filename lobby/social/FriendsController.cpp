@@ -114,8 +114,14 @@ void FriendsController::OnRequestAddPlayerButtonClick() {
 
 // ---------------------------------------------------------------- requests
 
+void ConfirmAddFriendView::Awake() {
+    confirm_.Bind(confirmButton.get(), [this] { OnConfirmButtonClick(); });
+    cancel_.Bind(cancelButton.get(), [this] { OnCancelButtonClick(); });
+}
+
 void ConfirmAddFriendView::Start() {
     BaseView::Start();
+    Awake();
     request_ = NetFriendsModule::onReceiveRequestADDFriend(entity().world()).Subscribe([this] { CheckQueue(); });
     CheckQueue();
 }
@@ -163,7 +169,9 @@ void RegisterFriendsControllerTypes() {
         .Field("friendsCountText", &FriendsController::friendsCountText)
         .Field("addButton", &FriendsController::addButton);
     BaseView::RegisterType<ConfirmAddFriendView>("ConfirmAddFriendView")
-        .Field("contentText", &ConfirmAddFriendView::contentText);
+        .Field("contentText", &ConfirmAddFriendView::contentText)
+        .Field("confirmButton", &ConfirmAddFriendView::confirmButton)
+        .Field("cancelButton", &ConfirmAddFriendView::cancelButton);
 }
 
 }  // namespace game

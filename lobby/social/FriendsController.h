@@ -70,8 +70,10 @@ private:
 class ConfirmAddFriendView : public BaseView {
 public:
     engine::Handle<engine::Text> contentText;
+    engine::Handle<engine::Button> confirmButton, cancelButton;
     int32_t friendID = 0;
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
     void CheckQueue();
@@ -81,6 +83,7 @@ public:
 private:
     void Answer(bool confirm);
     engine::Subscription request_;
+    ClickBinding confirm_, cancel_;
     bool showing_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include "data/tables/ClientState.h"
 #include "engine/app/PlayerPrefs.h"
 #include "engine/core/Entity.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/EntityTemplate.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -151,6 +153,30 @@ TEST_F(FriendsViewsTest, RequestsAreShownOneAtATimeInArrivalOrderEachAnsweredOnc
         if (m.id == Msg::FRIENDS_CONFIRM_ADD) sent.push_back(m.text);
     EXPECT_EQ(sent, (std::vector<std::string>{BaseConn::BuildArgText(11, true), BaseConn::BuildArgText(12, false),
                                               BaseConn::BuildArgText(13, true)}));
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(FriendsViewsTest, TheShippedRequestViewAnswersThroughItsButtons) {
+    const auto* shipped = engine::Resources::Load<engine::EntityTemplate>("3UI/Social/ConfirmAddFriend");
+    ASSERT_TRUE(shipped);
+    engine::Entity* root = engine::Instantiate(*shipped);
+    ASSERT_TRUE(root);
+    Receive(Msg::FRIENDS_REQUEST_ADD, BaseConn::BuildArgText(21, "p21"));
+    world.AdvanceFrames(3, kFrame);
+    engine::Entity* confirm = root->FindChild("Panel/Confirm");
+    ASSERT_TRUE(confirm);
+    ASSERT_TRUE(confirm->activeInHierarchy()) << "the request is shown";
+    confirm->GetComponent<engine::Button>()->Press();
+    world.AdvanceFrames(3, kFrame);
+    int answered = 0;
+    for (const auto& m : Sent()) answered += m.id == Msg::FRIENDS_CONFIRM_ADD;
+    EXPECT_EQ(answered, 1);
+    EXPECT_FALSE(root->FindChild("Panel")->activeSelf());
 }
 
 }  // namespace

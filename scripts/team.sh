@@ -97,8 +97,8 @@ for run in "host-team $host_code" "guest-team $guest_code"; do
 done
 check host-team "scene 1Home" "view Friends presented" "view MatchTeam presented" "view InviteFriend presented"
 check guest-team "scene 1Home" "view ConfirmAddFriend presented" "view MatchTeamConfirmInvite presented" \
-    "view MatchTeam presented" "barrage hello from the host" "alert 您已离开房间" "seats none" \
-    "view MatchTeamConfirmInvite presented" "alert 您已被房主移除"
+    "view MatchTeam presented" "barrage hello from the host" "seats none" "alert 您已离开房间" \
+    "view MatchTeamConfirmInvite presented" "seats none" "alert 您已被房主移除"
 for name in host-team guest-team; do
     if ! grep -q -E '^seats [^,]+ [A-Za-z]+, [^,]+ [A-Za-z]+$' "$work/$name.out"; then
         echo "team.sh: the $name run was never shown two seats" >&2

@@ -1,6 +1,7 @@
 #include "account/local/LocalTeamRoomService.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 
 #include "account/local/LocalAccountServer.h"
@@ -38,6 +39,21 @@ std::optional<int32_t> IntOf(const JsonValue& doc, const char* key) {
     const int64_t v = it->get<int64_t>();
     if (v < INT32_MIN || v > INT32_MAX) return std::nullopt;
     return static_cast<int32_t>(v);
+}
+
+// The shell a seat keeps: the one named when the player holds it, else the
+// first the player holds (a device that has not loaded its shell lists names
+// none); nothing when the player holds no shell.
+std::optional<int32_t> HeldShell(const LocalPlayerStore::Player& p, int32_t named) {
+    if (Holds(p, "shell", named)) return named;
+    const auto g = p.groups.find("shell");
+    if (g == p.groups.end() || !g->is_object()) return std::nullopt;
+    for (const auto& [idText, unused] : g->items()) {
+        int32_t id = 0;
+        const auto r = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        if (r.ec == std::errc() && r.ptr == idText.data() + idText.size() && id > 0) return id;
+    }
+    return std::nullopt;
 }
 
 bool Joined(const MatchTeamSeatInfo& seat) { return seat.id > 0 && seat.state != MatchTeamPlayerState::Idle; }
@@ -127,6 +143,9 @@ std::optional<std::vector<MatchTeamSeatInfo>> LocalTeamRoomService::SeatsOf(int3
 }
 
 bool LocalTeamRoomService::Holds(const LocalPlayerStore::Player& player, int32_t tank, int32_t shell) const {
+    // E1 is the tank every player plays without owning it, with the shell
+    // the device names for it when the player holds none.
+    if (tank == static_cast<int32_t>(TankType::E1)) return game::Holds(player, "shell", shell) || shell >= 0;
     return game::Holds(player, "tank", tank) && game::Holds(player, "shell", shell);
 }
 
@@ -152,7 +171,8 @@ void LocalTeamRoomService::OnCreateAndInvite(BaseConn& conn, int32_t type, const
         if (!permitted) return reply(MatchErrorCode::CustomTeamModeNoPermission);
     }
     const auto tank = IntOf(setting, "tank");
-    const auto shell = IntOf(setting, "shell");
+    const auto named = IntOf(setting, "shell");
+    const auto shell = named ? std::optional<int32_t>(HeldShell(*host, *named).value_or(*named)) : std::nullopt;
     if (!tank || !shell || !Holds(*host, *tank, *shell)) {
         if (const auto& log = DLogModule())
             log->L("Room refused for account " + std::to_string(id) + ": a tank or shell it does not hold");
@@ -267,6 +287,7 @@ void LocalTeamRoomService::OnConfirm(BaseConn& conn, int32_t tank, int32_t shell
     Room* room = RoomOf(id);
     Seat* seat = room ? SeatOf(*room, id) : nullptr;
     MatchErrorCode code = MatchErrorCode::Success;
+    shell = HeldShell(*player, shell).value_or(shell);
     if (!seat || Joined(seat->info)) code = MatchErrorCode::HasBeenKickOutByHost;
     else if (!Holds(*player, tank, shell)) code = MatchErrorCode::HasNoEmptySeat;
     if (code == MatchErrorCode::Success) {
@@ -309,6 +330,7 @@ void LocalTeamRoomService::OnSetState(BaseConn& conn, int32_t state,
         return;
     }
     if (tankShell) {
+        if (const auto held = HeldShell(*player, tankShell->second)) tankShell->second = *held;
         if (!Holds(*player, tankShell->first, tankShell->second)) {
             if (const auto& log = DLogModule())
                 log->L("Seat tank refused for account " + std::to_string(id) + ": a tank or shell it does not hold");

@@ -11,7 +11,8 @@
 // YouAreNotHost, or nothing changes where the reply carries no code); an
 // invited player must be a friend of the host and on line, the seat must
 // exist and be free (a team room seats invitations in 0 to 2 only), and a
-// tank or shell must be one the player holds. A link that closes leaves its
+// tank must be one the player holds (or E1, which every player plays); a
+// shell the player does not hold is replaced by one it holds. A link that closes leaves its
 // room; a host that leaves disbands it.
 //
 // The match service asks here when a room's host requests a match (2100):

@@ -143,9 +143,9 @@ std::optional<std::vector<MatchTeamSeatInfo>> LocalTeamRoomService::SeatsOf(int3
 }
 
 bool LocalTeamRoomService::Holds(const LocalPlayerStore::Player& player, int32_t tank, int32_t shell) const {
-    // E1 is the tank every player plays without owning it, with the shell
-    // the device names for it when the player holds none.
-    if (tank == static_cast<int32_t>(TankType::E1)) return game::Holds(player, "shell", shell) || shell >= 0;
+    // E1 is the tank every player plays without owning it; a device that
+    // has not loaded its shell lists names shell 0 for it.
+    if (tank == static_cast<int32_t>(TankType::E1)) return game::Holds(player, "shell", shell) || shell == 0;
     return game::Holds(player, "tank", tank) && game::Holds(player, "shell", shell);
 }
 

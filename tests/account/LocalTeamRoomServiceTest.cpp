@@ -172,6 +172,24 @@ TEST_F(LocalTeamRoomServiceTest, HostActionsForgedByAMemberChangeNothing) {
     EXPECT_TRUE(All(*a, Msg::MATCH_TEAM_FRIEND_KICKOUT_BY_HOST).empty());
 }
 
+TEST_F(LocalTeamRoomServiceTest, ASeatKeepsOnlyAShellItsPlayerHolds) {
+    SendArgs(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND, kTeam, Setting().dump(), 1, b->id);
+    ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), Code(MatchErrorCode::Success));
+    // A shell B does not hold: the seat keeps the one B holds.
+    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, 1101);
+    ASSERT_EQ(Reply(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
+    EXPECT_EQ(static_cast<int>((*rooms->SeatsOf(b->id))[1].shell), kHE);
+
+    // A player holding no shell keeps only the default of E1.
+    Edit(c->id, [](LocalPlayerStore::Player& p) { p.groups["shell"] = JsonValue::object(); });
+    SendArgs(*a, Msg::MATCH_TEAM_HOST_INVITE_FRIEND, 2, c->id);
+    ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_INVITE_FRIEND), Code(MatchErrorCode::Success));
+    SendArgs(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, 1101);
+    EXPECT_EQ(Reply(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::HasNoEmptySeat));
+    SendArgs(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, 0);
+    EXPECT_EQ(Reply(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
+}
+
 TEST_F(LocalTeamRoomServiceTest, AMemberLeavesIsKickedAndAHostWhoLeavesDisbands) {
     RoomOfAAndB();
     SendArgs(*b, Msg::MATCH_TEAM_FRIEND_LEFT_ROOM);

@@ -31,9 +31,9 @@ TEST(TeamScriptRun, TwoFriendsFormARoomSeeTheirSeatsAndTheRoomEndsForTheOneWhoLe
     const int code = run.WaitForExit(std::chrono::seconds(280));
     const std::string out = run.Output();
     EXPECT_EQ(code, 0) << out << run.Errors();
-    for (const char* line : {"seats Tanker10001 JoinedRoom, Tanker10002 JoinedRoom", "barrage hello from the host",
-                             "alert 您已离开房间", "alert 您已被房主移除",
-                             "team.sh: both players formed the room and saw what they should"})
+    for (const char* line :
+         {"seats Tanker10001 JoinedRoom, Tanker10002 JoinedRoom", "barrage hello from the host", "alert 您已离开房间",
+          "alert 您已被房主移除", "team.sh: both players formed the room and saw what they should"})
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
 }
 

@@ -7,6 +7,8 @@
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalSocialService.h"
+#include "combat/bodies/BaseTankBody.h"
+#include "combat/weapons/NetTankShellManager.h"
 #include "data/tables/ClientState.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -143,9 +145,12 @@ std::optional<std::vector<MatchTeamSeatInfo>> LocalTeamRoomService::SeatsOf(int3
 }
 
 bool LocalTeamRoomService::Holds(const LocalPlayerStore::Player& player, int32_t tank, int32_t shell) const {
-    // E1 is the tank every player plays without owning it; a device that
-    // has not loaded its shell lists names shell 0 for it.
-    if (tank == static_cast<int32_t>(TankType::E1)) return game::Holds(player, "shell", shell) || shell == 0;
+    // E1 is the tank every player plays without owning it, with the first
+    // ammunition of its weapon (or 0 from a device that has no shell list).
+    if (tank == static_cast<int32_t>(TankType::E1)) {
+        const auto ids = NetTankShellManager::GetWeaponTypeIDs(BaseTankBody::GetWeaponTypeByTankType(TankType::E1));
+        return game::Holds(player, "shell", shell) || shell == 0 || (!ids.empty() && shell == ids.front());
+    }
     return game::Holds(player, "tank", tank) && game::Holds(player, "shell", shell);
 }
 

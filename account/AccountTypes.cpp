@@ -38,6 +38,7 @@ namespace game {
     X(LocalSocialService) \
     X(LocalTableService) \
     X(LocalTaskService) \
+    X(LocalTeamRoomService) \
     X(ADController) \
     X(ClientNetworkCreator) \
     X(DailyRefreshController) \

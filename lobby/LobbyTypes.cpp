@@ -37,7 +37,13 @@ namespace game {
     X(BaseUITaskController) \
     X(BaseUIExtraTaskCell) \
     X(Guider) \
-    X(HomeWidgets)
+    X(HomeWidgets) \
+    X(FriendsController) \
+    X(MatchTeamView) \
+    X(MatchTeamDialogs) \
+    X(BarragesController) \
+    X(RankLists) \
+    X(NameWidgets)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)

@@ -12,6 +12,7 @@
 #include "account/local/LocalLevelService.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalMatchService.h"
+#include "account/local/LocalTeamRoomService.h"
 #include "account/local/LocalTableService.h"
 #include "account/local/LocalTaskService.h"
 #include "account/local/LocalServerDespatcher.h"
@@ -236,6 +237,7 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     root->AddComponent<LocalChannelCheckService>();
     root->AddComponent<LocalEconomyService>();
     root->AddComponent<LocalLevelService>();
+    root->AddComponent<LocalTeamRoomService>();
     root->AddComponent<LocalMatchService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();

@@ -13,6 +13,7 @@
 #include "account/local/BattleHostProcess.h"
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
+#include "account/local/LocalTeamRoomService.h"
 #include "data/tables/ErrorCode.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/Application.h"
@@ -80,6 +81,7 @@ void LocalMatchService::InitComponent() {
     BaseMsgHandler::InitComponent();
     server_ = entity().GetComponent<LocalAccountServer>();
     login_ = entity().GetComponent<LocalLoginService>();
+    rooms_ = entity().GetComponent<LocalTeamRoomService>();
     if (!login_) DLoger::LError(entity().name() + ": LocalMatchService found no LocalLoginService; no player is known");
     if (TcpServer* tcp = entity().GetComponent<TcpServer>())
         disconnectSub_ = tcp->onConnDisconnect.Subscribe([this](const std::string& address) {
@@ -150,6 +152,17 @@ void LocalMatchService::OnRequestMatch(BaseConn& conn, const JsonValue& setting)
         return refuse(MatchErrorCode::HasNoEmptySeat);
     }
     if (InBattle(*id)) return refuse(MatchErrorCode::FriendInGameOrAlreadyInRoom);
+    // A room's host starts the room's battle; its members play together.
+    if (LocalTeamRoomService* rooms = rooms_.get())
+        if (auto room = rooms->TakeRoomMatch(*id, conn.Address())) {
+            if (room->code != MatchErrorCode::Success) return refuse(room->code);
+            std::vector<Queued> players;
+            for (const auto& p : room->players) {
+                std::erase_if(queue_, [&](const Queued& q) { return q.id == p.id; });
+                players.push_back({p.address, p.id, p.tank, p.shell});
+            }
+            return StartBattle(std::move(players));
+        }
 
     const auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Queued& q) { return q.id == *id; });
     if (same != queue_.end()) {
@@ -288,6 +301,11 @@ void LocalMatchService::OnHostExit(Battle& battle, int status) {
         OnHostGone(battle, how + " before it printed its port");
     } else if (const auto& log = DLogModule()) {
         log->L("Battle " + std::to_string(battle.number) + " is over");
+    }
+    if (LocalTeamRoomService* rooms = rooms_.get()) {
+        std::vector<int32_t> ids;
+        for (const Queued& q : battle.players) ids.push_back(q.id);
+        rooms->BattleOver(ids);
     }
     RemoveBattle(battle);
 }

@@ -36,6 +36,7 @@ namespace game {
 class BattleHostProcess;
 class LocalAccountServer;
 class LocalLoginService;
+class LocalTeamRoomService;
 
 class LocalMatchService : public BaseMsgHandler {
 public:
@@ -91,6 +92,7 @@ private:
 
     engine::Handle<LocalAccountServer> server_;
     engine::Handle<LocalLoginService> login_;
+    engine::Handle<LocalTeamRoomService> rooms_;
     engine::Subscription disconnectSub_;
     std::vector<Queued> queue_;
     std::vector<std::unique_ptr<Battle>> battles_;

@@ -60,6 +60,11 @@ public:
     const std::vector<DBDataRank>& RankList(RankType type) const;
     const std::deque<BarrageInfo>& HeldBarrages() const { return barrages_; }
 
+    // The presence of a player as its friends see it (a ClientState); the
+    // team rooms invite only friends on line.
+    int32_t Presence(int32_t id) const { return StateOf(id); }
+    static bool IsFriendOf(const LocalPlayerStore::Player& player, int32_t other) { return AreFriends(player, other); }
+
     // The first failing check of a posted comment, or Success.
     BarrageErrorCode CheckBarrage(const BarrageInfo& info, const JsonValue& record) const;
 

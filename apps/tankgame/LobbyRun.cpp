@@ -13,7 +13,8 @@
 #include "account/channel/MarketChannel.h"
 #include "apps/tankgame/BattleLines.h"
 #include "editor/construct/ConstructDesignSceneModule.h"
-#include "data/store/PlayerData.h"
+#include "account/modules/NetBarragesModule.h"
+#include "account/modules/NetMatchTeamModule.h"
 #include "apps/tankgame/PrintableText.h"
 #include "combat/life/BaseCampObject.h"
 #include "data/store/PlayerData.h"
@@ -53,6 +54,22 @@ public:
         diamonds_ = store.AddListenerInternal("diamond", [](const game::PlayerData::JsonValue& n) {
             if (n.is_number_integer()) Line("diamonds " + std::to_string(n.get<int64_t>()));
         });
+        // The room's seats as the room view shows them, and each comment that
+        // scrolls by; other players' texts are printed as plain text.
+        seats_ = game::NetMatchTeamModule::onUpdateRoomSeats(world).Subscribe(
+            [](const game::NetMatchTeamModule::Seats& seats) {
+                std::string line = "seats";
+                bool any = false;
+                for (const game::MatchTeamSeatInfo& seat : seats ? *seats : std::vector<game::MatchTeamSeatInfo>{}) {
+                    if (seat.id <= 0) continue;
+                    line += std::string(any ? ", " : " ") + PrintableText(seat.nickName) + " " +
+                            std::string(game::EnumName(seat.state));
+                    any = true;
+                }
+                Line(any ? line : "seats none");
+            });
+        barrages_ = game::NetBarragesModule::onGetABarrage(world).Subscribe(
+            [](const game::BarrageInfo& info) { Line("barrage " + PrintableText(info.content)); });
         scenes_ =
             engine::SceneManager::sceneLoaded().Subscribe([this](const engine::Scene& scene, engine::LoadSceneMode) {
                 // The views of the scene left are gone with it.
@@ -109,7 +126,7 @@ private:
         Printed().push_back(line);
     }
 
-    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_;
+    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_, seats_, barrages_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;
 };
@@ -291,6 +308,13 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
                         return text && text->find(c.text) != std::string::npos;
                     }))
                     code = Fail(c, "no alert with that text in time");
+                break;
+            case Kind::UntilActive:
+                if (!clock.StepUntil(c.seconds, [&] {
+                        engine::Entity* e = At(world, c.path);
+                        return e && e->activeInHierarchy();
+                    }))
+                    code = Fail(c, "the entity at " + PrintableText(c.path) + " did not become active in time");
                 break;
         }
         if (code != 0) break;

@@ -103,12 +103,17 @@ std::optional<LobbyCommand> ParseLine(std::string_view line, std::string& reason
             c.kind = LobbyCommand::Kind::UntilAlert;
         } else if (what == "line") {
             c.kind = LobbyCommand::Kind::UntilLine;
+        } else if (what == "active") {
+            c.kind = LobbyCommand::Kind::UntilActive;
         } else {
-            return fail("until needs scene NAME, alert TEXT or line TEXT, then SECONDS");
+            return fail("until needs scene NAME, alert TEXT, line TEXT or active PATH, then SECONDS");
         }
-        if (!s || subject.empty()) return fail("until needs scene NAME, alert TEXT or line TEXT, then SECONDS");
-        if (c.kind == LobbyCommand::Kind::UntilScene && subject.find_first_of(" \t") != std::string_view::npos)
-            return fail("a scene name has no blanks");
+        if (!s || subject.empty())
+            return fail("until needs scene NAME, alert TEXT, line TEXT or active PATH, then SECONDS");
+        if ((c.kind == LobbyCommand::Kind::UntilScene || c.kind == LobbyCommand::Kind::UntilActive) &&
+            subject.find_first_of(" \t") != std::string_view::npos)
+            return fail("a scene name or an entity path has no blanks");
+        if (c.kind == LobbyCommand::Kind::UntilActive) c.path = std::string(subject);
         c.text = std::string(subject);
         c.seconds = *s;
     } else {

@@ -2,8 +2,8 @@
 // The lines of a lobby driver script, one command a line: pointer clicks on
 // entities by path, answers to the open alert, text typed into input
 // fields, swipes and taps on the screen, waits in game seconds and waits
-// for a scene or an alert text with a time limit, and the app sent to the
-// background and back (pause). Blank lines and lines
+// for a scene, an alert text, a printed line or an active entity with a time
+// limit, and the app sent to the background and back (pause). Blank lines and lines
 // starting with '#' are skipped. A line that does not parse stops the whole
 // script before anything runs; the reason names the line, never its bytes.
 #include <string>
@@ -14,11 +14,11 @@
 namespace tankgame {
 
 struct LobbyCommand {
-    enum class Kind { Click, Alert, Type, Swipe, Tap, Wait, UntilScene, UntilAlert, UntilLine, Pause };
+    enum class Kind { Click, Alert, Type, Swipe, Tap, Wait, UntilScene, UntilAlert, UntilLine, UntilActive, Pause };
 
     Kind kind = Kind::Wait;
     int line = 0;          // from 1
-    std::string path;      // click, type: the entity path
+    std::string path;      // click, type, until active: the entity path
     std::string text;      // type: the text; until: the scene name, alert text or the start of a printed line
     bool yes = false;      // alert
     float x1 = 0, y1 = 0;  // swipe, tap: screen pixels

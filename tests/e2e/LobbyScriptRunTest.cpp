@@ -60,8 +60,8 @@ TEST(LobbyScriptRun, TheHomeRewardsArePaidOnceADayAndOfferedAgainTheNextDay) {
 
 TEST(LobbyScriptRun, LevelsPlayedFromTheSelectionAreAllowedAndPaidByTheServer) {
     testsupport::TempDir dir;
-    ChildProcess run(dir.path(), "levels",
-                     {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh", "levels"}, {},
+    ChildProcess run(dir.path(), "levels", {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh", "levels"},
+                     {},
                      {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
     const int code = run.WaitForExit(std::chrono::seconds(600));
     const std::string out = run.Output();

@@ -31,7 +31,9 @@ namespace game {
     X(LocalEconomyService) \
     X(LocalExceptionService) \
     X(LocalIdentityService) \
+    X(LocalLevelService) \
     X(LocalLoginService) \
+    X(LocalMatchService) \
     X(LocalServerDespatcher) \
     X(LocalSocialService) \
     X(LocalTableService) \

@@ -9,7 +9,9 @@
 #include "account/local/LocalIdentityService.h"
 #include "account/local/LocalChannelCheckService.h"
 #include "account/local/LocalEconomyService.h"
+#include "account/local/LocalLevelService.h"
 #include "account/local/LocalLoginService.h"
+#include "account/local/LocalMatchService.h"
 #include "account/local/LocalTableService.h"
 #include "account/local/LocalTaskService.h"
 #include "account/local/LocalServerDespatcher.h"
@@ -233,6 +235,8 @@ LocalAccountServer& CreateLocalAccountServer(engine::World& world, int port, std
     root->AddComponent<LocalIdentityService>();
     root->AddComponent<LocalChannelCheckService>();
     root->AddComponent<LocalEconomyService>();
+    root->AddComponent<LocalLevelService>();
+    root->AddComponent<LocalMatchService>();
     // Last: waking, it initialises everything above in three passes.
     root->AddComponent<Actor>();
     return *local;

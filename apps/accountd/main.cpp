@@ -9,6 +9,7 @@
 
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
+#include "account/local/LocalMatchService.h"
 #include "apps/CommandLine.h"
 #include "apps/GameLayers.h"
 #include "apps/accountd/GateInfoService.h"
@@ -35,9 +36,14 @@ struct Options {
     std::string resources = GAME_RESOURCE_ROOT;  // where the shipped tables are read from
     bool scriptable = false;
     apps::LogLevel logLevel = apps::LogLevel::Warning;
-    bool trustPlatformIds = false;  // development only: social ids on the client's word
-    int webPort = -1;               // the gate-list and basic-info companion; off unless given
-    double heartbeatTimeout = -1;   // below 0: the listener's own default
+    bool trustPlatformIds = false;   // development only: social ids on the client's word
+    int webPort = -1;                // the gate-list and basic-info companion; off unless given
+    double heartbeatTimeout = -1;    // below 0: the listener's own default
+    int matchPlayers = 2;            // players per matched battle
+    std::string battleProgram;       // empty: tankgame beside accountd
+    double battleSeconds = 180;      // a matched battle's match length
+    double battleStartSeconds = 30;  // for a battle host to print its port
+    double battleWaitSeconds = 60;   // for the matched players to join their battle
 };
 
 // Returns -1 to run, otherwise the exit code.
@@ -56,6 +62,15 @@ int ParseArgs(int argc, char** argv, Options& o) {
     cli.Flag("--scriptable", o.scriptable, "accept script commands in TEST (99) messages, for tests");
     cli.Number("--heartbeat-timeout", o.heartbeatTimeout, 0.0, 86400.0 * 365, "S",
                "close a client silent for S seconds (default 180; 0 never)");
+    cli.WholeNumber("--match-players", o.matchPlayers, 1, 6, "N",
+                    "start a battle once N players ask to be matched (default 2); AI tanks fill the other seats");
+    cli.Text("--battle-program", o.battleProgram, "PATH", "a program",
+             "the battle host to start for a match (default: tankgame beside accountd)");
+    cli.Number("--battle-seconds", o.battleSeconds, 1.0, 3600.0, "S", "a matched battle's length (default 180)");
+    cli.Number("--battle-wait-seconds", o.battleWaitSeconds, 1.0, 3600.0, "S",
+               "a battle starts after S seconds (default 60) even when not every matched player has joined");
+    cli.Number("--battle-start-seconds", o.battleStartSeconds, 1.0, 600.0, "S",
+               "give a battle host up when it has not begun listening after S seconds (default 30)");
     cli.LogLevelOption(o.logLevel);
     cli.Flag("--trust-platform-ids", o.trustPlatformIds,
              "development only: take social and store ids on the client's word when no proof holds (unsafe)");
@@ -105,6 +120,13 @@ int main(int argc, char** argv) {
     game::TcpServer* listener = server.Server();
     if (listener && options.heartbeatTimeout >= 0)
         listener->heartbeatTimeout = static_cast<float>(options.heartbeatTimeout);
+    if (auto* match = server.entity().GetComponent<game::LocalMatchService>()) {
+        match->matchPlayers = options.matchPlayers;
+        match->battleProgram = options.battleProgram;
+        match->matchSeconds = options.battleSeconds;
+        match->startSeconds = options.battleStartSeconds;
+        match->waitSeconds = options.battleWaitSeconds;
+    }
     if (options.trustPlatformIds) {
         if (auto* login = server.entity().GetComponent<game::LocalLoginService>()) login->trustPlatformIds = true;
         std::fprintf(stderr,

@@ -2,6 +2,7 @@
 
 #include "apps/tankgame/PrintableText.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -65,6 +66,26 @@ std::vector<std::string> ResultLines(int teamA, int teamB, const std::vector<gam
         lines.emplace_back(line);
     }
     return lines;
+}
+
+// The report of a matched battle: the vouched players' rows, ranked by
+// score among every seat's (AI tanks included), as the account server reads
+// it. A player who never joined has no row.
+std::string ReportLine(const std::vector<game::NetSimplePVPReport>& rows,
+                       const std::vector<game::VouchedPlayer>& vouched) {
+    std::vector<const game::NetSimplePVPReport*> ranked;
+    for (const auto& row : rows) ranked.push_back(&row);
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto* a, const auto* b) { return a->score > b->score; });
+    std::vector<game::BattleReportRow> report;
+    for (size_t i = 0; i < ranked.size(); ++i) {
+        const game::NetSimplePVPReport& row = *ranked[i];
+        const bool matched = std::any_of(vouched.begin(), vouched.end(), [&](const auto& v) { return v.id == row.id; });
+        const bool again = std::any_of(report.begin(), report.end(), [&](const auto& r) { return r.id == row.id; });
+        if (!matched || again || report.size() >= game::MatchedBattle::MAX_PLAYERS) continue;
+        report.push_back({row.id, std::clamp(row.result, -1, 1), row.score,
+                          static_cast<int32_t>(std::min(i + 1, game::MatchedBattle::MAX_PLAYERS)), row.mvp});
+    }
+    return game::MatchedBattle::WriteReport(report);
 }
 
 // The local player's tank takes the behaviour tree in place of a person,
@@ -301,6 +322,7 @@ private:
                 resultShown_ = true;
                 const auto left = [this](const std::string& name) { return events_ && events_->Left(name); };
                 for (const std::string& line : ResultLines(a, b, rows, left)) Print(line);
+                if (o_.host && o_.vouched) Print(ReportLine(rows, o_.vouchedPlayers));
             }));
         subs_.push_back(game::TankNetWorkManager::onJoinRefused().Subscribe([this](game::JoinRefusal reason) {
             Failed(std::string("cannot join: ") + game::JoinRefusalText(reason));
@@ -314,16 +336,21 @@ private:
         if (o_.host) {
             manager_->hostBindAddress = o_.bind;
             game::Config::instance().teamFightGameTime = static_cast<float>(o_.matchSeconds);
-            std::vector<game::LocalHostAdmission::Account> accounts;
-            for (int id = 1; id <= kOnlinePlayers; ++id) accounts.push_back({id, o_.secret});
-            game::LocalHostAdmission::Install(std::move(accounts));
+            if (o_.vouched) {
+                game::LocalHostAdmission::InstallVouched(o_.vouchedPlayers);
+            } else {
+                std::vector<game::LocalHostAdmission::Account> accounts;
+                for (int id = 1; id <= kOnlinePlayers; ++id) accounts.push_back({id, o_.secret});
+                game::LocalHostAdmission::Install(std::move(accounts));
+            }
             if (!manager_->ApiStartHost()) {
                 std::fprintf(stderr, "tankgame: cannot host on port %u\n", static_cast<unsigned>(o_.port));
                 return false;
             }
+            // The host's own player sits first, except in a matched battle, where it only watches.
+            const int awaited = o_.vouched ? o_.players : o_.players - 1;
             Print("hosting the team fight on port " + std::to_string(world_.Service<netcode::NetworkServer>().port()) +
-                  ", waiting for " +
-                  (o_.players - 1 == 1 ? std::string("1 player") : std::to_string(o_.players - 1) + " players"));
+                  ", waiting for " + (awaited == 1 ? std::string("1 player") : std::to_string(awaited) + " players"));
         } else {
             if (auto* e1 = game::ResLoader::Load<engine::EntityTemplate>("0Tanks/E1"))
                 world_.Service<netcode::NetworkClient>().RegisterPrefab(*e1);

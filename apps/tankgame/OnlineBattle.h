@@ -5,8 +5,16 @@
 // match when the players it waits for are seated, or when the wait is over,
 // with AI tanks in the empty seats; every process prints the battle's
 // events and the same result rows, and ends.
+//
+// A host started by the account server for a matched battle gets its
+// players on standard input instead (vouchedPlayers): it admits exactly
+// them, watches without a tank of its own, and after the result rows prints
+// the machine-readable report line that the account server pays from.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "wire/battle/MatchedBattle.h"
 
 namespace engine {
 class World;
@@ -26,6 +34,8 @@ struct OnlineBattleOptions {
     double waitSeconds = 60;  // wall-clock bound for joining and for the match to end
     double frameRate = 60;
     uint32_t seed = 1;
+    bool vouched = false;  // the players below come from the account server
+    std::vector<game::VouchedPlayer> vouchedPlayers;
 };
 
 constexpr int kOnlinePlayers = 6;

@@ -17,14 +17,18 @@
 #include <fstream>
 #include <sstream>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include "wire/battle/MatchedBattle.h"
 #include "wire/net/TEncryption.h"
 #include "apps/CommandLine.h"
 #include "apps/GameLayers.h"
@@ -149,6 +153,9 @@ int ParseArgs(int argc, char** argv, Options& o) {
                   o.battle.port = static_cast<uint16_t>(address.port);
                   return true;
               });
+    cli.Flag("--vouched-stdin", o.battle.vouched,
+             "with --host: admit only the players the account server names on standard input (one line), "
+             "and print the battle's report line after the result");
     cli.WholeNumber("--player", o.battle.player, 2, tankgame::kOnlinePlayers, "N",
                     "the joining player's number (default 2)");
     cli.Value("--bind", "ADDRESS",
@@ -421,7 +428,37 @@ int main(int argc, char** argv) {
         if (!options.script.empty()) return RunScriptFile(address, options.script);
         return tankgame::RunServerLogin(address, options.seconds);
     }
-    if (options.online) {
+    if (options.battle.vouched && !(options.online && options.battle.host)) {
+        std::fprintf(stderr, "tankgame: --vouched-stdin needs --host\n");
+        return 2;
+    }
+    if (options.battle.vouched) {
+        // The players come from the account server on standard input: one
+        // line, never echoed or logged.
+        std::string line;
+        bool tooLong = false;
+        for (int c; (c = std::fgetc(stdin)) != EOF && c != '\n';) {
+            if (line.size() >= game::MatchedBattle::MAX_VOUCH_BYTES) {
+                tooLong = true;
+                break;
+            }
+            line.push_back(static_cast<char>(c));
+        }
+        std::optional<std::vector<game::VouchedPlayer>> players;
+        if (!tooLong) players = game::MatchedBattle::ReadVouch(line);
+        if (!players) {
+            std::fprintf(stderr, "tankgame: the matched players on standard input could not be read\n");
+            return 2;
+        }
+        options.battle.vouchedPlayers = std::move(*players);
+        options.battle.players = static_cast<int>(options.battle.vouchedPlayers.size());
+        // The host's own client only watches: its password opens no seat.
+        std::random_device random;
+        options.battle.secret = std::to_string(random()) + std::to_string(random());
+        options.battle.player = 1;
+        options.battle.seed = options.seed;
+        options.battle.frameRate = options.frameRate;
+    } else if (options.online) {
         const char* secret = std::getenv(tankgame::kBattleSecretVariable);
         if (!secret || std::strlen(secret) < 8) {
             std::fprintf(stderr, "tankgame: set %s to the battle's password (8 characters or more) on every player\n",

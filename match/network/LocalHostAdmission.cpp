@@ -1,9 +1,11 @@
 #include "match/network/LocalHostAdmission.h"
 
+#include <algorithm>
 #include <array>
 
 #include "combat/bodies/NetTankBody.h"
 #include "combat/loading/SourcesLoader.h"
+#include "combat/weapons/NetTankShellManager.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/EntityTemplate.h"
 #include "framework/core/DLoger.h"
@@ -59,6 +61,45 @@ void LocalHostAdmission::Install(std::vector<Account> accounts) {
         [accounts = std::move(accounts)](netcode::NetworkConnection& connection, const AddTankMessage& message) {
             Admit(connection, message, accounts);
         });
+}
+
+void LocalHostAdmission::InstallVouched(std::vector<VouchedPlayer> players) {
+    TankNetWorkManager::SetServerAdmission(
+        [players = std::move(players)](netcode::NetworkConnection& connection, const AddTankMessage& message) {
+            AdmitVouched(connection, message, players);
+        });
+}
+
+TankType LocalHostAdmission::VouchedTank(const VouchedPlayer& player) {
+    const auto type = static_cast<TankType>(player.tank);
+    return TankTypeName(type).empty() ? TankType::E1 : type;
+}
+
+int32_t LocalHostAdmission::VouchedShell(const VouchedPlayer& player, TankType tank) {
+    const auto ids = NetTankShellManager::GetWeaponTypeIDs(BaseTankBody::GetWeaponTypeByTankType(tank));
+    if (std::find(ids.begin(), ids.end(), player.shell) != ids.end()) return player.shell;
+    return ids.empty() ? 0 : ids.front();
+}
+
+NetTankBody* LocalHostAdmission::AdmitVouched(netcode::NetworkConnection& connection, const AddTankMessage& message,
+                                              const std::vector<VouchedPlayer>& players) {
+    // The host only watches a matched battle.
+    if (connection.isLocal()) return nullptr;
+    const auto it = std::find_if(players.begin(), players.end(),
+                                 [&](const VouchedPlayer& p) { return p.id == message.id && p.Accepts(message.ppw); });
+    if (it == players.end()) {
+        Refuse(connection, message.id, "not matched into this battle, or a wrong password", JoinRefusal::WrongPassword);
+        return nullptr;
+    }
+    AddTankMessage seated = message;
+    seated.tankType = VouchedTank(*it);
+    seated.shellID = VouchedShell(*it, seated.tankType);
+    if (!it->nickname.empty()) seated.nickName = it->nickname;
+    if (seated.tankType != message.tankType || seated.shellID != message.shellID)
+        DLoger::LError("Account " + std::to_string(message.id) +
+                       " asked for another tank or shell than its own; it plays its own");
+    // The password was checked above; the seat rules are the common ones.
+    return Admit(connection, seated, {Account{message.id, message.ppw}});
 }
 
 NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, const AddTankMessage& message,

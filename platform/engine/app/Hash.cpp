@@ -28,5 +28,8 @@ std::string Hash::Sha1Hex(std::string_view text) { return DigestHex(EVP_sha1(), 
 std::string Hash::Sha1Hex(std::span<const uint8_t> bytes) {
     return DigestHex(EVP_sha1(), bytes.data(), bytes.size(), "SHA-1");
 }
+std::string Hash::Sha256Hex(std::string_view text) {
+    return DigestHex(EVP_sha256(), text.data(), text.size(), "SHA-256");
+}
 
 }  // namespace engine

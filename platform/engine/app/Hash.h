@@ -15,6 +15,7 @@ public:
     static std::string Md5Hex(std::span<const uint8_t> bytes);
     static std::string Sha1Hex(std::string_view text);  // 40 characters
     static std::string Sha1Hex(std::span<const uint8_t> bytes);
+    static std::string Sha256Hex(std::string_view text);  // 64 characters
 };
 
 }  // namespace engine

@@ -1,0 +1,89 @@
+// A host of a matched battle admits from what the account server vouched
+// for, over loopback ENet: the vouched account proves itself with the
+// password it already has and is seated with its own tank, shell and
+// nickname whatever it claims; an account not vouched for, or a wrong
+// password, is refused.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "combat/bodies/BaseTankBody.h"
+#include "combat/weapons/NetTankShellManager.h"
+#include "engine/app/Hash.h"
+#include "match/LoopbackBattleFixture.h"
+#include "wire/battle/MatchedBattle.h"
+
+namespace game {
+namespace {
+
+using testbattle::kFrame;
+using testbattle::Peer;
+
+constexpr int32_t kMatched = 10001;
+constexpr const char* kMatchedPw = "issued-password-1";
+
+class VouchedAdmission : public testbattle::LoopbackBattle {
+protected:
+    VouchedAdmission()
+        : LoopbackBattle({{kMatched, "Claimed name", kMatchedPw}, {10002, "Stranger", "stranger-password"}}) {}
+
+    void SetUp() override {
+        testbattle::LoopbackBattle::SetUp();
+        VouchedPlayer v;
+        v.id = kMatched;
+        v.nickname = "Vouched name";
+        v.tank = static_cast<int32_t>(TankType::E3);
+        v.shell = 999999;  // no shell of E3's weapon: the weapon's first is loaded
+        v.credentials.push_back({"5a1t", engine::Hash::Sha256Hex(std::string("5a1t") + kMatchedPw)});
+        engine::WorldScope scope(host.world);
+        LocalHostAdmission::InstallVouched({v});
+    }
+
+    std::optional<JoinRefusal> Refused(Peer& joiner) {
+        std::optional<JoinRefusal> reason;
+        bool lost = false;
+        const engine::Subscription refused = [&] {
+            engine::WorldScope scope(joiner.world);
+            return TankNetWorkManager::onJoinRefused().Subscribe([&](JoinRefusal r) { reason = r; });
+        }();
+        const engine::Subscription quit = [&] {
+            engine::WorldScope scope(joiner.world);
+            return TankNetWorkManager::onClientDisconnect().Subscribe([&] { lost = true; });
+        }();
+        Join(joiner);
+        for (int i = 0; i < 3000 && !lost; ++i) {
+            host.world.Tick(kFrame);
+            joiner.world.Tick(kFrame);
+        }
+        engine::WorldScope scope(joiner.world);
+        joiner.manager->StopClient();
+        return reason;
+    }
+};
+
+TEST_F(VouchedAdmission, OnlyTheVouchedAccountIsSeatedAndWithItsOwnTank) {
+    Peer& matched = *remotes[0];
+    Peer& stranger = *remotes[1];
+    EXPECT_EQ(Refused(stranger), JoinRefusal::WrongPassword) << "an account not matched into the battle";
+    Peer guesser(kMatched, "Guesser", "guessed-password");
+    EXPECT_EQ(Refused(guesser), JoinRefusal::WrongPassword);
+    EXPECT_EQ(HostTankOfAccount(kMatched), nullptr);
+
+    {
+        engine::WorldScope scope(matched.world);
+        if (auto* e3 = ResLoader::Load<engine::EntityTemplate>("0Tanks/E3")) matched.client().RegisterPrefab(*e3);
+    }
+    Join(matched);
+    ASSERT_TRUE(Pump([&] { return HostTankOfAccount(kMatched) != nullptr; }));
+    engine::WorldScope scope(host.world);
+    NetTankBody* tank = HostTankOfAccount(kMatched);
+    EXPECT_EQ(tank->tankType(), TankType::E3) << "the client claimed E1";
+    const auto shells = NetTankShellManager::GetWeaponTypeIDs(BaseTankBody::GetWeaponTypeByTankType(TankType::E3));
+    ASSERT_FALSE(shells.empty());
+    EXPECT_EQ(static_cast<int32_t>(tank->SelectedShellType()), shells.front());
+    EXPECT_EQ(tank->nickName(), "Vouched name");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,6 +1,7 @@
 #include "lobby/LobbyTypes.h"
 
 #include "engine/scene/LayerRegistry.h"
+#include "lobby/battle/GameViewController.h"
 #include "lobby/match/LobbyMatchHooks.h"
 #include "lobby/offline/OfflineModeHooks.h"
 
@@ -17,7 +18,11 @@ namespace game {
     X(StartGameButton) \
     X(LobbyNavigationButtons) \
     X(SelectStandAloneView) \
-    X(CustomizeTeamModeEnableController)
+    X(CustomizeTeamModeEnableController) \
+    X(PVPResultViewController) \
+    X(GameBonusViewController) \
+    X(GameReportViewController) \
+    X(GameViewController)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
@@ -32,6 +37,7 @@ void RegisterLobbyTypes() {
     // the hooks of the layers below
     RegisterOfflineModeHooks();
     RegisterLobbyMatchHooks();
+    RegisterBattleViewHooks();
 }
 
 }  // namespace game

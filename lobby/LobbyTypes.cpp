@@ -29,7 +29,8 @@ GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterLobbyTypes() {
-    if (!engine::LayerRegistry::Enter("lobby", {"engine", "framework", "wire", "data", "combat", "match", "presentation", "account"}))
+    if (!engine::LayerRegistry::Enter(
+            "lobby", {"engine", "framework", "wire", "data", "combat", "match", "presentation", "account"}))
         return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_LOBBY_REGISTERING_FILES(GAME_CALL_REGISTER)

@@ -104,9 +104,7 @@ void NetMatchTeamModule::ShowMatchError(MatchErrorCode code) {
     if (!text.empty()) AlertView::ShowAlertView(text);
 }
 
-void NetMatchTeamModule::GiveUpMatch(engine::World& world) {
-    State(world).awaitingMatchReply = false;
-}
+void NetMatchTeamModule::GiveUpMatch(engine::World& world) { State(world).awaitingMatchReply = false; }
 bool NetMatchTeamModule::BattleClientStarted(engine::World& world) { return State(world).battleClientStarted; }
 
 void NetMatchTeamModule::Init() {
@@ -122,9 +120,8 @@ void NetMatchTeamModule::Init() {
                                     [this](MatchErrorCode err) { OnReceiveHostInviteFriendCB(err); });
     RegisterHandler<>(Msg::MATCH_TEAM_HOST_KICKOUT_FRIEND, [] {});
     RegisterHandler<>(Msg::MATCH_TEAM_HOST_SET_CUSTOM_TEAM, [] {});
-    RegisterHandler<int, std::string>(Msg::MATCH_TEAM_FRIEND_INVITED_BY_HOST, [this](int id, std::string name) {
-        OnReceiveFriendInviteByHostCB(id, name);
-    });
+    RegisterHandler<int, std::string>(Msg::MATCH_TEAM_FRIEND_INVITED_BY_HOST,
+                                      [this](int id, std::string name) { OnReceiveFriendInviteByHostCB(id, name); });
     RegisterHandler<bool>(Msg::MATCH_TEAM_FRIEND_KICKOUT_BY_HOST,
                           [this](bool disbanded) { OnReceiveFriendKickOutByHostCB(disbanded); });
     RegisterHandler<MatchErrorCode>(Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM,

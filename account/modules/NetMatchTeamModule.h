@@ -22,8 +22,7 @@ class NetMatchTeamModule : public ClientMsgHandler {
 public:
     using Seats = std::optional<std::vector<MatchTeamSeatInfo>>;
 
-    static constexpr const char* kHalfBonusWarning =
-        "您今日的游戏次数已达{0}，联机对战的金币收益将减半，请注意休息";
+    static constexpr const char* kHalfBonusWarning = "您今日的游戏次数已达{0}，联机对战的金币收益将减半，请注意休息";
     static constexpr const char* kNoBonusWarning =
         "您今日的游戏次数已达{0}，继续对战无法获得金币收益和额外金币收益，请注意休息";
     static constexpr const char* kNewVersionNotice =

@@ -23,7 +23,7 @@ engine::Handle<NetPlayerInfoModule>& InstanceHandle(engine::World& world) {
 constexpr auto kTankTypesAscending = [] {
     std::array<TankType, 0
 #define GAME_TANK_COUNT(name, value) +1
-                             GAME_TANK_TYPES(GAME_TANK_COUNT)
+               GAME_TANK_TYPES(GAME_TANK_COUNT)
 #undef GAME_TANK_COUNT
                >
         types{
@@ -87,8 +87,7 @@ void NetPlayerInfoModule::RegisterStandAloneHooks() {
         if (NetPlayerInfoModule* module = ModuleOfCurrentWorld()) return module->RequestPlayLevel(tankType, index);
         StandAloneFlowHooks::DefaultRequestPlayLevel(tankType, index);
     };
-    hooks.requestFinishLevel = [](TankType tankType, int index, char state,
-                                  StandAloneFlowHooks::FinishLevelDone done) {
+    hooks.requestFinishLevel = [](TankType tankType, int index, char state, StandAloneFlowHooks::FinishLevelDone done) {
         if (NetPlayerInfoModule* module = ModuleOfCurrentWorld())
             return module->RequestFinisheLevel(tankType, index, state, std::move(done));
         StandAloneFlowHooks::DefaultRequestFinishLevel(tankType, index, state, done);

@@ -62,11 +62,11 @@ public:
 
     void Init() override;
 
-    void RequestChangeNickName(const std::string& nickName);                                // 100
-    void RequestPlayLevel(TankType tankType, int levelIndex);                               // 1410
+    void RequestChangeNickName(const std::string& nickName);                                   // 100
+    void RequestPlayLevel(TankType tankType, int levelIndex);                                  // 1410
     void RequestFinisheLevel(TankType tankType, int index, char state, FinishLevelAction cb);  // 1420
-    void RequestSwitchAllowMatchDownGrade();                                                // 1450
-    void RequestSetMatchLevelLimit(int limit);                                              // 1451
+    void RequestSwitchAllowMatchDownGrade();                                                   // 1450
+    void RequestSetMatchLevelLimit(int limit);                                                 // 1451
 
     void OnReceiveChangeNickName(RenameErrcode code, const std::string& detail);
     void OnReceivePlayLevel(PlayerLevelsErrorCode code);

@@ -143,20 +143,18 @@ void ReviveView::OnReviveButtonClick() {
         return;
     }
     const engine::Handle<ReviveView> self(this);
-    AlertView::ShowQueryViewByLocalizeKey("Alt_ADRevive", ViewCallback<bool>(this, [self](bool confirmed) {
-                                              if (!confirmed || !self) return;
-                                              ADController::ShowAD(
-                                                  self->entity().world(), ADType::RewardedVedio,
-                                                  [self](ADType, bool watched) {
-                                                      // A skipped advertisement earns no revive.
-                                                      if (!self || !watched) return;
-                                                      WithController(&NetGameController::ReviveStandAlone);
-                                                      self->PresentView(false);
-                                                      if (NetFreeSupplyModule* supply =
-                                                              NetFreeSupplyModule::Instance(self->entity().world()))
-                                                          supply->RequestReviveAfterAD();
-                                                  });
-                                          }));
+    AlertView::ShowQueryViewByLocalizeKey(
+        "Alt_ADRevive", ViewCallback<bool>(this, [self](bool confirmed) {
+            if (!confirmed || !self) return;
+            ADController::ShowAD(self->entity().world(), ADType::RewardedVedio, [self](ADType, bool watched) {
+                // A skipped advertisement earns no revive.
+                if (!self || !watched) return;
+                WithController(&NetGameController::ReviveStandAlone);
+                self->PresentView(false);
+                if (NetFreeSupplyModule* supply = NetFreeSupplyModule::Instance(self->entity().world()))
+                    supply->RequestReviveAfterAD();
+            });
+        }));
 }
 
 void ReviveView::OnCancelButtonClick() {

@@ -108,12 +108,11 @@ void GameResultUICell::OnReportButtonClick() {
 
 PVPResultViewController* PVPResultViewController::instance() { return SceneInstance<PVPResultViewController>::Get(); }
 
-bool& PVPResultViewController::isTeamMode() {
-    return engine::WorldLocal<bool, struct PVPResultTeamModeTag>::Current();
-}
+bool& PVPResultViewController::isTeamMode() { return engine::WorldLocal<bool, struct PVPResultTeamModeTag>::Current(); }
 
 void PVPResultViewController::Awake() {
     SceneInstance<PVPResultViewController>::Set(*this);
+    continueClick_.Bind(continueButtonClick.get(), [this] { OnContinueButtonClick(); });
     resultSub_ = NetGameController::onShowGameResult().Subscribe(
         [this](GamePlayModeType mode, int a, int b, const std::vector<NetSimplePVPReport>& rows) {
             Init(mode, a, b, rows);
@@ -217,7 +216,8 @@ void RegisterPVPResultViewControllerTypes() {
         .Field("bRoot", &PVPResultViewController::bRoot)
         .Field("abTeamTextView", &PVPResultViewController::abTeamTextView)
         .Field("cells", &PVPResultViewController::cells)
-        .Field("continueButton", &PVPResultViewController::continueButton);
+        .Field("continueButton", &PVPResultViewController::continueButton)
+        .Field("continueButtonClick", &PVPResultViewController::continueButtonClick);
 }
 
 }  // namespace game

@@ -83,8 +83,10 @@ public:
     engine::Handle<BaseView> abTeamTextView;
     std::vector<engine::Handle<GameResultUICell>> cells;
     engine::Handle<TController> continueButton;
+    engine::Handle<engine::Button> continueButtonClick;  // the button under continueButton
 
-    void Init(GamePlayModeType gameMode, int teamAScore, int teamBScore, const std::vector<NetSimplePVPReport>& reports);
+    void Init(GamePlayModeType gameMode, int teamAScore, int teamBScore,
+              const std::vector<NetSimplePVPReport>& reports);
     void PresentView(bool present) override;
     using BaseView::PresentView;
     void OnContinueButtonClick();
@@ -97,6 +99,7 @@ private:
     GameResultUICell* Cell(size_t row) const;
     engine::Subscription resultSub_;
     engine::RoutineHandle continueRoutine_;
+    ClickBinding continueClick_;
 };
 
 }  // namespace game

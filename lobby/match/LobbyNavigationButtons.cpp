@@ -86,9 +86,7 @@ const char* AttentionButton::TextOf(InfoType type) {
     return "";
 }
 
-void AttentionButton::OnClick() {
-    AlertView::ShowAlertView(TextOf(infoType), nullptr, engine::TextAnchor::MiddleLeft);
-}
+void AttentionButton::OnClick() { AlertView::ShowAlertView(TextOf(infoType), nullptr, engine::TextAnchor::MiddleLeft); }
 
 // ---------------------------------------------------------------- views
 

@@ -42,7 +42,8 @@ void StartGameButton::Awake() {
 
 void StartGameButton::Start() {
     Awake();  // a button added after waking
-    ipAndPortSub_ = NetMatchTeamModule::onReceiveIPAndPort(entity().world()).Subscribe([this] { OnReceiveIPAndPort(); });
+    ipAndPortSub_ =
+        NetMatchTeamModule::onReceiveIPAndPort(entity().world()).Subscribe([this] { OnReceiveIPAndPort(); });
 }
 
 void StartGameButton::OnDestroy() { ipAndPortSub_ = {}; }

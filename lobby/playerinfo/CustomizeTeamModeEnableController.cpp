@@ -19,9 +19,10 @@ void CustomizeTeamModeEnableController::OnPropertyChanged(const JsonValue&) {
     const PlayerData& data = PlayerData::In(world);
     const PlayerDataClass* record = data.MainData();
     const double zone = record ? record->time_zone() : 0.0;
-    const DateTime local = data.GetDate("custom_team_mode_date") +
-                           std::chrono::seconds(static_cast<int64_t>(std::lround(zone * 3600.0)));
-    if (engine::Text* text = deadlineText.get()) text->SetText(FillFormat(kDeadlineFormat, STool::ToMysqlTimeStr(local)));
+    const DateTime local =
+        data.GetDate("custom_team_mode_date") + std::chrono::seconds(static_cast<int64_t>(std::lround(zone * 3600.0)));
+    if (engine::Text* text = deadlineText.get())
+        text->SetText(FillFormat(kDeadlineFormat, STool::ToMysqlTimeStr(local)));
 }
 
 void RegisterCustomizeTeamModeEnableControllerTypes() {

@@ -104,7 +104,8 @@ TEST_F(MatchModulesTest, TheMatchRequestCarriesTheOwnedGarageTankOrE1AndItsShell
         SCOPED_TRACE(c.what);
         client->recording().sent.clear();
         JsonValue tanks = JsonValue::object();
-        if (c.owned) tanks[std::to_string(static_cast<int>(c.garage))] = JsonValue{{"tank_type", static_cast<int>(c.garage)}};
+        if (c.owned)
+            tanks[std::to_string(static_cast<int>(c.garage))] = JsonValue{{"tank_type", static_cast<int>(c.garage)}};
         LoadPlayer({}, tanks);
         const TankType garage = c.garage;
         const int shell = c.storedShell;
@@ -128,10 +129,8 @@ TEST_F(MatchModulesTest, PlayCountWarningsComeOnlyOnTheLimitsAndSendAfterTheAler
         std::string warning;  // empty: none
     };
     const Case cases[] = {
-        {half - 1, ""},
-        {half, FillFormat(NetMatchTeamModule::kHalfBonusWarning, std::to_string(half))},
-        {half + 1, ""},
-        {none, FillFormat(NetMatchTeamModule::kNoBonusWarning, std::to_string(none))},
+        {half - 1, ""}, {half, FillFormat(NetMatchTeamModule::kHalfBonusWarning, std::to_string(half))},
+        {half + 1, ""}, {none, FillFormat(NetMatchTeamModule::kNoBonusWarning, std::to_string(none))},
         {none + 1, ""},
     };
     for (const Case& c : cases) {

@@ -68,9 +68,9 @@ TEST(MatchedBattleProcess, AccountdStartsTheHostAndHandsItThePlayersOnItsInputOn
         ASSERT_TRUE(store.Save(*player));
         hash = player->secrets.at("ppw").at(0).at("hash").get<std::string>();
     }
-    test::AccountdChild server({{"--data-dir", data.path().string(), "--match-players", "1", "--battle-program",
-                                 GAME_TANKGAME_PATH, "--battle-seconds", "2", "--battle-wait-seconds", "1",
-                                 "--battle-start-seconds", "120"}});
+    test::AccountdChild server(
+        {{"--data-dir", data.path().string(), "--match-players", "1", "--battle-program", GAME_TANKGAME_PATH,
+          "--battle-seconds", "2", "--battle-wait-seconds", "1", "--battle-start-seconds", "120"}});
     ASSERT_GT(server.port(), 0) << server.Errors();
     TEncryption::SetKey(test::kTestKey);
     test::RawLink link(server.port());

@@ -22,15 +22,17 @@ namespace game {
     X(PVPResultViewController) \
     X(GameBonusViewController) \
     X(GameReportViewController) \
-    X(GameViewController)
+    X(GameViewController) \
+    X(GesturesController) \
+    X(TeachStep)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
 #undef GAME_DECLARE_REGISTER
 
 void RegisterLobbyTypes() {
-    if (!engine::LayerRegistry::Enter(
-            "lobby", {"engine", "framework", "wire", "data", "combat", "match", "presentation", "account"}))
+    if (!engine::LayerRegistry::Enter("lobby", {"engine", "touch", "framework", "wire", "data", "combat", "roster",
+                                                "match", "presentation", "account"}))
         return;
 #define GAME_CALL_REGISTER(Name) Register##Name##Types();
     GAME_LOBBY_REGISTERING_FILES(GAME_CALL_REGISTER)

@@ -24,7 +24,8 @@ namespace game {
     X(GameReportViewController) \
     X(GameViewController) \
     X(GesturesController) \
-    X(TeachStep)
+    X(TeachStep) \
+    X(AutoPlayStep)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)

@@ -52,9 +52,7 @@ engine::Vector2 TeachStep::ScreenPoint() const {
     return {p.x, p.y};
 }
 
-bool TeachStep::SwipeUpWay() const {
-    return finishWay == FinishWay::OnSwipeUp || gestureType == GestureType::SwipUp;
-}
+bool TeachStep::SwipeUpWay() const { return finishWay == FinishWay::OnSwipeUp || gestureType == GestureType::SwipUp; }
 
 void TeachStep::DoAction() {
     engine::World& world = entity().world();
@@ -68,8 +66,8 @@ void TeachStep::DoAction() {
     const bool swipeWay = finishWay == FinishWay::OnSwipeUp || finishWay == FinishWay::OnSwipeDown;
     const bool swipeHint = gestureType == GestureType::SwipUp || gestureType == GestureType::SwipDown;
     if (swipeWay || (swipeHint && finishWay != FinishWay::OnEnemyTankDead)) {
-        swipeSub_ = touch::GestureSource::Of(world).onSwipeEnd.Subscribe(
-            [this](const touch::Gesture& g) { OnSwipeEnd(g); });
+        swipeSub_ =
+            touch::GestureSource::Of(world).onSwipeEnd.Subscribe([this](const touch::Gesture& g) { OnSwipeEnd(g); });
         if (gestures) {
             if (SwipeUpWay()) gestures->ShowSwipUpGesture(&transform());
             else gestures->ShowSwipDownGesture(&transform());
@@ -122,8 +120,8 @@ void TeachStep::OnTriggerEnter(engine::Collider& other) {
 
 void TeachStep::OnDeath(BaseLifeObject& dead) {
     if (!running_) return;
-    const auto it = std::find_if(enemyTanksPool.begin(), enemyTanksPool.end(),
-                                 [&](const auto& h) { return h.get() == &dead; });
+    const auto it =
+        std::find_if(enemyTanksPool.begin(), enemyTanksPool.end(), [&](const auto& h) { return h.get() == &dead; });
     if (it == enemyTanksPool.end()) return;
     enemyTanksPool.erase(it);
     if (!enemyTanksPool.empty()) return;
@@ -136,8 +134,8 @@ void TeachStep::OnSwipeEnd(const touch::Gesture& gesture) {
     // A swipe that starts on a button is the button's.
     if (TTool::IfHitUI(gesture.startPosition, true)) return;
     const float dy = gesture.position.y - gesture.startPosition.y;
-    const bool up = dy > 0 && (finishWay == FinishWay::OnSwipeUp ||
-                               (gestureType == GestureType::SwipUp && gestureActivateSkill));
+    const bool up =
+        dy > 0 && (finishWay == FinishWay::OnSwipeUp || (gestureType == GestureType::SwipUp && gestureActivateSkill));
     const bool down = dy < 0 && (finishWay == FinishWay::OnSwipeDown ||
                                  (gestureType == GestureType::SwipDown && gestureActivateSkill));
     if (!up && !down) return;

@@ -138,7 +138,8 @@ void AutoPlayStep::ShowSwipeDownGesture() {
 void AutoPlayStep::FireNow() {
     // Without a tank there is nothing to shoot with; the script goes on.
     if (NetTankBody* tank = targetTank.get())
-        if (auto* turret = tank->entity().GetComponentInChildren<BaseTurret>()) turret->RequestFireAt(transform().position());
+        if (auto* turret = tank->entity().GetComponentInChildren<BaseTurret>())
+            turret->RequestFireAt(transform().position());
     FinisheStep();
 }
 
@@ -176,7 +177,8 @@ engine::Routine AutoPlayStep::HandOver() {
     if (rig) {
         auto* mover = rig->entity().GetComponent<GoToPosition>();
         if (!mover) mover = rig->entity().AddComponent<GoToPosition>();
-        if (auto* tank = BaseCampObject::localCampObject(entity().world())) mover->GoTo(tank->transform(), kHandOverTime);
+        if (auto* tank = BaseCampObject::localCampObject(entity().world()))
+            mover->GoTo(tank->transform(), kHandOverTime);
     }
     const engine::Handle<CameraController> followHandle(follow);
     co_await engine::WaitForSeconds{kHandOverEnd};
@@ -325,7 +327,8 @@ void RegisterAutoPlayStepTypes() {
         .Field("useMaxMovementDuration", &AutoPlayStep::useMaxMovementDuration)
         .Field("maxMovementDuration", &AutoPlayStep::maxMovementDuration)
         .Field("comboKeys", &AutoPlayStep::comboKeys);
-    ComponentRegistry::Register<AutoPlayStepRoot>("AutoPlayStepRoot").Field("startIndex", &AutoPlayStepRoot::startIndex);
+    ComponentRegistry::Register<AutoPlayStepRoot>("AutoPlayStepRoot")
+        .Field("startIndex", &AutoPlayStepRoot::startIndex);
 }
 
 }  // namespace game

@@ -178,10 +178,11 @@ void PauseView::OnResumeButtonClick() {
     WithController(&NetGameController::ResumeStandAlone);
 }
 void PauseView::OnRestartButtonClick() { WithController(&NetGameController::RestartStandAloneLevel); }
-void PauseView::OnQuitButtonClick() {
-    const bool testPlay = engine::SceneManager::GetActiveScene().name == kConstructTestScene;
-    QuitLevel(std::string(testPlay ? kConstructScene : TNetworkManager::SceneName_Home));
+std::string PauseView::QuitTarget(std::string_view activeScene) {
+    return std::string(activeScene == kConstructTestScene ? kConstructScene : TNetworkManager::SceneName_Home);
 }
+
+void PauseView::OnQuitButtonClick() { QuitLevel(QuitTarget(engine::SceneManager::GetActiveScene().name)); }
 
 // ---------------------------------------------------------------- hooks
 

@@ -5,6 +5,9 @@
 // player's tank is destroyed, the end view after a defeat and the result
 // view after a victory the account server confirmed. Each button asks the
 // game controller for the matching operation.
+#include <string>
+#include <string_view>
+
 #include "engine/core/Entity.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/ClickBinding.h"
@@ -100,6 +103,9 @@ public:
     void OnResumeButtonClick();
     void OnRestartButtonClick();
     void OnQuitButtonClick();
+    // Where quitting leads from `activeScene`: the editor from its test
+    // play, the home scene from a level.
+    static std::string QuitTarget(std::string_view activeScene);
     void Awake() override;
 
 private:

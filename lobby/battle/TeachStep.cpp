@@ -211,7 +211,10 @@ void TeachStepRoot::EndLevelLater() { StartCoroutine(Victory()); }
 
 engine::Routine TeachStepRoot::Victory() {
     co_await engine::WaitForSecondsRealtime{TeachStep::kVictoryDelay};
-    if (NetGameController* controller = NetGameController::instance())
+    // A level that has ended meanwhile (its enemies destroyed, the player's
+    // tank lost) keeps the end it has.
+    NetGameController* controller = NetGameController::instance();
+    if (controller && controller->StandAloneGameState() == StandAloneState::Playing)
         controller->GameOverStandAlone(true, CubeBonus::gotCubeBonus());
 }
 

@@ -136,6 +136,19 @@ TEST_F(StandAloneViewsTest, WithoutAnAdvertisementTheReviveExplains) {
     EXPECT_EQ(AlertView::instance()->alertText->text(), ReviveView::kNoReviveCard);
 }
 
+TEST(PauseViewQuit, LeadsBackToTheEditorFromItsTestPlayAndHomeFromALevel) {
+    struct Case {
+        const char* scene;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"ConstructTestScene", "ConstructScene"}, {"Game_SA_E1_1", "1Home"}, {"Game_SA_Training", "1Home"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        EXPECT_EQ(PauseView::QuitTarget(c.scene), c.target);
+    }
+}
+
 TEST_F(StandAloneViewsTest, QuittingALevelOpensTheLevelSelectionAtHome) {
     Load("Game_SA_E1_1");
     HomeSceneController::waitMode() = HomeSceneWaitMode::None;

@@ -64,6 +64,20 @@ public:
     static void Register(Hooks hooks);
     static const Hooks& Registered();
 
+    // Takes the views out of the registered hooks while it lives, so a level
+    // nobody watches takes the headless defaults (one free revive), then
+    // puts the registered hooks back.
+    class ViewsOff {
+    public:
+        ViewsOff();
+        ~ViewsOff();
+        ViewsOff(const ViewsOff&) = delete;
+        ViewsOff& operator=(const ViewsOff&) = delete;
+
+    private:
+        Hooks kept_;
+    };
+
     // The registered account requests, else the defaults.
     static void RequestPlayLevel(TankType tankType, int index);
     static void RequestFinishLevel(TankType tankType, int index, char state, const FinishLevelDone& done);

@@ -45,22 +45,12 @@ StandAloneLevelRun::StandAloneLevelRun(engine::World& world, Options options)
     : world_(world), options_(std::move(options)) {
     // Nobody presses the views' buttons in a scripted run: the level takes
     // the headless defaults (one free revive) for as long as it runs.
-    if (options_.scriptedPlayer) {
-        keptHooks_ = StandAloneFlowHooks::Registered();
-        StandAloneFlowHooks::Hooks hooks = *keptHooks_;
-        hooks.showReviveView = nullptr;
-        hooks.showPauseView = nullptr;
-        hooks.showGameView = nullptr;
-        hooks.showEndView = nullptr;
-        hooks.showLevelResult = nullptr;
-        StandAloneFlowHooks::Register(std::move(hooks));
-    }
+    if (options_.scriptedPlayer) viewsOff_.emplace();
 }
 
 StandAloneLevelRun::~StandAloneLevelRun() {
     engine::WorldScope scope(world_);
     subs_.clear();
-    if (keptHooks_) StandAloneFlowHooks::Register(std::move(*keptHooks_));
 }
 
 bool StandAloneLevelRun::Start() {

@@ -98,7 +98,7 @@ private:
     std::vector<std::string> pending_;
     std::vector<std::string> all_;
     std::vector<engine::Subscription> subs_;
-    std::optional<StandAloneFlowHooks::Hooks> keptHooks_;  // restored when the run ends
+    std::optional<StandAloneFlowHooks::ViewsOff> viewsOff_;  // while the scripted player plays
 };
 
 }  // namespace game

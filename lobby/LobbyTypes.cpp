@@ -1,6 +1,7 @@
 #include "lobby/LobbyTypes.h"
 
 #include "engine/scene/LayerRegistry.h"
+#include "lobby/battle/GameViewController.h"
 #include "lobby/match/LobbyMatchHooks.h"
 #include "lobby/garage/ShowSingleTankController.h"
 #include "lobby/offline/OfflineModeHooks.h"
@@ -43,7 +44,14 @@ namespace game {
     X(MatchTeamDialogs) \
     X(BarragesController) \
     X(RankLists) \
-    X(NameWidgets)
+    X(NameWidgets) \
+    X(PVPResultViewController) \
+    X(GameBonusViewController) \
+    X(GameReportViewController) \
+    X(GameViewController) \
+    X(GesturesController) \
+    X(TeachStep) \
+    X(AutoPlayStep)
 
 #define GAME_DECLARE_REGISTER(Name) void Register##Name##Types();
 GAME_LOBBY_REGISTERING_FILES(GAME_DECLARE_REGISTER)
@@ -61,6 +69,7 @@ void RegisterLobbyTypes() {
     RegisterLobbyMatchHooks();
     LobbyBattleHooks::Register({.currentTankType = [] { return ShowSingleTankController::GetSelectedOwnedTankType(); },
                                 .selectedShellID = nullptr});
+    RegisterBattleViewHooks();
 }
 
 }  // namespace game

@@ -233,6 +233,72 @@ int Answer(const LobbyCommand& c) {
 
 }  // namespace
 
+struct FrameScript::Printer {
+    explicit Printer(engine::World& world) : printer(world) {}
+    LobbyPrinter printer;
+};
+
+FrameScript::FrameScript(std::vector<LobbyCommand> commands)
+    : commands_(std::move(commands)), printer_(std::make_unique<Printer>(engine::World::Current())) {}
+FrameScript::~FrameScript() = default;
+
+int FrameScript::Step() {
+    printer_->printer.Poll();
+    if (code_ != 0) return code_;
+    const double now = engine::World::Current().time().unscaledTime;
+    if (waiting_) {
+        const LobbyCommand& c = commands_[next_ - 1];
+        using Kind = LobbyCommand::Kind;
+        bool met = false;
+        if (c.kind == Kind::UntilScene) met = engine::SceneManager::GetActiveScene().name == c.text;
+        else if (c.kind == Kind::UntilAlert) {
+            const std::string* text = LobbyPrinter::OpenAlertText();
+            met = text && text->find(c.text) != std::string::npos;
+        } else if (c.kind == Kind::UntilLine) {
+            const auto& lines = LobbyPrinter::Printed();
+            met = std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(lineFrom_), lines.end(),
+                              [&](const std::string& l) { return l.starts_with(c.text); });
+        } else if (c.kind == Kind::UntilActive) {
+            std::string reason;
+            met = ActiveAt(c.path, reason) != nullptr;
+        }
+        if (met || now >= waitEnd_) {
+            waiting_ = false;
+            if (!met && c.kind == Kind::UntilScene)
+                code_ = Fail(c, "scene " + PrintableText(c.text) + " not reached in time");
+            else if (!met && c.kind == Kind::UntilAlert) code_ = Fail(c, "no alert with that text in time");
+            else if (!met && c.kind == Kind::UntilLine) code_ = Fail(c, "no line beginning so printed in time");
+            else if (!met && c.kind == Kind::UntilActive) code_ = Fail(c, "the entity did not become active in time");
+        }
+        return code_;
+    }
+    if (next_ >= commands_.size()) return 0;
+    const LobbyCommand& c = commands_[next_++];
+    using Kind = LobbyCommand::Kind;
+    switch (c.kind) {
+        case Kind::Click: code_ = Click(c); break;
+        case Kind::Alert: code_ = Answer(c); break;
+        case Kind::Type: code_ = Type(c); break;
+        case Kind::Swipe: engine::Input::Script().Drag(0, {c.x1, c.y1}, {c.x2, c.y2}, std::max(c.frames, 1)); break;
+        case Kind::Tap: engine::Input::Script().Tap(0, {c.x1, c.y1}); break;
+        case Kind::Pause:
+            // To the background and back, as a phone's home button does.
+            engine::World::Current().SendApplicationPause(true);
+            engine::World::Current().SendApplicationPause(false);
+            break;
+        case Kind::Wait:
+        case Kind::UntilScene:
+        case Kind::UntilAlert:
+        case Kind::UntilLine:
+        case Kind::UntilActive:
+            lineFrom_ = LobbyPrinter::Printed().size();
+            waiting_ = true;
+            waitEnd_ = now + c.seconds;
+            break;
+    }
+    return code_;
+}
+
 namespace {
 
 // Plays the commands on the world once its first scene (and `scene`, when

@@ -5,6 +5,7 @@
 // presented or closed and every alert text, so a script's run reads as what
 // the player saw.
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "apps/tankgame/LobbyScript.h"
@@ -21,5 +22,31 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
 // to `scene` (the editor's, say) and plays the commands there. The editor's
 // map records are printed as they are loaded and saved.
 int RunSceneScript(const std::string& scene, const std::vector<LobbyCommand>& commands);
+// The same lines played on a level or scene that runs without an account
+// server: the run calls Step() before each of its frames, and the script
+// takes its turn between them (a wait or an until spans frames). It prints
+// the views and alerts it meets, as the lobby run does.
+class FrameScript {
+public:
+    explicit FrameScript(std::vector<LobbyCommand> commands);
+    ~FrameScript();
+    FrameScript(const FrameScript&) = delete;
+    FrameScript& operator=(const FrameScript&) = delete;
+
+    // Runs what is due now; 0, or 1 once a command has failed (the reason on
+    // standard error, and nothing more runs).
+    int Step();
+    bool done() const { return next_ >= commands_.size() && !waiting_; }
+
+private:
+    struct Printer;
+    std::vector<LobbyCommand> commands_;
+    size_t next_ = 0;
+    bool waiting_ = false;
+    double waitEnd_ = 0;  // unscaled seconds
+    size_t lineFrom_ = 0;  // the printed lines an until line looks past
+    int code_ = 0;
+    std::unique_ptr<Printer> printer_;
+};
 
 }  // namespace tankgame

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -39,6 +40,8 @@
 #include "apps/tankgame/PrintableText.h"
 #include "apps/tankgame/ServerLogin.h"
 #include "combat/life/BaseLifeObject.h"
+#include "lobby/battle/AutoPlayStep.h"
+#include "lobby/battle/TeachStep.h"
 #include "combat/loading/SourcesLoader.h"
 #include "engine/app/Application.h"
 #include "engine/app/DeviceKey.h"
@@ -71,9 +74,10 @@ struct Options {
     double frameRate = 60.0;
     bool realtime = false;
     apps::LogLevel logLevel = apps::LogLevel::Warning;
-    std::string server;   // HOST:PORT of an account server to log in to
-    std::string script;   // with --server or --scene: a lobby driver script to play on the real scenes
-    bool online = false;  // --host or --join: the online team fight
+    std::string server;  // HOST:PORT of an account server to log in to
+    std::string script;  // a lobby driver script: on the real scenes with --server, else on the level or scene
+    std::optional<std::vector<tankgame::LobbyCommand>> commands;  // the script, read before the run
+    bool online = false;                                          // --host or --join: the online team fight
     tankgame::OnlineBattleOptions battle;
 };
 
@@ -134,8 +138,8 @@ int ParseArgs(int argc, char** argv, Options& o) {
                   return tankgame::ParseServerAddress(v, address);
               });
     cli.Text("--script", o.script, "FILE", "a file",
-             "with --server: boot the lobby's scenes and play this driver script on them; with --scene and no "
-             "--server: go to that scene and play the script there");
+             "with --server: boot the lobby's scenes and play this driver script on them; without: play it on "
+             "the level, or on the --scene (the editor's, say) as it runs");
     cli.Value("--host", "PORT", "host a six-player online team fight on PORT (0: a free port), AI-driven tanks",
               "a whole number from 0 to 65535", [&o](const std::string& v) {
                   int64_t port = 0;
@@ -180,14 +184,7 @@ int ParseArgs(int argc, char** argv, Options& o) {
         "An online battle's password comes from the TANKGAME_BATTLE_SECRET variable, the account\n"
         "server's scramble key from GAME_ACCOUNT_KEY or GAME_ACCOUNT_KEY_FILE.\n"
         "Exit codes: 0 done, 2 a bad option or level, 1 any other error.");
-    const int code = cli.Parse(argc, argv);
-    if (code < 0 && !o.script.empty() && o.server.empty() && o.scene.empty()) {
-        std::fprintf(stderr,
-                     "tankgame: --script needs --server HOST:PORT, the account server the lobby talks to, or "
-                     "--scene NAME, the scene to play it in\n");
-        return 2;
-    }
-    return code;
+    return cli.Parse(argc, argv);
 }
 
 // The scenes of the build list that pass `keep`, as "A, B, C".
@@ -213,7 +210,7 @@ std::string LevelList(engine::World& world) {
 
 // Runs the scene for --seconds of game time, saying which scene it is and
 // what happens: the scenes it loads, and how the run ends.
-void RunScene(engine::World& world, const Options& options, const std::string& first) {
+int RunScene(engine::World& world, const Options& options, const std::string& first) {
     if (options.scene == first)
         std::printf("scene %s (the first of the build list) runs for %.1f s of game time\n", options.scene.c_str(),
                     options.seconds);
@@ -230,9 +227,24 @@ void RunScene(engine::World& world, const Options& options, const std::string& f
                 std::fflush(stdout);
             });
     }
+    engine::Subscription steps;
+    {
+        engine::WorldScope scope(world);
+        steps = game::AutoPlayStep::onAutoPlayStepFinished().Subscribe([&world](game::AutoPlayStep& step) {
+            std::printf("[%.1f s] demo step %s is done\n", world.time().time,
+                        tankgame::PrintableText(step.entity().name()).c_str());
+            std::fflush(stdout);
+        });
+    }
+    std::optional<tankgame::FrameScript> script;
+    if (options.commands) script.emplace(*options.commands);
     tankgame::FrameLoop loop(world, options.frameRate, options.realtime);
     bool frozen = false;
     while (world.time().time < options.seconds && !engine::Application::quitRequested()) {
+        if (script) {
+            engine::WorldScope scope(world);
+            if (script->Step() != 0) return 1;
+        }
         loop.Step();
         // Frozen game time never ends.
         if (world.time().timeScale <= 0 && !options.realtime) {
@@ -249,6 +261,7 @@ void RunScene(engine::World& world, const Options& options, const std::string& f
         std::printf("[%.1f s] the game asked to quit in scene %s\n", world.time().time, active.c_str());
     else std::printf("[%.1f s] stopped in scene %s\n", world.time().time, active.c_str());
     std::fflush(stdout);
+    return 0;
 }
 
 // The status line on a terminal, redrawn in place. It is cleared before any
@@ -340,6 +353,19 @@ int PlayLevel(engine::World& world, const Options& options, bool playerExisted) 
     }
     PrintPlayer(playerExisted);
     ProgressLine progress;
+    std::optional<tankgame::FrameScript> script;
+    if (options.commands) script.emplace(*options.commands);
+    std::vector<std::string> stepLines;
+    engine::Subscription steps;
+    {
+        engine::WorldScope scope(world);
+        steps = game::TeachStep::onTeachStepFinished().Subscribe([&](game::TeachStep& step) {
+            char at[32];
+            std::snprintf(at, sizeof at, "[%.1f s] ", run.GameTime());
+            stepLines.push_back(at + std::string("tutorial step ") + tankgame::PrintableText(step.entity().name()) +
+                                " is done");
+        });
+    }
     auto lastProgress = std::chrono::steady_clock::now() - std::chrono::seconds(1);
     const auto print = [&](const std::vector<std::string>& lines) {
         if (lines.empty()) return;
@@ -349,7 +375,12 @@ int PlayLevel(engine::World& world, const Options& options, bool playerExisted) 
     };
     const double limit = options.secondsGiven ? options.seconds : MAX_LEVEL_SECONDS;
     while (!run.Ended() && run.GameTime() < limit && !engine::Application::quitRequested()) {
+        if (script) {
+            engine::WorldScope scope(world);
+            if (script->Step() != 0) return 1;
+        }
         loop.Step();
+        print(std::exchange(stepLines, {}));
         print(run.TakeLines());
         // At most ten updates a second of wall time, however fast the game
         // runs, and none before the battle has begun.
@@ -371,30 +402,34 @@ int PlayLevel(engine::World& world, const Options& options, bool playerExisted) 
     return 1;
 }
 
-// Reads and checks the whole script before the lobby boots, so a bad line
-// costs no login. With an address it plays against that account server,
-// else in `scene` alone.
+// Reads and checks the whole script before anything runs, so a bad line
+// costs no login and no level; none, with the reason said, when it cannot.
+std::optional<std::vector<tankgame::LobbyCommand>> ReadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "tankgame: cannot read the script '%s'\n", tankgame::PrintableText(path).c_str());
+        return std::nullopt;
+    }
+    auto parsed = tankgame::ParseLobbyScript(text.str());
+    if (const auto* error = std::get_if<tankgame::LobbyScriptError>(&parsed)) {
+        std::fprintf(stderr, "tankgame: script line %d: %s\n", error->line, error->reason.c_str());
+        return std::nullopt;
+    }
+    return std::get<std::vector<tankgame::LobbyCommand>>(std::move(parsed));
+}
+
 int RunScriptFile(const tankgame::ServerAddress* address, const std::string& scene, const std::string& path) {
     std::string keyError;
     if (address && !game::TEncryption::EnsureKey(&keyError)) {
         std::fprintf(stderr, "tankgame: no account key: %s\n", keyError.c_str());
         return 2;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!in) {
-        std::fprintf(stderr, "tankgame: cannot read the script '%s'\n", tankgame::PrintableText(path).c_str());
-        return 2;
-    }
-    auto parsed = tankgame::ParseLobbyScript(text.str());
-    if (const auto* error = std::get_if<tankgame::LobbyScriptError>(&parsed)) {
-        std::fprintf(stderr, "tankgame: script line %d: %s\n", error->line, error->reason.c_str());
-        return 2;
-    }
-    const auto& commands = std::get<std::vector<tankgame::LobbyCommand>>(parsed);
-    if (address) return tankgame::RunLobbyScript(*address, commands);
-    return tankgame::RunSceneScript(scene, commands);
+    const auto commands = ReadScript(path);
+    if (!commands) return 2;
+    if (address) return tankgame::RunLobbyScript(*address, *commands);
+    return tankgame::RunSceneScript(scene, *commands);
 }
 
 }  // namespace
@@ -435,16 +470,26 @@ int main(int argc, char** argv) {
         return tankgame::RunServerLogin(address, options.seconds);
     }
     if (!options.script.empty()) {
-        {
-            // The scene is checked before the script runs in a world of its own.
-            engine::World probe;
-            if (engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {
-                std::fprintf(stderr, "tankgame: no scene '%s' in the build list; the scenes are %s\n",
-                             options.scene.c_str(), SceneList(probe, [](const std::string&) { return true; }).c_str());
-                return 2;
+        // A scene that is no battle (the editor's) plays the script on its own
+        // world; a level or battle scene plays it between its frames.
+        const game::TankSceneType type = game::TankBaseSceneController::GetSceneType(options.scene);
+        const bool battleScene = type == game::TankSceneType::GameOnLine || type == game::TankSceneType::GameStandAlone ||
+                                 type == game::TankSceneType::Training || type == game::TankSceneType::ShowSkill;
+        if (!options.scene.empty() && !battleScene) {
+            {
+                // The scene is checked before the script runs in a world of its own.
+                engine::World probe;
+                if (engine::SceneManager::GetBuildIndexByName(options.scene) < 0) {
+                    std::fprintf(stderr, "tankgame: no scene '%s' in the build list; the scenes are %s\n",
+                                 options.scene.c_str(),
+                                 SceneList(probe, [](const std::string&) { return true; }).c_str());
+                    return 2;
+                }
             }
+            return RunScriptFile(nullptr, options.scene, options.script);
         }
-        return RunScriptFile(nullptr, options.scene, options.script);
+        options.commands = ReadScript(options.script);
+        if (!options.commands) return 2;
     }
     if (options.battle.vouched && !(options.online && options.battle.host)) {
         std::fprintf(stderr, "tankgame: --vouched-stdin needs --host\n");
@@ -518,7 +563,7 @@ int main(int argc, char** argv) {
                               : PlayLevel(world, options, playerExisted);
     } else {
         if (options.scene != first) game::BaseSceneController::GoToScene(options.scene);
-        RunScene(world, options, first);
+        code = RunScene(world, options, first);
     }
     if (code != 0) return code;
     world.SendApplicationQuit();  // the controller saves the local store

@@ -64,7 +64,8 @@ void GameSceneController::OnDestroy() {
 
 void RegisterGameSceneControllerTypes() {
     engine::ComponentRegistry::Register<GameSceneController>("GameSceneController")
-        .Field("battleSceneType", &GameSceneController::battleSceneType);
+        .Field("battleSceneType", &GameSceneController::battleSceneType)
+        .Field("freeReviveLevel", &GameSceneController::freeReviveLevel);
 }
 
 }  // namespace game

@@ -24,6 +24,7 @@ public:
     static constexpr float kModeStartDelay = 1;  // real seconds after the host starts
 
     BattleSceneType battleSceneType = BattleSceneType::Normal;  // template data
+    bool freeReviveLevel = false;  // template data: the revive offer needs no advertisement
 };
 
 }  // namespace game

@@ -166,6 +166,9 @@ public:
     static constexpr float kReviveLift = 5;
     // Offers a revive 1.2 s of real time later, with time stopped.
     void TryReviveStandAlone();
+    // What happens to a revive offer nobody is there to answer: one of
+    // defaultFreeRevives, else the defeat.
+    void DefaultReviveChoice();
     // Ends the level; a win is kept on the device, reported (message 1420)
     // and its result shown when the reply comes.
     void GameOverStandAlone(bool win, bool gotCube);
@@ -222,7 +225,6 @@ private:
     void InitFinished();
     void DisconnectRemoteClients();
     void SetStandAloneState(StandAloneState state);
-    void DefaultReviveChoice();
     void DelayedRevive(engine::Vector3 point, std::optional<engine::Quaternion> rotation, TankType type);
     void SendFinishLevel();
     void FinishLevelGivenUp(int attempt);

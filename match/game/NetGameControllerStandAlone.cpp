@@ -230,6 +230,7 @@ void NetGameController::StartNextStandAloneLevel() {
 }
 
 void NetGameController::QuitStandAlone(const std::string& sceneName) {
+    if (const auto& quitting = StandAloneFlowHooks::Registered().onQuitStandAlone) quitting(sceneName);
     BehindTheCurtain([sceneName] {
         TankNetWorkManager* manager = TankNetWorkManager::SharedManager();
         if (!manager) return;

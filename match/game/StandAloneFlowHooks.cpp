@@ -17,6 +17,18 @@ StandAloneFlowHooks::Hooks& Slot() {
 void StandAloneFlowHooks::Register(Hooks hooks) { Slot() = std::move(hooks); }
 const StandAloneFlowHooks::Hooks& StandAloneFlowHooks::Registered() { return Slot(); }
 
+StandAloneFlowHooks::ViewsOff::ViewsOff() : kept_(Slot()) {
+    Hooks hooks = kept_;
+    hooks.showReviveView = nullptr;
+    hooks.showPauseView = nullptr;
+    hooks.showGameView = nullptr;
+    hooks.showEndView = nullptr;
+    hooks.showLevelResult = nullptr;
+    Slot() = std::move(hooks);
+}
+
+StandAloneFlowHooks::ViewsOff::~ViewsOff() { Slot() = std::move(kept_); }
+
 void StandAloneFlowHooks::RequestPlayLevel(TankType tankType, int index) {
     if (const auto& hook = Slot().requestPlayLevel) return hook(tankType, index);
     DefaultRequestPlayLevel(tankType, index);

@@ -9,6 +9,7 @@
 // show nothing, a finished level is recorded in the offline player's document
 // on this device, and a level request starts the level at once.
 #include <functional>
+#include <string>
 
 #include "vocab/TankType.h"
 
@@ -47,6 +48,9 @@ public:
         // offers RetryFinishLevel, or QuitStandAlone back to the level
         // selection. The result stays kept either way, to be sent again.
         std::function<void(NetGameController&)> showFinishLevelFailed;
+        // The level is being left for `sceneName`; what the scene there
+        // should open on is set here, since leaving a level does not say.
+        std::function<void(const std::string& sceneName)> onQuitStandAlone;
 
         // account requests
         // Message 1410: play level `index` of the tank's stage.
@@ -59,6 +63,20 @@ public:
 
     static void Register(Hooks hooks);
     static const Hooks& Registered();
+
+    // Takes the views out of the registered hooks while it lives, so a level
+    // nobody watches takes the headless defaults (one free revive), then
+    // puts the registered hooks back.
+    class ViewsOff {
+    public:
+        ViewsOff();
+        ~ViewsOff();
+        ViewsOff(const ViewsOff&) = delete;
+        ViewsOff& operator=(const ViewsOff&) = delete;
+
+    private:
+        Hooks kept_;
+    };
 
     // The registered account requests, else the defaults.
     static void RequestPlayLevel(TankType tankType, int index);

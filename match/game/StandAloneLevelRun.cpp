@@ -42,7 +42,11 @@ std::string SiblingLevel(const std::string& level, int index) {
 }  // namespace
 
 StandAloneLevelRun::StandAloneLevelRun(engine::World& world, Options options)
-    : world_(world), options_(std::move(options)) {}
+    : world_(world), options_(std::move(options)) {
+    // Nobody presses the views' buttons in a scripted run: the level takes
+    // the headless defaults (one free revive) for as long as it runs.
+    if (options_.scriptedPlayer) viewsOff_.emplace();
+}
 
 StandAloneLevelRun::~StandAloneLevelRun() {
     engine::WorldScope scope(world_);

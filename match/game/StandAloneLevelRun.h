@@ -14,12 +14,14 @@
 // manual clock, so a seed gives the same lines on every run.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "match/game/NetGameController.h"
+#include "match/game/StandAloneFlowHooks.h"
 
 namespace engine {
 class World;
@@ -100,6 +102,7 @@ private:
     std::vector<std::string> pending_;
     std::vector<std::string> all_;
     std::vector<engine::Subscription> subs_;
+    std::optional<StandAloneFlowHooks::ViewsOff> viewsOff_;  // while the scripted player plays
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "combat/weapons/BaseTurret.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
+#include "match/map/MapObjectHooks.h"
 #include "engine/render/Camera.h"
 #include "presentation/camera/CameraController.h"
 #include "presentation/camera/CameraFollowProxy.h"
@@ -12,6 +13,7 @@
 #include "presentation/fx/FireFX.h"
 #include "presentation/fx/PunchFX.h"
 #include "presentation/hud/GameInfoText.h"
+#include "presentation/hud/GameTipsPool.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
 
@@ -64,6 +66,11 @@ void RegisterPresentationHooks() {
     };
     hooks.showReviveCountdown = [](engine::World& world, std::string_view key, float seconds) {
         if (GameInfoText* text = GameInfoText::instance(world)) text->SetPopUpTextLastTime(key, seconds);
+    };
+    MapObjectHooks::Registry().showGameTip = [](engine::World& world, std::string_view text, bool positive) {
+        // The pool is the battle view's of the world the map object is in.
+        engine::WorldScope scope(world);
+        GameTipsPool::ShowGameTip(std::string(text), positive);
     };
 }
 

@@ -216,6 +216,35 @@ TEST(TankgameCommandLine, RefusesMissingValuesStrayWordsAndFoldersItCannotUseWit
     EXPECT_FALSE(fs::exists(missing)) << "a data folder's missing parent is not made";
 }
 
+TEST(TankgameCommandLine, AScriptPlaysOnALevelOrSceneWithoutAServer) {
+    testsupport::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    struct Case {
+        const char* script;
+        std::vector<std::string> run;
+        int exitCode;
+        const char* says;  // on standard error for a failure, else on standard output
+    };
+    const Case cases[] = {
+        {"wait 0.5\n", {"--level", "Game_SA_E1_1", "--seconds", "1"}, 0, "stopped after"},
+        {"wait 0.5\n", {"--scene", "Game_SHOW_E1", "--seconds", "1"}, 0, "stopped in scene Game_SHOW_E1"},
+        {"wait 0.1\nfly away\n", {"--level", "Game_SA_E1_1"}, 2, "script line 2"},
+        {"click Nowhere/At/All\n", {"--level", "Game_SA_E1_1", "--seconds", "5"}, 1, "no entity at"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        const fs::path script = dir.path() / ("script" + std::to_string(++n) + ".txt");
+        std::ofstream(script) << c.script;
+        std::vector<std::string> args = {"--quiet", "--data-dir", data.string(), "--script", script.string()};
+        args.insert(args.end(), c.run.begin(), c.run.end());
+        const ProcessResult run = Tankgame(dir.path(), args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.errors;
+        const std::string& text = c.exitCode == 0 ? run.output : run.errors;
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+}
+
 TEST(TankgameCommandLine, HelpAndVersionPrintOnStandardOutputAndExitZero) {
     testsupport::TempDir dir;
     const ProcessResult help = Tankgame(dir.path(), {"--help"});

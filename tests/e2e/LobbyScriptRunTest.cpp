@@ -5,8 +5,8 @@
 // button into the home scene and its pop-ups in order, then an account made
 // from the player info view and the sign-out back to the start screen's
 // continue group). Beside it, the
-// driver's own refusals: a script without a server, a script that does not
-// parse, and a click on an entity that is not there.
+// driver's own refusals: a script that does not parse (with a server or on
+// a level), and a click on an entity that is not there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,7 +77,6 @@ TEST(LobbyScriptRun, TheDriverRefusesWhatItCannotRun) {
         std::ofstream(p) << text;
         return p.string();
     };
-    const std::string good = write("good.lobby", "wait 0.1\n");
     const std::string bad = write("bad.lobby", "wait 1\nclick\n");
     struct Case {
         const char* name;
@@ -86,7 +85,7 @@ TEST(LobbyScriptRun, TheDriverRefusesWhatItCannotRun) {
         const char* says;
     };
     const Case cases[] = {
-        {"a script needs a server", {"--script", good}, 2, "--script needs --server"},
+        {"a line that does not parse stops a level's run before it starts", {"--script", bad}, 2, "script line 2"},
         {"a line that does not parse stops it all", {"--server", "127.0.0.1:9", "--script", bad}, 2, "script line 2"},
         {"a missing file",
          {"--server", "127.0.0.1:9", "--script", (dir.path() / "none").string()},

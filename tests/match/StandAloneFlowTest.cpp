@@ -338,6 +338,7 @@ TEST(StandAloneFlow, TheReviveOfferComesAfterRealTimeAndTheNewTankHalfASecondAft
 }
 
 TEST(StandAloneFlow, TheDefaultReviveChoiceRevivesOnceThenTheNextDeathIsADefeat) {
+    const StandAloneFlowHooks::ViewsOff headless;  // nobody answers the views the lobby registers
     StandAloneLevel level;
     StartLevel(level, "Game_SA_E1_1");
     level.Kill("PlayerTank");

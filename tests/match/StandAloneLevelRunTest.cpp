@@ -13,6 +13,7 @@
 #include "engine/core/World.h"
 #include "data/store/PlayerData.h"
 #include "engine/resources/Resources.h"
+#include "match/game/StandAloneFlowHooks.h"
 #include "match/game/StandAloneLevelRun.h"
 #include "match/map/CubeBonus.h"
 
@@ -182,6 +183,8 @@ public:
 
 private:
     engine::WorldScope scope_;
+    // Nobody answers the views the lobby registers: the level plays headless.
+    StandAloneFlowHooks::ViewsOff viewsOff_;
 
 public:
     StandAloneLevelRun run;

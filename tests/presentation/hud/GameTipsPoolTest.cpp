@@ -18,6 +18,7 @@
 #include "framework/core/LocalDBCtrl.h"
 #include "netcode/objects/NetworkIdentity.h"
 #include "presentation/hud/GameTipsCell.h"
+#include "match/map/MapObjectHooks.h"
 #include "presentation/hud/GameTipsPool.h"
 
 namespace game {
@@ -69,6 +70,17 @@ TEST_F(GameTipsPoolTest, ATipTakesAFreeCellAndClonesOneOnlyWhenAllAreBusy) {
     GameTipsPool::ShowGameTip("无敌", true);
     EXPECT_EQ(pool->pool.size(), 2u);
     EXPECT_EQ(pool->pool[0]->text->text(), "无敌");
+}
+
+TEST_F(GameTipsPoolTest, AMapObjectsTipShowsInThePoolOfItsWorld) {
+    ASSERT_NE(Open(), nullptr);
+    const auto& show = MapObjectHooks::Registry().showGameTip;
+    ASSERT_TRUE(show) << "the battle view fills the map objects' hook";
+    engine::World other;
+    show(world, "穿甲弹", true);
+    ASSERT_FALSE(pool->pool.empty());
+    EXPECT_EQ(pool->pool[0]->text->text(), "穿甲弹");
+    EXPECT_TRUE(pool->pool[0]->entity().activeSelf());
 }
 
 TEST_F(GameTipsPoolTest, EachVictimIsListedOnceAndNewLinesStackDownwards) {

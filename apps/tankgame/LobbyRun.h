@@ -43,7 +43,7 @@ private:
     std::vector<LobbyCommand> commands_;
     size_t next_ = 0;
     bool waiting_ = false;
-    double waitEnd_ = 0;  // unscaled seconds
+    double waitEnd_ = 0;   // unscaled seconds
     size_t lineFrom_ = 0;  // the printed lines an until line looks past
     int code_ = 0;
     std::unique_ptr<Printer> printer_;

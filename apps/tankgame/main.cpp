@@ -473,8 +473,9 @@ int main(int argc, char** argv) {
         // A scene that is no battle (the editor's) plays the script on its own
         // world; a level or battle scene plays it between its frames.
         const game::TankSceneType type = game::TankBaseSceneController::GetSceneType(options.scene);
-        const bool battleScene = type == game::TankSceneType::GameOnLine || type == game::TankSceneType::GameStandAlone ||
-                                 type == game::TankSceneType::Training || type == game::TankSceneType::ShowSkill;
+        const bool battleScene = type == game::TankSceneType::GameOnLine ||
+                                 type == game::TankSceneType::GameStandAlone || type == game::TankSceneType::Training ||
+                                 type == game::TankSceneType::ShowSkill;
         if (!options.scene.empty() && !battleScene) {
             {
                 // The scene is checked before the script runs in a world of its own.

@@ -46,6 +46,8 @@ protected:
         Link& link = Visitor();
         Edit(link.id, [](LocalPlayerStore::Player& p) {
             GiveTank(p, kE1, 1);
+            // Only the shell the tests name (a new account starts with E1's first).
+            p.groups["shell"] = JsonValue::object();
             GiveShell(p, kHE, 1);
         });
         return link;

@@ -25,6 +25,7 @@ for device in 1 2; do
     "$TANKGAME" --quiet --server "$address" --script scripts/lobby/match.lobby --data-dir "$work/device$device" \
         >"$work/match$device.out" 2>"$work/match$device.err" &
     pids+=($!)
+    stop_on_exit+=($!)
 done
 failed=0
 for device in 1 2; do

@@ -11,41 +11,8 @@
 # building (Release) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [[ -z "${TANKGAME:-}" || -z "${ACCOUNTD:-}" ]]; then
-    bash scripts/setup.sh
-    BUILD_DIR=${BUILD_DIR:-build/release}
-    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$BUILD_DIR" -j"$(nproc)" --target tankgame accountd
-    TANKGAME="$BUILD_DIR"/apps/tankgame/tankgame
-    ACCOUNTD="$BUILD_DIR"/apps/accountd/accountd
-fi
-work=$(mktemp -d)
-server=
-host=
-cleanup() {
-    [[ -n "$host" ]] && kill "$host" 2>/dev/null || true
-    [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# A fresh scramble key shared by the server and the devices of this run only.
-GAME_ACCOUNT_KEY=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
-export GAME_ACCOUNT_KEY
-
-"$ACCOUNTD" --port 0 --quiet --data-dir "$work/server" >"$work/server.out" 2>"$work/server.err" &
-server=$!
-address=
-for _ in $(seq 1 300); do
-    address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
-    [[ -n "$address" ]] && break
-    kill -0 "$server" 2>/dev/null || break
-    sleep 0.1
-done
-if [[ -z "$address" ]]; then
-    echo "team.sh: accountd did not start:" >&2
-    tail -n 5 "$work/server.err" >&2
-    exit 1
-fi
+source scripts/lib/accountd-run.sh
+start_server
 
 # Starts one script on a device; the output goes to $work/NAME.out.
 start() {
@@ -60,16 +27,10 @@ check() {
     shift
     echo "== $name"
     cat "$work/$name.out"
-    local from=1 expected at
-    for expected in "$@"; do
-        at=$(tail -n +"$from" "$work/$name.out" | grep -n -m1 -F -x -- "$expected" | cut -d: -f1 || true)
-        if [[ -z "$at" ]]; then
-            echo "team.sh: the $name run did not print '$expected' where it should" >&2
-            grep '^tankgame:' "$work/$name.err" >&2 || tail -n 5 "$work/$name.err" >&2
-            exit 1
-        fi
-        from=$((from + at))
-    done
+    if ! expect_lines "$work/$name.out" "$@"; then
+        grep '^tankgame:' "$work/$name.err" >&2 || tail -n 5 "$work/$name.err" >&2
+        exit 1
+    fi
 }
 
 for device in host guest; do
@@ -81,11 +42,12 @@ for device in host guest; do
 done
 start host-team host team-host &
 host=$!
+stop_on_exit+=("$host")
 guest_code=0
 start guest-team guest team-guest || guest_code=$?
 host_code=0
 wait "$host" || host_code=$?
-host=
+stop_on_exit=()
 for run in "host-team $host_code" "guest-team $guest_code"; do
     set -- $run
     [[ $2 -eq 0 ]] && continue

@@ -1,5 +1,6 @@
 #include "account/local/LocalLevelService.h"
 
+#include "account/local/Utf8Text.h"
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -42,20 +43,6 @@ int SaturatingAdd(int a, int64_t b) { return static_cast<int>(std::clamp<int64_t
 bool Owns(const LocalPlayerStore::Player& player, int tank) {
     const auto g = player.groups.find("tank");
     return g != player.groups.end() && g->is_object() && g->contains(std::to_string(tank));
-}
-
-// Code points of a UTF-8 text, or nothing when it is not UTF-8.
-std::optional<size_t> CodePoints(std::string_view text) {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++n) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > text.size()) return std::nullopt;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return std::nullopt;
-        i += len;
-    }
-    return n;
 }
 
 // Control characters, and the brackets and quotes that other players' views
@@ -180,7 +167,7 @@ void LocalLevelService::OnRename(BaseConn& conn, const std::string& name) {
     const auto reply = [&](RenameErrcode code, const std::string& detail) {
         if (server) server->ReplyArgs(conn, Msg::PLAYER_CHANGE_NICKNAME, code, detail);
     };
-    const auto length = CodePoints(name);
+    const auto length = Utf8CodePoints(name);
     if (!length || *length == 0 || HasUnsafeCharacter(name)) return reply(RenameErrcode::NotSafeStr, "");
     const int maxLength = std::max(1, Tables::In(entity().world()).DefaultConfig().nickname_max_length);
     if (*length > static_cast<size_t>(maxLength)) return reply(RenameErrcode::TooLong, "");

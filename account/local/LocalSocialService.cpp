@@ -1,5 +1,6 @@
 #include "account/local/LocalSocialService.h"
 
+#include "account/local/Utf8Text.h"
 #include <algorithm>
 
 #include "account/local/LocalAccountServer.h"
@@ -37,20 +38,6 @@ int32_t IntField(const JsonValue& record, const char* key) {
 size_t GroupSize(const LocalPlayerStore::Player& p, const char* group) {
     const auto it = p.groups.find(group);
     return it != p.groups.end() && it->is_object() ? it->size() : 0;
-}
-
-// Code points of a UTF-8 text, or nothing when it is not UTF-8.
-std::optional<size_t> CodePoints(std::string_view text) {
-    size_t n = 0;
-    for (size_t i = 0; i < text.size(); ++n) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        const size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || i + len > text.size()) return std::nullopt;
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) return std::nullopt;
-        i += len;
-    }
-    return n;
 }
 
 // Control characters and the rich-text brackets the lobby's text would
@@ -313,7 +300,7 @@ size_t LocalSocialService::PendingRequestCount() const {
 // barrage
 
 BarrageErrorCode LocalSocialService::CheckBarrage(const BarrageInfo& info, const JsonValue& record) const {
-    const auto length = CodePoints(info.content);
+    const auto length = Utf8CodePoints(info.content);
     if (!length || *length == 0 || HasUnsafeCharacter(info.content)) return BarrageErrorCode::ContainUnsafeString;
     if (*length > static_cast<size_t>(Config_Common::MaxBarrageLength)) return BarrageErrorCode::TooLong;
     for (const std::string& word : illegalWords)

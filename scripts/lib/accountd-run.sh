@@ -14,8 +14,13 @@ if [[ -z "${TANKGAME:-}" || -z "${ACCOUNTD:-}" ]]; then
 fi
 work=$(mktemp -d)
 server=
+# Processes of the script (devices still running) stopped on the way out.
+stop_on_exit=()
 cleanup() {
-    [[ -n "$server" ]] && kill "$server" 2>/dev/null || true
+    local pid
+    for pid in "${stop_on_exit[@]}" "$server"; do
+        [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$work"
 }

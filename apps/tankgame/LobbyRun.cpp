@@ -31,6 +31,7 @@
 #include "framework/ui/BaseView.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "match/game/NetGameController.h"
+#include "match/game/StandAloneFlowHooks.h"
 #include "match/game/StandAloneLevelRun.h"
 #include "lobby/garage/ShowSingleTankController.h"
 #include "match/network/TankNetWorkCreator.h"
@@ -324,6 +325,20 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
         [](game::BaseCampObject& player) { DriveWithAI(player); });
     // A script run in a given scene drives that scene itself.
     const bool lobby = scene.empty();
+    // The lobby's levels are played by the behaviour tree, which cannot
+    // answer a revive offer: it takes the offer's default choice, as the
+    // main job does, instead of waiting on a person. The hooks are put back
+    // when the run ends.
+    const game::StandAloneFlowHooks::Hooks kept = game::StandAloneFlowHooks::Registered();
+    if (lobby) {
+        game::StandAloneFlowHooks::Hooks hooks = kept;
+        hooks.showReviveView = nullptr;
+        game::StandAloneFlowHooks::Register(std::move(hooks));
+    }
+    struct PutBack {
+        const game::StandAloneFlowHooks::Hooks& hooks;
+        ~PutBack() { game::StandAloneFlowHooks::Register(hooks); }
+    } putBack{kept};
     const auto driveStandAlone = [&world, lobby] {
         if (!lobby || game::TankBaseSceneController::GetGameSceneType() != game::GameSceneType::StandAlone) return;
         if (game::BaseCampObject* player = game::BaseCampObject::localCampObject(world))

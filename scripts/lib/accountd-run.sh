@@ -35,7 +35,8 @@ start_server() {
     server=$!
     address=
     for _ in $(seq 1 300); do
-        address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out")
+        # The server may not have made its output file yet.
+        address=$(sed -n 's/^accountd listening on \([0-9.]*:[0-9]*\).*/\1/p' "$work/server.out" 2>/dev/null || true)
         [[ -n "$address" ]] && break
         kill -0 "$server" 2>/dev/null || break
         sleep 0.1

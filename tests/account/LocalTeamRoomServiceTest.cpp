@@ -269,7 +269,11 @@ TEST_F(LocalTeamRoomServiceTest, TheHostStartsTheRoomsBattleOnceEveryMemberIsRea
     const auto players = MatchedBattle::ReadVouch(testsupport::ReadFileText(hostDir.path() / "vouch.txt"));
     ASSERT_TRUE(players);
     ASSERT_EQ(players->size(), 2u);
-    EXPECT_EQ(LastSeats(*b)[0].state, MatchTeamPlayerState::InGame);
+    // The seats' push may come after the reply.
+    EXPECT_TRUE(PumpUntil([&] {
+        const auto seats = LastSeats(*b);
+        return !seats.empty() && seats[0].state == MatchTeamPlayerState::InGame;
+    }));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "wire/net/BaseClient.h"
 #include "wire/net/MsgBody.h"
 #include "wire/net/TEncryption.h"
+#include "data/store/PlayerData.h"
 #include "engine/app/Application.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
@@ -67,6 +68,18 @@ protected:
         Bytes body = BuildBody(id, text);
         TEncryption::Encrypt(body);
         client->recording().Feed(std::move(body));
+    }
+
+    // The player document a login would load: the record (id 1 in time zone
+    // 0 unless `fields` says otherwise) and the groups given, the others empty.
+    static bool LoadPlayerDocument(const JsonValue& fields, const JsonValue& groups = JsonValue::object()) {
+        JsonValue record = {{"id", 1}, {"ppw", "p"}, {"time_zone", 0}};
+        for (const auto& [k, v] : fields.items()) record[k] = v;
+        JsonValue content = JsonValue::object();
+        content["player"] = record.dump();
+        for (const char* g : {"tank", "shell", "friend", "task", "task_record"})
+            content[g] = groups.contains(g) ? groups[g].dump() : std::string("{}");
+        return PlayerData::Singleton().InitByJsonString(content);
     }
 
     std::vector<SentMsg> Sent() {

@@ -56,13 +56,7 @@ protected:
     }
 
     void LoadPlayer(const JsonValue& fields, const JsonValue& shellGroup = JsonValue::object()) {
-        JsonValue record = {{"id", 1}, {"ppw", "p"}, {"time_zone", 0}};
-        for (const auto& [k, v] : fields.items()) record[k] = v;
-        JsonValue content = JsonValue::object();
-        content["player"] = record.dump();
-        content["shell"] = shellGroup.dump();
-        for (const char* g : {"tank", "friend", "task", "task_record"}) content[g] = "{}";
-        ASSERT_TRUE(PlayerData::Singleton().InitByJsonString(content));
+        ASSERT_TRUE(LoadPlayerDocument(fields, {{"shell", shellGroup}}));
     }
     // A reply as the server sends it, its arguments in order.
     template <typename... A>

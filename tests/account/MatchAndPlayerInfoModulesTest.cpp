@@ -53,13 +53,9 @@ protected:
     }
 
     void LoadPlayer(const JsonValue& fields, const JsonValue& tanks = JsonValue::object()) {
-        JsonValue record = {{"id", 1}, {"ppw", "p"}, {"time_zone", 0}, {"today_pvp_times", 0}};
+        JsonValue record = {{"today_pvp_times", 0}};
         for (const auto& [k, v] : fields.items()) record[k] = v;
-        JsonValue content = JsonValue::object();
-        content["player"] = record.dump();
-        content["tank"] = tanks.dump();
-        for (const char* g : {"shell", "friend", "task", "task_record"}) content[g] = "{}";
-        ASSERT_TRUE(PlayerData::Singleton().InitByJsonString(content));
+        ASSERT_TRUE(LoadPlayerDocument(record, {{"tank", tanks}}));
     }
     template <typename... A>
     void Reply(uint16_t id, const A&... args) {

@@ -7,27 +7,15 @@
 #include <chrono>
 #include <string>
 
-#include "support/ChildProcess.h"
-#include "support/TempDir.h"
-
-#ifndef GAME_TANKGAME_PATH
-#error "the test program learns the path of tankgame from its build"
-#endif
-#ifndef GAME_SOURCE_DIR
-#error "the test program learns the source tree from its build"
-#endif
+#include "e2e/RepoScript.h"
 
 namespace {
 
-using testsupport::ChildProcess;
-
 TEST(EditorScriptRun, ASavedMapReopensAsSavedAndIsReadyForATestPlay) {
-    testsupport::TempDir dir;
-    ChildProcess run(dir.path(), "editor", {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/editor.sh"}, {},
-                     {std::string("TANKGAME=") + GAME_TANKGAME_PATH});
-    const int code = run.WaitForExit(std::chrono::seconds(240));
-    const std::string out = run.Output();
-    EXPECT_EQ(code, 0) << out << run.Errors();
+    const e2e::ScriptRun run = e2e::RunRepoScript("editor.sh", {}, std::chrono::seconds(240));
+    const int code = run.code;
+    const std::string& out = run.out;
+    EXPECT_EQ(code, 0) << out << run.err;
     EXPECT_NE(out.find("scene ConstructScene"), std::string::npos) << out;
     EXPECT_NE(out.find("map saved {"), std::string::npos) << out;
     EXPECT_NE(out.find("map loaded {"), std::string::npos) << out;

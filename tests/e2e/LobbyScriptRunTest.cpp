@@ -18,27 +18,17 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
-#ifndef GAME_TANKGAME_PATH
-#error "the test program learns the path of tankgame from its build"
-#endif
-#ifndef GAME_ACCOUNTD_PATH
-#error "the test program learns the path of accountd from its build"
-#endif
-#ifndef GAME_SOURCE_DIR
-#error "the test program learns the source tree from its build"
-#endif
+#include "e2e/RepoScript.h"
 
 namespace {
 
 using testsupport::ChildProcess;
 
 TEST(LobbyScriptRun, EachRunOfTheLobbyScriptsPrintsWhatThePlayerSees) {
-    testsupport::TempDir dir;
-    ChildProcess run(dir.path(), "lobby", {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh"}, {},
-                     {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
-    const int code = run.WaitForExit(std::chrono::seconds(240));
-    const std::string out = run.Output();
-    EXPECT_EQ(code, 0) << out << run.Errors();
+    const e2e::ScriptRun run = e2e::RunRepoScript("lobby.sh", {}, std::chrono::seconds(240));
+    const int code = run.code;
+    const std::string& out = run.out;
+    EXPECT_EQ(code, 0) << out << run.err;
     EXPECT_NE(out.find("scene Game_SA_E1_0"), std::string::npos) << out;
     EXPECT_NE(out.find("scene 1Home"), std::string::npos) << out;
     EXPECT_NE(out.find("alert Sign out of this account?"), std::string::npos) << out;
@@ -46,26 +36,20 @@ TEST(LobbyScriptRun, EachRunOfTheLobbyScriptsPrintsWhatThePlayerSees) {
 }
 
 TEST(LobbyScriptRun, TheHomeRewardsArePaidOnceADayAndOfferedAgainTheNextDay) {
-    testsupport::TempDir dir;
-    ChildProcess run(dir.path(), "rewards",
-                     {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh", "rewards"}, {},
-                     {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
-    const int code = run.WaitForExit(std::chrono::seconds(240));
-    const std::string out = run.Output();
-    EXPECT_EQ(code, 0) << out << run.Errors();
+    const e2e::ScriptRun run = e2e::RunRepoScript("lobby.sh", {"rewards"}, std::chrono::seconds(240));
+    const int code = run.code;
+    const std::string& out = run.out;
+    EXPECT_EQ(code, 0) << out << run.err;
     EXPECT_NE(out.find("alert 领取成功"), std::string::npos) << out;
     EXPECT_NE(out.find("coins "), std::string::npos) << out;
     EXPECT_NE(out.find("lobby.sh: every rewards run printed what it should"), std::string::npos) << out;
 }
 
 TEST(LobbyScriptRun, LevelsPlayedFromTheSelectionAreAllowedAndPaidByTheServer) {
-    testsupport::TempDir dir;
-    ChildProcess run(dir.path(), "levels", {"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/lobby.sh", "levels"},
-                     {},
-                     {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
-    const int code = run.WaitForExit(std::chrono::seconds(600));
-    const std::string out = run.Output();
-    EXPECT_EQ(code, 0) << out << run.Errors();
+    const e2e::ScriptRun run = e2e::RunRepoScript("lobby.sh", {"levels"}, std::chrono::seconds(600));
+    const int code = run.code;
+    const std::string& out = run.out;
+    EXPECT_EQ(code, 0) << out << run.err;
     EXPECT_NE(out.find("scene Game_SA_E1_1"), std::string::npos) << out;
     EXPECT_NE(out.find("lobby.sh: every level run printed what it should"), std::string::npos) << out;
 }

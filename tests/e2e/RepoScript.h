@@ -32,9 +32,9 @@ inline ScriptRun RunRepoScript(const std::string& script, std::vector<std::strin
     testsupport::TempDir dir;
     std::vector<std::string> argv{"/bin/bash", std::string(GAME_SOURCE_DIR) + "/scripts/" + script};
     argv.insert(argv.end(), args.begin(), args.end());
-    testsupport::ChildProcess run(dir.path(), script, std::move(argv), {},
-                                  {std::string("TANKGAME=") + GAME_TANKGAME_PATH,
-                                   std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
+    testsupport::ChildProcess run(
+        dir.path(), script, std::move(argv), {},
+        {std::string("TANKGAME=") + GAME_TANKGAME_PATH, std::string("ACCOUNTD=") + GAME_ACCOUNTD_PATH});
     ScriptRun result;
     result.code = run.WaitForExit(limit);
     result.out = run.Output();

@@ -5,12 +5,14 @@
 # friend its second), then both run at once: the host asks the friend to be
 # friends, opens a team room and invites the friend, who confirms; both are
 # shown the two seats; the host sends a comment that the friend is shown;
-# both get ready; the friend leaves the room, is invited again and is
-# removed by the host. Exits 0 only when each device prints the lines it
+# both get ready and the host starts the room's battle, which both play
+# (each printing the same result rows) before they are back in the room;
+# the friend leaves the room, is invited again and is removed by the host. Exits 0 only when each device prints the lines it
 # should. TANKGAME=path and ACCOUNTD=path run given builds instead of
 # building (Release) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ACCOUNTD_OPTIONS="--battle-seconds ${BATTLE_SECONDS:-20}"
 source scripts/lib/accountd-run.sh
 start_server
 
@@ -57,9 +59,11 @@ for run in "host-team $host_code" "guest-team $guest_code"; do
     grep '^tankgame:' "$work/$1.err" >&2 || tail -n 5 "$work/$1.err" >&2
     exit 1
 done
-check host-team "scene 1Home" "view Friends presented" "view MatchTeam presented" "view InviteFriend presented"
+check host-team "scene 1Home" "view Friends presented" "view MatchTeam presented" "view InviteFriend presented" \
+    "view SelectGame presented" "scene Game_OL_3" "scene 1Home" "view MatchTeam presented"
 check guest-team "scene 1Home" "view ConfirmAddFriend presented" "view MatchTeamConfirmInvite presented" \
-    "view MatchTeam presented" "barrage hello from the host" "seats none" "alert 您已离开房间" \
+    "view MatchTeam presented" "barrage hello from the host" "scene Game_OL_3" "scene 1Home" \
+    "view MatchTeam presented" "seats none" "alert 您已离开房间" \
     "view MatchTeamConfirmInvite presented" "seats none" "alert 您已被房主移除"
 for name in host-team guest-team; do
     if ! grep -q -E '^seats [^,]+ [A-Za-z]+, [^,]+ [A-Za-z]+$' "$work/$name.out"; then
@@ -67,4 +71,10 @@ for name in host-team guest-team; do
         exit 1
     fi
 done
-echo "team.sh: both players formed the room and saw what they should"
+grep '^result: ' "$work/host-team.out" >"$work/host-result"
+grep '^result: ' "$work/guest-team.out" >"$work/guest-result"
+if [[ ! -s "$work/host-result" ]] || ! cmp -s "$work/host-result" "$work/guest-result"; then
+    echo "team.sh: the two players did not print the same result of the room's battle" >&2
+    exit 1
+fi
+echo "team.sh: both players formed the room, played its battle and saw what they should"

@@ -161,7 +161,10 @@ void LocalMatchService::OnRequestMatch(BaseConn& conn, const JsonValue& setting)
                 std::erase_if(queue_, [&](const Queued& q) { return q.id == p.id; });
                 players.push_back({p.address, p.id, p.tank, p.shell});
             }
-            return StartBattle(std::move(players));
+            MatchedBattleSetting setting;
+            setting.mapIndex = std::clamp(room->setting.pvpMapIndex, 0, MatchedBattle::MAX_MAP_INDEX);
+            setting.addBots = !room->setting.dontAddBot;
+            return StartBattle(std::move(players), setting);
         }
 
     const auto same = std::find_if(queue_.begin(), queue_.end(), [&](const Queued& q) { return q.id == *id; });
@@ -181,7 +184,7 @@ void LocalMatchService::OnRequestMatch(BaseConn& conn, const JsonValue& setting)
     StartBattle(std::move(matched));
 }
 
-void LocalMatchService::StartBattle(std::vector<Queued> players) {
+void LocalMatchService::StartBattle(std::vector<Queued> players, const MatchedBattleSetting& setting) {
     if (battles_.size() >= MAX_BATTLES) {
         DLoger::LError("No battle host started: " + std::to_string(MAX_BATTLES) + " battles run already");
         return Answer(players, static_cast<int>(MatchErrorCode::NotRoom), 0);
@@ -253,7 +256,7 @@ void LocalMatchService::StartBattle(std::vector<Queued> players) {
     b->process = std::make_unique<BattleHostProcess>(*mainThread, std::move(events));
     std::string why;
     // The host needs the scramble key setting but none of the server's other secrets.
-    if (!b->process->Start(program, args, MatchedBattle::WriteVouch(vouched) + "\n", startSeconds,
+    if (!b->process->Start(program, args, MatchedBattle::WriteVouch(vouched, setting) + "\n", startSeconds,
                            {"GAME_PLATFORM_KEY"}, &why)) {
         DLoger::LError("The battle host could not start: " + why);
         Answer(b->players, static_cast<int>(MatchErrorCode::NotRoom), 0);

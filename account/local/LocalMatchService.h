@@ -11,7 +11,9 @@
 // each player's own tank and shell records) and, once the host prints its
 // port, answers each queued request with Success, "127.0.0.1" and the port.
 // A host that cannot start, ends or prints no port within startSeconds
-// answers its players with NotRoom.
+// answers its players with NotRoom. A room's battle (see
+// LocalTeamRoomService) plays the room's map and keeps out the AI tanks
+// when the room says so; the host learns both from the vouch.
 //
 // When the match is over the host prints its report; the server records
 // each matched player's play and pays from its own Config row (the result's
@@ -80,7 +82,7 @@ private:
     struct Battle;
 
     void OnRequestMatch(BaseConn& conn, const JsonValue& setting);
-    void StartBattle(std::vector<Queued> players);
+    void StartBattle(std::vector<Queued> players, const MatchedBattleSetting& setting = {});
     void OnHostLine(Battle& battle, const std::string& line);
     void OnHostGone(Battle& battle, const std::string& why);
     void OnHostExit(Battle& battle, int status);

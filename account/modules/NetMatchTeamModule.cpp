@@ -37,6 +37,18 @@ engine::Handle<NetMatchTeamModule>& InstanceHandle(engine::World& world) {
 
 bool InHomeScene() { return TankBaseSceneController::IsSceneType({TankSceneType::HomeScene}); }
 
+// A room member is sent its room's battle when the host starts it: the
+// server has set the member's seat in game just before, so that reply was
+// asked for by getting ready.
+bool OwnSeatInGame(engine::World& world) {
+    const RoomState& state = State(world);
+    const PlayerDataClass* player = PlayerData::In(world).MainData();
+    if (!state.seats || !player) return false;
+    for (const MatchTeamSeatInfo& seat : *state.seats)
+        if (seat.id > 0 && seat.id == player->id()) return seat.state == MatchTeamPlayerState::InGame;
+    return false;
+}
+
 }  // namespace
 
 NetMatchTeamModule* NetMatchTeamModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
@@ -187,7 +199,7 @@ void NetMatchTeamModule::StartMatch() {
 void NetMatchTeamModule::OnReceiveMatchCB(MatchErrorCode err, const std::string& ip, int port) {
     engine::World& world = entity().world();
     RoomState& state = State(world);
-    const bool awaited = state.awaitingMatchReply;
+    const bool awaited = state.awaitingMatchReply || OwnSeatInGame(world);
     state.awaitingMatchReply = false;
     onReceiveIPAndPort(world).Invoke();
     if (err != MatchErrorCode::Success) {

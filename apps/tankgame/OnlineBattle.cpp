@@ -286,11 +286,15 @@ private:
             if (!resultShown_) Failed("the connection to the host was lost before the result");
         }));
         events_ = std::make_unique<EventLines>(world_);
-        manager_->onlineScene = kScene;
+        scene_ = o_.vouched ? game::LocalHostAdmission::VouchedScene(o_.setting, kScene) : kScene;
+        manager_->onlineScene = scene_;
         manager_->SetNetworkPort(o_.port);
         if (o_.host) {
             manager_->hostBindAddress = o_.bind;
-            game::Config::instance().teamFightGameTime = static_cast<float>(o_.matchSeconds);
+            // Whichever mode the map plays, the match lasts as long as asked.
+            game::Config& config = game::Config::instance();
+            config.teamFightGameTime = config.chaosFightGameTime = config.occupiedGameTime =
+                static_cast<float>(o_.matchSeconds);
             if (o_.vouched) {
                 game::LocalHostAdmission::InstallVouched(o_.vouchedPlayers);
             } else {
@@ -302,6 +306,8 @@ private:
                 std::fprintf(stderr, "tankgame: cannot host on port %u\n", static_cast<unsigned>(o_.port));
                 return false;
             }
+            if (!MapPlayable()) return false;
+            if (scene_ != kScene) Print("the battle plays " + scene_);
             // The host's own player sits first, except in a matched battle, where it only watches.
             const int awaited = o_.vouched ? o_.players : o_.players - 1;
             Print("hosting the team fight on port " + std::to_string(world_.Service<netcode::NetworkServer>().port()) +
@@ -316,6 +322,20 @@ private:
         return true;
     }
 
+    // Waits for the host's scene and checks that it has a game mode, before
+    // anyone is told where to join: a map without one would never start.
+    bool MapPlayable() {
+        for (int i = 0; i < kMaxPreloadFrames && engine::SceneManager::GetActiveScene().name != scene_; ++i)
+            world_.Tick(1.0 / o_.frameRate);
+        game::NetGameController* controller = game::NetGameController::instance();
+        if (engine::SceneManager::GetActiveScene().name != scene_ || !controller || !controller->WantGamePlayMode()) {
+            std::fprintf(stderr, "tankgame: the map %s has no game mode to play\n", scene_.c_str());
+            manager_->StopHost();
+            return false;
+        }
+        return true;
+    }
+
     int SeatedPlayers() const { return static_cast<int>(game::NetGameController::playersEntityPool().size()); }
 
     void StartMatch() {
@@ -324,7 +344,12 @@ private:
         matchStarted_ = true;
         const int seated = SeatedPlayers();
         Print(seated == 1 ? "1 player is seated" : std::to_string(seated) + " players are seated");
-        // The empty seats get the battle server's AI tanks.
+        // The empty seats get the battle server's AI tanks, unless the room
+        // keeps them out.
+        if (!o_.setting.addBots) {
+            controller->StartGamePlayMode(controller->WantGamePlayMode());
+            return;
+        }
         std::set<int> taken;
         for (const auto& entry : game::NetGameController::playersEntityPool())
             if (entry) taken.insert(entry->seatID());
@@ -401,6 +426,7 @@ private:
     engine::World& world_;
     const OnlineBattleOptions& o_;
     game::TankNetWorkManager* manager_ = nullptr;
+    std::string scene_;
     std::vector<engine::Subscription> subs_;
     std::unique_ptr<EventLines> events_;
     bool matchStarted_ = false;

@@ -9,7 +9,10 @@
 // A host started by the account server for a matched battle gets its
 // players on standard input instead (vouchedPlayers): it admits exactly
 // them, watches without a tank of its own, and after the result rows prints
-// the machine-readable report line that the account server pays from.
+// the machine-readable report line that the account server pays from. It
+// plays the map the vouch names (a room's choice) and leaves the empty
+// seats empty when the vouch keeps the AI tanks out; a map without a game
+// mode ends the host before it says it is listening.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +39,7 @@ struct OnlineBattleOptions {
     uint32_t seed = 1;
     bool vouched = false;  // the players below come from the account server
     std::vector<game::VouchedPlayer> vouchedPlayers;
+    game::MatchedBattleSetting setting;  // a matched battle's map and AI seats
 };
 
 constexpr int kOnlinePlayers = 6;

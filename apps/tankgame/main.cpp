@@ -508,13 +508,14 @@ int main(int argc, char** argv) {
             }
             line.push_back(static_cast<char>(c));
         }
-        std::optional<std::vector<game::VouchedPlayer>> players;
-        if (!tooLong) players = game::MatchedBattle::ReadVouch(line);
-        if (!players) {
+        std::optional<game::MatchedVouch> vouch;
+        if (!tooLong) vouch = game::MatchedBattle::ReadMatchedVouch(line);
+        if (!vouch) {
             std::fprintf(stderr, "tankgame: the matched players on standard input could not be read\n");
             return 2;
         }
-        options.battle.vouchedPlayers = std::move(*players);
+        options.battle.vouchedPlayers = std::move(vouch->players);
+        options.battle.setting = vouch->setting;
         options.battle.players = static_cast<int>(options.battle.vouchedPlayers.size());
         // The host's own client only watches: its password opens no seat.
         std::random_device random;

@@ -8,6 +8,7 @@
 #include "combat/weapons/NetTankShellManager.h"
 #include "engine/core/Entity.h"
 #include "engine/scene/EntityTemplate.h"
+#include "engine/scene/SceneManager.h"
 #include "framework/core/DLoger.h"
 #include "framework/tools/ResLoader.h"
 #include "framework/tools/WireText.h"
@@ -79,6 +80,15 @@ int32_t LocalHostAdmission::VouchedShell(const VouchedPlayer& player, TankType t
     const auto ids = NetTankShellManager::GetWeaponTypeIDs(BaseTankBody::GetWeaponTypeByTankType(tank));
     if (std::find(ids.begin(), ids.end(), player.shell) != ids.end()) return player.shell;
     return ids.empty() ? 0 : ids.front();
+}
+
+std::string LocalHostAdmission::VouchedScene(const MatchedBattleSetting& setting, const std::string& fallback) {
+    if (setting.mapIndex <= 0) return fallback;
+    const std::string scene = "Game_OL_" + std::to_string(setting.mapIndex);
+    if (engine::SceneManager::GetBuildIndexByName(scene) >= 0) return scene;
+    DLoger::LError("The matched battle's map " + std::to_string(setting.mapIndex) + " is not in this build; it plays " +
+                   fallback);
+    return fallback;
 }
 
 NetTankBody* LocalHostAdmission::AdmitVouched(netcode::NetworkConnection& connection, const AddTankMessage& message,

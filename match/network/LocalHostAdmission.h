@@ -57,6 +57,11 @@ public:
     static NetTankBody* Admit(netcode::NetworkConnection& connection, const AddTankMessage& message,
                               const std::vector<Account>& accounts);
 
+    // The online scene a matched battle plays: "Game_OL_{mapIndex}" when the
+    // build has it, else fallback (a map index of 0 leaves the choice to the
+    // host).
+    static std::string VouchedScene(const MatchedBattleSetting& setting, const std::string& fallback);
+
     // The preloaded template of the type, else the one under "0Tanks/".
     static const engine::EntityTemplate* TankTemplate(TankType type);
 };

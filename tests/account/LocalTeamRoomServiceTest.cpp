@@ -237,15 +237,21 @@ TEST_F(LocalTeamRoomServiceTest, ACustomRoomKeepsAMapIndexOnlyWhenAMapHasIt) {
     }
 }
 
-TEST_F(LocalTeamRoomServiceTest, TheHostStartsTheRoomsBattleOnceEveryMemberIsReady) {
-    testsupport::TempDir hostDir;
-    const fs::path script = hostDir.path() / "host.sh";
+// A stand-in battle host that keeps the vouch it is handed and says it listens.
+fs::path VouchKeepingHost(const fs::path& dir) {
+    const fs::path script = dir / "host.sh";
     {
         std::ofstream out(script);
-        out << "#!/bin/sh\nIFS= read -r vouch\nprintf '%s\\n' \"$vouch\" > '" << (hostDir.path() / "vouch.txt").string()
+        out << "#!/bin/sh\nIFS= read -r vouch\nprintf '%s\\n' \"$vouch\" > '" << (dir / "vouch.txt").string()
             << "'\necho 'hosting the team fight on port 4567, waiting for 2 players'\ncat > /dev/null\n";
     }
     fs::permissions(script, fs::perms::owner_all);
+    return script;
+}
+
+TEST_F(LocalTeamRoomServiceTest, TheHostStartsTheRoomsBattleOnceEveryMemberIsReady) {
+    testsupport::TempDir hostDir;
+    const fs::path script = VouchKeepingHost(hostDir.path());
     LocalMatchService* match = Service<LocalMatchService>();
     match->battleProgram = script.string();
     match->matchPlayers = 3;  // a queue alone would not start it
@@ -266,14 +272,47 @@ TEST_F(LocalTeamRoomServiceTest, TheHostStartsTheRoomsBattleOnceEveryMemberIsRea
         EXPECT_EQ(reply->at("0").get<int>(), Code(MatchErrorCode::Success));
         EXPECT_EQ(reply->at("2"), 4567);
     }
-    const auto players = MatchedBattle::ReadVouch(testsupport::ReadFileText(hostDir.path() / "vouch.txt"));
-    ASSERT_TRUE(players);
-    ASSERT_EQ(players->size(), 2u);
+    const auto vouch = MatchedBattle::ReadMatchedVouch(testsupport::ReadFileText(hostDir.path() / "vouch.txt"));
+    ASSERT_TRUE(vouch);
+    ASSERT_EQ(vouch->players.size(), 2u);
+    EXPECT_EQ(vouch->setting, MatchedBattleSetting{}) << "a team room plays the host's map with AI tanks";
     // The seats' push may come after the reply.
     EXPECT_TRUE(PumpUntil([&] {
         const auto seats = LastSeats(*b);
         return !seats.empty() && seats[0].state == MatchTeamPlayerState::InGame;
     }));
+}
+
+TEST_F(LocalTeamRoomServiceTest, ACustomRoomsBattlePlaysItsMapWithoutTheAITanksItKeepsOut) {
+    testsupport::TempDir hostDir;
+    LocalMatchService* match = Service<LocalMatchService>();
+    match->battleProgram = VouchKeepingHost(hostDir.path()).string();
+    Edit(a->id, [](LocalPlayerStore::Player& p) { p.record["custom_team_mode_date"] = "2999-01-01 00:00:00"; });
+    SendArgs(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND, kCustomize, Setting().dump(), 1, b->id);
+    ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), Code(MatchErrorCode::Success));
+    ASSERT_TRUE(Await(*b, Msg::MATCH_TEAM_FRIEND_INVITED_BY_HOST));
+    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, kHE);
+    ASSERT_EQ(Reply(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
+    const size_t before = All(*b, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).size();
+    SendArgs(*a, Msg::MATCH_TEAM_HOST_SET_CUSTOM_TEAM, JsonValue{{"pvpMapIndex", 5}, {"dontAddBot", true}}.dump());
+    ASSERT_TRUE(PumpUntil([&] { return All(*b, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).size() > before; }));
+    for (Link* link : {a, b}) {
+        SendArgs(*link, Msg::MATCH_TEAM_FRIEND_SET_STATE, static_cast<int>(MatchTeamPlayerState::JoinedRoomReady));
+        ASSERT_TRUE(Await(*link, Msg::MATCH_TEAM_FRIEND_SET_STATE));
+    }
+    // What the host's match request claims of a map counts for nothing; the room's setting does.
+    JsonValue claim = Setting();
+    claim["pvpMapIndex"] = 2;
+    SendArgs(*a, Msg::MATCH_TEAM_REQUEST_MATCH, claim.dump());
+    for (Link* link : {a, b}) {
+        const auto reply = Await(*link, Msg::MATCH_TEAM_REQUEST_MATCH);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->at("0").get<int>(), Code(MatchErrorCode::Success));
+    }
+    const auto vouch = MatchedBattle::ReadMatchedVouch(testsupport::ReadFileText(hostDir.path() / "vouch.txt"));
+    ASSERT_TRUE(vouch);
+    EXPECT_EQ(vouch->setting, (MatchedBattleSetting{5, false}));
+    EXPECT_EQ(vouch->players.size(), 2u);
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ TEST(MatchedBattleVouch, RefusesEveryTextOutsideItsBounds) {
          R"({"players":[{"id":5,"nickname":"n","tank":1,"tank_level":-1,"shell":1,"shell_level":0,)" + cred + "}]}"},
         {"a nickname too long", R"({"players":[{"id":5,"nickname":")" + std::string(65, 'x') +
                                     R"(","tank":1,"tank_level":0,"shell":1,"shell_level":0,)" + cred + "}]}"},
+        {"a setting that is not an object", R"({"players":[{"id":5,)" + row + R"(}],"setting":3})"},
+        {"a map index past the last", R"({"players":[{"id":5,)" + row + R"(}],"setting":{"map":65,"bots":true}})"},
+        {"a negative map index", R"({"players":[{"id":5,)" + row + R"(}],"setting":{"map":-1,"bots":true}})"},
+        {"a setting without its bots", R"({"players":[{"id":5,)" + row + R"(}],"setting":{"map":3}})"},
+        {"bots that are not a flag", R"({"players":[{"id":5,)" + row + R"(}],"setting":{"map":3,"bots":1}})"},
         {"seven players",
          [&] {
              std::string t = R"({"players":[)";
@@ -70,6 +75,21 @@ TEST(MatchedBattleVouch, RefusesEveryTextOutsideItsBounds) {
         SCOPED_TRACE(c.what);
         EXPECT_FALSE(MatchedBattle::ReadVouch(c.text));
     }
+}
+
+TEST(MatchedBattleVouch, CarriesTheRoomsMapAndBotsAndDefaultsWithoutThem) {
+    const auto room = MatchedBattle::ReadMatchedVouch(MatchedBattle::WriteVouch({Player(10001, "pw")}, {5, false}));
+    ASSERT_TRUE(room);
+    EXPECT_EQ(room->setting, (MatchedBattleSetting{5, false}));
+    EXPECT_EQ(room->players.size(), 1u);
+
+    // A vouch from a server that names no setting plays the host's own map with AI tanks.
+    const std::string cred = R"("ppw":[{"salt":"s","hash":"h"}])";
+    const auto plain = MatchedBattle::ReadMatchedVouch(
+        R"({"players":[{"id":5,"nickname":"n","tank":1,"tank_level":0,"shell":1100,"shell_level":0,)" + cred + "}]}");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->setting, MatchedBattleSetting{});
+    EXPECT_TRUE(plain->setting.addBots);
 }
 
 TEST(MatchedBattleReport, RoundTripsItsRows) {

@@ -12,6 +12,7 @@
 #include "combat/weapons/NetTankShellManager.h"
 #include "engine/app/Hash.h"
 #include "match/LoopbackBattleFixture.h"
+#include "match/game/BaseGamePlayMode.h"
 #include "wire/battle/MatchedBattle.h"
 
 namespace game {
@@ -83,6 +84,47 @@ TEST_F(VouchedAdmission, OnlyTheVouchedAccountIsSeatedAndWithItsOwnTank) {
     ASSERT_FALSE(shells.empty());
     EXPECT_EQ(static_cast<int32_t>(tank->SelectedShellType()), shells.front());
     EXPECT_EQ(tank->nickName(), "Vouched name");
+}
+
+// The room's map reaches the host only as a number: it plays that online map
+// when the build has one, and its own otherwise.
+TEST(VouchedScene, IsTheRoomsMapWhenTheBuildHasItAndTheHostsOwnOtherwise) {
+    engine::World world;
+    engine::WorldScope scope(world);
+    engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+    struct Case {
+        int32_t map;
+        const char* scene;
+    } cases[] = {{0, "Game_OL_3"}, {4, "Game_OL_4"}, {5, "Game_OL_5"}, {17, "Game_OL_3"}, {64, "Game_OL_3"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.map);
+        EXPECT_EQ(LocalHostAdmission::VouchedScene({c.map, true}, "Game_OL_3"), c.scene);
+    }
+}
+
+// A matched host started on the room's map seats the vouched player in
+// that map's mode.
+class VouchedMapAdmission : public testbattle::LoopbackBattle {
+protected:
+    VouchedMapAdmission() : LoopbackBattle({{kMatched, "Claimed name", kMatchedPw}}, "Game_OL_5") {}
+};
+
+TEST_F(VouchedMapAdmission, TheVouchedPlayerIsSeatedInTheMapsMode) {
+    {
+        engine::WorldScope scope(host.world);
+        ASSERT_EQ(LocalHostAdmission::VouchedScene({5, false}, "Game_OL_3"), host.Scene());
+        VouchedPlayer v;
+        v.id = kMatched;
+        v.tank = static_cast<int32_t>(TankType::E1);
+        v.credentials.push_back({"5a1t", engine::Hash::Sha256Hex(std::string("5a1t") + kMatchedPw)});
+        LocalHostAdmission::InstallVouched({v});
+    }
+    Join(*remotes[0]);
+    ASSERT_TRUE(Pump([&] { return HostTankOfAccount(kMatched) != nullptr; }));
+    engine::WorldScope scope(host.world);
+    NetGameController* controller = NetGameController::instance();
+    ASSERT_TRUE(controller && controller->WantGamePlayMode());
+    EXPECT_EQ(controller->WantGamePlayMode()->ModeType(), GamePlayModeType::Occupied);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ bool VouchedPlayer::Accepts(std::string_view password) const {
     return accepted;
 }
 
-std::string MatchedBattle::WriteVouch(const std::vector<VouchedPlayer>& players) {
+std::string MatchedBattle::WriteVouch(const std::vector<VouchedPlayer>& players, const MatchedBattleSetting& setting) {
     JsonValue list = JsonValue::array();
     for (const VouchedPlayer& p : players) {
         JsonValue creds = JsonValue::array();
@@ -65,10 +65,17 @@ std::string MatchedBattle::WriteVouch(const std::vector<VouchedPlayer>& players)
                         {"shell_level", p.shellLevel},
                         {"ppw", std::move(creds)}});
     }
-    return JsonValue{{"players", std::move(list)}}.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
+    JsonValue doc{{"players", std::move(list)}, {"setting", {{"map", setting.mapIndex}, {"bots", setting.addBots}}}};
+    return doc.dump(-1, ' ', false, JsonValue::error_handler_t::replace);
 }
 
 std::optional<std::vector<VouchedPlayer>> MatchedBattle::ReadVouch(std::string_view text) {
+    auto vouch = ReadMatchedVouch(text);
+    if (!vouch) return std::nullopt;
+    return std::move(vouch->players);
+}
+
+std::optional<MatchedVouch> MatchedBattle::ReadMatchedVouch(std::string_view text) {
     if (text.size() > MAX_VOUCH_BYTES) return std::nullopt;
     const auto doc = engine::ParseOutsideJson<JsonValue>(text);
     if (!doc || !doc->is_object()) return std::nullopt;
@@ -105,7 +112,16 @@ std::optional<std::vector<VouchedPlayer>> MatchedBattle::ReadVouch(std::string_v
         p.shellLevel = *shellLevel;
         out.push_back(std::move(p));
     }
-    return out;
+    MatchedBattleSetting setting;
+    if (const auto s = doc->find("setting"); s != doc->end()) {
+        if (!s->is_object()) return std::nullopt;
+        const auto map = IntIn(*s, "map", 0, MAX_MAP_INDEX);
+        const auto bots = s->find("bots");
+        if (!map || bots == s->end() || !bots->is_boolean()) return std::nullopt;
+        setting.mapIndex = *map;
+        setting.addBots = bots->get<bool>();
+    }
+    return MatchedVouch{std::move(out), setting};
 }
 
 std::string MatchedBattle::WriteReport(const std::vector<BattleReportRow>& rows) {

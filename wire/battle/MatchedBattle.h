@@ -42,6 +42,21 @@ struct VouchedPlayer {
     bool Accepts(std::string_view password) const;
 };
 
+// What a room's host chose for its battle; a plain match keeps the
+// defaults.
+struct MatchedBattleSetting {
+    int32_t mapIndex = 0;  // the online map "Game_OL_{mapIndex}"; 0 the host's own choice
+    bool addBots = true;   // AI tanks take the seats no player holds
+
+    bool operator==(const MatchedBattleSetting&) const = default;
+};
+
+// The whole vouch: who may play and what the battle plays.
+struct MatchedVouch {
+    std::vector<VouchedPlayer> players;
+    MatchedBattleSetting setting;
+};
+
 struct BattleReportRow {
     int32_t id = 0;
     int32_t result = 0;  // 1 won, 0 draw, -1 lost
@@ -57,11 +72,15 @@ public:
     static constexpr size_t MAX_TEXT = 64;                       // characters of a salt, hash or nickname
     static constexpr size_t MAX_VOUCH_BYTES = size_t{64} << 10;  // the whole vouch line
     static constexpr size_t MAX_REPORT_BYTES = 4096;             // the whole report line, prefix included
+    static constexpr int32_t MAX_MAP_INDEX = 64;
     static constexpr const char* REPORT_PREFIX = "battle report: ";
 
-    static std::string WriteVouch(const std::vector<VouchedPlayer>& players);
+    static std::string WriteVouch(const std::vector<VouchedPlayer>& players, const MatchedBattleSetting& setting = {});
     // Nothing when the text is not a vouch within the bounds above (no
-    // player, a duplicate id, an id below 1, a credential-less player).
+    // player, a duplicate id, an id below 1, a credential-less player, a
+    // setting out of bounds). A vouch without a setting plays the defaults.
+    static std::optional<MatchedVouch> ReadMatchedVouch(std::string_view text);
+    // The players of ReadMatchedVouch.
     static std::optional<std::vector<VouchedPlayer>> ReadVouch(std::string_view text);
 
     // The whole line, prefix included, without its line end.

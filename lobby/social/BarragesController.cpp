@@ -1,5 +1,7 @@
 #include "lobby/social/BarragesController.h"
 
+#include "lobby/home/HomeWidgets.h"
+
 #include <algorithm>
 
 #include "data/store/PlayerData.h"
@@ -143,6 +145,14 @@ void BarragesController::Awake() {
     s.instance = this;
     s.rows.assign(lineCount, true);
     random_.seed(seed);
+    // The comments scroll over the home view only: in Awake, so that the
+    // home view's first presentation, made when its view stack starts, is
+    // not missed. Closing by the view leaves the player's choice alone.
+    homeView_ = HomeView::onPresentView(entity().world()).Subscribe([this](bool present) {
+        engine::World& world = entity().world();
+        if (present) OpenBarrage(world);
+        else CloseBarrage(world);
+    });
 }
 
 void BarragesController::Start() {
@@ -155,6 +165,7 @@ void BarragesController::Start() {
 }
 
 void BarragesController::OnDestroy() {
+    homeView_.Reset();
     list_.Reset();
     one_.Reset();
 }

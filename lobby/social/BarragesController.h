@@ -84,7 +84,7 @@ public:
 private:
     void CreateABarrage(const BarrageInfo& info, int row);
     std::minstd_rand random_;
-    engine::Subscription list_, one_;
+    engine::Subscription list_, one_, homeView_;
 };
 
 class SendBarrageController : public TEngineBehaviour {

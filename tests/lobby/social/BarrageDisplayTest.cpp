@@ -11,6 +11,7 @@
 #include "engine/ui/InputField.h"
 #include "framework/core/Config.h"
 #include "framework/ui/Localization.h"
+#include "lobby/home/HomeWidgets.h"
 #include "lobby/social/BarragesController.h"
 #include "tests/account/AlertProbe.h"
 #include "tests/account/ClientNetworkFixture.h"
@@ -133,6 +134,30 @@ TEST_F(BarrageDisplayTest, ClosingHidesTheTextsWhichKeepTheirPlacesAndTheToggleK
     EXPECT_EQ(BarragesController::barrageTextPool(world).size(), 1u) << "the parked text is reused";
     EXPECT_TRUE(text->used);
     EXPECT_EQ(text->currentText->text(), "b");
+}
+
+TEST_F(BarrageDisplayTest, CommentsScrollOnlyWhileTheHomeViewIsPresentedAndTheToggleIsOn) {
+    Speed(-400);
+    auto* home = world.CreateEntity("Rest")->AddComponent<HomeView>();
+    home->PresentView(false);
+    EXPECT_FALSE(BarragesController::open(world));
+    display->OnGetBarrages({Comment(BarrageType::Normal, "a")});
+    world.AdvanceSeconds(2, kFrame);
+    EXPECT_EQ(Used(), 0u) << "no comment starts over another view";
+
+    home->PresentView(true);
+    EXPECT_TRUE(BarragesController::open(world));
+    world.AdvanceFrames(2, kFrame);
+    ASSERT_EQ(Used(), 1u);
+    BarrageText* text = BarragesController::barrageTextPool(world).front().get();
+    home->PresentView(false);
+    world.AdvanceFrames(20, kFrame);
+    EXPECT_FALSE(text->entity().activeSelf()) << "the scrolling text fades out with the view";
+    EXPECT_TRUE(BarragesController::OpenState(world)) << "the view's closing is not the player's choice";
+
+    BarragesController::SetOpenState(world, false);
+    home->PresentView(true);
+    EXPECT_FALSE(BarragesController::open(world)) << "switched off by the toggle, the home view does not open it";
 }
 
 TEST_F(BarrageDisplayTest, AnEmptyTextIsNeverSentAndOthersPlayersTextIsPlain) {

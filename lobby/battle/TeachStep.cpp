@@ -1,5 +1,7 @@
 #include "lobby/battle/TeachStep.h"
 
+#include "lobby/battle/LeadArrow.h"
+
 #include <algorithm>
 
 #include "combat/bodies/NetTankBody.h"
@@ -260,6 +262,7 @@ void RegisterTeachStepTypes() {
         .Field("doGameOver", &TeachStep::doGameOver)
         .Field("messageShowed", &TeachStep::messageShowed);
     ComponentRegistry::Register<TeachStepRoot>("TeachStepRoot");
+    ComponentRegistry::Register<LeadArrow>("LeadArrow").Field("animation", &LeadArrow::animation);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "framework/ui/AlertView.h"
 #include "framework/ui/Localization.h"
 #include "lobby/battle/GameViewController.h"
+#include "lobby/battle/TeachStep.h"
 #include "lobby/home/HomeSceneController.h"
 #include "match/game/GameOverDetector.h"
 #include "match/game/NetGameController.h"
@@ -154,6 +155,26 @@ TEST_F(StandAloneViewsTest, QuittingALevelOpensTheLevelSelectionAtHome) {
     HomeSceneController::waitMode() = HomeSceneWaitMode::None;
     StandAloneFlowHooks::Registered().onQuitStandAlone("1Home");
     EXPECT_EQ(HomeSceneController::waitMode(), HomeSceneWaitMode::StandAloneLevelMode);
+}
+
+TEST_F(StandAloneViewsTest, TheTutorialsLastStepWinsTheLevelThreeRealSecondsLaterAndNotBefore) {
+    Load("Game_SA_E1_0");
+    TeachStepRoot* root = nullptr;
+    for (engine::Entity* e : world.RootEntities())
+        if (!root) root = e->GetComponentInChildren<TeachStepRoot>(true);
+    ASSERT_TRUE(root);
+    const engine::Transform& steps = root->transform();
+    ASSERT_GT(steps.childCount(), 0);
+    auto* last = steps.GetChild(steps.childCount() - 1)->entity().GetComponent<TeachStep>();
+    ASSERT_TRUE(last);
+    ASSERT_FALSE(last->nextTeachStep) << "the chain ends with it";
+    // The wait is in real seconds: a slowed battle does not stretch it.
+    engine::Time::SetTimeScale(0.5);
+    last->FinishStep();
+    world.AdvanceSeconds(2.9, 0.02);
+    EXPECT_EQ(controller->StandAloneGameState(), StandAloneState::Playing) << "not before 3 s";
+    world.AdvanceSeconds(0.2, 0.02);
+    EXPECT_EQ(controller->StandAloneGameState(), StandAloneState::GameOverVictory);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@
 #include "match/game/StandAloneFlowHooks.h"
 #include "match/game/StandAloneLevelRun.h"
 #include "lobby/garage/ShowSingleTankController.h"
+#include "lobby/social/NameWidgets.h"
+#include "lobby/social/RankLists.h"
 #include "match/network/TankNetWorkCreator.h"
 #include "wire/net/TcpClient.h"
 
@@ -87,6 +89,8 @@ public:
             if (present) open_.push_back(handle);
             else open_.erase(it);
             Line("view " + PrintableText(view.entity().name()) + (present ? " presented" : " closed"));
+            // Its lists fill when they start, the frame after it opens.
+            if (present) shown_.push_back({handle, 2});
         });
         // The editor's map records, as the editor reads them back and stores them.
         mapLoaded_ = game::ConstructDesignSceneModule::onMapLoaded(world).Subscribe(
@@ -98,6 +102,14 @@ public:
     // The open alert's text, printed once each time it changes.
     // Runs every frame: the text is copied only when it changed.
     void Poll() {
+        for (auto it = shown_.begin(); it != shown_.end();) {
+            if (--it->frames > 0) {
+                ++it;
+                continue;
+            }
+            if (game::BaseView* view = it->view.get()) PrintShown(view->entity());
+            it = shown_.erase(it);
+        }
         const std::string* text = OpenAlertText();
         if (text ? shownAlert_ && *shownAlert_ == *text : !shownAlert_) return;
         shownAlert_ = text ? std::optional<std::string>(*text) : std::nullopt;
@@ -121,12 +133,28 @@ public:
     }
 
 private:
+    // What a presented player page shows: each rank list's lines and the
+    // rename field's name. The names are other players' text: printed plain.
+    static void PrintShown(engine::Entity& view) {
+        for (game::RankText* cell : view.GetComponentsInChildren<game::RankText>())
+            if (engine::Text* text = cell->text.get();
+                text && cell->entity().activeInHierarchy() && !text->text().empty())
+                Line("rank " + std::string(game::EnumName(cell->rankType)) + " " + PrintableText(text->text()));
+        for (game::RenameController* rename : view.GetComponentsInChildren<game::RenameController>(true))
+            if (engine::InputField* field = rename->inputField.get()) Line("name " + PrintableText(field->text()));
+    }
+
     static void Line(const std::string& line) {
         std::puts(line.c_str());
         std::fflush(stdout);
         Printed().push_back(line);
     }
 
+    struct Shown {
+        engine::Handle<game::BaseView> view;
+        int frames = 0;  // until it is printed
+    };
+    std::vector<Shown> shown_;
     engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_, seats_, barrages_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;

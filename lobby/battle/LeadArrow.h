@@ -15,10 +15,10 @@ class DamperBody;
 
 class LeadArrow : public TEngineBehaviour {
 public:
-    static constexpr float kLift = 0.3f;          // of the base point above the tank body
-    static constexpr float kLead = 2.0f;          // units from the tank body toward the step
-    static constexpr float kCastHeight = 2.0f;    // the ground cast starts this far above the base point
-    static constexpr float kGroundGap = 0.1f;     // above the ground when the base point lies below it
+    static constexpr float kLift = 0.3f;        // of the base point above the tank body
+    static constexpr float kLead = 2.0f;        // units from the tank body toward the step
+    static constexpr float kCastHeight = 2.0f;  // the ground cast starts this far above the base point
+    static constexpr float kGroundGap = 0.1f;   // above the ground when the base point lies below it
     static inline const engine::Vector3 kCastHalfExtents{0.3f, 0.1f, 0.3f};
 
     // template data

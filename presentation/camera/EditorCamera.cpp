@@ -117,6 +117,12 @@ void SwipePinchController::OnPinchEnd(const touch::Gesture&) { startPinch() = fa
 
 void MovieRecordMode::Start() {
     if (engine::Entity* cam3D = engine::Entity::Find("Camera3D")) cam3D->SetActive(false);
+    clicks_[0].Bind(setting1Button.get(), [this] { Setting1(); });
+    clicks_[1].Bind(setting2Button.get(), [this] { Setting2(); });
+    clicks_[2].Bind(setting3Button.get(), [this] { Setting3(); });
+    clicks_[3].Bind(setting4Button.get(), [this] { Setting4(); });
+    clicks_[4].Bind(rotateYButton.get(), [this] { RotateY(); });
+    clicks_[5].Bind(getSettingButton.get(), [this] { GetSetting(); });
 }
 
 void MovieRecordMode::Preset(float yaw) {
@@ -147,7 +153,13 @@ void RegisterEditorCameraTypes() {
         .Field("camRoot", &MovieRecordMode::camRoot)
         .Field("verticalRotateRoot", &MovieRecordMode::verticalRotateRoot)
         .Field("distance", &MovieRecordMode::distance)
-        .Field("rotateSpeed", &MovieRecordMode::rotateSpeed);
+        .Field("rotateSpeed", &MovieRecordMode::rotateSpeed)
+        .Field("setting1Button", &MovieRecordMode::setting1Button)
+        .Field("setting2Button", &MovieRecordMode::setting2Button)
+        .Field("setting3Button", &MovieRecordMode::setting3Button)
+        .Field("setting4Button", &MovieRecordMode::setting4Button)
+        .Field("rotateYButton", &MovieRecordMode::rotateYButton)
+        .Field("getSettingButton", &MovieRecordMode::getSettingButton);
 }
 
 }  // namespace game

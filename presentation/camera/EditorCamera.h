@@ -8,7 +8,9 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/ui/Selectable.h"
 #include "framework/core/TEngineBehaviour.h"
+#include "framework/ui/ClickBinding.h"
 #include "touch/Gesture.h"
 
 namespace game {
@@ -50,11 +52,15 @@ private:
 
 class MovieRecordMode : public TEngineBehaviour {
 public:
-    engine::Handle<engine::Transform> camRoot;
-    engine::Handle<engine::Transform> verticalRotateRoot;
-    engine::Handle<engine::Transform> distance;
-    float rotateSpeed = 30;
+    engine::Handle<engine::Transform> camRoot;             // yaw
+    engine::Handle<engine::Transform> verticalRotateRoot;  // pitch
+    engine::Handle<engine::Transform> distance;            // local position (0, 0, -distance)
+    float rotateSpeed = 30;                                // degrees per second of the automatic turn
     bool rotateY = false;
+
+    // the recording interface's buttons; each runs the operation of its name
+    engine::Handle<engine::Button> setting1Button, setting2Button, setting3Button, setting4Button;
+    engine::Handle<engine::Button> rotateYButton, getSettingButton;
 
     void Setting1() { Preset(45); }
     void Setting2() { Preset(-45); }
@@ -68,6 +74,7 @@ public:
 
 private:
     void Preset(float yaw);
+    ClickBinding clicks_[6];
 };
 
 }  // namespace game

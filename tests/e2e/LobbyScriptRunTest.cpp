@@ -32,6 +32,8 @@ TEST(LobbyScriptRun, EachRunOfTheLobbyScriptsPrintsWhatThePlayerSees) {
     EXPECT_NE(out.find("scene Game_SA_E1_0"), std::string::npos) << out;
     EXPECT_NE(out.find("scene 1Home"), std::string::npos) << out;
     EXPECT_NE(out.find("alert Sign out of this account?"), std::string::npos) << out;
+    EXPECT_NE(out.find("view Ranks presented"), std::string::npos) << out;
+    EXPECT_NE(out.find("alert 修改昵称与原昵称相同！请确认后再修改"), std::string::npos) << out;
     EXPECT_NE(out.find("lobby.sh: every run printed what it should"), std::string::npos) << out;
 }
 

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/app/Screen.h"
+#include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/EntityTemplate.h"
+#include "engine/ui/Selectable.h"
 #include "presentation/camera/EditorCamera.h"
 #include "touch/Gesture.h"
 
@@ -122,6 +128,68 @@ TEST(RecordingPresets, APresetThenTheAutomaticTurnGoesDownThirtyDegreesASecond) 
     movie->RotateY();
     world.AdvanceFrames(50, 0.02);
     EXPECT_NEAR(engine::Mathf::DeltaAngle(yaw->transform().localEulerAngles().y, -165), 0, 0.05f);
+}
+
+// The skill-show scene's recording interface as shipped: its buttons run the
+// presets, the turn and the print of the current setting.
+class RecordingInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Resources::SetRoot(GAME_RESOURCE_ROOT);
+        auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("3UI/Battle/MovieRecord");
+        ASSERT_TRUE(tmpl);
+        root = engine::Instantiate(*tmpl);
+        ASSERT_TRUE(root);
+        movie = root->GetComponent<MovieRecordMode>();
+        ASSERT_TRUE(movie && movie->camRoot && movie->verticalRotateRoot && movie->distance);
+        world.AdvanceFrames(1);
+    }
+    void Press(const std::string& button) {
+        engine::Transform* t = root->transform().Find("Buttons/" + button);
+        ASSERT_TRUE(t) << button;
+        t->entity().GetComponent<engine::Button>()->Press();
+    }
+
+    engine::World world;
+    engine::WorldScope scope{world};
+    engine::Entity* root = nullptr;
+    MovieRecordMode* movie = nullptr;
+};
+
+TEST_F(RecordingInterface, EachPresetButtonTurnsTheRigToItsCornerAtFortyFiveDegreesDownAndEightUnitsBack) {
+    struct Case {
+        const char* button;
+        float yaw;
+    } cases[] = {{"Setting1", 45}, {"Setting2", -45}, {"Setting3", -135}, {"Setting4", 135}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        movie->distance->SetLocalPosition({0, 0, -20});
+        movie->verticalRotateRoot->SetLocalEulerAngles({10, 0, 0});
+        Press(c.button);
+        EXPECT_NEAR(engine::Mathf::DeltaAngle(movie->camRoot->localEulerAngles().y, c.yaw), 0, 1e-3f);
+        EXPECT_NEAR(movie->verticalRotateRoot->localEulerAngles().x, 45, 1e-3f);
+        EXPECT_NEAR(movie->distance->localPosition().z, -8, 1e-5f);
+    }
+}
+
+TEST_F(RecordingInterface, TheTurnButtonTogglesTheSlowTurnAndThePrintTellsTheCurrentSetting) {
+    Press("Setting1");
+    Press("RotateY");
+    world.AdvanceFrames(100, 0.02);  // two seconds: 60 degrees
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(movie->camRoot->localEulerAngles().y, -15), 0, 0.05f);
+    Press("RotateY");
+    world.AdvanceFrames(100, 0.02);
+    EXPECT_NEAR(engine::Mathf::DeltaAngle(movie->camRoot->localEulerAngles().y, -15), 0, 0.05f) << "turned off";
+
+    std::vector<std::string> lines;
+    const engine::Subscription sub = engine::Debug::logMessageReceived().Subscribe(
+        [&](const std::string& m, const std::string&, engine::LogType) { lines.push_back(m); });
+    Press("GetSetting");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].starts_with("旋转y坐标：")) << lines[0];
+    EXPECT_TRUE(lines[1].starts_with("旋转x坐标：(45")) << lines[1];
+    EXPECT_TRUE(lines[2].starts_with("相机距离：(0")) << lines[2];
+    EXPECT_NE(lines[2].find("-8"), std::string::npos) << lines[2];
 }
 
 }  // namespace

@@ -10,8 +10,9 @@
 # ACCOUNTD=path run given builds instead of building (Release) first.
 #
 # "scripts/lobby.sh levels" plays stand-alone levels from the home scene's
-# level selection instead: the tutorial, allowed and paid by accountd, then
-# the level its win opens.
+# level selection instead: the tutorial, allowed and paid by accountd, whose
+# result view's next button starts the level its win opened; then that level
+# again from the selection.
 #
 # "scripts/lobby.sh rewards" plays the home rewards instead, on a fresh
 # player: the first home visit's sign-in and new-player-gift pop-ups, their
@@ -83,7 +84,8 @@ fi
 
 if [[ "${1:-}" == levels ]]; then
     run first-run "scene 0Start" "scene Game_SA_E1_0"
-    run tutorial "scene 1Home" "view SelectStandAlone presented" "scene Game_SA_E1_0" "coins *"
+    run tutorial "scene 1Home" "view SelectStandAlone presented" "scene Game_SA_E1_0" "coins *" \
+        "view LevelResultView presented" "scene Game_SA_E1_1"
     run level "scene 1Home" "view SelectStandAlone presented" "scene Game_SA_E1_1"
     echo "lobby.sh: every level run printed what it should"
     exit 0

@@ -52,7 +52,10 @@ TEST(LobbyScriptRun, LevelsPlayedFromTheSelectionAreAllowedAndPaidByTheServer) {
     const int code = run.code;
     const std::string& out = run.out;
     EXPECT_EQ(code, 0) << out << run.err;
-    EXPECT_NE(out.find("scene Game_SA_E1_1"), std::string::npos) << out;
+    // The won tutorial's result view leads on to the level the win opened.
+    const size_t result = out.find("view LevelResultView presented");
+    EXPECT_NE(result, std::string::npos) << out;
+    EXPECT_NE(out.find("scene Game_SA_E1_1", result == std::string::npos ? 0 : result), std::string::npos) << out;
     EXPECT_NE(out.find("lobby.sh: every level run printed what it should"), std::string::npos) << out;
 }
 

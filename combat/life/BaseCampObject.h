@@ -151,6 +151,9 @@ public:
     // The player's server-issued login password: copied to a replacement
     // tank, never shown or logged.
     std::string privatePW;
+    // The level of the player's shell as the account server vouched for it
+    // (a matched battle's host); -1: the local player's record says.
+    int32_t vouchedShellLevel = -1;
     std::shared_ptr<PVPPlayerData> pvpPlayerData;   // shared with the room seat
     std::shared_ptr<PVPPlayerBattleReport> report;  // shared with the mode's result
     int32_t aiLevel = 0;

@@ -41,9 +41,12 @@ void ShellPropertySetter::InitClient(NetTankBody* b) {
     IWeaponObject* weapon = weaponObject();
     if (!weapon) return;
     if (b && b->controledByPlayer()) {
+        // A matched battle's host knows the shooter's level only from the
+        // account server; the local record is another player's.
         const ExplosionObjectType type = weapon->MyExplosionObjectType();
         const PlayerData& player = PlayerData::Singleton();
-        level = player.IfHasShell(type) ? player.GetShellData(type).shell_level() : 0;
+        if (b->vouchedShellLevel >= 0 && type == b->SelectedShellType()) level = b->vouchedShellLevel;
+        else level = player.IfHasShell(type) ? player.GetShellData(type).shell_level() : 0;
     }
     SetShellProperty();
 }

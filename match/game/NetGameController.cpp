@@ -513,6 +513,7 @@ void NetGameController::ReplacePlayer(NetTankBody& oldTank, NetTankBody& newTank
     newTank.SetSeatID(oldTank.seatID());
     newTank.SetKillCount(oldTank.KillCount());
     newTank.privatePW = oldTank.privatePW;
+    newTank.vouchedShellLevel = oldTank.vouchedShellLevel;
     newTank.pvpPlayerData = oldTank.pvpPlayerData;
     newTank.report = oldTank.report;
     newTank.SetSelectedShellType(oldTank.SelectedShellType());

@@ -109,7 +109,10 @@ NetTankBody* LocalHostAdmission::AdmitVouched(netcode::NetworkConnection& connec
         DLoger::LError("Account " + std::to_string(message.id) +
                        " asked for another tank or shell than its own; it plays its own");
     // The password was checked above; the seat rules are the common ones.
-    return Admit(connection, seated, {Account{message.id, message.ppw}});
+    NetTankBody* tank = Admit(connection, seated, {Account{message.id, message.ppw}});
+    // The vouched level counts only for the vouched shell; a replaced one starts at 0.
+    if (tank) tank->vouchedShellLevel = seated.shellID == it->shell ? it->shellLevel : 0;
+    return tank;
 }
 
 NetTankBody* LocalHostAdmission::Admit(netcode::NetworkConnection& connection, const AddTankMessage& message,

@@ -297,6 +297,7 @@ TEST_F(PropertyBattle, AReplacementTankTakesTheOldOnesPlaceAndIsSetUp) {
     old->SetSeatID(3);
     old->SetKillCount(4);
     old->privatePW = "pw";
+    old->vouchedShellLevel = 3;
     old->pvpPlayerData = std::make_shared<PVPPlayerData>();
     old->pvpPlayerData->rankIndex = 6;
     TestNetTank* fresh = Started(Tank(false));
@@ -308,6 +309,7 @@ TEST_F(PropertyBattle, AReplacementTankTakesTheOldOnesPlaceAndIsSetUp) {
     EXPECT_EQ(fresh->seatID(), 3);
     EXPECT_EQ(fresh->KillCount(), 4);
     EXPECT_EQ(fresh->privatePW, "pw");
+    EXPECT_EQ(fresh->vouchedShellLevel, 3);
     EXPECT_EQ(fresh->pvpPlayerData, old->pvpPlayerData);
     EXPECT_EQ(fresh->maxHealth(), 3200);
     EXPECT_EQ(SetterOf(fresh).propertyData.rankIndex, 6);
@@ -454,6 +456,31 @@ TEST_F(PropertyBattle, AShellsRecordIsFilledAtItsLevelAndAnEmptyArrayGivesZero) 
         EXPECT_TRUE(d.isHESH);
         EXPECT_TRUE(d.isRocketAssisted);
         EXPECT_FLOAT_EQ(d.addAllyHpPer, 0.25f);
+    }
+}
+
+TEST_F(PropertyBattle, AMatchedHostFillsAShellAtTheLevelVouchedForItsShooterNotAtItsOwnRecords) {
+    Enter("Game_OL_1");
+    TestNetTank* vouched = Started(Tank(true));
+    vouched->SetSelectedShellType(ExplosionObjectType::HE);
+    struct Case {
+        const char* what;
+        int32_t vouchedLevel;
+        int extraDamage;
+    } cases[] = {
+        {"vouched at level 1: the host's own record (2) counts for nothing", 1, 20},
+        {"vouched at level 0", 0, 10},
+        {"nothing vouched: the local record's level 2", -1, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vouched->vouchedShellLevel = c.vouchedLevel;
+        engine::Entity* e = engine::Entity::Create("HE");
+        auto* w = e->AddComponent<TestWeapon>();
+        w->source = &vouched->entity();
+        e->AddComponent<ShellPropertySetter>();
+        world.Tick(0);
+        EXPECT_EQ(w->damage.extraDamage, c.extraDamage);
     }
 }
 

@@ -84,6 +84,7 @@ TEST_F(VouchedAdmission, OnlyTheVouchedAccountIsSeatedAndWithItsOwnTank) {
     ASSERT_FALSE(shells.empty());
     EXPECT_EQ(static_cast<int32_t>(tank->SelectedShellType()), shells.front());
     EXPECT_EQ(tank->nickName(), "Vouched name");
+    EXPECT_EQ(tank->vouchedShellLevel, 0) << "the vouched shell was replaced: its level does not carry over";
 }
 
 // The room's map reaches the host only as a number: it plays that online map
@@ -116,12 +117,15 @@ TEST_F(VouchedMapAdmission, TheVouchedPlayerIsSeatedInTheMapsMode) {
         VouchedPlayer v;
         v.id = kMatched;
         v.tank = static_cast<int32_t>(TankType::E1);
+        v.shell = NetTankShellManager::GetWeaponTypeIDs(BaseTankBody::GetWeaponTypeByTankType(TankType::E1)).front();
+        v.shellLevel = 4;
         v.credentials.push_back({"5a1t", engine::Hash::Sha256Hex(std::string("5a1t") + kMatchedPw)});
         LocalHostAdmission::InstallVouched({v});
     }
     Join(*remotes[0]);
     ASSERT_TRUE(Pump([&] { return HostTankOfAccount(kMatched) != nullptr; }));
     engine::WorldScope scope(host.world);
+    EXPECT_EQ(HostTankOfAccount(kMatched)->vouchedShellLevel, 4) << "the vouched shell at its vouched level";
     NetGameController* controller = NetGameController::instance();
     ASSERT_TRUE(controller && controller->WantGamePlayMode());
     EXPECT_EQ(controller->WantGamePlayMode()->ModeType(), GamePlayModeType::Occupied);

@@ -84,8 +84,10 @@ fi
 
 if [[ "${1:-}" == levels ]]; then
     run first-run "scene 0Start" "scene Game_SA_E1_0"
-    run tutorial "scene 1Home" "view SelectStandAlone presented" "scene Game_SA_E1_0" "coins *" \
-        "view LevelResultView presented" "scene Game_SA_E1_1"
+    # The win's coins and its result view come in either order; the next
+    # button of that view then starts the level the win opened.
+    run tutorial "scene 1Home" "view SelectStandAlone presented" "scene Game_SA_E1_0" "coins *" "scene Game_SA_E1_1"
+    expect_lines "$work/tutorial.out" "scene Game_SA_E1_0" "view LevelResultView presented" "scene Game_SA_E1_1" || exit 1
     run level "scene 1Home" "view SelectStandAlone presented" "scene Game_SA_E1_1"
     echo "lobby.sh: every level run printed what it should"
     exit 0

@@ -4,6 +4,7 @@
 #include "account/modules/NetPlayerLoginModule.h"
 #include "combat/loading/SourcesLoader.h"
 #include "data/store/PlayerData.h"
+#include "data/store/PlayerDataClass.h"
 #include "data/tables/TableReader.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"

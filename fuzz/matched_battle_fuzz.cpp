@@ -19,11 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     if (data[0] % 2 == 0) {
-        const auto players = game::MatchedBattle::ReadVouch(text);
-        if (!players) return 0;
-        const auto again = game::MatchedBattle::ReadVouch(game::MatchedBattle::WriteVouch(*players));
-        if (!again || again->size() != players->size()) std::abort();
-        for (const auto& p : *players) (void)p.Accepts("password");
+        const auto vouch = game::MatchedBattle::ReadMatchedVouch(text);
+        if (!vouch) return 0;
+        const auto again =
+            game::MatchedBattle::ReadMatchedVouch(game::MatchedBattle::WriteVouch(vouch->players, vouch->setting));
+        if (!again || again->players.size() != vouch->players.size() || !(again->setting == vouch->setting))
+            std::abort();
+        for (const auto& p : vouch->players) (void)p.Accepts("password");
     } else {
         const auto rows = game::MatchedBattle::ReadReport(text);
         if (!rows) return 0;

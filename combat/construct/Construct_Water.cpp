@@ -8,6 +8,7 @@
 #include "combat/construct/ConstructObject.h"
 #include "combat/construct/ConstructRoot.h"
 #include "combat/physics/BaseWaterSurface.h"
+#include "combat/physics/FloatObject.h"
 #include "engine/core/Entity.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Mesh.h"
@@ -207,7 +208,17 @@ void Construct_Water::OnEnable() {
 
 void Construct_Water::Start() { OnUpdateObjectBound(); }
 
-void Construct_Water::OnDisable() { refitSub_ = {}; }
+void Construct_Water::OnDisable() {
+    refitSub_ = {};
+    // A volume that goes away reports no exits, so whatever floats in it is
+    // let go here rather than left buoyed in the air (the water is taken
+    // out with its map).
+    if (BaseWaterSurface* surface = surface_.get()) {
+        for (const auto& floating : surface->floatObjects)
+            if (FloatObject* floater = floating.get()) floater->ReInitFloatObject();
+        surface->floatObjects.clear();
+    }
+}
 
 void RegisterConstruct_WaterTypes() {
     engine::ComponentRegistry::Register<Construct_Water>("Construct_Water")

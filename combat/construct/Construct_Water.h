@@ -10,7 +10,8 @@
 // root is built (a pooled water taken up by the next map stands on another
 // cell of another bound). In the editor the trigger is kept to size but
 // switched off: nothing floats there, and a tap must reach the objects under
-// the water rather than the water's volume.
+// the water rather than the water's volume. Taken out of its map, the water
+// lets go of every body floating in it.
 #include <vector>
 
 #include "combat/construct/XYZPos.h"

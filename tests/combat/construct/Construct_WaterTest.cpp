@@ -1,6 +1,7 @@
 // The water of a custom map in a battle scene: the lattice sized to the
 // map's bound, the body and its trigger fitted to the water's level, a body
-// that faces out everywhere, a light tank floating in it, a pooled water
+// that faces out everywhere, a light tank floating in it until the water
+// is taken out, a pooled water
 // refitted to the next map, and template values that cannot give water.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "combat/physics/DensitySetter.h"
 #include "combat/physics/FloatObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConstantForce.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
@@ -195,6 +197,14 @@ TEST_F(ConstructWater, ALightTankFloatsInItAsInTheShippedWater) {
     EXPECT_NEAR(floater->InWaterPercent(), 0.6f, 0.03f);
     EXPECT_FLOAT_EQ(tank->GetComponent<engine::Rigidbody>()->drag(), 4.0f);
     ASSERT_EQ(water->WaterSurface()->floatObjects.size(), 1u);
+
+    // The water taken out of the map lets it go: no lift, its dry drag back.
+    module->DeleteObjectOutRoot(*water->GetComponent<ConstructObject>(), false);
+    EXPECT_FALSE(floater->inWater());
+    EXPECT_FALSE(tank->GetComponent<engine::ConstantForce>()->enabled());
+    EXPECT_FLOAT_EQ(tank->GetComponent<engine::Rigidbody>()->drag(), 0.0f);
+    world->AdvanceSeconds(1, 0.02);
+    EXPECT_LT(tank->transform().position().y, 2.0f);  // falling
 }
 
 TEST_F(ConstructWater, APooledWaterTakenUpByTheNextMapRefitsWhenThatMapIsBuilt) {

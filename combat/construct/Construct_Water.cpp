@@ -67,12 +67,12 @@ void Construct_Water::OnUpdateObjectBound() {
 
 bool Construct_Water::SetBound(float w, float h) {
     if (!std::isfinite(trangleL) || trangleL <= 0 || !(w > 0) || !(h > 0)) return false;
-    // Worked out wide, so that a tiny trangleL is refused before it becomes an int.
-    const double columns = std::trunc(static_cast<double>(w) / trangleL + 1);
-    const double rows = std::trunc(static_cast<double>(h) / (static_cast<double>(trangleL) * ROW_FACTOR) + 0.5);
+    const float columns = std::trunc(w / trangleL + 1);
+    const float rows = std::trunc(h / (trangleL * ROW_FACTOR) + 0.5f);
     // A body lower than half a row still needs one row.
-    const double wc = std::max(columns, 1.0), hc = std::max(rows, 1.0);
-    if ((wc + 1) * (hc + 1) + 4 * (wc + hc + 2) > MAX_LATTICE_VERTICES) return false;
+    const double wc = std::max(columns, 1.0f), hc = std::max(rows, 1.0f);
+    // Counted wide, so that a tiny trangleL is refused before it becomes an int.
+    if (!((wc + 1) * (hc + 1) + 4 * (wc + hc + 2) <= MAX_LATTICE_VERTICES)) return false;
     w_count = static_cast<int>(wc);
     h_count = static_cast<int>(hc);
     uWidth = w / (static_cast<float>(w_count) - 0.5f);

@@ -19,6 +19,7 @@ namespace game {
     X(ConstructGameSceneModule) \
     X(ConstructObject) \
     X(ConstructRoot) \
+    X(Construct_Water) \
     X(FXPoolController) \
     X(MarkController) \
     X(BaseLifeObject) \

@@ -23,6 +23,7 @@
 #include "combat/construct/ConstructMapData.h"
 #include "combat/construct/ConstructRoot.h"
 #include "combat/construct/XYZPos.h"
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
@@ -124,6 +125,10 @@ public:
 
     // the editor scene of a world (ConstructDesignSceneModule registers itself)
     static BaseConstructModule* DesignScene(const engine::World& world);
+    // The event raised each time the module works the map bound out again
+    // (the editor's, which map objects that follow the bound subscribe to);
+    // none where the bound is fixed once the map is built.
+    virtual engine::Event<>* UpdateObjectBoundEvent() { return nullptr; }
 
     void OnDestroy() override;
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "combat/construct/ConstructObject.h"
+#include "combat/construct/Construct_Water.h"
 #include "combat/construct/ConstructRoot.h"
 #include "editor/ui/ConstructRectButton.h"
 #include "engine/core/Entity.h"
@@ -51,12 +52,12 @@ std::string VersionKey(std::string_view prefix) {
     return std::string(prefix) + std::to_string(BaseAppController::CurrentIntVersion());
 }
 
-// What the editor keeps of a new copy: its model, its map object and the
-// depth-texture setter of water.
+// What the editor keeps of a new copy: its model, its map object, and the
+// water body with its depth-texture setter (the water follows the bound).
 bool KeptInEditor(const engine::Component& c) {
     return dynamic_cast<const engine::Transform*>(&c) || dynamic_cast<const engine::MeshFilter*>(&c) ||
            dynamic_cast<const engine::MeshRenderer*>(&c) || dynamic_cast<const ConstructObject*>(&c) ||
-           dynamic_cast<const CameraDepthTexSetter*>(&c);
+           dynamic_cast<const Construct_Water*>(&c) || dynamic_cast<const CameraDepthTexSetter*>(&c);
 }
 
 void StripComponents(engine::Entity& e, bool isRoot) {
@@ -106,6 +107,10 @@ engine::Event<const std::string&>& ConstructDesignSceneModule::onMapLoaded(engin
 ConstructGameMode& ConstructDesignSceneModule::GameMode(engine::World& world) { return State(world).gameMode; }
 
 ConstructGameMode ConstructDesignSceneModule::CurrentMapMode() const { return State(entity().world()).gameMode; }
+
+engine::Event<>* ConstructDesignSceneModule::UpdateObjectBoundEvent() {
+    return &State(entity().world()).onUpdateObjectBound;
+}
 
 // lifetime
 

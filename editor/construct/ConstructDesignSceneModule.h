@@ -183,6 +183,8 @@ public:
     void GoToTestScene();
 
     ConstructGameMode CurrentMapMode() const override;
+    // onUpdateObjectBound of this module's world.
+    engine::Event<>* UpdateObjectBoundEvent() override;
     // Whether the stored map could not be read when the scene started (it
     // counts as unsaved until the next save).
     bool storedMapUnreadable() const { return storedMapUnreadable_; }

@@ -27,8 +27,8 @@ namespace {
 
 using engine::Vector3;
 
-constexpr const char* kWaterTemplate = "9ConstructObjects/71";
-constexpr const char* kWaterID = "71";
+constexpr const char* kWaterTemplate = "9ConstructObjects/65";
+constexpr const char* kWaterID = "65";
 
 class ConstructWater : public ConstructFixture {
 protected:

@@ -19,7 +19,7 @@
 namespace game::testing {
 namespace {
 
-constexpr const char* kWaterID = "71";
+constexpr const char* kWaterID = "65";
 
 // The far x and z of the water body in its root's space.
 engine::Vector3 FarCorner(const Construct_Water& water) {

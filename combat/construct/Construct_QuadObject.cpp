@@ -76,6 +76,11 @@ engine::Event<const QuadBroken&>& Construct_QuadObject::onQuadBroken(engine::Wor
     return engine::WorldLocal<engine::Event<const QuadBroken&>, struct QuadBrokenTag>::In(world);
 }
 
+std::string Construct_QuadObject::BrokenLine(const QuadBroken& b) {
+    return "brick at (" + std::to_string(b.cell.x) + ", " + std::to_string(b.cell.y) + ", " + std::to_string(b.cell.z) +
+           "): quadrant " + std::to_string(b.quadrant) + " broken";
+}
+
 // ---------------------------------------------------------------- life
 
 void Construct_QuadObject::Awake() {
@@ -428,7 +433,7 @@ void Construct_QuadObject::OnDeserialize(netcode::NetworkReader& reader, bool in
         clientWaitProcessQuad.emplace_back(intPos, life);
     }
     if (dropped != 0) WarnDropped("the initial state holds quadrant states outside 0-3; those bricks are dropped");
-    if (const auto& log = DLog()) log->L("初始反序列化");
+    if (const auto& log = DLog(); log && !clientWaitProcessQuad.empty()) log->L("初始反序列化");
 }
 
 void Construct_QuadObject::RpcSetQuad(int32_t intPos, const QuadLife& quadLife) {

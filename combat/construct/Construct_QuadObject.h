@@ -80,6 +80,8 @@ public:
     // Raised in a world for each quadrant broken where the break effect
     // plays; the headless client prints them.
     static engine::Event<const QuadBroken&>& onQuadBroken(engine::World& world);
+    // The plain line a person reads for a break: "brick at (3, 1, 4): quadrant 2 broken".
+    static std::string BrokenLine(const QuadBroken& broken);
 
     // template
     bool onlyWorkByAPShell = false;  // reinforced: only armour-piercing or area weapons harm them

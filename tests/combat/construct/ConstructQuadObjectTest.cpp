@@ -282,8 +282,11 @@ TEST_F(BrickBattle, OnlyABreakAsksForANavigationRebuild) {
 TEST_F(BrickBattle, StatesOnlyGrowAndTheBreakIsToldOnce) {
     ConstructObject* brick = map->Place(kNormalBrick, {0, 0, 0});
     std::vector<int> broken;
-    auto sub = Construct_QuadObject::onQuadBroken(*world).Subscribe(
-        [&](const QuadBroken& b) { broken.push_back(b.intPos * 10 + b.quadrant); });
+    std::vector<std::string> lines;
+    auto sub = Construct_QuadObject::onQuadBroken(*world).Subscribe([&](const QuadBroken& b) {
+        broken.push_back(b.intPos * 10 + b.quadrant);
+        lines.push_back(Construct_QuadObject::BrokenLine(b));
+    });
     map->normal->TriggerDamage(*brick, 1, 3);
     map->normal->TriggerDamage(*brick, 1, 3);  // already gone
     map->normal->TriggerDamage(*brick, 2, 1);
@@ -291,6 +294,7 @@ TEST_F(BrickBattle, StatesOnlyGrowAndTheBreakIsToldOnce) {
     map->normal->UserCode_RpcSetQuad(brick->IntPos(), QuadLife{0, 0, 0, 0});
     EXPECT_EQ(map->Life(*brick), (QuadLife{0, 3, 1, 0}));
     EXPECT_EQ(broken, (std::vector<int>{brick->IntPos() * 10 + 1}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"brick at (0, 0, 0): quadrant 1 broken"}));
     // the pieces follow: the gone one hidden, the worn one on its worn mesh
     engine::Entity* gonePiece = brick->entity().FindChild("1");
     engine::Entity* wornPiece = brick->entity().FindChild("2");
@@ -305,10 +309,10 @@ TEST_F(BrickBattle, ClearingTheMapResetsEveryBrickAndPoolsThePieces) {
     ConstructObject* a = map->Place(kNormalBrick, {0, 0, 0});
     ConstructObject* b = map->Place(kNormalBrick, {1, 0, 0});
     ConstructObject* c = map->Place(kReinforcedBrick, {2, 0, 0});
-    for (int q = 0; q < 4; ++q) map->normal->TriggerDamage(*a, q, 3);  // all gone: pieces already pooled
     map->normal->TriggerDamage(*b, 0, 3);
     map->reinforced->TriggerDamage(*c, 3, 1);
-    EXPECT_EQ(map->normal->PooledPieces(0), 1u);
+    for (int q = 0; q < 4; ++q) map->normal->TriggerDamage(*a, q, 3);
+    EXPECT_EQ(map->normal->PooledPieces(0), 1u) << "a brick with nothing left gives its pieces back at once";
 
     map->module->DeleteAllSceneObj();
     for (Construct_QuadObject* q : {map->normal, map->reinforced}) {

@@ -300,6 +300,9 @@ TEST_F(BrickBattle, StatesOnlyGrowAndTheBreakIsToldOnce) {
     engine::Entity* wornPiece = brick->entity().FindChild("2");
     ASSERT_NE(gonePiece, nullptr);
     ASSERT_NE(wornPiece, nullptr);
+    ASSERT_EQ(map->normal->sub2Meshes.size(), 3u);
+    ASSERT_NE(map->normal->sub2Meshes[1].get(), nullptr) << "the shipped meshes load";
+    EXPECT_NE(map->normal->sub2Meshes[1].get(), map->normal->sub2Meshes[0].get());
     EXPECT_FALSE(gonePiece->GetComponent<engine::MeshRenderer>()->enabled());
     EXPECT_EQ(wornPiece->GetComponent<engine::MeshFilter>()->sharedMesh(), map->normal->sub2Meshes[1].get());
     EXPECT_FALSE(brick->entity().GetComponent<engine::MeshRenderer>()->enabled()) << "the pieces stand in for it";

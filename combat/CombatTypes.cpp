@@ -16,6 +16,7 @@ namespace game {
     X(TankFlyOutObject) \
     X(TankTrack) \
     X(ConstructGameSceneBound) \
+    X(Construct_QuadObject) \
     X(ConstructGameSceneModule) \
     X(ConstructObject) \
     X(ConstructRoot) \

@@ -19,7 +19,11 @@ using PoolsOfWorld = engine::WorldLocal<engine::Handle<FXPoolController>>;
 
 FXPoolController* FXPoolController::instance() {
     const engine::World* world = engine::World::CurrentOrNull();
-    const engine::Handle<FXPoolController>* pools = world ? PoolsOfWorld::Find(*world) : nullptr;
+    return world ? instance(*world) : nullptr;
+}
+
+FXPoolController* FXPoolController::instance(const engine::World& world) {
+    const engine::Handle<FXPoolController>* pools = PoolsOfWorld::Find(world);
     return pools ? pools->get() : nullptr;
 }
 

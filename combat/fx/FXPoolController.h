@@ -22,7 +22,8 @@
 
 namespace engine {
 class EntityTemplate;
-}
+class World;
+}  // namespace engine
 
 namespace game {
 
@@ -35,6 +36,8 @@ public:
 
     // The controller of the current world, or none.
     static FXPoolController* instance();
+    // The controller of the given world, or none.
+    static FXPoolController* instance(const engine::World& world);
 
     // An idle effect of that name (the first in pool order), inactive until
     // played; a new clone when all are in use; none without a pool.

@@ -1,14 +1,43 @@
 #pragma once
-// The states of the four quadrants of one brick cell of a construct map.
+// The states of the four quadrants of one brick cell of a construct map:
+// 0 intact, 1 and 2 damaged, 3 gone. Indexes outside 0..3 read 0 and are
+// ignored on write, so a bad index from anywhere never reaches past the four.
 #include <cstdint>
 
 namespace game {
 
 struct QuadLife {
+    static constexpr int Length = 4;
+    static constexpr int32_t LIFE_POINT = 3;  // the state of a quadrant that is gone
+
     int32_t l0 = 0;
     int32_t l1 = 0;
     int32_t l2 = 0;
     int32_t l3 = 0;
+
+    int32_t operator[](int i) const {
+        switch (i) {
+            case 0: return l0;
+            case 1: return l1;
+            case 2: return l2;
+            case 3: return l3;
+            default: return 0;
+        }
+    }
+    void Set(int i, int32_t v) {
+        switch (i) {
+            case 0: l0 = v; break;
+            case 1: l1 = v; break;
+            case 2: l2 = v; break;
+            case 3: l3 = v; break;
+            default: break;
+        }
+    }
+    bool AllGone() const { return l0 >= LIFE_POINT && l1 >= LIFE_POINT && l2 >= LIFE_POINT && l3 >= LIFE_POINT; }
+    bool AnyGone() const { return l0 >= LIFE_POINT || l1 >= LIFE_POINT || l2 >= LIFE_POINT || l3 >= LIFE_POINT; }
+    bool AllIntact() const { return l0 == 0 && l1 == 0 && l2 == 0 && l3 == 0; }
+
+    friend bool operator==(const QuadLife&, const QuadLife&) = default;
 };
 
 }  // namespace game

@@ -9,14 +9,20 @@
 #include "combat/life/BuffActions.h"
 #include "combat/life/Damage.h"
 #include "combat/projectiles/FlyerExplosionObject.h"
+#include "combat/projectiles/IConstruct_QuadObject.h"
 #include "combat/projectiles/IShell.h"
 #include "engine/core/Entity.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Animation.h"
+#include "netcode/roles/NetworkServer.h"
 #include "roster/kongfutank/KongFuTank.h"
 #include "roster/kongfutank/KongFuTankTurret.h"
 #include "roster/kongfutank/PunchFXController.h"
@@ -277,7 +283,33 @@ void BaseKongFu::DoDamage(const Damage& dam, KongFuPunchFXSize size, KongFuPunch
         }
         tank->ImplementDamage(PunchDamageFor(dam, tank->CurrentHealth(), multiOrPercent, percentDamage), source);
     }
+    PunchConstructBlocks();
     PlayPunchFX(size, color);
+}
+
+void BaseKongFu::PunchConstructBlocks() {
+    const auto* server = entity().world().FindService<netcode::NetworkServer>();
+    engine::BoxCollider* volume = boxCollider.get();
+    if (!server || !server->active() || !volume) return;
+    const engine::Transform& t = volume->transform();
+    const engine::Vector3 origin = t.position();
+    const engine::Vector3 front = t.TransformPoint(volume->center() + engine::Vector3(0, 0, volume->size().z * 0.5f));
+    const engine::Vector3 reach = front - origin;
+    const float length = reach.magnitude();
+    if (length <= 0) return;
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(origin, reach / length, hit, length, engine::LayerMask::GetMask({"Construct"}),
+                                 engine::QueryTriggerInteraction::Ignore))
+        TriggerOnHitByShell(hit);
+}
+
+void BaseKongFu::TriggerOnHitByShell(const engine::RaycastHit& hit) {
+    if (!hit.collider) return;
+    std::vector<IConstruct_QuadObject*> blocks;
+    for (engine::Entity* e = &hit.collider->entity(); e; e = e->parent())
+        for (const auto& c : e->components())
+            if (auto* block = dynamic_cast<IConstruct_QuadObject*>(c.get())) blocks.push_back(block);
+    for (IConstruct_QuadObject* block : blocks) block->OnHitByKongFuPunch(hit);
 }
 
 void BaseKongFu::PlayPunchFX(KongFuPunchFXSize size, KongFuPunchColor color) {

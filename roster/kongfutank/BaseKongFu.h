@@ -28,6 +28,7 @@
 #include "roster/kongfutank/KongFuTypes.h"
 
 namespace engine {
+struct RaycastHit;
 class Animation;
 class BoxCollider;
 class Collider;
@@ -116,6 +117,13 @@ public:
     // The record one punch hands to a target of currentHealth.
     static Damage PunchDamageFor(const Damage& dam, int32_t currentHealth, float multiOrPercent, bool percentDamage);
     void PlayPunchFX(KongFuPunchFXSize size, KongFuPunchColor color);
+    // Server: the construct blocks on the hit collider or above it take the
+    // punch whose ray met it.
+    void TriggerOnHitByShell(const engine::RaycastHit& hit);
+    // Server: casts the punch's ray from the volume's origin along its
+    // forward to its front face, against the construct map's layer, and hands
+    // the first block it meets the punch.
+    void PunchConstructBlocks();
     void SetPunchTriggerBound(KongFuPunchFXSize size);
     void AddBuff(KongFuBuff type);
     void SetSpeedMulti(float m);

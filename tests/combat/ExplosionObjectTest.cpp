@@ -37,6 +37,7 @@ public:
         ++hits;
         by = &shell;
     }
+    void OnHitByKongFuPunch(const engine::RaycastHit&) override {}
     void OnHitByLaser(const engine::RaycastHit&, bool) override {}
     int hits = 0;
     IShell* by = nullptr;

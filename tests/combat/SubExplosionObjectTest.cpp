@@ -33,6 +33,7 @@ constexpr double kStep = 0.02;
 class CountingBlock : public TEngineBehaviour, public IConstruct_QuadObject {
 public:
     void OnHitByShell(IShell&, const engine::Collision&) override { ++shellHits; }
+    void OnHitByKongFuPunch(const engine::RaycastHit&) override {}
     void OnHitByLaser(const engine::RaycastHit&, bool) override {}
     int shellHits = 0;
 };

@@ -1,12 +1,17 @@
 // The kung-fu tank in a stand-alone battle (the server holds it): combo keys
 // from the stick, the confirm's verdicts, the energy gauge and its drain,
-// the punches of the style's routines and the combo panel's events.
+// the punches of the style's routines, the bricks of a construct map they
+// wear down, and the combo panel's events.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "RosterTestSupport.h"
+#include "combat/construct/ConstructGameSceneModule.h"
+#include "combat/construct/ConstructObject.h"
+#include "combat/construct/ConstructRoot.h"
+#include "combat/construct/Construct_QuadObject.h"
 #include "combat/life/Damage.h"
 #include "combat/net/FinalDamageInfo.h"
 #include "engine/core/Entity.h"
@@ -271,6 +276,31 @@ TEST_F(KongFuBattle, Combo1313IsSixteenPunchesSixAtFourFifthsAndTenAtThreeFifths
     RunOut(3.0);
     const std::vector<int32_t> expected = {80, 80, 80, 80, 80, 80, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60};
     EXPECT_EQ(hits, expected);
+}
+
+TEST_F(KongFuBattle, EachPunchOfTheBaseAttackWearsTheBrickInFront) {
+    const auto* tmpl = engine::Resources::Load<engine::EntityTemplate>("System/ConstructGameSceneModule");
+    ASSERT_NE(tmpl, nullptr);
+    auto* module = engine::Instantiate(*tmpl)->GetComponent<ConstructGameSceneModule>();
+    ConstructRoot* root = module->targetRoot.get();
+    root->boundXZ = {4, 4};
+    // The cell ahead spans z 1.5 to 4.5; the punch reaches 2.7 from the
+    // turret, off the brick's centre line on the side of quadrant 1.
+    root->transform().SetPosition({-0.5f, 0, 0});
+    ConstructObject* near = module->BuildObjectInRoot("71", {0, 0, 1}, false);
+    ConstructObject* far = module->BuildObjectInRoot("71", {0, 0, 2}, false);
+    ASSERT_NE(near, nullptr);
+    battle.Seconds(0.1);
+    Construct_QuadObject* bricks = root->entity().GetComponent<Construct_QuadObject>();
+    ASSERT_NE(bricks, nullptr);
+    ASSERT_FALSE(bricks->onlyWorkByAPShell);
+
+    core->BaseAttack();
+    RunOut(1.0);
+    const QuadLife* life = bricks->QuadLifeOf(*near);
+    ASSERT_NE(life, nullptr);
+    EXPECT_EQ(*life, (QuadLife{0, 3, 0, 0})) << "three punches, one step each";
+    EXPECT_EQ(bricks->QuadLifeOf(*far), nullptr) << "out of reach";
 }
 
 TEST(KongFuPunch, APercentPunchTakesAShareOfHealthWithAFloorOfSixtyPercentOfTheRecord) {

@@ -25,8 +25,8 @@ class TController;
 
 class Construct_BulletinBoard : public ConstructObject, public ISimpelTankEnterReceive {
 public:
-    std::string content;        // the board's text
-    std::string popupTemplate;  // resource path of the pop-up, a tween controller (template data)
+    std::string content;                // the board's text
+    std::string popupTemplate;          // resource path of the pop-up, a tween controller (template data)
     engine::Handle<TController> tctrl;  // the pop-up, made on the first entry
     engine::Handle<engine::Text> text;  // the pop-up's text
 

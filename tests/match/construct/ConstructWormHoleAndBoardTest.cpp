@@ -15,11 +15,13 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
+#include "framework/ui/SceneInstance.h"
 #include "framework/ui/TController.h"
 #include "match/construct/Construct_BulletinBoard.h"
 #include "match/construct/Construct_WormHole.h"
 #include "match/game/GameOverDetector.h"
 #include "match/map/NetWormhole.h"
+#include "presentation/hud/GameTipsCell.h"
 #include "tests/match/StandAloneLevelFixture.h"
 
 namespace game {
@@ -105,10 +107,11 @@ TEST_F(ConstructMapOnLevel, ASavedPairLoadsLinkedAndSendsATankEachWayWhileALoneH
     EXPECT_FALSE(lone[0]->Trigger()->anotherHole);
 
     std::vector<std::string> sent;
-    const auto sub = NetWormhole::onTankSent(level.world).Subscribe([&](NetTankBody& t, NetWormhole& from, NetWormhole& to) {
-        sent.push_back(std::string(&t == tank ? "player" : "other") + (&from == ta ? " a" : " b") +
-                       (&to == tb ? " to b" : " to a"));
-    });
+    const auto sub =
+        NetWormhole::onTankSent(level.world).Subscribe([&](NetTankBody& t, NetWormhole& from, NetWormhole& to) {
+            sent.push_back(std::string(&t == tank ? "player" : "other") + (&from == ta ? " a" : " b") +
+                           (&to == tb ? " to b" : " to a"));
+        });
     const Vector3 atA = ta->transform().position(), atB = tb->transform().position();
     MoveTank(atA);
     Steps(10);
@@ -134,19 +137,17 @@ TEST_F(ConstructMapOnLevel, HoleDataThatNamesNoUnpairedHoleOfItsTypeLeavesItAlon
         const char* first;
         const char* second;
     } cases[] = {
-        {"not a number", "abc", "12abc"},
-        {"spaces around the digits", " 37", "12 "},
-        {"a negative index", "-37", "-12"},
-        {"an index beyond any int", "99999999999999999999", ""},
-        {"each names itself", "12", "37"},
-        {"a cell of another type's hole", "0", "0"},
+        {"not a number", "abc", "12abc"},   {"spaces around the digits", " 37", "12 "},
+        {"a negative index", "-37", "-12"}, {"an index beyond any int", "99999999999999999999", ""},
+        {"each names itself", "12", "37"},  {"a cell of another type's hole", "0", "0"},
         {"an empty cell", "13", "14"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string json = std::string(R"({"boundXY": {"x": 13, "z": 3},
             "data": {"61_0": "C;25", "61_1": "0"},
-            "data_config": {"61_0": [")") + c.first + R"(", ")" + c.second + R"("], "61_1": [""]}})";
+            "data_config": {"61_0": [")") +
+                                 c.first + R"(", ")" + c.second + R"("], "61_1": [""]}})";
         ASSERT_TRUE(Load(json));
         for (Construct_WormHole* hole : Objects<Construct_WormHole>("61_0")) {
             EXPECT_FALSE(hole->Paired());
@@ -173,8 +174,10 @@ TEST_F(ConstructMapOnLevel, ABoardShowsItsTextAsPlainTextWhileThePlayersTankIsNe
     Construct_BulletinBoard* board = boards[0];
     EXPECT_EQ(board->content, text);
     std::vector<std::string> shown;
-    const auto sub = Construct_BulletinBoard::onTextShown(level.world).Subscribe(
-        [&](Construct_BulletinBoard& b, const std::string& t) { shown.push_back(&b == board ? t : "another board"); });
+    const auto sub = Construct_BulletinBoard::onTextShown(level.world)
+                         .Subscribe([&](Construct_BulletinBoard& b, const std::string& t) {
+                             shown.push_back(&b == board ? t : "another board");
+                         });
     Steps(5);
     EXPECT_FALSE(board->tctrl) << "no pop-up before the tank comes";
 
@@ -190,6 +193,9 @@ TEST_F(ConstructMapOnLevel, ABoardShowsItsTextAsPlainTextWhileThePlayersTankIsNe
     engine::Entity* popup = board->tctrl->Target();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->activeInHierarchy());
+    GameCanvas3DController* canvas = SceneInstance<GameCanvas3DController>::Get(level.world);
+    ASSERT_NE(canvas, nullptr) << "the level has a battle canvas";
+    EXPECT_EQ(board->tctrl->transform().parent(), &canvas->transform()) << "the pop-up hangs under the battle canvas";
     const Vector3 expected = board->transform().position() + board->transform().forward() * 2.0f + Vector3{0, 1, 0};
     EXPECT_LT((board->tctrl->transform().position() - expected).magnitude(), 0.01f);
     EXPECT_EQ(shown, (std::vector<std::string>{text}));

@@ -1,5 +1,8 @@
 #include "editor/construct/UnDoReDo.h"
 
+#include <utility>
+#include <vector>
+
 #include "combat/construct/ConstructObject.h"
 #include "editor/construct/ConstructDesignSceneModule.h"
 
@@ -22,19 +25,21 @@ void UnDoReDo::ReDo(ConstructDesignSceneModule& module) {
 }
 
 void UnDoReDo::BuildAll(ConstructDesignSceneModule& module) {
-    for (const UnDoReDoInfo& info : infoList) {
-        ConstructObject* co = module.BuildObject(info.pos, info.typeID, true);
-        // The data is back before the put-in hook runs, as in a map load.
-        // The bound may differ from the one the data was taken with (the
-        // deletion may have shrunk it), and cell indexes in the data are of
-        // that one; the cells themselves are as they were then.
-        if (co && info.data && co->NeedSaveData()) {
-            const XZPos bound = module.BoundXZ_Count();
-            module.SetBoundXZ_Count(info.dataBound);
-            co->ReadData(*info.data);
-            module.SetBoundXZ_Count(bound);
-        }
+    std::vector<std::pair<ConstructObject*, const UnDoReDoInfo*>> built;
+    for (const UnDoReDoInfo& info : infoList)
+        if (ConstructObject* co = module.BuildObject(info.pos, info.typeID, true)) built.emplace_back(co, &info);
+    // As in a map load, every object of the step exists before any takes its
+    // data back (a wormhole finds its partner deleted in the same step), and
+    // all data is back before any put-in hook runs. The bound may differ from
+    // the one the data was taken with (the deletion may have shrunk it), and
+    // cell indexes in the data are of that one.
+    const XZPos bound = module.BoundXZ_Count();
+    for (const auto& [co, info] : built) {
+        if (!info->data || !co->NeedSaveData()) continue;
+        module.SetBoundXZ_Count(info->dataBound);
+        co->ReadData(*info->data);
     }
+    module.SetBoundXZ_Count(bound);
     module.OnBatchBuildFinshed();
 }
 

@@ -147,6 +147,27 @@ TEST(EditorWormholes, UndoingADeletionPairsTheHoleAgain) {
     for (const int x : {1, 3, 5, 7}) EXPECT_TRUE(HoleAt(scene, {x, 0, 1})->Paired()) << x;
 }
 
+TEST(EditorWormholes, UndoingABoxDeletionPairsTheHolesItTookWithEachOtherAgain) {
+    EditorScene scene;
+    Editor& editor = scene.editor();
+    scene.Select("21");
+    scene.Click(0, 1);
+    scene.Click(4, 1);
+    scene.Select(HOLE);
+    for (const int x : {1, 3, 5, 7}) scene.Click(x, 1);  // pairs 1-3 and 5-7
+    TapDelete(scene, {7, 0, 1});                         // 5 is left unpaired
+    editor.SetCurrentMode(ConstructMode::DeleteMode_Batch);
+    editor.TapObject(*editor.ObjectAtPos({0, 0, 1}));  // the first corner, deleted at once
+    editor.TapObject(*editor.ObjectAtPos({4, 0, 1}));  // the box takes the holes 1 and 3
+    editor.SetCurrentMode(ConstructMode::BuildMode);
+    ASSERT_EQ(editor.ObjectAtPos({1, 0, 1}), nullptr);
+    ASSERT_EQ(editor.ObjectAtPos({3, 0, 1}), nullptr);
+    editor.UnDo();
+    EXPECT_TRUE(PairedWith(HoleAt(scene, {1, 0, 1}), HoleAt(scene, {3, 0, 1})))
+        << "each other, not the hole left unpaired before";
+    EXPECT_FALSE(HoleAt(scene, {5, 0, 1})->Paired());
+}
+
 TEST(EditorBoards, ATapInBuildModeEditsTheTextAndNeverDeletesTheBoard) {
     EditorScene scene;
     scene.Select(BOARD);

@@ -23,6 +23,8 @@ namespace game {
     X(NPCTankController) \
     X(PlayerDataCreator) \
     X(TBotManager) \
+    X(Construct_BulletinBoard) \
+    X(Construct_WormHole) \
     X(ChaosFightMode) \
     X(EnemyTankReviveController) \
     X(GameOverDetector) \

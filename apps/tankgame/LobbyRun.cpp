@@ -16,9 +16,11 @@
 #include "account/modules/NetBarragesModule.h"
 #include "account/modules/NetMatchTeamModule.h"
 #include "apps/tankgame/PrintableText.h"
+#include "combat/bodies/NetTankBody.h"
 #include "combat/life/BaseCampObject.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/scene/SceneManager.h"
@@ -30,9 +32,11 @@
 #include "framework/ui/AlertView.h"
 #include "framework/ui/BaseView.h"
 #include "framework/core/TankBaseSceneController.h"
+#include "match/construct/Construct_BulletinBoard.h"
 #include "match/game/NetGameController.h"
 #include "match/game/StandAloneFlowHooks.h"
 #include "match/game/StandAloneLevelRun.h"
+#include "match/map/NetWormhole.h"
 #include "lobby/garage/ShowSingleTankController.h"
 #include "lobby/social/NameWidgets.h"
 #include "lobby/social/RankLists.h"
@@ -97,6 +101,18 @@ public:
             [](const std::string& record) { Line("map loaded " + PrintableText(record)); });
         mapSaved_ = game::ConstructDesignSceneModule::onMapSaved(world).Subscribe(
             [](const std::string& record) { Line("map saved " + PrintableText(record)); });
+        // A custom map's wormholes and boards as the player's tank meets them
+        // in a test play; a board's text is its author's, printed as plain text.
+        wormholes_ = game::NetWormhole::onTankSent(world).Subscribe(
+            [&world](game::NetTankBody& tank, game::NetWormhole&, game::NetWormhole& to) {
+                if (static_cast<game::BaseCampObject*>(&tank) != game::BaseCampObject::localCampObject(world)) return;
+                const engine::Vector3 p = to.transform().position();
+                char at[96];
+                std::snprintf(at, sizeof at, "%.1f, %.1f, %.1f", p.x, p.y, p.z);
+                Line(std::string("wormhole the player's tank comes out at ") + at);
+            });
+        boards_ = game::Construct_BulletinBoard::onTextShown(world).Subscribe(
+            [](game::Construct_BulletinBoard&, const std::string& text) { Line("board " + PrintableText(text)); });
     }
 
     // The open alert's text, printed once each time it changes.
@@ -156,6 +172,7 @@ private:
     };
     std::vector<Shown> shown_;
     engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_, seats_, barrages_;
+    engine::Subscription wormholes_, boards_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;
 };

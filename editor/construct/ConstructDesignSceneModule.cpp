@@ -504,7 +504,7 @@ void ConstructDesignSceneModule::DeleteBox() {
                 ConstructObject* co = ObjectAtPos({x, y, z});
                 if (!co) continue;
                 UnDoReDoInfo info{co->pos, co->TypeID, std::nullopt};
-                if (co->NeedSaveData()) info.data = co->SaveData();
+                info.KeepDataOf(*co, BoundXZ_Count());
                 DeleteObj(*co, true);
                 step->infoList.push_back(std::move(info));
             }
@@ -572,7 +572,7 @@ void ConstructDesignSceneModule::AddSimpleUndoRedoAction(UnDoReDoMode mode, cons
                                                          const std::string& typeID, ConstructObject* deleted) {
     std::unique_ptr<UnDoReDo> step = FetchAUnDoReDo(mode);
     UnDoReDoInfo info{pos, typeID, std::nullopt};
-    if (deleted && deleted->NeedSaveData()) info.data = deleted->SaveData();
+    if (deleted) info.KeepDataOf(*deleted, BoundXZ_Count());
     step->infoList.push_back(std::move(info));
     AddUndoRedoAction(std::move(step));
 }

@@ -4,7 +4,9 @@
 // step, redo repeats it. A step names cells and type ids, never objects, so
 // it outlives the objects it made; for an object that keeps data in the map
 // record (a bulletin board's text) the step also keeps that data, taken
-// when the object goes and given back when it is built again.
+// when the object goes and given back when it is built again. Data that
+// names other objects by cell index (a wormhole's partner) is read back
+// against the map bound it was taken with, as a map record carries its own.
 //
 // Neither undo nor redo applies the placement rules: the linear history
 // leaves every cell as the step expects it.
@@ -17,6 +19,7 @@
 namespace game {
 
 class ConstructDesignSceneModule;
+class ConstructObject;
 
 enum class UnDoReDoMode : int {
     BuildMode = 0,   // the step built its cells
@@ -29,6 +32,10 @@ struct UnDoReDoInfo {
     // The object's saved data when it keeps data; taken each time the step
     // takes the object out.
     std::optional<std::string> data;
+    XZPos dataBound{1, 1};  // the map bound when the data was taken
+
+    // Keeps the object's saved data, when it keeps data, with the bound.
+    void KeepDataOf(ConstructObject& co, const XZPos& bound);
 };
 
 class UnDoReDo {

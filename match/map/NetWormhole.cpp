@@ -5,10 +5,16 @@
 #include "combat/bodies/NetTankBody.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
+#include "engine/core/WorldLocal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "match/map/DetectorFields.h"
 
 namespace game {
+engine::Event<NetTankBody&, NetWormhole&, NetWormhole&>& NetWormhole::onTankSent(engine::World& world) {
+    return engine::WorldLocal<engine::Event<NetTankBody&, NetWormhole&, NetWormhole&>, struct WormholeTankSentTag>::In(
+        world);
+}
+
 void NetWormhole::Link(NetWormhole& a, NetWormhole& b) {
     a.anotherHole = &b;
     b.anotherHole = &a;
@@ -25,6 +31,7 @@ void NetWormhole::OnTankEnter(NetTankBody& tank) {
     }
     tanks.push_back(&tank);
     tank.ChangePosition(partner->transform().position());
+    onTankSent(entity().world()).Invoke(tank, *this, *partner);
 }
 
 void RegisterNetWormholeTypes() {

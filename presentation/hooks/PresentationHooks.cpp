@@ -4,15 +4,18 @@
 #include "combat/life/BaseCampObject.h"
 #include "combat/weapons/BaseTurret.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "match/map/MapObjectHooks.h"
 #include "engine/render/Camera.h"
+#include "framework/ui/SceneInstance.h"
+#include "match/map/MapObjectHooks.h"
 #include "presentation/camera/CameraController.h"
 #include "presentation/camera/CameraFollowProxy.h"
 #include "presentation/camera/SmoothFollow.h"
 #include "presentation/fx/FireFX.h"
 #include "presentation/fx/PunchFX.h"
 #include "presentation/hud/GameInfoText.h"
+#include "presentation/hud/GameTipsCell.h"
 #include "presentation/hud/GameTipsPool.h"
 #include "presentation/input/JoyStickController.h"
 #include "presentation/input/TapTurretController.h"
@@ -71,6 +74,10 @@ void RegisterPresentationHooks() {
         // The pool is the battle view's of the world the map object is in.
         engine::WorldScope scope(world);
         GameTipsPool::ShowGameTip(std::string(text), positive);
+    };
+    MapObjectHooks::Registry().battleCanvas3D = [](engine::World& world) -> engine::Transform* {
+        GameCanvas3DController* canvas = SceneInstance<GameCanvas3DController>::Get(world);
+        return canvas ? &canvas->transform() : nullptr;
     };
 }
 

@@ -55,6 +55,24 @@ public:
         diamonds_ = store.AddListenerInternal("diamond", [](const game::PlayerData::JsonValue& n) {
             if (n.is_number_integer()) Line("diamonds " + std::to_string(n.get<int64_t>()));
         });
+        // Each shell record the server adds or changes, as the store then holds it.
+        shells_ = store.AddListenerInternal("shell", [&world](const game::PlayerData::JsonValue& n) {
+            if (!n.is_object()) return;
+            const game::PlayerData& data = game::PlayerData::In(world);
+            for (const auto& [id, fields] : n.items()) {
+                const auto shell = game::ParseEnum<game::ExplosionObjectType>(id);
+                if (!shell || !data.IfHasShell(*shell)) continue;
+                const game::ShellDataClass& record = data.GetShellData(*shell);
+                Line("shell " + std::string(game::ExplosionObjectTypeName(*shell)) + " level " +
+                     std::to_string(record.shell_level()) + " fragments " + std::to_string(record.shell_frag_count()));
+            }
+        });
+        // What each match request carries.
+        matchRequests_ =
+            game::NetMatchTeamModule::onRequestMatchSent(world).Subscribe([](const game::MatchPlayerSetting& setting) {
+                Line("match request " + std::string(game::TankTypeName(setting.tank)) + " with " +
+                     std::string(game::ExplosionObjectTypeName(setting.shell)));
+            });
         // The room's seats as the room view shows them, and each comment that
         // scrolls by; other players' texts are printed as plain text.
         seats_ = game::NetMatchTeamModule::onUpdateRoomSeats(world).Subscribe(
@@ -127,7 +145,8 @@ private:
         Printed().push_back(line);
     }
 
-    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_, seats_, barrages_;
+    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_, seats_, barrages_, shells_,
+        matchRequests_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::optional<std::string> shownAlert_;
 };

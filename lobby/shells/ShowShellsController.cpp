@@ -294,8 +294,9 @@ void ShowShellsController::HideAllShells() {
 int32_t ShowShellsController::GetCurrentSelectedShellID() const {
     if (!allShellsLoaded) return kFirstShellID;
     const int index = currentLocateShellIndex(entity().world());
-    const std::vector<int32_t>& ids =
-        showAllShells ? shellIDs : NetTankShellManager::GetWeaponTypeIDs(cachedWeaponType);
+    // The row's own items: a shell whose template did not load leaves no gap
+    // in the all-shells row, so the index counts holders there, not shellIDs.
+    const std::vector<int32_t> ids = ShownIDs();
     if (index < 0 || static_cast<size_t>(index) >= ids.size()) return ids.empty() ? kFirstShellID : ids.front();
     return ids[static_cast<size_t>(index)];
 }

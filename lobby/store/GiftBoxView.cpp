@@ -144,7 +144,8 @@ void BaseGiftBoxController::OnDisable() {
 void BaseGiftBoxController::RequestOpenAGiftBox() {
     SendRequest();
     openAnimation.ResetToStart();
-    if (engine::Entity* prize = giftObject.get()) engine::Object::Destroy(prize);
+    // Gone at once: the next prize may arrive within this frame.
+    if (engine::Entity* prize = giftObject.get()) engine::Object::DestroyImmediate(prize);
     giftObject = {};
 }
 
@@ -235,7 +236,7 @@ void BaseGiftBoxController::OnGetAGift(const JsonValue& doc) {
     const std::string type = TextIn(doc, "type");
     if (type != "tank" && type != "shell" && type != "diamond" && type != "tank_component") {
         // Nothing to show: the panel is given back at once.
-        if (engine::Entity* prize = giftObject.get()) engine::Object::Destroy(prize);
+        if (engine::Entity* prize = giftObject.get()) engine::Object::DestroyImmediate(prize);
         giftObject = {};
         Unblock();
         AlertView::ShowAlertViewByLocalizeKey("Alt_Failed");

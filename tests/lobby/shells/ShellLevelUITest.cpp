@@ -4,6 +4,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/EntityTemplate.h"
 #include "framework/ui/ChooseAmountView.h"
+#include "framework/ui/SpritePoolController.h"
 #include "framework/ui/UILocalize.h"
 #include "lobby/shells/ShellLabels.h"
 #include "lobby/shells/ShellLevelUI.h"

@@ -34,10 +34,14 @@ protected:
         Localization::SetLanguage("English");
         shellsModule = modules->AddComponent<NetShellsInfoModule>();
         storeModule = modules->AddComponent<NetStoreModule>();
+        AddModules();
         Start();
         SourcesLoader::ResetCaches();
         Login({{"coin", 1000}}, {{"1000", {{"shell_level", 0}, {"shell_frag_count", 0}}}});
     }
+
+    // Further modules, added before the client network starts.
+    virtual void AddModules() {}
 
     // The player document as a login gives it; shells maps an id (as text)
     // to its record fields.

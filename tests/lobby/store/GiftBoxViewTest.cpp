@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/modules/NetExceptionCollectorModule.h"
+#include "data/tables/CommonTool.h"
 #include "data/tables/TableReader.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -20,8 +21,8 @@ namespace {
 // exception module for the reports of prizes the client does not know.
 class GiftBoxViewTest : public test::ShellsTest {
 protected:
+    void AddModules() override { modules->AddComponent<NetExceptionCollectorModule>(); }
     void SetUp() override {
-        modules->AddComponent<NetExceptionCollectorModule>();
         ShellsTest::SetUp();
         Login({{"coin", 1000}, {"normal_gift_box", 2}, {"allow_excep_collect", true}},
               {{"1000", {{"shell_level", 0}}}});
@@ -169,7 +170,9 @@ TEST_F(GiftBoxViewTest, PrizesOnlyComeFromWhatTheClientKnows) {
             EXPECT_EQ(Reports()[0].find("../"), std::string::npos);
         }
         world.AdvanceSeconds(2);
-        if (!c.congratulation.empty()) EXPECT_EQ(alert->Text(), c.congratulation);
+        if (!c.congratulation.empty()) {
+            EXPECT_EQ(alert->Text(), c.congratulation);
+        }
         EXPECT_FALSE(Blocked());
     }
 }

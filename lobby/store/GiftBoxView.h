@@ -10,7 +10,6 @@
 // client knows: the tank and shell types by member name and the shipped
 // diamond prizes. Anything else a reply names is reported, never loaded by
 // a path made of its text.
-#include <span>
 #include <string>
 
 #include "data/tables/TableRows.h"

@@ -4,6 +4,7 @@
 #include "lobby/battle/GameViewController.h"
 #include "lobby/match/LobbyMatchHooks.h"
 #include "lobby/garage/ShowSingleTankController.h"
+#include "lobby/shells/ShowShellsController.h"
 #include "lobby/offline/OfflineModeHooks.h"
 #include "match/network/LobbyBattleHooks.h"
 
@@ -18,6 +19,8 @@ namespace game {
     X(HomeSceneController) \
     X(HomeSceneWaitHook) \
     X(StoreView) \
+    X(StoreItem) \
+    X(GiftBoxView) \
     X(StartGameButton) \
     X(LobbyNavigationButtons) \
     X(SelectStandAloneView) \
@@ -30,6 +33,10 @@ namespace game {
     X(PropertyView) \
     X(TankLabels) \
     X(TankTalentNode) \
+    X(ShowShellsController) \
+    X(ShellViews) \
+    X(ShellLevelUI) \
+    X(ShellLabels) \
     X(FreeSupplyButton) \
     X(MonthlyCard) \
     X(SignRewardController) \
@@ -67,8 +74,9 @@ void RegisterLobbyTypes() {
     // the hooks of the layers below
     RegisterOfflineModeHooks();
     RegisterLobbyMatchHooks();
-    LobbyBattleHooks::Register({.currentTankType = [] { return ShowSingleTankController::GetSelectedOwnedTankType(); },
-                                .selectedShellID = nullptr});
+    LobbyBattleHooks::Register(
+        {.currentTankType = [] { return ShowSingleTankController::GetSelectedOwnedTankType(); },
+         .selectedShellID = [](TankType tank) { return ShowShellsController::GetSelectedWeaponByTankType(tank); }});
     RegisterBattleViewHooks();
 }
 

@@ -21,9 +21,30 @@
 # same day does not offer the gift again; then accountd and the
 # device both run a day later (GAME_TEST_CLOCK_OFFSET, for tests only) and
 # both pop-ups are queued again.
+#
+# "scripts/lobby.sh store" plays the store and the shells instead, against a
+# server whose own tables price the normal gift box at 100 coins and fill it
+# with 11 HE shells only: three boxes bought with the amount chooser, one
+# opened, HE chosen for the E1 tank and upgraded, and the online start's
+# match request carrying it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib/accountd-run.sh
+if [[ "${1:-}" == store ]]; then
+    mkdir -p "$work/server/tables"
+    python3 - "$work/server/tables" <<'PY'
+import json, sys
+out = sys.argv[1]
+items = json.load(open("assets/Resources/Tables/StoreItems.json"))
+items["31"]["cost_count"] = 100
+json.dump(items, open(out + "/StoreItems.json", "w"))
+rates = json.load(open("assets/Resources/Tables/GiftBoxRate.json"))
+rates = {k: v for k, v in rates.items() if v["gift_box_type"] != 0}
+rates["1"] = {"id": 1, "gift_box_type": 0, "content_name": "HE", "rate": 100.0, "count": 11,
+              "is_default": True, "protect_count": 0, "extra_params": []}
+json.dump(rates, open(out + "/GiftBoxRate.json", "w"))
+PY
+fi
 start_server
 
 # Runs one script on the device and checks that each expected line appears,
@@ -79,6 +100,16 @@ if [[ "${1:-}" == rewards ]]; then
     start_server
     run rewards-again "scene 1Home" "view DailyGift presented" "view DailyGift closed" "view NewPlayerGift presented"
     echo "lobby.sh: every rewards run printed what it should"
+    exit 0
+fi
+
+if [[ "${1:-}" == store ]]; then
+    run first-run "scene 0Start" "scene Game_SA_E1_0"
+    run store "scene 1Home" "view Store presented" "view ChooseAmountView presented" "coins *" \
+        "alert Purchase successful" "shell HE level 0 fragments 10" "alert Congratulations! You got High-explosive shell" \
+        "view SelectShell presented" "coins *" "shell HE level 1 fragments 0" "alert Succeeded" "view SelectShell closed" \
+        "match request E1 with HE"
+    echo "lobby.sh: every store run printed what it should"
     exit 0
 fi
 

@@ -399,6 +399,9 @@ void LocalEconomyService::OnPurchase(BaseConn& conn, const std::string& itemId, 
             if (extra > 0) c.Grant(key, extra * count);
         // Looked up again: granting may have added a group and moved the others.
         c.player.groups["store"]["bought"][itemId] = SaturatingAdd(boughtBefore, count);
+        // The device shows a once-only row as owned, and a first-time bonus as
+        // used, by the player's key of the item id.
+        if (item->limit_once || item->first_time_double) c.Set(itemId, SaturatingAdd(boughtBefore, count));
         code = ErrorCode::Success;
     });
     if (applied) ReplyArgs(conn, Msg::STORE_PURCHASE_NEW_1_1_34, code);
@@ -422,6 +425,8 @@ void LocalEconomyService::OnOpenGiftBox(BaseConn& conn, uint16_t msg, int boxTyp
         const GiftBoxRateTableData& got =
             *rows[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
         std::string content = got.content_name;
+        // What the device places in the box: one of the four kinds it knows.
+        JsonValue prize = {{"type", content}};
         if (content == "tank") {
             // The first listed tank not owned yet; all owned, the first one's worth.
             content = got.extra_params.empty() ? std::string() : got.extra_params.front();
@@ -430,13 +435,42 @@ void LocalEconomyService::OnOpenGiftBox(BaseConn& conn, uint16_t msg, int boxTyp
                     content = t;
                     break;
                 }
+            prize = {{"type", "tank"}, {"tank_type", content}};
+        } else if (content == "tank_component") {
+            prize = {{"type", "tank_component"}, {"tank_type", ""}, {"count", got.count}};
+        } else if (const auto shell = ParseEnum<ExplosionObjectType>(content);
+                   shell && content == ExplosionObjectTypeName(*shell)) {
+            prize = {{"type", "shell"}, {"shell_type", content}};
+        } else if (content == "diamond") {
+            prize = {{"type", "diamond"}, {"count", got.count}};
         }
         c.Add(field, -1);
         c.Add("open_box_total_times", 1);
         if (boxType == static_cast<int>(GiftBoxType::royal_gift_box)) c.Add("royal_box_open_times", 1);
-        c.Grant(content, got.count);
+        if (content == "tank_component") {
+            // Components of the first listed tank the player owns (of any
+            // owned tank when none is listed); without one, common parts.
+            std::optional<int> tank;
+            for (const std::string& t : got.extra_params)
+                if (const auto type = ParseTankType(t); !tank && type && c.Record("tank", static_cast<int>(*type)))
+                    tank = static_cast<int>(*type);
+            if (!tank && got.extra_params.empty())
+                for (const auto& [id, record] : c.player.groups["tank"].items())
+                    if (const auto type = ParseTankType(id); type && (!tank || static_cast<int>(*type) < *tank))
+                        tank = static_cast<int>(*type);
+            if (tank && got.count > 0) {
+                c.SetField("tank", *tank, "components", SaturatingAdd(c.Field("tank", *tank, "components"), got.count));
+                c.Reward("tank_component", got.count);
+                prize["tank_type"] = TankTypeName(static_cast<TankType>(*tank));
+            } else {
+                c.Grant("common_components", got.count);
+            }
+        } else {
+            c.Grant(content, got.count);
+        }
         reply = {
             {"state", "success"}, {"content_name", got.content_name}, {"count", got.count}, {"rewards", c.rewards}};
+        for (const auto& [key, value] : prize.items()) reply[key] = value;
     });
     if (applied) ReplyArgs(conn, msg, reply);
 }

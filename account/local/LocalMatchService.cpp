@@ -14,6 +14,8 @@
 #include "account/local/LocalAccountServer.h"
 #include "account/local/LocalLoginService.h"
 #include "account/local/LocalTeamRoomService.h"
+#include "combat/bodies/BaseTankBody.h"
+#include "combat/weapons/NetTankShellManager.h"
 #include "data/tables/ErrorCode.h"
 #include "data/tables/TableReader.h"
 #include "engine/app/Application.h"
@@ -125,6 +127,13 @@ std::string LocalMatchService::DefaultBattleProgram() {
     return (dir / "tankgame").string();
 }
 
+bool LocalMatchService::TankFiresShell(int32_t tank, int32_t shell) {
+    const auto type = static_cast<TankType>(tank);
+    if (TankTypeName(type).empty()) return false;
+    return NetTankShellManager::GetWeaponTypeByShellType(static_cast<ExplosionObjectType>(shell)) ==
+           BaseTankBody::GetWeaponTypeByTankType(type);
+}
+
 bool LocalMatchService::InBattle(int32_t id) const {
     for (const auto& b : battles_)
         for (const Queued& q : b->players)
@@ -149,6 +158,10 @@ void LocalMatchService::OnRequestMatch(BaseConn& conn, const JsonValue& setting)
     const auto shell = SettingInt(setting, "shell");
     if (!tank || !shell || !RecordOf(*player, "tank", *tank) || !RecordOf(*player, "shell", *shell)) {
         DLoger::LError("Match refused for account " + std::to_string(*id) + ": a tank or shell it does not hold");
+        return refuse(MatchErrorCode::HasNoEmptySeat);
+    }
+    if (!TankFiresShell(*tank, *shell)) {
+        DLoger::LError("Match refused for account " + std::to_string(*id) + ": a shell its tank cannot fire");
         return refuse(MatchErrorCode::HasNoEmptySeat);
     }
     if (InBattle(*id)) return refuse(MatchErrorCode::FriendInGameOrAlreadyInRoom);

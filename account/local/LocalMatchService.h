@@ -90,6 +90,8 @@ private:
     void Pay(Battle& battle, const std::vector<BattleReportRow>& rows);
     void PushTo(int32_t id, const JsonValue& changed);
     void RemoveBattle(Battle& battle);
+    // Whether the tank's weapon family holds the shell.
+    static bool TankFiresShell(int32_t tank, int32_t shell);
     bool InBattle(int32_t id) const;
 
     engine::Handle<LocalAccountServer> server_;

@@ -64,6 +64,9 @@ engine::Event<>& NetMatchTeamModule::onReceiveIPAndPort(engine::World& world) {
 engine::Event<const NetMatchTeamModule::Seats&>& NetMatchTeamModule::onUpdateRoomSeats(engine::World& world) {
     return engine::WorldLocal<engine::Event<const Seats&>, struct UpdateRoomSeatsTag>::In(world);
 }
+engine::Event<const MatchPlayerSetting&>& NetMatchTeamModule::onRequestMatchSent(engine::World& world) {
+    return engine::WorldLocal<engine::Event<const MatchPlayerSetting&>, struct RequestMatchSentTag>::In(world);
+}
 engine::Event<int, const std::string&>& NetMatchTeamModule::onInviteByHostCB(engine::World& world) {
     return engine::WorldLocal<engine::Event<int, const std::string&>, struct InviteByHostTag>::In(world);
 }
@@ -194,7 +197,9 @@ void NetMatchTeamModule::StartMatch() {
     RoomState& state = State(entity().world());
     state.awaitingMatchReply = true;
     state.battleClientStarted = false;
-    Send(Msg::MATCH_TEAM_REQUEST_MATCH, SelectedSetting());
+    const MatchPlayerSetting setting = SelectedSetting();
+    Send(Msg::MATCH_TEAM_REQUEST_MATCH, setting);
+    onRequestMatchSent(entity().world()).Invoke(setting);
 }
 
 void NetMatchTeamModule::OnReceiveMatchCB(MatchErrorCode err, const std::string& ip, int port) {

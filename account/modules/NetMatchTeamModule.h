@@ -38,6 +38,8 @@ public:
     static MatchTeamSetting& roomSetting(engine::World& world);
     static engine::Event<>& onReceiveIPAndPort(engine::World& world);
     static engine::Event<const Seats&>& onUpdateRoomSeats(engine::World& world);
+    // Raised with what each match request (2100) carries, as it is sent.
+    static engine::Event<const MatchPlayerSetting&>& onRequestMatchSent(engine::World& world);
     static engine::Event<int, const std::string&>& onInviteByHostCB(engine::World& world);
     static engine::Event<MatchErrorCode>& onReceiveConfirmJoinRoomCB(engine::World& world);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,29 @@ public:
         diamonds_ = store.AddListenerInternal("diamond", [](const game::PlayerData::JsonValue& n) {
             if (n.is_number_integer()) Line("diamonds " + std::to_string(n.get<int64_t>()));
         });
+        // Each shell record the server adds or changes, as the store then holds it.
+        // A record is printed when it differs from what was printed of it.
+        shells_ = store.AddListenerInternal("shell", [this, &world](const game::PlayerData::JsonValue& n) {
+            if (!n.is_object()) return;
+            const game::PlayerData& data = game::PlayerData::In(world);
+            for (const auto& [id, fields] : n.items()) {
+                const auto shell = game::ParseEnum<game::ExplosionObjectType>(id);
+                if (!shell || !data.IfHasShell(*shell)) continue;
+                const game::ShellDataClass& record = data.GetShellData(*shell);
+                const std::pair<int, int> now{record.shell_level(), record.shell_frag_count()};
+                const auto [at, added] = shellsPrinted_.try_emplace(static_cast<int>(*shell), now);
+                if (!added && at->second == now) continue;
+                at->second = now;
+                Line("shell " + std::string(game::ExplosionObjectTypeName(*shell)) + " level " +
+                     std::to_string(now.first) + " fragments " + std::to_string(now.second));
+            }
+        });
+        // What each match request carries.
+        matchRequests_ =
+            game::NetMatchTeamModule::onRequestMatchSent(world).Subscribe([](const game::MatchPlayerSetting& setting) {
+                Line("match request " + std::string(game::TankTypeName(setting.tank)) + " with " +
+                     std::string(game::ExplosionObjectTypeName(setting.shell)));
+            });
         // The room's seats as the room view shows them, and each comment that
         // scrolls by; other players' texts are printed as plain text.
         seats_ = game::NetMatchTeamModule::onUpdateRoomSeats(world).Subscribe(
@@ -171,9 +195,11 @@ private:
         int frames = 0;  // until it is printed
     };
     std::vector<Shown> shown_;
-    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_, seats_, barrages_;
+    engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_, seats_, barrages_, shells_,
+        matchRequests_;
     engine::Subscription wormholes_, boards_;
     std::vector<engine::Handle<game::BaseView>> open_;
+    std::map<int, std::pair<int, int>> shellsPrinted_;  // shell id -> level, fragments
     std::optional<std::string> shownAlert_;
 };
 

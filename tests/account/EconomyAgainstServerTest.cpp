@@ -215,6 +215,42 @@ TEST_F(EconomyAgainstServerTest, TheServerHoldsTheGiftBoxLimitsWhateverTheDevice
     EXPECT_EQ(Stored().record.value("normal_gift_box", 0), 1);
 }
 
+TEST_F(EconomyAgainstServerTest, AGiftBoxReplyNamesThePrizeTheWayTheDeviceShowsIt) {
+    struct Case {
+        const char* content;
+        int count;
+        JsonValue extra;
+        JsonValue expected;  // the reply's keys that name the prize
+    };
+    const Case cases[] = {
+        {"HE", 3, JsonValue::array(), {{"type", "shell"}, {"shell_type", "HE"}}},
+        {"diamond", 20, JsonValue::array(), {{"type", "diamond"}, {"count", 20}}},
+        // Every account starts with E1, whose parts these are.
+        {"tank_component", 5, JsonValue::array(), {{"type", "tank_component"}, {"tank_type", "E1"}, {"count", 5}}},
+        {"tank", 1, JsonValue::array({"E2"}), {{"type", "tank"}, {"tank_type", "E2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content);
+        {
+            engine::WorldScope scope(serverWorld);
+            const JsonValue row = {{"id", 1},       {"gift_box_type", 0}, {"content_name", c.content},
+                                   {"rate", 100.0}, {"count", c.count},   {"extra_params", c.extra}};
+            ASSERT_TRUE(ServerTables().ReloadTable("GiftBoxRate", JsonValue{{"1", row}}.dump()));
+        }
+        EditPlayer([](auto& p) { p.record["normal_gift_box"] = 1; });
+        std::vector<JsonValue> opened;
+        auto sub = OnDevice([&] {
+            return NetStoreModule::onReceiveNoramlGiftBoxCB(*device).Subscribe(
+                [&](const JsonValue& d) { opened.push_back(d); });
+        });
+        OnDevice([&] { StoreModule().RequestOpenANormalGiftBox(); });
+        ASSERT_TRUE(PumpUntil([&] { return opened.size() == 1; }));
+        for (const auto& [key, value] : c.expected.items()) EXPECT_EQ(opened[0].value(key, JsonValue()), value) << key;
+    }
+    EXPECT_EQ(Stored().groups["tank"]["1"].value("components", 0), 5) << "the parts went to E1";
+    EXPECT_TRUE(Stored().groups["tank"].contains("2"));
+}
+
 TEST_F(EconomyAgainstServerTest, TheDailyResetStartsTheGiftBoxCountAgain) {
     const int limit = ServerTables().DefaultConfig().gift_box_daily_limit;
     EditPlayer([&](auto& p) {

@@ -124,8 +124,10 @@ TEST_F(LocalMatchServiceTest, ATankOrShellThePlayerDoesNotHoldGetsNoBattleAndNoP
         {"a shell not held", JsonValue{{"tank", kE1}, {"shell", 1101}, {"wantRoomLevel", 0}}.dump()},
         {"no tank named", JsonValue{{"shell", kHE}}.dump()},
         {"not a setting", "[1,2]"},
+        {"a held shell the tank cannot fire", JsonValue{{"tank", kE1}, {"shell", 2100}, {"wantRoomLevel", 0}}.dump()},
     };
     Link& link = Armed();
+    Edit(link.id, [](LocalPlayerStore::Player& p) { GiveShell(p, 2100, 0); });  // an artillery shell
     Link& other = Armed();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -127,9 +127,13 @@ TEST_F(ShippedTables, RewardsNameThingsThatExist) {
         if (row.content_name == "tank") {
             ASSERT_FALSE(row.extra_params.empty());
             for (const auto& tank : row.extra_params) EXPECT_TRUE(IsMemberName<TankType>(tank));
+        } else if (row.content_name == "tank_component") {
+            // The components of a listed tank, or of any tank when none is listed.
+            for (const auto& tank : row.extra_params) EXPECT_TRUE(IsMemberName<TankType>(tank));
         } else {
-            EXPECT_TRUE(IsMemberName<CurrencyType>(row.content_name) ||
-                        IsMemberName<ExplosionObjectType>(row.content_name) || row.content_name == "common_components");
+            // A box gives only what its view can place: diamonds or a shell.
+            EXPECT_TRUE(row.content_name == "diamond" || IsMemberName<ExplosionObjectType>(row.content_name))
+                << row.content_name;
         }
     }
     for (const auto& m : EnumMembers<GiftBoxType>())

@@ -59,6 +59,19 @@ TEST(LobbyScriptRun, LevelsPlayedFromTheSelectionAreAllowedAndPaidByTheServer) {
     EXPECT_NE(out.find("lobby.sh: every level run printed what it should"), std::string::npos) << out;
 }
 
+// The store and the shells against accountd's own prices: boxes bought with
+// the amount chooser, one opened, the shell it gave chosen and upgraded, and
+// the match request carrying it.
+TEST(LobbyScriptRun, ABoxBoughtAndOpenedGivesTheShellThatTheMatchRequestCarries) {
+    const e2e::ScriptRun run = e2e::RunRepoScript("lobby.sh", {"store"}, std::chrono::seconds(300));
+    const std::string& out = run.out;
+    EXPECT_EQ(run.code, 0) << out << run.err;
+    EXPECT_NE(out.find("alert Congratulations! You got High-explosive shell"), std::string::npos) << out;
+    EXPECT_NE(out.find("shell HE level 1 fragments 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("match request E1 with HE"), std::string::npos) << out;
+    EXPECT_NE(out.find("lobby.sh: every store run printed what it should"), std::string::npos) << out;
+}
+
 TEST(LobbyScriptRun, TheDriverRefusesWhatItCannotRun) {
     testsupport::TempDir dir;
     const auto write = [&](const char* name, const char* text) {

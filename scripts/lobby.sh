@@ -126,8 +126,9 @@ fi
 
 run first-run "scene 0Start" "view Dialog presented" "view Dialog closed" "scene Game_SA_E1_0"
 run second-run "scene 0Start" "scene 1Home" "view DailyGift presented" "view DailyGift closed" \
-    "view NewPlayerGift presented" "view NewPlayerGift closed" "view Ranks presented" "view Ranks closed" \
-    "view Rename presented" "name Tanker*" "alert 修改昵称与原昵称相同！请确认后再修改" "view Rename closed"
+    "view NewPlayerGift presented" "view NewPlayerGift closed" "view Ranks presented" "rank Honor 1 Tanker*" \
+    "view Ranks closed" "view Rename presented" "name Tanker*" "alert 修改昵称与原昵称相同！请确认后再修改" \
+    "view Rename closed"
 run account "scene 1Home" "view PlayerInfo presented" "view Register presented" "alert Succeeded" \
     "alert Sign out of this account?" "scene 0Start" "scene 1Home"
 echo "lobby.sh: every run printed what it should"

@@ -82,6 +82,8 @@ void TankNetWorkManager::Awake() {
 void TankNetWorkManager::ApiStartClient_Online() {
     if (isServerActive() || isClientActive()) DLoger::LError(kRoleActive);
     if (const auto& log = DLoger::S()) log->L("TankNetworkManager 开始AI");
+    // The battle server names the map: the lobby waits for it.
+    clientWaitsForServerScene = true;
     try {
         StartClient();
     } catch (const std::exception& e) {

@@ -276,10 +276,14 @@ TEST_F(LocalTeamRoomServiceTest, TheHostStartsTheRoomsBattleOnceEveryMemberIsRea
     ASSERT_TRUE(vouch);
     ASSERT_EQ(vouch->players.size(), 2u);
     EXPECT_EQ(vouch->setting, MatchedBattleSetting{}) << "a team room plays the host's map with AI tanks";
-    // The seats' push may come after the reply.
+    // The seats' push may come after the reply, and the stand-in host ends
+    // at once, which puts the seats back: any push counts.
     EXPECT_TRUE(PumpUntil([&] {
-        const auto seats = LastSeats(*b);
-        return !seats.empty() && seats[0].state == MatchTeamPlayerState::InGame;
+        for (const auto& push : All(*b, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL)) {
+            const auto seats = Doc(push, "0").get<std::vector<MatchTeamSeatInfo>>();
+            if (!seats.empty() && seats[0].state == MatchTeamPlayerState::InGame) return true;
+        }
+        return false;
     }));
 }
 

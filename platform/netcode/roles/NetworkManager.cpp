@@ -207,7 +207,7 @@ void NetworkManager::OnClientConnect(NetworkConnection& connection) {
         if (!loading_) client().Ready();
         return;
     }
-    if (onlineScene.empty()) client().Ready();
+    if (onlineScene.empty() && !clientWaitsForServerScene) client().Ready();
 }
 
 void NetworkManager::OnClientDisconnect(NetworkConnection&) { StopClient(); }

@@ -27,6 +27,11 @@ class NetworkManager : public engine::Behaviour {
 public:
     // settings
     std::string onlineScene;
+    // A remote client waits for the server's scene message before it is
+    // ready even without an online scene of its own: the scene it joins is
+    // the server's choice, and a client ready in the scene it came from
+    // would take the new scene's objects there and lose them.
+    bool clientWaitsForServerScene = false;
     std::string offlineScene;
     std::string networkAddress = "localhost";
     // The address a host listens on (numeric IPv4) so that other machines

@@ -163,6 +163,35 @@ TEST_F(ManagerScenes, ClientsFollowTheServersSceneAndGetItsSceneObjects) {
     }));
 }
 
+// A client that does not know the server's map beforehand waits for the
+// server's scene when asked to, and gets the scene objects of that scene;
+// one ready at once takes them in the scene it came from and loses them.
+TEST_F(ManagerScenes, AClientWaitingForTheServersSceneGetsItsObjectsWithoutAnOnlineSceneOfItsOwn) {
+    Peer host, remote;
+    const std::vector<Peer*> all{&host, &remote};
+    RecordingManager* hostManager = MakeManager(host);
+    hostManager->onlineScene = "NetArena";
+    hostManager->SetNetworkPort(0);
+    {
+        engine::WorldScope scope(*host.world);
+        hostManager->StartHost();
+    }
+    RecordingManager* clientManager = MakeManager(remote);
+    clientManager->clientWaitsForServerScene = true;
+    clientManager->networkAddress = "127.0.0.1";
+    clientManager->SetNetworkPort(host.server().port());
+    RegisterTank(remote.client());
+    {
+        engine::WorldScope scope(*remote.world);
+        clientManager->StartClient();
+    }
+    ASSERT_TRUE(PumpUntil(all, [&] { return SceneObject(remote.client(), 77) != nullptr; }));
+    EXPECT_TRUE(SceneObject(remote.client(), 77)->entity().activeInHierarchy());
+    EXPECT_EQ(clientManager->events, (std::vector<std::string>{"StartClient", "ClientConnect", "ClientSceneChanged"}));
+    engine::WorldScope scope(*remote.world);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "NetArena");
+}
+
 TEST_F(ManagerScenes, ALaterManagerDestroysItself) {
     Peer peer;
     RecordingManager* first = MakeManager(peer);

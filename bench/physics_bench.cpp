@@ -1,6 +1,7 @@
-// The physics layer against Bullet used directly on the same scene: 32
-// tank-sized compound bodies driving in circles on a ground of 200 static
-// boxes. One fixed step, 1,000 downward rays and 1,000 horizontal aim rays.
+// The physics layer against Bullet used directly on the same scene: 32 (or,
+// for the step, 48) tank-sized compound bodies driving in circles on a ground
+// of 200 static boxes. One fixed step, 1,000 downward rays and 1,000
+// horizontal aim rays.
 // The layer's step also pulls and pushes poses and sorts the contacts into
 // reports; the raw one only drives and steps.
 #include <benchmark/benchmark.h>
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kTanks = 32;
+constexpr int kTanks = 32;    // unless a benchmark names another count
 constexpr int kGroundX = 20;  // 20 x 10 boxes of 10 x 1 x 10 m
 constexpr int kGroundZ = 10;
 constexpr float kStep = 0.02f;
@@ -40,8 +41,11 @@ const Part kTankParts[] = {
     {{0.0f, 1.3f, 1.9f}, {0.2f, 0.2f, 2.5f}},   // barrel
 };
 
+// Rows of eight on the ground's west half; tanks past the 32nd start on the east half.
 btVector3 TankStart(int i) {
-    return btVector3(-80.0f + 10.0f * static_cast<float>(i % 8), 0.05f, -30.0f + 15.0f * static_cast<float>(i / 8));
+    const float x0 = i < kTanks ? -80.0f : 0.0f;
+    const int row = (i < kTanks ? i : i - kTanks) / 8;
+    return btVector3(x0 + 10.0f * static_cast<float>(i % 8), 0.05f, -30.0f + 15.0f * static_cast<float>(row));
 }
 btVector3 GroundCenter(int x, int z) {
     return btVector3(-95.0f + 10.0f * static_cast<float>(x), -0.5f, -45.0f + 10.0f * static_cast<float>(z));
@@ -66,7 +70,7 @@ struct LayerScene {
     std::vector<engine::Transform*> tanks;
     std::vector<float> headings;
 
-    LayerScene() {
+    explicit LayerScene(int tankCount = kTanks) {
         using namespace engine;
         Physics::SetGravity({0, -38, 0});
         for (int x = 0; x < kGroundX; ++x)
@@ -76,7 +80,7 @@ struct LayerScene {
                 e->transform().SetPosition({c.x(), c.y(), c.z()});
                 e->AddComponent<BoxCollider>()->SetSize({10, 1, 10});
             }
-        for (int i = 0; i < kTanks; ++i) {
+        for (int i = 0; i < tankCount; ++i) {
             Entity* tank = Entity::Create("Tank");
             const btVector3 p = TankStart(i);
             tank->transform().SetPosition({p.x(), p.y(), p.z()});
@@ -119,7 +123,7 @@ struct RawScene {
     std::vector<btRigidBody*> tanks;
     std::vector<float> headings;
 
-    RawScene() {
+    explicit RawScene(int tankCount = kTanks) {
         dynamics.setGravity(btVector3(0.0f, -38.0f, 0.0f));
         dynamics.setForceUpdateAllAabbs(false);
         for (int x = 0; x < kGroundX; ++x)
@@ -131,7 +135,7 @@ struct RawScene {
                 dynamics.addRigidBody(bodies.back().get());
             }
         for (const Part& part : kTankParts) partShapes.push_back(std::make_unique<btBoxShape>(part.size * 0.5f));
-        for (int i = 0; i < kTanks; ++i) {
+        for (int i = 0; i < tankCount; ++i) {
             auto compound = std::make_unique<btCompoundShape>();
             // the centre of mass at the volume-weighted centre of the parts, as the layer does
             btVector3 com(0.0f, 0.0f, 0.0f);
@@ -184,19 +188,19 @@ struct RawScene {
 };
 
 void BM_LayerStep(benchmark::State& state) {
-    LayerScene scene;
+    LayerScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) scene.Step();
 }
 // A fixed count of steps from a fresh scene, so both sides time the same
 // drive: the tanks' circles meet more or less ground as they go.
 constexpr int kTimedSteps = 3000;
-BENCHMARK(BM_LayerStep)->Unit(benchmark::kMicrosecond)->Iterations(kTimedSteps);
+BENCHMARK(BM_LayerStep)->Arg(kTanks)->Arg(48)->Unit(benchmark::kMicrosecond)->Iterations(kTimedSteps);
 
 void BM_RawBulletStep(benchmark::State& state) {
-    RawScene scene;
+    RawScene scene(static_cast<int>(state.range(0)));
     for (auto _ : state) scene.Step();
 }
-BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond)->Iterations(kTimedSteps);
+BENCHMARK(BM_RawBulletStep)->Arg(kTanks)->Arg(48)->Unit(benchmark::kMicrosecond)->Iterations(kTimedSteps);
 
 void BM_LayerRaycasts(benchmark::State& state) {
     LayerScene scene;

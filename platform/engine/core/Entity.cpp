@@ -28,8 +28,11 @@ Entity::Entity(World& world, std::string name)
     : Object(std::move(name)), world_(&world), scene_(world.activeSceneHandle()) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
+    static const int32_t transformSlot = ComponentTypeSlot(typeid(Transform));
+    t->typeSlot_ = transformSlot;
     t->entity_ = this;
     t->attached_ = true;
+    t->Touch();
     components_.push_back(std::move(t));
 }
 
@@ -83,7 +86,7 @@ void Entity::RefreshActive(bool parentActive) {
 
 void Entity::Activate(Component& c) {
     if (!activeInHierarchy_ || c.pendingDestroy_) return;
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = ComponentCast<Behaviour>(&c);
     if (!b) {
         if (!c.attached_) {
             c.attached_ = true;
@@ -105,7 +108,7 @@ void Entity::Activate(Component& c) {
 }
 
 void Entity::Deactivate(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = ComponentCast<Behaviour>(&c);
     if (!b) return;
     if (b->enabledNotified_) {
         b->enabledNotified_ = false;
@@ -117,6 +120,7 @@ void Entity::Deactivate(Component& c) {
 
 void Entity::Attach(std::unique_ptr<Component> component) {
     Component& c = *component;
+    if (c.typeSlot_ < 0) c.typeSlot_ = ComponentTypeSlot(typeid(c));
     c.entity_ = this;
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
@@ -136,7 +140,7 @@ void Entity::DetachAndFree(Component& c) {
     Handle<Component> alive(&c);
     Deactivate(c);
     if (!alive) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = ComponentCast<Behaviour>(&c)) {
         if (b->awoken_) Guarded([&] { b->OnDestroy(); });
         if (!alive) return;
         world_->OnBehaviourDeactivated(*b);
@@ -152,7 +156,7 @@ void Entity::DetachAndFree(Component& c) {
 
 void Entity::CollectBehaviours(std::vector<Handle<Behaviour>>& out) const {
     for (const auto& c : components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.emplace_back(b);
+        if (auto* b = ComponentCast<Behaviour>(c.get())) out.emplace_back(b);
     for (Entity* child : children_) child->CollectBehaviours(out);
 }
 
@@ -183,7 +187,7 @@ void Entity::SetParent(Entity* parent, int siblingIndex) {
         }
     }
     if (siblingIndex >= 0) SetSiblingIndex(siblingIndex);
-    transform_->hasChanged = true;
+    transform_->Touch();
     RefreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

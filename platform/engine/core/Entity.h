@@ -57,6 +57,8 @@ public:
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
         if constexpr (std::is_base_of_v<Behaviour, T>) raw->SetHookMask(HooksOf<T>());
+        static const int32_t slot = ComponentTypeSlot(typeid(T));
+        raw->typeSlot_ = slot;
         Attach(std::move(c));
         return raw;
     }
@@ -65,7 +67,7 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) return t;
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->pendingDestroy_) return t;
         return nullptr;
     }
     template <typename T>
@@ -144,7 +146,7 @@ private:
     template <typename T>
     void AppendComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
     }
     template <typename T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -75,7 +75,8 @@ public:
     }
 
     void Invoke(Args... args) {
-        auto state = state_;  // listeners may destroy the owner of this event
+        if (state_->entries.empty()) return;  // most frames' events have nobody listening
+        auto state = state_;                  // listeners may destroy the owner of this event
         ++state->raising;
         const size_t count = state->entries.size();
         for (size_t i = 0; i < count && i < state->entries.size(); ++i) {

@@ -21,7 +21,7 @@ public:
     template <typename T>
     static bool Register(std::string message, void (T::*handler)()) {
         Add(std::move(message), [handler](Component& c, const std::any&) {
-            if (auto* t = dynamic_cast<T*>(&c)) {
+            if (auto* t = ComponentCast<T>(&c)) {
                 (t->*handler)();
                 return true;
             }
@@ -36,7 +36,7 @@ public:
         using Arg = std::remove_cvref_t<A>;
         std::string name = message;
         Add(std::move(message), [handler, name](Component& c, const std::any& arg) {
-            auto* t = dynamic_cast<T*>(&c);
+            auto* t = ComponentCast<T>(&c);
             if (!t) return false;
             if (const Arg* value = std::any_cast<Arg>(&arg)) {
                 (t->*handler)(*value);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/Entity.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -18,7 +19,12 @@ Transform* Transform::parent() const {
 void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition_ = p;
     localRotation_ = q;
+    Touch();
+}
+
+void Transform::Touch() {
     hasChanged = true;
+    if (Entity* e = owner()) poseStamp_ = e->world().NextPoseStamp();
 }
 
 Vector3 Transform::position() const {

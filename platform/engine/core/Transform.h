@@ -3,6 +3,7 @@
 // parent, and the world pose derived from them. Every entity has exactly one,
 // its first component. The hierarchy itself lives on the entity; the
 // transform offers it in pose terms.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Component.h"
@@ -19,17 +20,17 @@ public:
     const Vector3& localPosition() const { return localPosition_; }
     void SetLocalPosition(const Vector3& p) {
         localPosition_ = p;
-        hasChanged = true;
+        Touch();
     }
     const Quaternion& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q) {
         localRotation_ = q;
-        hasChanged = true;
+        Touch();
     }
     const Vector3& localScale() const { return localScale_; }
     void SetLocalScale(const Vector3& s) {
         localScale_ = s;
-        hasChanged = true;
+        Touch();
     }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
@@ -86,8 +87,15 @@ public:
     bool IsChildOf(const Transform& ancestor) const;
 
     bool hasChanged = true;
+    // The world's pose stamp when this local pose or parent last changed; a
+    // pose is unchanged while no stamp on its way to the root is newer than
+    // one read before, which spares the physics a pose walk per collider.
+    uint64_t poseStamp() const { return poseStamp_; }
+    // Marks the local pose (or the parent) as changed.
+    void Touch();
 
 private:
+    uint64_t poseStamp_ = 0;
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1.0f, 1.0f, 1.0f};

@@ -166,7 +166,7 @@ void World::DestroyImmediate(Object* object) {
         for (auto& h : comps) {
             Component* c = h.get();
             if (!c) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+            if (auto* b = ComponentCast<Behaviour>(c)) {
                 if (b->awoken_) Guarded([&] { b->OnDestroy(); });
             } else if (c->attached_) {
                 Guarded([&] { c->OnDetach(); });
@@ -209,7 +209,7 @@ void World::FreeEntity(Entity& e) {
         FreeEntity(*c);
     }
     for (auto& c : e.components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        if (auto* b = ComponentCast<Behaviour>(c.get())) {
             OnBehaviourDeactivated(*b);
             routines_.StopAllOf(*b);
         }
@@ -226,16 +226,24 @@ void World::FreeEntity(Entity& e) {
 
 // ---- behaviours in the frame lists
 
+// The frame lists hold started behaviours only, so the walks need not look
+// at a behaviour to learn whether to call it; one waiting for its start joins
+// them when it has started.
 void World::OnBehaviourActivated(Behaviour& b) {
+    if (b.started_) {
+        JoinLists(b);
+    } else if (!b.startQueued_) {
+        b.startQueued_ = true;
+        pendingStart_.emplace_back(&b);
+    }
+}
+
+void World::JoinLists(Behaviour& b) {
     for (int list = 0; list < 3; ++list) {
         if ((b.hooks_ & kListHooks[list]) && b.slots_[list] < 0) {
             b.slots_[list] = static_cast<int>(lists_[list].size());
             lists_[list].push_back(&b);
         }
-    }
-    if (!b.started_ && !b.startQueued_) {
-        b.startQueued_ = true;
-        pendingStart_.emplace_back(&b);
     }
 }
 
@@ -263,22 +271,23 @@ void World::Compact(int list) {
     holes_[list] = 0;
 }
 
-void World::Walk(int list, uint32_t hook) {
+template <typename Call>
+void World::Walk(int list, Call call) {
     auto& v = lists_[list];
-    const size_t count = v.size();  // behaviours enabled during the walk join the next one
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = v[i];
-        if (!b || !b->started_) continue;
+    const size_t count = v.size();  // behaviours that join during the walk are called from the next one
+    size_t i = 0;
+    // The handler sits outside the loop: a hook that throws is logged and
+    // the walk goes on with the next behaviour.
+    while (i < count) {
         try {
-            switch (hook) {
-                case kHookUpdate: b->Update(); break;
-                case kHookLateUpdate: b->LateUpdate(); break;
-                default: b->FixedUpdate(); break;
-            }
+            for (; i < count; ++i)
+                if (Behaviour* b = v[i]) call(*b);
         } catch (const std::exception& e) {
             Debug::LogException(e);
+            ++i;
         } catch (...) {
             Debug::LogError("unknown exception in a frame hook");
+            ++i;
         }
     }
     if (holes_[list]) Compact(list);
@@ -295,6 +304,8 @@ void World::RunStarts() {
             if (b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;
             Guarded([&] { b->Start(); });
+            // It may have been destroyed, disabled or deactivated by its start.
+            if ((b = h.get()) && b->enabledNotified_) JoinLists(*b);
         }
     }
 }
@@ -308,7 +319,7 @@ void World::RunFixedSteps() {
         t.fixedTime += t.fixedDeltaTime;
         t.fixedUnscaledTime += t.timeScale > 0 ? t.fixedDeltaTime / t.timeScale : 0;
         t.inFixedTimeStep = true;
-        Walk(kListFixed, kHookFixedUpdate);
+        Walk(kListFixed, [](Behaviour& b) { b.FixedUpdate(); });
         onPhysicsStep.Invoke(static_cast<float>(t.fixedDeltaTime));
         routines_.RunFixedPhase();
         t.inFixedTimeStep = false;
@@ -350,9 +361,9 @@ void World::Tick(double unscaledDelta) {
     RunStarts();
     RunFixedSteps();
     RunStarts();
-    Walk(kListUpdate, kHookUpdate);
+    Walk(kListUpdate, [](Behaviour& b) { b.Update(); });
     routines_.RunFramePhase();
-    Walk(kListLate, kHookLateUpdate);
+    Walk(kListLate, [](Behaviour& b) { b.LateUpdate(); });
     routines_.RunEndOfFramePhase();
     onEndOfFrame.Invoke();
     RunDestroys();
@@ -380,11 +391,15 @@ void World::AdvanceSeconds(double seconds, double delta) {
 void World::Post(std::function<void()> action) {
     std::lock_guard lock(postMutex_);
     posted_.push_back(std::move(action));
+    hasPosted_.store(true, std::memory_order_release);
 }
 
 void World::DrainPosted() {
+    // A frame with nothing posted takes no lock.
+    if (!hasPosted_.load(std::memory_order_acquire)) return;
     {
         std::lock_guard lock(postMutex_);
+        hasPosted_.store(false, std::memory_order_relaxed);
         if (posted_.empty()) return;
         draining_.swap(posted_);
     }

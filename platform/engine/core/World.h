@@ -9,6 +9,7 @@
 // time demands (fixed updates, simulation, contacts, fixed-step routines),
 // pending starts, updates, routines, late updates, end-of-frame routines,
 // deferred destroys and a scheduled scene load.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,8 @@ public:
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
     RoutineScheduler& routines() { return routines_; }
+    // A number larger than every one handed out before (see Transform::poseStamp).
+    uint64_t NextPoseStamp() { return ++poseStamps_; }
 
     Event<> onEarlyUpdate;       // frame start: poll sockets, input
     Event<float> onPhysicsStep;  // after the fixed updates of a step: simulate, report contacts
@@ -133,7 +136,9 @@ private:
     static size_t NextServiceSlot();
     void AddService(size_t slot, std::unique_ptr<WorldService> service);
     void RunStarts();
-    void Walk(int list, uint32_t hook);
+    void JoinLists(Behaviour& b);
+    template <typename Call>
+    void Walk(int list, Call call);
     void Compact(int list);
     void RunDestroys();
     void RunFixedSteps();
@@ -144,7 +149,7 @@ private:
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<Entity*> roots_;  // in creation/sibling order, each with its scene handle
     std::vector<std::unique_ptr<Object>> looseObjects_;
-    std::vector<Behaviour*> lists_[3];
+    std::vector<Behaviour*> lists_[3];  // started behaviours with each frame hook; null where one left
     size_t holes_[3] = {0, 0, 0};
     int walking_ = -1;
     std::vector<Handle<Behaviour>> pendingStart_;
@@ -156,8 +161,10 @@ private:
     std::vector<std::function<void()>> endOfFrameActions_;
     bool inFrame_ = false;
     int activeScene_ = 0;
+    uint64_t poseStamps_ = 0;
 
     std::mutex postMutex_;
+    std::atomic<bool> hasPosted_{false};
     std::vector<std::function<void()>> posted_;
     std::vector<std::function<void()>> draining_;
     std::thread::id mainThread_;

@@ -47,7 +47,7 @@ Rigidbody* Collider::attachedRigidbody() const {
     }
     for (const Entity* e = &entity(); e; e = e->parent())
         for (const auto& c : e->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->physicsRecord()) return rb;
+            if (auto* rb = ComponentCast<Rigidbody>(c.get()); rb && rb->physicsRecord()) return rb;
     return nullptr;
 }
 

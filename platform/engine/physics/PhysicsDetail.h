@@ -46,6 +46,8 @@ inline bool SameScale(const Vector3& a, const Vector3& b) { return a.x == b.x &&
 // walk. `chain` hashes the entities walked (base excluded), so a change of
 // hierarchy shows. False when base is not `t`'s entity or an ancestor.
 bool PoseIn(const Transform& t, const Entity* base, const Vector3& baseScale, Pose& out, uint64_t& chain);
+// The newest pose stamp of a transform and its ancestors.
+uint64_t NewestPoseStamp(const Transform& t);
 
 // The layer used for filtering (out-of-range layers count as 0).
 int LayerOf(const Entity& e);
@@ -88,6 +90,7 @@ struct ColliderRec : Rec {
     Vector3 shapeOffset;                       // shape origin in the collider's frame, scaled
     Pose pose;                                 // world pose (own object) or pose in the body's frame (part)
     uint64_t chain = 0;
+    uint64_t seenStamp = 0;  // the newest pose stamp on its way to the root when its pose was last found in place
     int layer = 0;
     bool trigger = false;
     bool inWorld = false;

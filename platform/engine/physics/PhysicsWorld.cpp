@@ -123,6 +123,13 @@ bool detail::PoseIn(const Transform& t, const Entity* base, const Vector3& baseS
     return true;
 }
 
+uint64_t detail::NewestPoseStamp(const Transform& t) {
+    uint64_t newest = t.poseStamp();
+    for (const Entity* e = t.entity().parent(); e; e = e->parent())
+        newest = std::max(newest, e->transform().poseStamp());
+    return newest;
+}
+
 int detail::LayerOf(const Entity& e) {
     const int l = e.layer();
     return l >= 0 && l < LayerMask::kLayerCount ? l : 0;
@@ -138,8 +145,8 @@ const std::vector<Handle<Behaviour>>& ReceiverCache::For(const Entity& e) {
         signature = sig;
         list.clear();
         for (const auto& c : e.components()) {
-            auto* b = dynamic_cast<Behaviour*>(c.get());
-            if (!b || dynamic_cast<Collider*>(b) || dynamic_cast<Rigidbody*>(b) || dynamic_cast<ConstantForce*>(b))
+            auto* b = ComponentCast<Behaviour>(c.get());
+            if (!b || ComponentCast<Collider>(b) || ComponentCast<Rigidbody>(b) || ComponentCast<ConstantForce>(b))
                 continue;
             list.emplace_back(b);
         }
@@ -415,7 +422,7 @@ struct PhysicsWorld::Impl {
     static BodyRec* NearestBody(const Collider& c) {
         for (const Entity* e = &c.entity(); e; e = e->parent())
             for (const auto& comp : e->components())
-                if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->physicsRecord())
+                if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->physicsRecord())
                     return rb->physicsRecord();
         return nullptr;
     }
@@ -800,6 +807,15 @@ struct PhysicsWorld::Impl {
         for (auto& cp : colliders) {
             ColliderRec& c = *cp;
             if (c.part || !c.inWorld) continue;
+            const int layer = LayerOf(c.collider->entity());
+            if (layer != c.layer) {
+                c.layer = layer;
+                Refilter(c);
+            }
+            // Scenery that nothing moved (nor re-parented) since it was last
+            // found in place keeps its pose, without a walk of poses.
+            const uint64_t newest = NewestPoseStamp(*c.transform);
+            if (newest <= c.seenStamp) continue;
             Pose p;
             uint64_t chain = 0;
             PoseIn(*c.transform, nullptr, kOne, p, chain);
@@ -808,18 +824,17 @@ struct PhysicsWorld::Impl {
                 c.resolve = true;  // re-parented: it may move with another body now
                 owner.pending_ = true;
             }
-            const int layer = LayerOf(c.collider->entity());
-            if (layer != c.layer) {
-                c.layer = layer;
-                Refilter(c);
+            if (SamePose(p, c.pose)) {
+                c.seenStamp = newest;
+                continue;
             }
-            if (SamePose(p, c.pose)) continue;
             if (!SameScale(p.scale, c.shapeScale)) {
                 c.rebuild = true;
                 owner.pending_ = true;
                 continue;
             }
             c.pose = p;
+            c.seenStamp = newest;
             c.object->setWorldTransform(ObjectTransform(c));
             if (!c.body) dynamics.updateSingleAabb(c.object.get());
         }

@@ -203,7 +203,7 @@ private:
                 if (!c) {
                     if (Entity* e = refs->EntityAt(path)) c = e->GetComponent<T>();
                 }
-                *target = dynamic_cast<T*>(c);
+                *target = ComponentCast<T>(c);
             }
         });
     }

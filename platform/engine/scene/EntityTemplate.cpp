@@ -176,7 +176,7 @@ struct Builder {
             return;
         }
         Component* comp = type->add(e);
-        if (auto* b = dynamic_cast<Behaviour*>(comp); b && c.contains("enabled") && c["enabled"].is_boolean())
+        if (auto* b = ComponentCast<Behaviour>(comp); b && c.contains("enabled") && c["enabled"].is_boolean())
             b->SetEnabled(c["enabled"].get<bool>());
         for (const auto& [key, value] : c.items()) {
             if (key == "type" || key == "enabled") continue;

@@ -146,8 +146,8 @@ template <typename H>
 bool CanHandle(const Entity& e) {
     if (!e.activeInHierarchy()) return false;
     for (const auto& c : e.components()) {
-        if (!dynamic_cast<H*>(c.get())) continue;
-        const auto* b = dynamic_cast<const Behaviour*>(c.get());
+        if (!ComponentCast<H>(c.get())) continue;
+        const auto* b = ComponentCast<const Behaviour>(c.get());
         if (!b || b->isActiveAndEnabled()) return true;
     }
     return false;
@@ -164,7 +164,7 @@ bool Execute(Entity* target, D& data) {
     std::vector<Handle<Component>> more;
     size_t count = 0;
     for (const auto& c : target->components()) {
-        if (!dynamic_cast<H*>(c.get())) continue;
+        if (!ComponentCast<H>(c.get())) continue;
         if (count < kInline) {
             inlineHandlers[count] = c.get();
         } else {
@@ -175,9 +175,9 @@ bool Execute(Entity* target, D& data) {
     for (size_t i = 0; i < count; ++i) {
         Component* c = (i < kInline ? inlineHandlers[i] : more[i - kInline]).get();
         if (!c) continue;
-        const auto* b = dynamic_cast<const Behaviour*>(c);
+        const auto* b = ComponentCast<const Behaviour>(c);
         if (b && !b->isActiveAndEnabled()) continue;
-        H::Dispatch(*dynamic_cast<H*>(c), data);
+        H::Dispatch(*ComponentCast<H>(c), data);
     }
     return true;
 }

@@ -131,7 +131,7 @@ int Graphic::depth() const {
         stack.pop_back();
         if (!e->activeInHierarchy()) continue;
         for (const auto& comp : e->components()) {
-            const auto* g = dynamic_cast<const Graphic*>(comp.get());
+            const auto* g = ComponentCast<const Graphic>(comp.get());
             if (!g || !g->enabled()) continue;
             if (g == this) return order;
             ++order;
@@ -164,9 +164,9 @@ void Graphic::Rebuild() {
     mesh_.Clear();
     OnPopulateMesh(mesh_);
     for (const auto& comp : entity().components()) {
-        auto* modifier = dynamic_cast<IMeshModifier*>(comp.get());
+        auto* modifier = ComponentCast<IMeshModifier>(comp.get());
         if (!modifier) continue;
-        if (const auto* b = dynamic_cast<const Behaviour*>(comp.get()); b && !b->enabled()) continue;
+        if (const auto* b = ComponentCast<const Behaviour>(comp.get()); b && !b->enabled()) continue;
         modifier->ModifyMesh(mesh_);
     }
 }

@@ -52,7 +52,7 @@ void GraphicRaycaster::Collect(const Entity& root, const Canvas& own, Vector2 po
             if (nested && nested != &own && nested->enabled()) continue;  // its own raycaster's
         }
         for (const auto& comp : e->components()) {
-            auto* g = dynamic_cast<Graphic*>(comp.get());
+            auto* g = ComponentCast<Graphic>(comp.get());
             if (!g || !g->enabled()) continue;
             const int myDepth = depth++;
             if (!g->raycastTarget) continue;

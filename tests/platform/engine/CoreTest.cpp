@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -369,6 +371,106 @@ TEST_F(CoreTest, PostedActionsRunOnTheMainThreadAtFrameStart) {
     EXPECT_TRUE(order.empty());
     world.Tick(0.01);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+// Component types that carry an interface at different places in their
+// layout, so a look-up by interface must find a different part of each.
+struct Aimable {
+    virtual ~Aimable() = default;
+    virtual int aimId() const = 0;
+};
+struct AimFirst : Aimable, Behaviour {
+    int aimId() const override { return 1; }
+};
+struct Padding {
+    virtual ~Padding() = default;
+    double pad[3] = {};
+};
+struct AimLater : Behaviour, Padding, Aimable {
+    int aimId() const override { return 2; }
+};
+struct AimLaterStill : AimLater {
+    int aimId() const override { return 3; }
+};
+
+TEST_F(CoreTest, LookupsByTypeFindTheRightPartOfEveryComponentType) {
+    Entity* e = Entity::Create("e");
+    auto* quiet = e->AddComponent<Quiet>();
+    auto* first = e->AddComponent<AimFirst>();
+    auto* later = e->AddComponent<AimLater>();
+    auto* still = e->AddComponent<AimLaterStill>();
+    // Asked twice: the second answer comes from what the first one learnt.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(e->GetComponents<Aimable>(),
+                  (std::vector<Aimable*>{static_cast<Aimable*>(first), static_cast<Aimable*>(later),
+                                         static_cast<Aimable*>(still)}));
+        std::vector<int> ids;
+        for (Aimable* a : e->GetComponents<Aimable>()) ids.push_back(a->aimId());
+        EXPECT_EQ(ids, (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(e->GetComponent<AimLater>(), later) << "a base type finds the first of its kinds";
+        EXPECT_EQ(e->GetComponents<AimLaterStill>(), (std::vector<AimLaterStill*>{still}));
+        EXPECT_EQ(e->GetComponent<Behaviour>(), quiet);
+        EXPECT_EQ(e->GetComponent<Recorder>(), nullptr);
+        EXPECT_EQ(e->GetComponent<Transform>(), &e->transform());
+    }
+    // Another entity's components of the same types answer the same way.
+    Entity* other = Entity::Create("other");
+    auto* otherStill = other->AddComponent<AimLaterStill>();
+    EXPECT_EQ(other->GetComponent<Aimable>(), static_cast<Aimable*>(otherStill));
+    EXPECT_EQ(other->GetComponent<AimFirst>(), nullptr);
+}
+
+// A behaviour waiting for its start is in no walk; one that its own start
+// disables or destroys never updates; enabling it again brings it back.
+TEST_F(CoreTest, OnlyStartedEnabledBehavioursUpdate) {
+    struct Starter : Behaviour {
+        enum class OnStart { Nothing, Disable, Destroy } onStart = OnStart::Nothing;
+        int updates = 0;
+        void Start() override {
+            if (onStart == OnStart::Disable) SetEnabled(false);
+            if (onStart == OnStart::Destroy) World::Current().DestroyImmediate(this);
+        }
+        void Update() override { ++updates; }
+    };
+    auto* plain = Entity::Create("plain")->AddComponent<Starter>();
+    auto* disables = Entity::Create("disables")->AddComponent<Starter>();
+    disables->onStart = Starter::OnStart::Disable;
+    Entity* doomedEntity = Entity::Create("destroys");
+    auto* destroys = doomedEntity->AddComponent<Starter>();
+    destroys->onStart = Starter::OnStart::Destroy;
+    const Handle<Starter> destroyed(destroys);
+    world.AdvanceFrames(3);
+    EXPECT_EQ(plain->updates, 3);
+    EXPECT_EQ(disables->updates, 0);
+    EXPECT_FALSE(destroyed);
+    disables->SetEnabled(true);
+    world.AdvanceFrames(2);
+    EXPECT_EQ(disables->updates, 2) << "started once, it joins the walk as soon as it is enabled";
+    const int before = plain->updates;
+    plain->entity().SetActive(false);
+    world.AdvanceFrames(1);
+    plain->entity().SetActive(true);
+    world.AdvanceFrames(1);
+    EXPECT_EQ(plain->updates, before + 1);
+}
+
+// A hook that throws is logged; the behaviours after it still run.
+TEST_F(CoreTest, AThrowingUpdateSkipsOnlyItself) {
+    struct Thrower : Behaviour {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    auto* before = Entity::Create("before")->AddComponent<Recorder>();
+    before->tagName = "before";
+    Entity::Create("thrower")->AddComponent<Thrower>();
+    Entity::Create("thrower2")->AddComponent<Thrower>();
+    auto* after = Entity::Create("after")->AddComponent<Recorder>();
+    after->tagName = "after";
+    world.Tick(0.01);
+    world.Tick(0.01);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "before.Update"), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after.Update"), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "after.LateUpdate"), 2);
 }
 
 }  // namespace

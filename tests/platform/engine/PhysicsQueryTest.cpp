@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,61 @@ TEST_F(PhysicsQueryTest, BoundsFollowTheTransform) {
     Physics::SyncTransforms();
     EXPECT_FALSE(Physics::Raycast({5, 10, 1.5f}, Vector3::down));
     EXPECT_TRUE(Physics::Raycast({6.5f, 10, 0}, Vector3::down));
+}
+
+// Scenery moves in the physics only when something on its way to the root
+// moved: its own pose, an ancestor's, or its parent.
+TEST_F(PhysicsQueryTest, SceneryFollowsEveryMoveOfItselfOrItsAncestors) {
+    Entity* base = Entity::Create("Base");
+    Entity* holder = Entity::Create("Holder", &base->transform());
+    Entity* wall = Box("Wall", {0, 0, 10});
+    wall->transform().SetParent(&holder->transform(), true);
+    Entity* elsewhere = Entity::Create("Elsewhere");
+    elsewhere->transform().SetPosition({0, 0, 30});
+    Box("Other", {0, 50, 0});  // scenery that never moves
+    const auto distanceAhead = [] {
+        Physics::SyncTransforms();
+        RaycastHit hit;
+        return Physics::Raycast(Vector3::zero, Vector3::forward, hit) ? hit.distance : -1.0f;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+        float distance;
+    };
+    const Case cases[] = {
+        {"nothing moved", [] {}, 9.5f},
+        {"its own pose",
+         [&] {
+             wall->transform().SetLocalPosition({0, 0, 12});
+         },
+         11.5f},
+        {"its grandparent",
+         [&] {
+             base->transform().SetPosition({0, 0, 2});
+         },
+         13.5f},
+        {"nothing moved again", [] {}, 13.5f},
+        {"a new parent, keeping the local pose", [&] { wall->transform().SetParent(&elsewhere->transform(), false); },
+         41.5f},
+        {"the old grandparent, no longer its own",
+         [&] {
+             base->transform().SetPosition({0, 0, 4});
+         },
+         41.5f},
+        {"the new parent",
+         [&] {
+             elsewhere->transform().SetPosition({0, 0, 20});
+         },
+         31.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.move();
+        EXPECT_NEAR(distanceAhead(), c.distance, 1e-4f);
+        world.Tick(0.02);  // a physics step pulls the poses too
+        EXPECT_NEAR(distanceAhead(), c.distance, 1e-4f);
+    }
 }
 
 }  // namespace

@@ -15,10 +15,13 @@ namespace game {
     X(SkillTankBody) \
     X(TankFlyOutObject) \
     X(TankTrack) \
+    X(BaseConstructBridge) \
     X(ConstructGameSceneBound) \
     X(ConstructGameSceneModule) \
     X(ConstructObject) \
     X(ConstructRoot) \
+    X(Construct_Exit) \
+    X(Construct_ShellBound) \
     X(FXPoolController) \
     X(MarkController) \
     X(BaseLifeObject) \

@@ -21,6 +21,8 @@ namespace game {
     X(BTPatrolBehaviours) \
     X(BTTankController) \
     X(NPCTankController) \
+    X(ConstructTestMode) \
+    X(NetConstructGameController) \
     X(PlayerDataCreator) \
     X(TBotManager) \
     X(ChaosFightMode) \
@@ -74,6 +76,9 @@ void RegisterMatchTypes() {
     CombatHooks::Registry().setTankStartPosition = [](engine::Entity& part, const engine::Vector3& position) {
         if (auto* controller = part.GetComponentInChildren<BTTankController>(true))
             controller->SetStartPosition(position);
+    };
+    CombatHooks::Registry().addConstructAIController = [](engine::Entity& part) {
+        if (!part.GetComponent<BTTankController>()) part.AddComponent<BTTankController>();
     };
 }
 

@@ -15,12 +15,15 @@ namespace game {
     X(SkillTankBody) \
     X(TankFlyOutObject) \
     X(TankTrack) \
+    X(BaseConstructBridge) \
     X(ConstructGameSceneBound) \
     X(Construct_QuadObject) \
     X(ConstructGameSceneModule) \
     X(ConstructObject) \
     X(ConstructRoot) \
     X(Construct_Water) \
+    X(Construct_Exit) \
+    X(Construct_ShellBound) \
     X(FXPoolController) \
     X(MarkController) \
     X(BaseLifeObject) \

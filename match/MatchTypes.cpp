@@ -21,6 +21,8 @@ namespace game {
     X(BTPatrolBehaviours) \
     X(BTTankController) \
     X(NPCTankController) \
+    X(ConstructTestMode) \
+    X(NetConstructGameController) \
     X(PlayerDataCreator) \
     X(TBotManager) \
     X(Construct_BulletinBoard) \
@@ -76,6 +78,9 @@ void RegisterMatchTypes() {
     CombatHooks::Registry().setTankStartPosition = [](engine::Entity& part, const engine::Vector3& position) {
         if (auto* controller = part.GetComponentInChildren<BTTankController>(true))
             controller->SetStartPosition(position);
+    };
+    CombatHooks::Registry().addConstructAIController = [](engine::Entity& part) {
+        if (!part.GetComponent<BTTankController>()) part.AddComponent<BTTankController>();
     };
 }
 

@@ -3,9 +3,14 @@
 # run (scripts/editor/build.lobby) builds a map with the driver's clicks on
 # the grid and palette buttons and saves it; the second (reopen.lobby) opens
 # the editor again on the same folder, which rebuilds the saved map, and asks
-# for a test play. Exits 0 only when the saved record holds level 0 of
-# 15 x 10 filled with ground ("21":"0-;95"), the second run reads back the
-# very same record, and both runs show the single-play test alert.
+# for a test play. The third (build-and-test.lobby, on a folder of its own)
+# builds a mission map with one enemy tank and plays its test: the player's
+# tree destroys the enemy, drives to the exit, over the bridges onto the new
+# entrance, through the second run to the exit again, and the finish alert
+# leads back to the editor. Exits 0 only when the saved record holds level 0
+# of 15 x 10 filled with ground ("21":"0-;95"), the second run reads back the
+# very same record, both runs show the single-play test alert, and the test
+# play comes back to the editor with both exits opened.
 # TANKGAME=path runs a given build instead of building (Release) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,12 +29,14 @@ fail() {
     exit 1
 }
 
-# Runs one script in the editor scene on the device.
+# Runs one script in the editor scene on a device (the phone unless named),
+# with any further options.
 run() {
-    local name=$1
+    local name=$1 device=${2:-phone}
+    shift $(($# < 2 ? $# : 2))
     echo "== $name"
-    if ! "$TANKGAME" --quiet --scene ConstructScene --script "scripts/editor/$name.lobby" --data-dir "$work/phone" \
-        >"$work/$name.out" 2>"$work/$name.err"; then
+    if ! "$TANKGAME" --quiet --scene ConstructScene --script "scripts/editor/$name.lobby" --data-dir "$work/$device" \
+        "$@" >"$work/$name.out" 2>"$work/$name.err"; then
         cat "$work/$name.out"
         grep '^tankgame:' "$work/$name.err" >&2 || tail -n 5 "$work/$name.err" >&2
         fail "the $name run failed"
@@ -50,3 +57,19 @@ loaded=$(sed -n 's/^map loaded //p' "$work/reopen.out")
 [[ "$loaded" == "$saved" ]] || fail "the reopened editor's record differs from the saved one"
 grep -Fxq -- "$alert" "$work/reopen.out" || fail "the reopen run did not offer the test play"
 echo "editor.sh: the saved map reopened as saved and is ready for a test play"
+
+# The test play: 600 s of game time at most, which runs much faster than that.
+run build-and-test tester --seconds 600
+expect() {
+    grep -Fxq -- "$1" "$work/build-and-test.out" || fail "the test play did not print: $1"
+}
+expect "scene ConstructTestScene"
+expect "construct: the map slides in"
+expect "construct: the map's E1 tank is destroyed; 0 enemy tanks left"
+expect "construct: the player's tank heads for the exit"
+expect "construct: the exit opens: the bridges slide in"
+expect "construct: the map slides in again"
+expect "construct: the exit opens: the test is complete"
+sed -n '/^alert 完成测试，点击确定返回测试场景$/,$p' "$work/build-and-test.out" | grep -Fxq "scene ConstructScene" ||
+    fail "the finish alert did not lead back to the editor"
+echo "editor.sh: the test play ran the mission map twice and came back to the editor"

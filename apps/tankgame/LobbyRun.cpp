@@ -18,7 +18,11 @@
 #include "account/modules/NetMatchTeamModule.h"
 #include "apps/tankgame/PrintableText.h"
 #include "combat/bodies/NetTankBody.h"
+#include "combat/bodies/BaseTankBody.h"
+#include "combat/construct/ConstructGameSceneModule.h"
+#include "combat/construct/Construct_QuadObject.h"
 #include "combat/life/BaseCampObject.h"
+#include "combat/life/BaseLifeObject.h"
 #include "data/store/PlayerData.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
@@ -34,6 +38,7 @@
 #include "framework/ui/BaseView.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "match/construct/Construct_BulletinBoard.h"
+#include "match/construct/NetConstructGameController.h"
 #include "match/game/NetGameController.h"
 #include "match/game/StandAloneFlowHooks.h"
 #include "match/game/StandAloneLevelRun.h"
@@ -46,6 +51,8 @@
 
 namespace tankgame {
 namespace {
+
+constexpr double kSceneScriptStep = 1.0 / 60.0;
 
 // The scenes, views and alerts as the player meets them, one line each.
 class LobbyPrinter {
@@ -137,6 +144,24 @@ public:
             });
         boards_ = game::Construct_BulletinBoard::onTextShown(world).Subscribe(
             [](game::Construct_BulletinBoard&, const std::string& text) { Line("board " + PrintableText(text)); });
+        // A test play of a custom map: the mission's steps and the deaths of the map's tanks.
+        mission_ = game::NetConstructGameController::onMissionStep(world).Subscribe(
+            [](const std::string& step) { Line("construct: " + step); });
+        deaths_ = game::BaseLifeObject::onLifeObjectDead(world).Subscribe([&world](game::BaseLifeObject& dead) {
+            const game::ConstructGameSceneModule* module = game::ConstructGameSceneModule::Instance(world);
+            const game::ConstructRoot* root = module ? module->targetRoot.get() : nullptr;
+            if (!root || !dead.transform().IsChildOf(root->transform())) return;
+            int left = 0;
+            for (const game::BaseTankBody* lo : root->entity().GetComponentsInChildren<game::BaseTankBody>())
+                if (lo != &dead && lo->CurrentHealth() > 0) ++left;
+            const auto* tank = dynamic_cast<const game::BaseTankBody*>(&dead);
+            const std::string what = tank ? std::string(game::TankTypeName(tank->tankType())) + " tank" : "object";
+            Line("construct: the map's " + what + " is destroyed; " + std::to_string(left) +
+                 (left == 1 ? " enemy tank" : " enemy tanks") + " left");
+        });
+        // Each brick quadrant broken in this world, as its effect plays.
+        quads_ = game::Construct_QuadObject::onQuadBroken(world).Subscribe(
+            [](const game::QuadBroken& broken) { Line(game::Construct_QuadObject::BrokenLine(broken)); });
     }
 
     // The open alert's text, printed once each time it changes.
@@ -197,36 +222,50 @@ private:
     std::vector<Shown> shown_;
     engine::Subscription scenes_, views_, mapLoaded_, mapSaved_, tank_, coins_, diamonds_, seats_, barrages_, shells_,
         matchRequests_;
-    engine::Subscription wormholes_, boards_;
+    engine::Subscription wormholes_, boards_, mission_, deaths_, quads_;
     std::vector<engine::Handle<game::BaseView>> open_;
     std::map<int, std::pair<int, int>> shellsPrinted_;  // shell id -> level, fragments
     std::optional<std::string> shownAlert_;
 };
 
 // Ticks the world on the wall clock, so the account server's answers and the
-// game's timers keep the pace a player sees.
+// game's timers keep the pace a player sees; or, with a fixed step, as fast
+// as it can by that step (a run with no account server to keep pace with),
+// the waits then counting the world's own unscaled seconds.
 class LobbyClock {
 public:
-    LobbyClock(engine::World& world, LobbyPrinter& printer, std::function<void()> eachFrame)
-        : world_(world), printer_(printer), eachFrame_(std::move(eachFrame)) {}
+    LobbyClock(engine::World& world, LobbyPrinter& printer, std::function<void()> eachFrame, double fixedStep = 0)
+        : world_(world), printer_(printer), eachFrame_(std::move(eachFrame)), fixedStep_(fixedStep) {}
 
     void Step() {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        const auto now = Clock::now();
-        // A stalled machine does not make one giant step.
-        const double dt = std::min(std::chrono::duration<double>(now - last_).count(), 0.1);
-        last_ = now;
+        double dt = fixedStep_;
+        if (dt <= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const auto now = Clock::now();
+            // A stalled machine does not make one giant step.
+            dt = std::min(std::chrono::duration<double>(now - last_).count(), 0.1);
+            last_ = now;
+        }
         world_.Tick(dt);
         printer_.Poll();
         if (eachFrame_) eachFrame_();
     }
 
-    // Steps until done() holds or seconds of wall time pass; whether it held.
+    // Seconds on this clock since it was made.
+    double Now() const {
+        if (fixedStep_ > 0) return world_.time().unscaledTime - start_;
+        return std::chrono::duration<double>(Clock::now() - made_).count();
+    }
+    // The run gives up at this time (seconds on this clock); never when 0.
+    void SetLimit(double seconds) { limit_ = seconds; }
+    bool Expired() const { return limit_ > 0 && Now() >= limit_; }
+
+    // Steps until done() holds or seconds pass (or the run's limit); whether it held.
     template <typename Done>
     bool StepUntil(double seconds, Done done) {
-        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        const double deadline = Now() + seconds;
         while (!done()) {
-            if (Clock::now() >= deadline) return false;
+            if (Now() >= deadline || Expired()) return false;
             Step();
         }
         return true;
@@ -237,7 +276,11 @@ private:
     engine::World& world_;
     LobbyPrinter& printer_;
     std::function<void()> eachFrame_;
+    double fixedStep_;
+    double start_ = world_.time().unscaledTime;
+    double limit_ = 0;
     Clock::time_point last_ = Clock::now();
+    Clock::time_point made_ = last_;
 };
 
 int Fail(const LobbyCommand& c, const std::string& reason) {
@@ -374,9 +417,10 @@ int FrameScript::Step() {
 namespace {
 
 // Plays the commands on the world once its first scene (and `scene`, when
-// given) is under way.
+// given) is under way, on the wall clock or by a fixed step; with a limit the
+// run fails once that many seconds pass before the last command is done.
 int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string& scene,
-                 const std::vector<LobbyCommand>& commands) {
+                 const std::vector<LobbyCommand>& commands, double fixedStep = 0, double limit = 0) {
     const std::string first = engine::SceneManager::GetSceneNameByBuildIndex(0);
     if (first.empty() || !engine::SceneManager::LoadScene(first)) {
         std::fprintf(stderr, "tankgame: the first scene could not be loaded\n");
@@ -396,12 +440,12 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
         [](game::BaseCampObject& player) { DriveWithAI(player); });
     // A script run in a given scene drives that scene itself.
     const bool lobby = scene.empty();
-    // The lobby's levels are played by the behaviour tree, which cannot
-    // answer a revive offer: it takes the offer's default choice, as the
-    // main job does, instead of waiting on a person. The hooks are put back
-    // when the run ends.
+    // The levels and test plays are played by the behaviour tree, which
+    // cannot answer a revive offer: it takes the offer's default choice, as
+    // the main job does, instead of waiting on a person. The hooks are put
+    // back when the run ends.
     const game::StandAloneFlowHooks::Hooks kept = game::StandAloneFlowHooks::Registered();
-    if (lobby) {
+    {
         game::StandAloneFlowHooks::Hooks hooks = kept;
         hooks.showReviveView = nullptr;
         game::StandAloneFlowHooks::Register(std::move(hooks));
@@ -410,8 +454,12 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
         const game::StandAloneFlowHooks::Hooks& hooks;
         ~PutBack() { game::StandAloneFlowHooks::Register(hooks); }
     } putBack{kept};
+    // A stand-alone level the lobby starts, and the editor's test play of a
+    // custom map, which the player's tree plays to the exit.
     const auto driveStandAlone = [&world, lobby] {
-        if (!lobby || game::TankBaseSceneController::GetGameSceneType() != game::GameSceneType::StandAlone) return;
+        const bool level =
+            lobby && game::TankBaseSceneController::GetGameSceneType() == game::GameSceneType::StandAlone;
+        if (!level && !game::NetConstructGameController::instance(world)) return;
         if (game::BaseCampObject* player = game::BaseCampObject::localCampObject(world))
             game::StandAloneLevelRun::DrivePlayer(*player);
     };
@@ -420,7 +468,8 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
             for (const std::string& line : ResultLines(a, b, rows, nullptr)) LobbyPrinter::Print(line);
         });
     if (!scene.empty() && scene != first) game::BaseSceneController::GoToScene(scene);
-    LobbyClock clock(world, printer, driveStandAlone);
+    LobbyClock clock(world, printer, driveStandAlone, fixedStep);
+    clock.SetLimit(limit);
     clock.Step();
 
     int code = 0;
@@ -469,6 +518,10 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
                     code = Fail(c, "the entity at " + PrintableText(c.path) + " did not become active in time");
                 break;
         }
+        if (code == 0 && clock.Expired()) {
+            std::fprintf(stderr, "tankgame: the script did not end within %.0f s\n", limit);
+            code = 1;
+        }
         if (code != 0) break;
         // Every command takes effect in a frame of its own.
         clock.Step();
@@ -492,11 +545,12 @@ int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>
     return PlayCommands(world, printer, "", commands);
 }
 
-int RunSceneScript(const std::string& scene, const std::vector<LobbyCommand>& commands) {
+int RunSceneScript(const std::string& scene, const std::vector<LobbyCommand>& commands, double seconds) {
     engine::World world;
     game::MarketChannel::SetCurrentChannel(world, game::MarketChannelType::Official);
     LobbyPrinter printer(world);
-    return PlayCommands(world, printer, scene, commands);
+    // No account server sets the pace: frames of a sixtieth of a second, as fast as they run.
+    return PlayCommands(world, printer, scene, commands, kSceneScriptStep, seconds);
 }
 
 }  // namespace tankgame

@@ -19,9 +19,13 @@ namespace tankgame {
 int RunLobbyScript(const ServerAddress& address, const std::vector<LobbyCommand>& commands);
 
 // The same without an account server: after the build's first scene it goes
-// to `scene` (the editor's, say) and plays the commands there. The editor's
-// map records are printed as they are loaded and saved.
-int RunSceneScript(const std::string& scene, const std::vector<LobbyCommand>& commands);
+// to `scene` (the editor's, say) and plays the commands there, frame after
+// frame as fast as they run (a wait counts the game's own seconds). The
+// editor's map records are printed as they are loaded and saved, a test
+// play's mission steps and the deaths of the map's tanks as they come; the
+// player's tank in a test play is driven by the player's tree. With
+// `seconds` above 0 the run fails (1) when the script has not ended by then.
+int RunSceneScript(const std::string& scene, const std::vector<LobbyCommand>& commands, double seconds = 0);
 // The same lines played on a level or scene that runs without an account
 // server: the run calls Step() before each of its frames, and the script
 // takes its turn between them (a wait or an until spans frames). It prints

@@ -420,7 +420,8 @@ std::optional<std::vector<tankgame::LobbyCommand>> ReadScript(const std::string&
     return std::get<std::vector<tankgame::LobbyCommand>>(std::move(parsed));
 }
 
-int RunScriptFile(const tankgame::ServerAddress* address, const std::string& scene, const std::string& path) {
+int RunScriptFile(const tankgame::ServerAddress* address, const std::string& scene, const std::string& path,
+                  double seconds = 0) {
     std::string keyError;
     if (address && !game::TEncryption::EnsureKey(&keyError)) {
         std::fprintf(stderr, "tankgame: no account key: %s\n", keyError.c_str());
@@ -429,7 +430,7 @@ int RunScriptFile(const tankgame::ServerAddress* address, const std::string& sce
     const auto commands = ReadScript(path);
     if (!commands) return 2;
     if (address) return tankgame::RunLobbyScript(*address, *commands);
-    return tankgame::RunSceneScript(scene, *commands);
+    return tankgame::RunSceneScript(scene, *commands, seconds);
 }
 
 }  // namespace
@@ -487,7 +488,7 @@ int main(int argc, char** argv) {
                     return 2;
                 }
             }
-            return RunScriptFile(nullptr, options.scene, options.script);
+            return RunScriptFile(nullptr, options.scene, options.script, options.secondsGiven ? options.seconds : 0);
         }
         options.commands = ReadScript(options.script);
         if (!options.commands) return 2;

@@ -97,6 +97,12 @@ ConstructObject* BaseConstructModule::RawTemplate(std::string_view rawID) {
     return it == catalogue.end() ? nullptr : it->second.get();
 }
 
+const engine::EntityTemplate* BaseConstructModule::CatalogueSource(std::string_view rawID) {
+    if (!RawTemplate(rawID)) return nullptr;
+    const auto it = catalogueSources_.find(rawID);
+    return it == catalogueSources_.end() ? nullptr : it->second;
+}
+
 bool BaseConstructModule::TemplateHasNetworkIdentity(std::string_view typeID) {
     const ConstructObject* tmpl = RawTemplate(GetRawID(typeID));
     return tmpl && tmpl->entity().GetComponentInChildren<netcode::NetworkIdentity>(true) != nullptr;

@@ -137,6 +137,9 @@ protected:
     virtual void PrepareForNewInstance(engine::Entity& entity) = 0;
     // The editor's module calls this when it wakes (and clears it when destroyed).
     void RegisterAsDesignScene();
+    // The template the catalogue made a raw id's object from; null when the
+    // catalogue has none.
+    const engine::EntityTemplate* CatalogueSource(std::string_view rawID);
 
     std::map<std::string, engine::Handle<ConstructObject>, std::less<>> dicRawTypeIDTemplates;
     std::map<std::string, std::vector<engine::Handle<ConstructObject>>, std::less<>> dicRecyclePool;

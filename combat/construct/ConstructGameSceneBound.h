@@ -1,17 +1,25 @@
 #pragma once
-// The bounds of a construct map in battle: a trigger volume around the map.
-// A life object that leaves it has fallen off the map and dies at once.
+// The kill volume of a custom map in battle: whatever strikes its collider
+// has fallen off the map. A networked tank dies (fatal damage on the server);
+// a flying shell or sub-shell is left to its own flight; anything else is
+// destroyed. A trigger volume placed around the map also kills the life
+// objects that leave it.
 #include "framework/core/TEngineBehaviour.h"
 
 namespace engine {
 class Collider;
-}
+class Entity;
+struct Collision;
+}  // namespace engine
 
 namespace game {
 
 class ConstructGameSceneBound : public TEngineBehaviour {
 public:
+    void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerExit(engine::Collider& other) override;
+    // What a strike by the entity does (the collision's other party).
+    void OnStruck(engine::Entity& other);
 };
 
 }  // namespace game

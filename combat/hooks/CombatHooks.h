@@ -55,6 +55,12 @@ public:
     // Gives the behaviour-tree tank controller on the entity (the networked
     // part of a map object) its start position; nothing where there is none.
     std::function<void(engine::Entity& part, const engine::Vector3& position)> setTankStartPosition;
+    // Gives the entity (the networked tank of a map object, built on the
+    // server) the behaviour-tree tank controller of the map's AI tanks.
+    std::function<void(engine::Entity& part)> addConstructAIController;
+    // Lets the camera-turning regions below the entity (an exit bridge that
+    // slides in) trigger again.
+    std::function<void(engine::Entity& bridge)> resetCameraRegions;
 
     // effects
     // Starts a kung-fu punch effect in the punch's colour (0 white, 1 red,

@@ -6,6 +6,7 @@
 
 #include "combat/construct/ConstructObject.h"
 #include "combat/construct/Construct_Water.h"
+#include "combat/construct/ConstructPath.h"
 #include "combat/construct/ConstructRoot.h"
 #include "editor/ui/ConstructRectButton.h"
 #include "engine/core/Entity.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EntityTemplate.h"
 #include "engine/ui/Canvas.h"
-#include "framework/core/BaseAppController.h"
 #include "framework/core/BaseSceneController.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/tools/STool.h"
@@ -43,14 +43,9 @@ struct EditorState {
     engine::Event<const std::string&> onCurrentTypeIDChanged;
     engine::Event<const std::string&> onMapSaved;
     engine::Event<const std::string&> onMapLoaded;
-    ConstructGameMode gameMode = ConstructGameMode::SinglePlay;
 };
 
 EditorState& State(engine::World& world) { return engine::WorldLocal<EditorState>::In(world); }
-
-std::string VersionKey(std::string_view prefix) {
-    return std::string(prefix) + std::to_string(BaseAppController::CurrentIntVersion());
-}
 
 // What the editor keeps of a new copy: its model, its map object, and the
 // water body with its depth-texture setter (the water follows the bound).
@@ -104,9 +99,13 @@ engine::Event<const std::string&>& ConstructDesignSceneModule::onMapSaved(engine
 engine::Event<const std::string&>& ConstructDesignSceneModule::onMapLoaded(engine::World& world) {
     return State(world).onMapLoaded;
 }
-ConstructGameMode& ConstructDesignSceneModule::GameMode(engine::World& world) { return State(world).gameMode; }
+ConstructGameMode& ConstructDesignSceneModule::GameMode(engine::World& world) {
+    return ConstructPath::EditorGameMode(world);
+}
 
-ConstructGameMode ConstructDesignSceneModule::CurrentMapMode() const { return State(entity().world()).gameMode; }
+ConstructGameMode ConstructDesignSceneModule::CurrentMapMode() const {
+    return ConstructPath::EditorGameMode(entity().world());
+}
 
 engine::Event<>* ConstructDesignSceneModule::UpdateObjectBoundEvent() {
     return &State(entity().world()).onUpdateObjectBound;
@@ -613,17 +612,12 @@ void ConstructDesignSceneModule::ReDo() {
 
 // saving and testing
 
-std::string ConstructDesignSceneModule::SaveKey_SinglePlay() { return VersionKey("CONSTRUCT_LOCAL_SAVE_SINGLE_PLAY_"); }
-std::string ConstructDesignSceneModule::SaveKey_PVE() { return VersionKey("CONSTRUCT_LOCAL_SAVE_PVE_"); }
-std::string ConstructDesignSceneModule::SaveKey_PVP() { return VersionKey("CONSTRUCT_LOCAL_SAVE_PVP_"); }
+std::string ConstructDesignSceneModule::SaveKey_SinglePlay() { return ConstructPath::SaveKey_SinglePlay(); }
+std::string ConstructDesignSceneModule::SaveKey_PVE() { return ConstructPath::SaveKey_PVE(); }
+std::string ConstructDesignSceneModule::SaveKey_PVP() { return ConstructPath::SaveKey_PVP(); }
 
 std::string ConstructDesignSceneModule::SaveKeyByCurrentMode() const {
-    switch (CurrentMapMode()) {
-        case ConstructGameMode::PVE: return SaveKey_PVE();
-        case ConstructGameMode::PVP: return SaveKey_PVP();
-        case ConstructGameMode::SinglePlay: break;
-    }
-    return SaveKey_SinglePlay();
+    return ConstructPath::SaveKeyByMode(CurrentMapMode());
 }
 
 void ConstructDesignSceneModule::SaveMapData() {

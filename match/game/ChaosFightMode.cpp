@@ -31,7 +31,11 @@ float Between(float low, float high) { return low + (high - low) * BattleRandom:
 float ChaosFightMode::GameDuration() { return Config::instance().chaosFightGameTime; }
 
 engine::Vector3 ChaosFightMode::GetStartPosBySeatID(int) {
-    if (ConstructGameSceneModule::MapBase(entity().world()) && engine::NavMesh::available()) {
+    ConstructGameSceneModule* construct = ConstructGameSceneModule::Instance(entity().world());
+    if (construct && construct->targetRoot && construct->targetRoot->Ready)
+        // A point of the built construct map, moved onto its ground.
+        return construct->GetRandomPosition() + engine::Vector3{0, kConstructMapLift, 0};
+    if (construct && construct->targetRoot && engine::NavMesh::available()) {
         // A point of the construct map's ground, drawn within the mesh's extent.
         const engine::Bounds b = engine::NavMesh::bounds();
         const engine::Vector3 drawn{Between(b.min().x, b.max().x), b.center.y, Between(b.min().z, b.max().z)};

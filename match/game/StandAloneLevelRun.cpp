@@ -14,6 +14,7 @@
 #include "framework/core/TankBaseSceneController.h"
 #include "data/store/PlayerData.h"
 #include "match/ai/BTTankController.h"
+#include "match/construct/NetConstructGameController.h"
 #include "match/game/GameOverDetector.h"
 #include "match/game/OfflinePlayer.h"
 #include "match/game/StandAloneFlowHooks.h"
@@ -275,7 +276,7 @@ void StandAloneLevelRun::DrivePlayer(BaseCampObject& player, const std::string& 
     input->treePath = treePath;
     engine::World* world = &player.entity().world();
     const engine::Handle<BaseCampObject> self(&player);
-    input->lookFor = [world, self]() -> std::optional<engine::Vector3> {
+    input->lookFor = [world, self, headingForExit = false]() mutable -> std::optional<engine::Vector3> {
         if (!self) return std::nullopt;
         engine::WorldScope scope(*world);
         std::optional<engine::Vector3> best;
@@ -290,9 +291,20 @@ void StandAloneLevelRun::DrivePlayer(BaseCampObject& player, const std::string& 
         if (auto* body = self->GetComponent<BaseTankBody>())
             for (const engine::Handle<BaseTankBody>& enemy : body->GetEnemyTanks(true, false))
                 if (enemy && enemy->CurrentHealth() > 0) consider(enemy->transform().position());
-        if (best) return best;
+        if (best) {
+            headingForExit = false;
+            return best;
+        }
         for (const TankGroupRoot* group : engine::Entity::FindObjectsOfType<TankGroupRoot>(true))
             if (!group->activated) consider(group->transform().position());
+        if (best) return best;
+        // On a mission map with no enemy left: the exit, then the bridge beyond it.
+        const auto goal = NetConstructGameController::MissionGoal(*world);
+        const bool exit = goal && goal->exit;
+        if (exit && !headingForExit)
+            NetConstructGameController::onMissionStep(*world).Invoke("the player's tank heads for the exit");
+        headingForExit = exit;
+        if (goal) best = goal->position;
         return best;
     };
 }

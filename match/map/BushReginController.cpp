@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "combat/construct/ConstructConstants.h"
+#include "combat/construct/ConstructObject.h"
+#include "combat/construct/ConstructRoot.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/core/WorldLocal.h"
@@ -23,11 +26,21 @@ void BushReginController::Awake() {
     ControllerOfWorld::In(entity().world()) = this;
     normalBushes.clear();
     constructBushes.clear();
-    if (!constructBushScene)
+    if (!constructBushScene) {
         for (engine::Entity* child : entity().children()) normalBushes.emplace_back(&child->transform());
+        return;
+    }
+    built_ = ConstructRoot::onBuildInGameScene(entity().world()).Subscribe([this](ConstructRoot& root) {
+        std::vector<engine::Handle<engine::Transform>> bushes;
+        if (const ConstructRoot::ObjectList* list = root.ObjectsOf(ConstructConstants::BUSH_ID))
+            for (const auto& co : *list)
+                if (co) bushes.emplace_back(&co->transform());
+        SetConstructBushes(std::move(bushes));
+    });
 }
 
 void BushReginController::OnDestroy() {
+    built_.Reset();
     auto& c = ControllerOfWorld::In(entity().world());
     if (c.get() == this) c = nullptr;
 }

@@ -3,11 +3,12 @@
 // (a tank there is hidden). In a normal scene each direct child is a bush
 // box; a position counts when it lies within the box shrunk by 0.4 on each
 // horizontal side. A construct map's bushes are its bush bricks, a fixed
-// 3 x 3 cell each, taken once when the map is built.
+// 3 x 3 cell each, taken each time the map is built in the battle.
 //
 // One per world; Instance() reads the current world's.
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -37,6 +38,9 @@ public:
     bool constructBushScene = false;  // template data
     std::vector<engine::Handle<engine::Transform>> normalBushes;
     std::vector<engine::Handle<engine::Transform>> constructBushes;
+
+private:
+    engine::Subscription built_;
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "framework/ui/SceneInstance.h"
 #include "match/map/MapObjectHooks.h"
 #include "presentation/camera/CameraController.h"
+#include "presentation/camera/CameraRegions.h"
 #include "presentation/camera/CameraFollowProxy.h"
 #include "presentation/camera/SmoothFollow.h"
 #include "presentation/fx/FireFX.h"
@@ -69,6 +70,10 @@ void RegisterPresentationHooks() {
     };
     hooks.showReviveCountdown = [](engine::World& world, std::string_view key, float seconds) {
         if (GameInfoText* text = GameInfoText::instance(world)) text->SetPopUpTextLastTime(key, seconds);
+    };
+    hooks.resetCameraRegions = [](engine::Entity& bridge) {
+        for (RotateCameraRegion* region : bridge.GetComponentsInChildren<RotateCameraRegion>(true))
+            region->ResetThisRegion();
     };
     MapObjectHooks::Registry().showGameTip = [](engine::World& world, std::string_view text, bool positive) {
         // The pool is the battle view's of the world the map object is in.

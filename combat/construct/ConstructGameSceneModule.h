@@ -89,16 +89,6 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-    // navigation
-    static constexpr float UPDATE_NAV_MESH_TIME = 1.0f;  // seconds a rebuild waits for further requests
-    bool needUpdateNavMesh = false;
-    float updateNavMeshTime = 0;  // seconds waited since the last request
-    // Asks for a navigation rebuild; requests within a second give one.
-    void NeedUpdateNavMesh() {
-        needUpdateNavMesh = true;
-        updateNavMeshTime = 0;
-    }
-
 protected:
     // The network identity on the new object or below it becomes its
     // networked part; a life object there fights for team 1 under the AI.

@@ -1,5 +1,6 @@
 #include "combat/construct/ConstructMapData.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "combat/construct/ConstructConstants.h"
@@ -41,6 +42,17 @@ std::string Cell(const XYZPos& p) {
     return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
 }
 
+// A type id as an error may name it: the record may come from a peer, so only
+// an id of the shape the builder makes (a few letters, digits and '_') is
+// quoted; anything else is described, never copied into a log.
+std::string TypeName(const std::string& typeID) {
+    const bool plain =
+        !typeID.empty() && typeID.size() <= 16 && std::all_of(typeID.begin(), typeID.end(), [](unsigned char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        });
+    return plain ? "[\"" + typeID + "\"]" : "[a type id of another shape]";
+}
+
 void ReadRecord(const Json& doc, ConstructMapData& r, std::vector<std::vector<int>>& cells) {
     if (!doc.is_object()) throw ConstructFormatError("map record: not a JSON object");
     const std::string where = "map record: ";
@@ -77,12 +89,12 @@ void ReadRecord(const Json& doc, ConstructMapData& r, std::vector<std::vector<in
     size_t objects = 0;
     if (const Json* data = ObjectMember(doc, "data", where)) {
         for (const auto& [typeID, list] : data->items()) {
-            if (!list.is_string()) throw ConstructFormatError(where + "data[\"" + typeID + "\"] is not a text");
+            if (!list.is_string()) throw ConstructFormatError(where + "data" + TypeName(typeID) + " is not a text");
             std::vector<int> decoded;
             try {
                 decoded = ConstructTool::String_To_ObjList(list.get_ref<const std::string&>(), cellCount);
             } catch (const ConstructFormatError& error) {
-                throw ConstructFormatError(where + "data[\"" + typeID + "\"]: " + error.what());
+                throw ConstructFormatError(where + "data" + TypeName(typeID) + ": " + error.what());
             }
             objects += decoded.size();
             if (objects > static_cast<size_t>(cellCount))
@@ -96,13 +108,13 @@ void ReadRecord(const Json& doc, ConstructMapData& r, std::vector<std::vector<in
     if (const Json* config = ObjectMember(doc, "data_config", where)) {
         for (const auto& [typeID, strings] : config->items()) {
             if (!strings.is_array())
-                throw ConstructFormatError(where + "data_config[\"" + typeID + "\"] is not a list");
+                throw ConstructFormatError(where + "data_config" + TypeName(typeID) + " is not a list");
             std::vector<std::string> texts;
             texts.reserve(strings.size());
             for (const Json& s : strings) {
                 if (!s.is_string())
-                    throw ConstructFormatError(where + "data_config[\"" + typeID +
-                                               "\"] holds a value that is not a text");
+                    throw ConstructFormatError(where + "data_config" + TypeName(typeID) +
+                                               " holds a value that is not a text");
                 texts.push_back(s.get<std::string>());
             }
             r.data_config.emplace_back(typeID, std::move(texts));
@@ -112,7 +124,7 @@ void ReadRecord(const Json& doc, ConstructMapData& r, std::vector<std::vector<in
     for (size_t i = 0; i < r.data.size(); ++i) {
         const std::vector<std::string>* strings = r.DataConfig(r.data[i].first);
         if (strings && strings->size() < cells[i].size())
-            throw ConstructFormatError(where + "data_config[\"" + r.data[i].first + "\"] has " +
+            throw ConstructFormatError(where + "data_config" + TypeName(r.data[i].first) + " has " +
                                        std::to_string(strings->size()) + " strings for " +
                                        std::to_string(cells[i].size()) + " objects");
     }

@@ -198,6 +198,12 @@ TEST(ConstructMapRecord, RefusesMalformedRecordsWithOneClearError) {
          "data_config[\"61\"] has 1 strings for 4 objects"},
         {"data_config that is text", R"({"boundXY": {"x": 2, "z": 2}, "data_config": {"61": "1"}})",
          "data_config[\"61\"] is not a list"},
+        // A record may come from a peer: a type id of another shape than the
+        // builder's is described, never copied into the error.
+        {"a type id of markup", R"({"boundXY": {"x": 2, "z": 2}, "data": {"<b>\u001b[2J": 5}})",
+         "data[a type id of another shape] is not a text"},
+        {"a long type id", R"({"boundXY": {"x": 2, "z": 2}, "data_config": {"12345678901234567": "1"}})",
+         "data_config[a type id of another shape] is not a list"},
         {"data_config holding a number", R"({"boundXY": {"x": 2, "z": 2}, "data_config": {"61": [1]}})",
          "holds a value that is not a text"},
     };
@@ -207,6 +213,8 @@ TEST(ConstructMapRecord, RefusesMalformedRecordsWithOneClearError) {
         EXPECT_FALSE(read.record);
         EXPECT_TRUE(read.cells.empty());
         EXPECT_NE(read.error.find(c.error), std::string::npos) << read.error;
+        EXPECT_EQ(read.error.find("<b>"), std::string::npos) << read.error;
+        EXPECT_EQ(read.error.find('\x1b'), std::string::npos);
     }
 }
 

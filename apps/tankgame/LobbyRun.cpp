@@ -490,7 +490,7 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
                 break;
             case Kind::UntilScene:
                 if (!clock.StepUntil(c.seconds, [&] { return engine::SceneManager::GetActiveScene().name == c.text; }))
-                    code = Fail(c, "scene " + PrintableText(c.text) + " not reached in time");
+                    code = clock.Expired() ? 1 : Fail(c, "scene " + PrintableText(c.text) + " not reached in time");
                 break;
             case Kind::UntilLine: {
                 // A line printed after this command began.
@@ -500,7 +500,7 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
                         return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(),
                                            [&](const std::string& l) { return l.starts_with(c.text); });
                     }))
-                    code = Fail(c, "no line beginning so printed in time");
+                    code = clock.Expired() ? 1 : Fail(c, "no line beginning so printed in time");
                 break;
             }
             case Kind::UntilAlert:
@@ -508,17 +508,20 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
                         const std::string* text = LobbyPrinter::OpenAlertText();
                         return text && text->find(c.text) != std::string::npos;
                     }))
-                    code = Fail(c, "no alert with that text in time");
+                    code = clock.Expired() ? 1 : Fail(c, "no alert with that text in time");
                 break;
             case Kind::UntilActive:
                 if (!clock.StepUntil(c.seconds, [&] {
                         engine::Entity* e = At(world, c.path);
                         return e && e->activeInHierarchy();
                     }))
-                    code = Fail(c, "the entity at " + PrintableText(c.path) + " did not become active in time");
+                    code = clock.Expired()
+                               ? 1
+                               : Fail(c, "the entity at " + PrintableText(c.path) + " did not become active in time");
                 break;
         }
-        if (code == 0 && clock.Expired()) {
+        if (clock.Expired()) {
+            // An until cut short by the run's limit failed for that reason.
             std::fprintf(stderr, "tankgame: the script did not end within %.0f s\n", limit);
             code = 1;
         }

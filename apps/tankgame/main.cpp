@@ -53,6 +53,7 @@
 #include "engine/scene/LayerRegistry.h"
 #include "engine/scene/SceneManager.h"
 #include "framework/core/BaseAppController.h"
+#include "combat/construct/ConstructPath.h"
 #include "framework/core/BaseSceneController.h"
 #include "framework/core/TankBaseSceneController.h"
 #include "framework/tools/DevelopmentSettings.h"
@@ -204,7 +205,8 @@ std::string SceneList(engine::World& world, Keep keep) {
 std::string LevelList(engine::World& world) {
     return SceneList(world, [](const std::string& name) {
         const game::TankSceneType type = game::TankBaseSceneController::GetSceneType(name);
-        return type == game::TankSceneType::GameStandAlone || type == game::TankSceneType::Training;
+        return (type == game::TankSceneType::GameStandAlone || type == game::TankSceneType::Training) &&
+               name != game::ConstructPath::TEST_SCENE;
     });
 }
 

@@ -20,6 +20,8 @@ struct ConstructPath {
     static constexpr std::string_view DEFAULT_CHAOS_FIGHT = "DefaultMap_ChaosFight";
     static constexpr std::string_view DEFAULT_TEAM_FIGHT = "DefaultMap_TeamFight";
     static constexpr std::string_view DEFAULT_OCCUPIED = "DefaultMap_Occupied";
+    // The scene of the editor's test play (a battle scene, but no level).
+    static constexpr std::string_view TEST_SCENE = "ConstructTestScene";
 
     // "CONSTRUCT_LOCAL_SAVE_SINGLE_PLAY_{0}", "..._PVE_{0}", "..._PVP_{0}"
     // with the app's version as an integer.

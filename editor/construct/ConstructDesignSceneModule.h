@@ -20,6 +20,7 @@
 
 #include "combat/construct/BaseConstructModule.h"
 #include "combat/construct/ConstructMapData.h"
+#include "combat/construct/ConstructPath.h"
 #include "combat/construct/XYZPos.h"
 #include "editor/construct/UnDoReDo.h"
 #include "engine/core/Event.h"
@@ -63,7 +64,7 @@ public:
     // Shown when the stored map cannot be read: the editor opens empty and
     // the stored text stays until the player saves over it.
     static constexpr std::string_view MSG_STORED_MAP_UNREADABLE = "已保存的地图无法读取，保存将覆盖原有地图";
-    static constexpr std::string_view TEST_SCENE = "ConstructTestScene";
+    static constexpr std::string_view TEST_SCENE = ConstructPath::TEST_SCENE;
 
     // the running editor of a world; none while no editor scene is open
     static ConstructDesignSceneModule* Instance();

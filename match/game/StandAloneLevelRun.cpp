@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "combat/bodies/NetTankBody.h"
+#include "combat/construct/ConstructPath.h"
 #include "combat/life/BaseCampObject.h"
 #include "combat/life/BaseLifeObject.h"
 #include "combat/loading/SourcesLoader.h"
@@ -60,8 +61,9 @@ bool StandAloneLevelRun::Start() {
         error_ = "no level '" + options_.level + "' in the build list";
         return false;
     }
-    if (TankBaseSceneController::GetSceneType(options_.level) != TankSceneType::GameStandAlone &&
-        TankBaseSceneController::GetSceneType(options_.level) != TankSceneType::Training) {
+    if ((TankBaseSceneController::GetSceneType(options_.level) != TankSceneType::GameStandAlone &&
+         TankBaseSceneController::GetSceneType(options_.level) != TankSceneType::Training) ||
+        options_.level == ConstructPath::TEST_SCENE) {
         error_ = "'" + options_.level + "' is not a stand-alone level";
         return false;
     }

@@ -230,6 +230,15 @@ TEST(TankgameCommandLine, AScriptPlaysOnALevelOrSceneWithoutAServer) {
         {"wait 0.5\n", {"--scene", "Game_SHOW_E1", "--seconds", "1"}, 0, "stopped in scene Game_SHOW_E1"},
         {"wait 0.1\nfly away\n", {"--level", "Game_SA_E1_1"}, 2, "script line 2"},
         {"click Nowhere/At/All\n", {"--level", "Game_SA_E1_1", "--seconds", "5"}, 1, "no entity at"},
+        // the editor's scene plays a script of its own, cut short by --seconds
+        {"until scene ConstructScene 30\nwait 0.5\n",
+         {"--scene", "ConstructScene", "--seconds", "30"},
+         0,
+         "scene ConstructScene"},
+        {"until scene ConstructScene 30\nuntil scene Nowhere 60\n",
+         {"--scene", "ConstructScene", "--seconds", "3"},
+         1,
+         "the script did not end within 3 s"},
     };
     int n = 0;
     for (const Case& c : cases) {

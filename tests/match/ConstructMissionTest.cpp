@@ -31,6 +31,7 @@
 #include "engine/ui/Text.h"
 #include "framework/core/LocalDBCtrl.h"
 #include "framework/ui/AlertView.h"
+#include "match/ai/AIGoalHooks.h"
 #include "match/ai/BTTankController.h"
 #include "match/construct/ConstructTestMode.h"
 #include "match/construct/NetConstructGameController.h"
@@ -177,6 +178,8 @@ TEST_F(ConstructTestScene, WithoutASavedMapTheDefaultMapSlidesInAndThePlayerStar
     ASSERT_NE(root->ObjectsOf("21"), nullptr);
     EXPECT_EQ(root->ObjectsOf("21")->size(), 150u);
     EXPECT_FALSE(root->Ready) << "sliding in";
+    ASSERT_TRUE(AIGoalHooks::Current().customMapRandomPosition);
+    EXPECT_FALSE(AIGoalHooks::Current().customMapRandomPosition()) << "no point of a map that is not ready";
     Seconds(1.2);  // the mode starts a second after the host
     NetTankBody* player = Player();
     ASSERT_NE(player, nullptr);
@@ -190,6 +193,15 @@ TEST_F(ConstructTestScene, WithoutASavedMapTheDefaultMapSlidesInAndThePlayerStar
     EXPECT_TRUE(root->Ready);
     // no entrance: the root's origin ends on the bridge
     ExpectNear(root->transform().position(), bridge->transform().position());
+    // The AI's random patrol takes points of the map's mesh.
+    for (int i = 0; i < 10; ++i) {
+        const std::optional<Vector3> p = AIGoalHooks::Current().customMapRandomPosition();
+        ASSERT_TRUE(p);
+        engine::NavMeshHit hit;
+        EXPECT_TRUE(engine::NavMesh::SamplePosition(*p, hit, 0.01f, engine::NavMesh::kAllAreas));
+        EXPECT_TRUE(p->x > root->BoundMin.x && p->x < root->BoundMax.x && p->z > root->BoundMin.z &&
+                    p->z < root->BoundMax.z);
+    }
     // The start on the bridge was noticed, and with no exit bridge it does nothing.
     EXPECT_TRUE(bridge->entered);
     Seconds(2.5);

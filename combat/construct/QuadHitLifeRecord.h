@@ -2,8 +2,9 @@
 // What a brick's quadrants have taken short of a step, on the server: the
 // laser time each has soaked up (seconds) and the punches a reinforced brick
 // has counted. Indexes outside 0..3 read 0 and are ignored on write.
-#include <array>
 #include <cstdint>
+
+#include "combat/net/QuadLife.h"
 
 namespace game {
 
@@ -12,35 +13,18 @@ struct QuadHitLifeRecord {
     int32_t l0 = 0, l1 = 0, l2 = 0, l3 = 0;
 
     float operator[](int i) const {
-        const std::array<float, 4> t{t0, t1, t2, t3};
-        return i >= 0 && i < 4 ? t[static_cast<size_t>(i)] : 0.0f;
+        const float* t = QuadSlot(t0, t1, t2, t3, i);
+        return t ? *t : 0.0f;
     }
     void SetTime(int i, float v) {
-        if (float* t = TimeAt(i)) *t = v;
+        if (float* t = QuadSlot(t0, t1, t2, t3, i)) *t = v;
     }
     int32_t GetKongFuRecord(int i) const {
-        const std::array<int32_t, 4> l{l0, l1, l2, l3};
-        return i >= 0 && i < 4 ? l[static_cast<size_t>(i)] : 0;
+        const int32_t* l = QuadSlot(l0, l1, l2, l3, i);
+        return l ? *l : 0;
     }
     void SetKongFuRecord(int i, int32_t v) {
-        switch (i) {
-            case 0: l0 = v; break;
-            case 1: l1 = v; break;
-            case 2: l2 = v; break;
-            case 3: l3 = v; break;
-            default: break;
-        }
-    }
-
-private:
-    float* TimeAt(int i) {
-        switch (i) {
-            case 0: return &t0;
-            case 1: return &t1;
-            case 2: return &t2;
-            case 3: return &t3;
-            default: return nullptr;
-        }
+        if (int32_t* l = QuadSlot(l0, l1, l2, l3, i)) *l = v;
     }
 };
 

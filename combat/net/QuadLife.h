@@ -6,6 +6,19 @@
 
 namespace game {
 
+// The one of four named fields that index i (0-3) names; none outside, so a
+// bad index never reaches past the four.
+template <class T>
+constexpr T* QuadSlot(T& a, T& b, T& c, T& d, int i) {
+    switch (i) {
+        case 0: return &a;
+        case 1: return &b;
+        case 2: return &c;
+        case 3: return &d;
+        default: return nullptr;
+    }
+}
+
 struct QuadLife {
     static constexpr int Length = 4;
     static constexpr int32_t LIFE_POINT = 3;  // the state of a quadrant that is gone
@@ -16,22 +29,11 @@ struct QuadLife {
     int32_t l3 = 0;
 
     int32_t operator[](int i) const {
-        switch (i) {
-            case 0: return l0;
-            case 1: return l1;
-            case 2: return l2;
-            case 3: return l3;
-            default: return 0;
-        }
+        const int32_t* l = QuadSlot(l0, l1, l2, l3, i);
+        return l ? *l : 0;
     }
     void Set(int i, int32_t v) {
-        switch (i) {
-            case 0: l0 = v; break;
-            case 1: l1 = v; break;
-            case 2: l2 = v; break;
-            case 3: l3 = v; break;
-            default: break;
-        }
+        if (int32_t* l = QuadSlot(l0, l1, l2, l3, i)) *l = v;
     }
     bool AllGone() const { return l0 >= LIFE_POINT && l1 >= LIFE_POINT && l2 >= LIFE_POINT && l3 >= LIFE_POINT; }
     bool AnyGone() const { return l0 >= LIFE_POINT || l1 >= LIFE_POINT || l2 >= LIFE_POINT || l3 >= LIFE_POINT; }

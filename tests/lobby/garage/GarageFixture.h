@@ -21,6 +21,7 @@
 #include "lobby/garage/ShowSingleTankController.h"
 #include "tests/account/AlertProbe.h"
 #include "tests/account/ClientNetworkFixture.h"
+#include "tests/lobby/LoginDocument.h"
 
 namespace game::test {
 
@@ -44,18 +45,7 @@ protected:
     // The player document as a login gives it; tanks maps a type's number
     // (as text) to its record fields.
     void Login(const JsonValue& fields, const JsonValue& tanks = JsonValue::object()) {
-        JsonValue record = {{"id", 1}, {"ppw", "p"}, {"time_zone", 0}};
-        for (const auto& [k, v] : fields.items()) record[k] = v;
-        JsonValue group = JsonValue::object();
-        for (const auto& [id, tank] : tanks.items()) {
-            group[id] = tank;
-            group[id]["tank_id"] = std::stoi(id);
-        }
-        JsonValue content = JsonValue::object();
-        content["player"] = record.dump();
-        content["tank"] = group.dump();
-        for (const char* g : {"shell", "friend", "task", "task_record"}) content[g] = "{}";
-        ASSERT_TRUE(Store().InitByJsonString(content));
+        ASSERT_TRUE(Store().InitByJsonString(LoginDocument(fields, "tank", "tank_id", tanks)));
     }
     void Push(const JsonValue& delta) { ASSERT_TRUE(Store().ReceiveChangeJdata(delta)); }
     void AddTank(TankType type, JsonValue fields = JsonValue::object()) {

@@ -20,6 +20,7 @@
 #include "lobby/shells/ShowShellsController.h"
 #include "tests/account/AlertProbe.h"
 #include "tests/account/ClientNetworkFixture.h"
+#include "tests/lobby/LoginDocument.h"
 
 namespace game::test {
 
@@ -46,18 +47,7 @@ protected:
     // The player document as a login gives it; shells maps an id (as text)
     // to its record fields.
     void Login(const JsonValue& fields, const JsonValue& shells = JsonValue::object()) {
-        JsonValue record = {{"id", 1}, {"ppw", "p"}, {"time_zone", 0}};
-        for (const auto& [k, v] : fields.items()) record[k] = v;
-        JsonValue group = JsonValue::object();
-        for (const auto& [id, shell] : shells.items()) {
-            group[id] = shell;
-            group[id]["shell_id"] = std::stoi(id);
-        }
-        JsonValue content = JsonValue::object();
-        content["player"] = record.dump();
-        content["shell"] = group.dump();
-        for (const char* g : {"tank", "friend", "task", "task_record"}) content[g] = "{}";
-        ASSERT_TRUE(Store().InitByJsonString(content));
+        ASSERT_TRUE(Store().InitByJsonString(LoginDocument(fields, "shell", "shell_id", shells)));
     }
     void AddShell(ExplosionObjectType type, int level, int frags) {
         const std::string id = std::to_string(static_cast<int>(type));

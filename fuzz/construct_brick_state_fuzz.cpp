@@ -10,23 +10,16 @@
 #include <span>
 #include <vector>
 
-#include "combat/CombatTypes.h"
+#include "fuzz/CombatFuzzLayers.h"
 #include "combat/construct/ConstructGameSceneModule.h"
 #include "combat/construct/ConstructObject.h"
 #include "combat/construct/ConstructRoot.h"
 #include "combat/construct/Construct_QuadObject.h"
 #include "combat/net/NetworkCodecs.h"
-#include "data/DataTypes.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/EntityTemplate.h"
-#include "framework/FrameworkTypes.h"
-#include "framework/core/DLoger.h"
-#include "netcode/NetcodeTypes.h"
 #include "netcode/codec/NetworkReader.h"
-#include "touch/TouchTypes.h"
 
 namespace {
 
@@ -67,18 +60,7 @@ struct BrickClient {
 };
 
 BrickClient& Shared() {
-    static const bool registered = [] {
-        engine::Debug::SetConsoleEnabled(false);
-        DLoger::SetCurrentLevel(LogLevel::None);
-        engine::RegisterEngineTypes();
-        netcode::RegisterNetcodeTypes();
-        touch::RegisterTouchTypes();
-        RegisterFrameworkTypes();
-        RegisterDataTypes();
-        RegisterCombatTypes();
-        return true;
-    }();
-    (void)registered;
+    fuzz::RegisterCombatLayersQuietly();
     static std::unique_ptr<BrickClient> client = std::make_unique<BrickClient>();
     return *client;
 }

@@ -10,20 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "combat/CombatTypes.h"
+#include "fuzz/CombatFuzzLayers.h"
 #include "combat/construct/ConstructGameSceneModule.h"
 #include "combat/construct/ConstructObject.h"
 #include "combat/construct/ConstructRoot.h"
-#include "data/DataTypes.h"
-#include "engine/EngineTypes.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/core/World.h"
 #include "engine/scene/EntityTemplate.h"
-#include "framework/FrameworkTypes.h"
-#include "framework/core/DLoger.h"
-#include "netcode/NetcodeTypes.h"
-#include "touch/TouchTypes.h"
 
 namespace {
 
@@ -58,18 +51,7 @@ struct Builder {
 };
 
 Builder& Shared() {
-    static const bool registered = [] {
-        engine::Debug::SetConsoleEnabled(false);
-        DLoger::SetCurrentLevel(LogLevel::None);
-        engine::RegisterEngineTypes();
-        netcode::RegisterNetcodeTypes();
-        touch::RegisterTouchTypes();
-        RegisterFrameworkTypes();
-        RegisterDataTypes();
-        RegisterCombatTypes();
-        return true;
-    }();
-    (void)registered;
+    fuzz::RegisterCombatLayersQuietly();
     static std::unique_ptr<Builder> builder;
     // The pools keep what earlier inputs built; a long run starts afresh now and then.
     if (!builder || builder->world.entityCount() > 100000) {

@@ -82,6 +82,17 @@ protected:
         return PlayerData::Singleton().InitByJsonString(content);
     }
 
+    // A group of the player document (tank or shell records by id as text),
+    // each record given its id field, as a login's document holds them.
+    static JsonValue RecordsById(const JsonValue& items, const char* idField) {
+        JsonValue group = JsonValue::object();
+        for (const auto& [id, item] : items.items()) {
+            group[id] = item;
+            group[id][idField] = std::stoi(id);
+        }
+        return group;
+    }
+
     std::vector<SentMsg> Sent() {
         std::vector<SentMsg> out;
         for (Bytes body : client->recording().sent) {
@@ -90,6 +101,12 @@ protected:
             out.push_back({msg->id, std::string(msg->text)});
         }
         return out;
+    }
+    // The ids of the messages sent so far, in order.
+    std::vector<uint16_t> SentIds() {
+        std::vector<uint16_t> ids;
+        for (const auto& m : Sent()) ids.push_back(m.id);
+        return ids;
     }
 
     LogCapture logs;

@@ -63,11 +63,6 @@ protected:
     void Reply(uint16_t id, const A&... args) {
         Receive(id, BaseConn::BuildArgText(args...));
     }
-    std::vector<uint16_t> SentIds() {
-        std::vector<uint16_t> ids;
-        for (const auto& m : Sent()) ids.push_back(m.id);
-        return ids;
-    }
     void Frames(int n, double dt = 0.1) { world.AdvanceFrames(n, dt); }
 
     std::unique_ptr<test::AlertProbe> alert;

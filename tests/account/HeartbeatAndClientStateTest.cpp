@@ -19,11 +19,6 @@ protected:
         engine::Time::SetTimeScale(1.0f);
         ClientNetworkTest::TearDown();
     }
-    std::vector<uint16_t> SentIds() {
-        std::vector<uint16_t> out;
-        for (const auto& m : Sent()) out.push_back(m.id);
-        return out;
-    }
 };
 
 TEST_F(HeartbeatAndClientStateTest, TheHeartbeatLeavesOnceSixtyUnscaledSecondsArePassedEvenWithTimeStopped) {

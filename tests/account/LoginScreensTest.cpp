@@ -84,11 +84,6 @@ protected:
         ASSERT_TRUE(PlayerData::In(world).InitByJsonString(content));
     }
     void Push(JsonValue delta) { ASSERT_TRUE(PlayerData::In(world).ReceiveChangeJdata(delta)); }
-    std::vector<uint16_t> SentIds() {
-        std::vector<uint16_t> ids;
-        for (const auto& m : Sent()) ids.push_back(m.id);
-        return ids;
-    }
 
     NetPlayerLoginModule* login = nullptr;
     std::unique_ptr<test::AlertProbe> alert;

@@ -21,7 +21,6 @@
 #include "lobby/garage/ShowSingleTankController.h"
 #include "tests/account/AlertProbe.h"
 #include "tests/account/ClientNetworkFixture.h"
-#include "tests/lobby/LoginDocument.h"
 
 namespace game::test {
 
@@ -45,7 +44,7 @@ protected:
     // The player document as a login gives it; tanks maps a type's number
     // (as text) to its record fields.
     void Login(const JsonValue& fields, const JsonValue& tanks = JsonValue::object()) {
-        ASSERT_TRUE(Store().InitByJsonString(LoginDocument(fields, "tank", "tank_id", tanks)));
+        ASSERT_TRUE(LoadPlayerDocument(fields, {{"tank", RecordsById(tanks, "tank_id")}}));
     }
     void Push(const JsonValue& delta) { ASSERT_TRUE(Store().ReceiveChangeJdata(delta)); }
     void AddTank(TankType type, JsonValue fields = JsonValue::object()) {
@@ -76,12 +75,6 @@ protected:
     T* Place(const char* name, engine::Entity* parent = nullptr) {
         engine::Entity* e = world.CreateEntity(name, parent ? &parent->transform() : nullptr);
         return e->AddComponent<T>();
-    }
-
-    std::vector<uint16_t> SentIds() {
-        std::vector<uint16_t> ids;
-        for (const auto& m : Sent()) ids.push_back(m.id);
-        return ids;
     }
 
     std::unique_ptr<AlertProbe> alert;

@@ -85,11 +85,6 @@ protected:
         e->SetActive(true);
         return c;
     }
-    std::vector<uint16_t> SentIds() {
-        std::vector<uint16_t> ids;
-        for (const auto& m : Sent()) ids.push_back(m.id);
-        return ids;
-    }
     host::DesktopAds& Ads() { return host::DesktopAds::In(world); }
     void Frames(int n, double dt = 0.1) { world.AdvanceFrames(n, dt); }
 

@@ -20,7 +20,6 @@
 #include "lobby/shells/ShowShellsController.h"
 #include "tests/account/AlertProbe.h"
 #include "tests/account/ClientNetworkFixture.h"
-#include "tests/lobby/LoginDocument.h"
 
 namespace game::test {
 
@@ -47,7 +46,7 @@ protected:
     // The player document as a login gives it; shells maps an id (as text)
     // to its record fields.
     void Login(const JsonValue& fields, const JsonValue& shells = JsonValue::object()) {
-        ASSERT_TRUE(Store().InitByJsonString(LoginDocument(fields, "shell", "shell_id", shells)));
+        ASSERT_TRUE(LoadPlayerDocument(fields, {{"shell", RecordsById(shells, "shell_id")}}));
     }
     void AddShell(ExplosionObjectType type, int level, int frags) {
         const std::string id = std::to_string(static_cast<int>(type));
@@ -86,12 +85,6 @@ protected:
         row->lockedMaterial.handle = engine::Resources::Load<engine::Material>("13Material/Shell_Locked");
         world.AdvanceFrames(1);
         return row;
-    }
-
-    std::vector<uint16_t> SentIds() {
-        std::vector<uint16_t> ids;
-        for (const auto& m : Sent()) ids.push_back(m.id);
-        return ids;
     }
 
     std::unique_ptr<AlertProbe> alert;

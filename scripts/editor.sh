@@ -7,7 +7,11 @@
 # builds a mission map with one enemy tank and plays its test: the player's
 # tree destroys the enemy, drives to the exit, over the bridges onto the new
 # entrance, through the second run to the exit again, and the finish alert
-# leads back to the editor. Exits 0 only when the saved record holds level 0
+# leads back to the editor. The fourth (bricks.lobby) builds a mission map
+# with a wall of bricks, a pair of wormholes and a board whose text it types
+# after a tap on the board, and test-plays it: shots break the wall's
+# bricks, the tank crosses a wormhole and passes the board, which shows its
+# text as typed. Exits 0 only when the saved record holds level 0
 # of 15 x 10 filled with ground ("21":"0-;95"), the second run reads back the
 # very same record, both runs show the single-play test alert, and the test
 # play comes back to the editor with both exits opened.
@@ -73,3 +77,18 @@ expect "construct: the exit opens: the test is complete"
 sed -n '/^alert 完成测试，点击确定返回测试场景$/,$p' "$work/build-and-test.out" | grep -Fxq "scene ConstructScene" ||
     fail "the finish alert did not lead back to the editor"
 echo "editor.sh: the test play ran the mission map twice and came back to the editor"
+
+# Bricks, wormholes and a board, typed after a tap on it, on a device of its own.
+run bricks builder --seconds 600
+saved=$(sed -n 's/^map saved //p' "$work/bricks.out")
+[[ "$saved" == *'"data_config":{"62_0":["前方 \"砖墙\" <b>wall</b> ahead"]'* ]] ||
+    fail "the saved map does not keep the board's text as typed"
+bricks() {
+    grep -Fxq -- "$1" "$work/bricks.out" || fail "the bricks test play did not print: $1"
+}
+grep -q '^brick at (8, 1, [34]): quadrant [0-3] broken$' "$work/bricks.out" ||
+    fail "no shot broke a quadrant of the wall's bricks"
+bricks 'board 前方 "砖墙" <b>wall</b> ahead'
+grep -q "^wormhole the player's tank comes out at " "$work/bricks.out" || fail "the player's tank crossed no wormhole"
+bricks "construct: the exit opens: the test is complete"
+echo "editor.sh: the bricks map's shots broke bricks, the tank crossed a wormhole and passed the board"

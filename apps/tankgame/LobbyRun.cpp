@@ -28,6 +28,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/InputField.h"
@@ -328,6 +330,23 @@ int Click(const LobbyCommand& c) {
     return clicked ? 0 : Fail(c, "nothing to click at " + PrintableText(c.path));
 }
 
+// A finger's tap on the screen where the main camera sees the entity: the
+// middle of its collider when it has one (what a tap there would hit), else
+// its place. The tap goes through the touch input like any other.
+int TapEntity(const LobbyCommand& c) {
+    std::string reason;
+    engine::Entity* e = ActiveAt(c.path, reason);
+    if (!e) return Fail(c, reason);
+    const engine::Camera* cam = engine::Camera::main();
+    if (!cam) return Fail(c, "no camera shows the scene");
+    const auto* collider = e->GetComponentInChildren<engine::Collider>();
+    const engine::Vector3 at = collider ? collider->bounds().center : e->transform().position();
+    const engine::Vector3 screen = cam->WorldToScreenPoint(at);
+    if (screen.z <= 0) return Fail(c, "the entity at " + PrintableText(c.path) + " is behind the camera");
+    engine::Input::Script().Tap(0, {screen.x, screen.y});
+    return 0;
+}
+
 int Type(const LobbyCommand& c) {
     std::string reason;
     engine::Entity* e = ActiveAt(c.path, reason);
@@ -396,6 +415,7 @@ int FrameScript::Step() {
         case Kind::Type: code_ = Type(c); break;
         case Kind::Swipe: engine::Input::Script().Drag(0, {c.x1, c.y1}, {c.x2, c.y2}, std::max(c.frames, 1)); break;
         case Kind::Tap: engine::Input::Script().Tap(0, {c.x1, c.y1}); break;
+        case Kind::TapEntity: code_ = TapEntity(c); break;
         case Kind::Pause:
             // To the background and back, as a phone's home button does.
             engine::World::Current().SendApplicationPause(true);
@@ -481,6 +501,7 @@ int PlayCommands(engine::World& world, LobbyPrinter& printer, const std::string&
             case Kind::Type: code = Type(c); break;
             case Kind::Swipe: engine::Input::Script().Drag(0, {c.x1, c.y1}, {c.x2, c.y2}, std::max(c.frames, 1)); break;
             case Kind::Tap: engine::Input::Script().Tap(0, {c.x1, c.y1}); break;
+            case Kind::TapEntity: code = TapEntity(c); break;
             case Kind::Wait: clock.StepUntil(c.seconds, [] { return false; }); break;
             case Kind::Pause:
                 // To the background and back, as a phone's home button does.

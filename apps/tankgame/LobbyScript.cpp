@@ -77,9 +77,17 @@ std::optional<LobbyCommand> ParseLine(std::string_view line, std::string& reason
         c.frames = static_cast<int>(*v[4]);
     } else if (verb == "tap") {
         c.kind = LobbyCommand::Kind::Tap;
-        const auto x = Number(NextWord(rest));
+        const std::string_view first = NextWord(rest);
+        const auto x = Number(first);
+        if (!x) {
+            // A word that is no number names the entity whose place is tapped.
+            c.kind = LobbyCommand::Kind::TapEntity;
+            c.path = std::string(first);
+            if (c.path.empty() || !rest.empty()) return fail("tap needs X Y or one entity path");
+            return c;
+        }
         const auto y = Number(NextWord(rest));
-        if (!x || !y || !rest.empty()) return fail("tap needs X Y");
+        if (!y || !rest.empty()) return fail("tap needs X Y or one entity path");
         c.x1 = static_cast<float>(*x);
         c.y1 = static_cast<float>(*y);
     } else if (verb == "wait") {

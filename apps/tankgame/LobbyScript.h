@@ -1,7 +1,7 @@
 #pragma once
 // The lines of a lobby driver script, one command a line: pointer clicks on
 // entities by path, answers to the open alert, text typed into input
-// fields, swipes and taps on the screen, waits in game seconds and waits
+// fields, swipes and taps on the screen (at a point or where an entity is seen), waits in game seconds and waits
 // for a scene, an alert text, a printed line or an active entity with a time
 // limit, and the app sent to the background and back (pause). Blank lines and lines
 // starting with '#' are skipped. A line that does not parse stops the whole
@@ -14,11 +14,24 @@
 namespace tankgame {
 
 struct LobbyCommand {
-    enum class Kind { Click, Alert, Type, Swipe, Tap, Wait, UntilScene, UntilAlert, UntilLine, UntilActive, Pause };
+    enum class Kind {
+        Click,
+        Alert,
+        Type,
+        Swipe,
+        Tap,
+        TapEntity,
+        Wait,
+        UntilScene,
+        UntilAlert,
+        UntilLine,
+        UntilActive,
+        Pause
+    };
 
     Kind kind = Kind::Wait;
     int line = 0;          // from 1
-    std::string path;      // click, type, until active: the entity path
+    std::string path;      // click, type, tap on an entity, until active: the entity path
     std::string text;      // type: the text; until: the scene name, alert text or the start of a printed line
     bool yes = false;      // alert
     float x1 = 0, y1 = 0;  // swipe, tap: screen pixels

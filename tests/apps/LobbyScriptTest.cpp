@@ -26,10 +26,11 @@ TEST(LobbyScript, EachCommandReadsItsArguments) {
         "until scene 1Home 30\n"
         "until alert 注意：游客登入 无法 5\n"
         "pause\n"
-        "until line result: team 120\n");
+        "until line result: team 120\n"
+        "tap ConstructRoot/62\n");
     ASSERT_TRUE(std::holds_alternative<std::vector<LobbyCommand>>(parsed));
     const auto& c = std::get<std::vector<LobbyCommand>>(parsed);
-    ASSERT_EQ(c.size(), 10u);
+    ASSERT_EQ(c.size(), 11u);
     EXPECT_EQ(c[0].kind, Kind::Click);
     EXPECT_EQ(c[0].path, "UserAgreement/Dialog/Agree");
     EXPECT_EQ(c[0].line, 2);
@@ -58,6 +59,8 @@ TEST(LobbyScript, EachCommandReadsItsArguments) {
     EXPECT_EQ(c[9].kind, Kind::UntilLine);
     EXPECT_EQ(c[9].text, "result: team") << "a line's start may hold blanks";
     EXPECT_DOUBLE_EQ(c[9].seconds, 120);
+    EXPECT_EQ(c[10].kind, Kind::TapEntity) << "a tap on a word that is no number taps where that entity is seen";
+    EXPECT_EQ(c[10].path, "ConstructRoot/62");
 }
 
 TEST(LobbyScript, ABadLineStopsTheScriptAndNamesOnlyItsNumber) {
@@ -73,6 +76,8 @@ TEST(LobbyScript, ABadLineStopsTheScriptAndNamesOnlyItsNumber) {
         {"swipe 1 2 3 4 0", 1},
         {"swipe 1 2 3 4 2.5", 1},
         {"tap 1", 1},
+        {"tap 1 A", 1},
+        {"tap A 1", 1},
         {"wait -1", 1},
         {"wait nan", 1},
         {"wait 1e9", 1},

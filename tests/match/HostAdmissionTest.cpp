@@ -5,6 +5,7 @@
 // player plays on and receives the result rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -106,13 +107,21 @@ TEST_F(HostAdmission, StrangersAndRefusedJoinersNeverCostTheSeatedPlayerItsGame)
         {"sixteen connections that never ask for a seat",
          [&] {
              for (int i = 0; i < 16; ++i) idle.push_back(std::make_unique<IdleLink>(host.server().port()));
+             // Loopback handshakes take longer than a few frames on a loaded machine.
+             Run([&] { return Waiting() >= 1; }, 600);
              Run([] { return false; }, 30);
              EXPECT_LE(Waiting(), TankNetWorkManager::kMaxWaitingJoinersPerAddress) << "the rest are refused at once";
              EXPECT_GE(Waiting(), 1u);
              // A real joiner gets in once they are dropped, within the admission time.
              Run([&] { return Waiting() == 0; }, seconds(TankNetWorkManager::kAdmissionSeconds + 0.5));
              EXPECT_EQ(Waiting(), 0u) << "dropped after the admission time";
-             Run([] { return false; }, 30);  // the links hear of it
+             // The links hear of it as their disconnects arrive, which on a
+             // loaded machine takes more than a few frames.
+             const auto heard = [&] {
+                 return std::all_of(idle.begin(), idle.end(),
+                                    [](const auto& link) { return !link->connected() || link->lost(); });
+             };
+             Run(heard, 600);
              for (const auto& link : idle) EXPECT_TRUE(!link->connected() || link->lost());
              idle.clear();
              Peer late(3, "Flooder", kFlooderPw);

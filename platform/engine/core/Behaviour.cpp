@@ -6,6 +6,12 @@
 
 namespace engine {
 
+const BehaviourCalls Behaviour::kVirtualCalls{
+    [](Behaviour& b) { b.Update(); },
+    [](Behaviour& b) { b.LateUpdate(); },
+    [](Behaviour& b) { b.FixedUpdate(); },
+};
+
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && entity().activeInHierarchy(); }
 
 void Behaviour::SetEnabled(bool enabled) {

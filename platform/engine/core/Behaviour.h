@@ -21,6 +21,18 @@ enum BehaviourHook : uint32_t {
     kHookFixedUpdate = 1u << 2,
 };
 
+class Behaviour;
+
+// How the frame walks call one behaviour type's frame hooks. The world keeps
+// the call beside each behaviour in its lists, so a walk finds its target in
+// the list it reads anyway instead of in the object's virtual table.
+struct BehaviourCalls {
+    using Call = void (*)(Behaviour&);
+    Call update;
+    Call lateUpdate;
+    Call fixedUpdate;
+};
+
 class Behaviour : public Component {
 public:
     bool enabled() const { return enabled_; }
@@ -62,13 +74,18 @@ public:
 
     uint32_t hookMask() const { return hooks_; }
     void SetHookMask(uint32_t mask) { hooks_ = mask; }
+    // The calls the frame walks make; virtual ones unless the type gives its own.
+    const BehaviourCalls& hookCalls() const { return *calls_; }
+    void SetHookCalls(const BehaviourCalls& calls) { calls_ = &calls; }
     bool started() const { return started_; }
 
 private:
     friend class World;
     friend class Entity;
     friend class RoutineScheduler;
+    static const BehaviourCalls kVirtualCalls;
     uint32_t hooks_ = 0;
+    const BehaviourCalls* calls_ = &kVirtualCalls;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -89,6 +106,16 @@ constexpr uint32_t HooksOf() {
         mask |= kHookFixedUpdate;
     return mask;
 }
+
+// Calls T's own hooks directly: T is the type the behaviour was made as, so
+// no override can sit below it.
+template <typename T>
+struct DirectHookCalls {
+    static void Update(Behaviour& b) { static_cast<T&>(b).T::Update(); }
+    static void LateUpdate(Behaviour& b) { static_cast<T&>(b).T::LateUpdate(); }
+    static void FixedUpdate(Behaviour& b) { static_cast<T&>(b).T::FixedUpdate(); }
+    static constexpr BehaviourCalls kCalls{&Update, &LateUpdate, &FixedUpdate};
+};
 
 }  // namespace engine
 

@@ -4,10 +4,22 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
+
+void ComponentDeleter::operator()(Component* c) const noexcept {
+    if (!pool) {
+        delete c;
+        return;
+    }
+    // The block starts at the most-derived object, which a base need not.
+    void* block = dynamic_cast<void*>(c);
+    c->~Component();
+    pool->Free(block);
+}
 
 Transform& Component::transform() const { return entity_->transform(); }
 const std::string& Component::name() const { return entity_->name(); }

@@ -4,6 +4,7 @@
 // entity; they are gone when it is.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <string_view>
@@ -16,6 +17,20 @@ namespace engine {
 
 class Entity;
 class Transform;
+class Component;
+class ComponentPool;
+
+// Frees a component into the world pool it came from, or with delete when it
+// was made on the heap (a component handed over as a std::unique_ptr).
+struct ComponentDeleter {
+    ComponentPool* pool = nullptr;
+    ComponentDeleter() = default;
+    explicit ComponentDeleter(ComponentPool* from) : pool(from) {}
+    template <typename U>
+    ComponentDeleter(std::default_delete<U>) {}
+    void operator()(Component* c) const noexcept;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDeleter>;
 
 class Component : public Object {
 public:

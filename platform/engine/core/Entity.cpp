@@ -26,13 +26,14 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 
 Entity::Entity(World& world, std::string name)
     : Object(std::move(name)), world_(&world), scene_(world.activeSceneHandle()) {
-    auto t = std::make_unique<Transform>();
-    transform_ = t.get();
     static const int32_t transformSlot = ComponentTypeSlot(typeid(Transform));
+    ComponentPool& pool = PoolFor(transformSlot, sizeof(Transform), alignof(Transform));
+    ComponentPtr t(pool.Construct<Transform>(), ComponentDeleter(&pool));
+    transform_ = static_cast<Transform*>(t.get());
     t->typeSlot_ = transformSlot;
     t->entity_ = this;
     t->attached_ = true;
-    t->Touch();
+    transform_->Touch();
     components_.push_back(std::move(t));
 }
 
@@ -118,7 +119,11 @@ void Entity::Deactivate(Component& c) {
     world_->routines().StopAllOf(*b);
 }
 
-void Entity::Attach(std::unique_ptr<Component> component) {
+ComponentPool& Entity::PoolFor(int32_t typeSlot, size_t size, size_t alignment) {
+    return world_->ComponentPoolFor(typeSlot, size, alignment);
+}
+
+void Entity::Attach(ComponentPtr component) {
     Component& c = *component;
     if (c.typeSlot_ < 0) c.typeSlot_ = ComponentTypeSlot(typeid(c));
     c.entity_ = this;
@@ -149,8 +154,8 @@ void Entity::DetachAndFree(Component& c) {
         Guarded([&] { c.OnDetach(); });
         if (!alive) return;
     }
-    auto it = std::find_if(components_.begin(), components_.end(),
-                           [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+    auto it =
+        std::find_if(components_.begin(), components_.end(), [&](const ComponentPtr& p) { return p.get() == &c; });
     if (it != components_.end()) components_.erase(it);
 }
 

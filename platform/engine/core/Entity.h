@@ -11,6 +11,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -54,10 +55,14 @@ public:
     template <typename T, typename... A>
     T* AddComponent(A&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
-        auto c = std::make_unique<T>(std::forward<A>(args)...);
-        T* raw = c.get();
-        if constexpr (std::is_base_of_v<Behaviour, T>) raw->SetHookMask(HooksOf<T>());
         static const int32_t slot = ComponentTypeSlot(typeid(T));
+        ComponentPool& pool = PoolFor(slot, sizeof(T), alignof(T));
+        T* raw = pool.Construct<T>(std::forward<A>(args)...);
+        ComponentPtr c(raw, ComponentDeleter(&pool));
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
+            raw->SetHookMask(HooksOf<T>());
+            raw->SetHookCalls(DirectHookCalls<T>::kCalls);
+        }
         raw->typeSlot_ = slot;
         Attach(std::move(c));
         return raw;
@@ -112,7 +117,7 @@ public:
             if (includeInactive || e->activeInHierarchy_) e->AppendComponents(out);
         return out;
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    const std::vector<ComponentPtr>& components() const { return components_; }
 
     // Named messages to enabled behaviours of this entity, or of it and its
     // active descendants; no receiver is required.
@@ -142,7 +147,8 @@ private:
     friend class SceneManager;
     Entity(World& world, std::string name);
     static std::vector<Entity*> Roots();
-    void Attach(std::unique_ptr<Component> component);
+    ComponentPool& PoolFor(int32_t typeSlot, size_t size, size_t alignment);
+    void Attach(ComponentPtr component);
     template <typename T>
     void AppendComponents(std::vector<T*>& out) const {
         for (const auto& c : components_)
@@ -171,7 +177,7 @@ private:
     int scene_ = 0;  // scene handle of a root; children follow their root
     Entity* parent_ = nullptr;
     std::vector<Entity*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<ComponentPtr> components_;
     size_t index_ = 0;  // slot in the world's entity list
 };
 

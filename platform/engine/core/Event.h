@@ -74,18 +74,9 @@ public:
         });
     }
 
+    // Most frames' events have nobody listening: they return here, inline.
     void Invoke(Args... args) {
-        if (state_->entries.empty()) return;  // most frames' events have nobody listening
-        auto state = state_;                  // listeners may destroy the owner of this event
-        ++state->raising;
-        const size_t count = state->entries.size();
-        for (size_t i = 0; i < count && i < state->entries.size(); ++i) {
-            if (state->entries[i].listener) {
-                auto listener = state->entries[i].listener;  // a listener may unsubscribe itself
-                (*listener)(args...);
-            }
-        }
-        if (--state->raising == 0) state->Compact();
+        if (!state_->entries.empty()) Raise(args...);
     }
     void operator()(Args... args) { Invoke(args...); }
 
@@ -99,6 +90,19 @@ public:
     }
 
 private:
+    void Raise(Args&... args) {
+        auto state = state_;  // listeners may destroy the owner of this event
+        ++state->raising;
+        const size_t count = state->entries.size();
+        for (size_t i = 0; i < count && i < state->entries.size(); ++i) {
+            if (state->entries[i].listener) {
+                auto listener = state->entries[i].listener;  // a listener may unsubscribe itself
+                (*listener)(args...);
+            }
+        }
+        if (--state->raising == 0) state->Compact();
+    }
+
     struct Entry {
         uint64_t id;
         std::shared_ptr<Listener> listener;  // shared, so a raise copies no closure

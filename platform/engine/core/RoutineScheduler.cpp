@@ -190,11 +190,10 @@ void RoutineScheduler::RunTickets(std::vector<Ticket>& list, std::vector<Ticket>
 }
 
 void RoutineScheduler::RunHeap(TimedHeap& heap, double now) {
-    constexpr double kEpsilon = 1e-9;
     // A wait begun in this frame's updates (of no time, or of less than a
     // frame's worth once the clock is coarse) still ends in a later frame.
     notYet_.clear();
-    while (!heap.empty() && heap.top().due <= now + kEpsilon) {
+    while (Due(heap, now)) {
         const Timed t = heap.top();
         heap.pop();
         if (t.frame >= time_.frameCount) {
@@ -221,7 +220,7 @@ void RoutineScheduler::RunNextFrame() {
     scratch_.clear();
 }
 
-void RoutineScheduler::RunFramePhase() {
+void RoutineScheduler::RunDueFramePhase() {
     RunHeap(scaled_, time_.time);
     RunHeap(real_, time_.realtimeSinceStartup);
     RunNextFrame();
@@ -248,12 +247,12 @@ void RoutineScheduler::RunFramePhase() {
     }
 }
 
-void RoutineScheduler::RunFixedPhase() {
+void RoutineScheduler::RunDueFixedPhase() {
     std::vector<Ticket> scratch;
     RunTickets(fixed_, scratch);
 }
 
-void RoutineScheduler::RunEndOfFramePhase() {
+void RoutineScheduler::RunDueEndOfFramePhase() {
     std::vector<Ticket> scratch;
     RunTickets(endOfFrame_, scratch);
 }

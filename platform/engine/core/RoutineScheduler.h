@@ -9,11 +9,11 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
 class Behaviour;
-struct TimeState;
 
 class RoutineScheduler {
 public:
@@ -40,10 +40,19 @@ public:
     bool WaitChild(uint32_t slot, Routine::CoHandle child);
     bool WaitFor(uint32_t slot, RoutineHandle other);
 
-    // frame phases, called by the world
-    void RunFramePhase();
-    void RunFixedPhase();
-    void RunEndOfFramePhase();
+    // frame phases, called by the world; most frames find nothing due, and
+    // learn so here without a call
+    void RunFramePhase() {
+        if (!nextFrame_.empty() || !predicates_.empty() || Due(scaled_, time_.time) ||
+            Due(real_, time_.realtimeSinceStartup))
+            RunDueFramePhase();
+    }
+    void RunFixedPhase() {
+        if (!fixed_.empty()) RunDueFixedPhase();
+    }
+    void RunEndOfFramePhase() {
+        if (!endOfFrame_.empty()) RunDueEndOfFramePhase();
+    }
 
 private:
     enum class WaitKind : uint8_t { None, NextFrame, Scaled, Real, Fixed, EndOfFrame, Predicate, Routine };
@@ -76,6 +85,12 @@ private:
         int64_t frame = 0;  // when the wait began, for the waits that end in a later frame
     };
     using TimedHeap = std::priority_queue<Timed, std::vector<Timed>, std::greater<Timed>>;
+    static constexpr double kDueEpsilon = 1e-9;
+
+    static bool Due(const TimedHeap& heap, double now) { return !heap.empty() && heap.top().due <= now + kDueEpsilon; }
+    void RunDueFramePhase();
+    void RunDueFixedPhase();
+    void RunDueEndOfFramePhase();
 
     uint32_t Allocate(Routine::CoHandle h, Behaviour* owner);
     Ticket MakeTicket(uint32_t slot, WaitKind kind);

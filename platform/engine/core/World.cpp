@@ -5,6 +5,7 @@
 #include <cassert>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/ComponentPool.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Entity.h"
 #include "engine/core/Transform.h"
@@ -17,6 +18,8 @@ constexpr int kListUpdate = 0;
 constexpr int kListLate = 1;
 constexpr int kListFixed = 2;
 constexpr uint32_t kListHooks[3] = {kHookUpdate, kHookLateUpdate, kHookFixedUpdate};
+constexpr BehaviourCalls::Call BehaviourCalls::*kListCalls[3] = {&BehaviourCalls::update, &BehaviourCalls::lateUpdate,
+                                                                 &BehaviourCalls::fixedUpdate};
 
 }  // namespace
 
@@ -224,6 +227,15 @@ void World::FreeEntity(Entity& e) {
     doomed.reset();
 }
 
+ComponentPool& World::ComponentPoolFor(int32_t typeSlot, size_t size, size_t alignment) {
+    assert(typeSlot >= 0);
+    const auto slot = static_cast<size_t>(typeSlot);
+    if (slot >= componentPools_.size()) componentPools_.resize(slot + 1);
+    if (!componentPools_[slot]) componentPools_[slot] = std::make_unique<ComponentPool>(size, alignment);
+    assert(componentPools_[slot]->blockSize() >= size);
+    return *componentPools_[slot];
+}
+
 // ---- behaviours in the frame lists
 
 // The frame lists hold started behaviours only, so the walks need not look
@@ -242,7 +254,7 @@ void World::JoinLists(Behaviour& b) {
     for (int list = 0; list < 3; ++list) {
         if ((b.hooks_ & kListHooks[list]) && b.slots_[list] < 0) {
             b.slots_[list] = static_cast<int>(lists_[list].size());
-            lists_[list].push_back(&b);
+            lists_[list].push_back({&b, b.hookCalls().*kListCalls[list]});
         }
     }
 }
@@ -250,7 +262,7 @@ void World::JoinLists(Behaviour& b) {
 void World::OnBehaviourDeactivated(Behaviour& b) {
     for (int list = 0; list < 3; ++list) {
         if (b.slots_[list] >= 0) {
-            lists_[list][static_cast<size_t>(b.slots_[list])] = nullptr;
+            lists_[list][static_cast<size_t>(b.slots_[list])].behaviour = nullptr;
             b.slots_[list] = -1;
             ++holes_[list];
         }
@@ -262,26 +274,28 @@ void World::Compact(int list) {
     auto& v = lists_[list];
     size_t out = 0;
     for (size_t i = 0; i < v.size(); ++i) {
-        if (!v[i]) continue;
+        if (!v[i].behaviour) continue;
         v[out] = v[i];
-        v[out]->slots_[list] = static_cast<int>(out);
+        v[out].behaviour->slots_[list] = static_cast<int>(out);
         ++out;
     }
     v.resize(out);
     holes_[list] = 0;
 }
 
-template <typename Call>
-void World::Walk(int list, Call call) {
+void World::Walk(int list) {
     auto& v = lists_[list];
     const size_t count = v.size();  // behaviours that join during the walk are called from the next one
     size_t i = 0;
     // The handler sits outside the loop: a hook that throws is logged and
-    // the walk goes on with the next behaviour.
+    // the walk goes on with the next behaviour. Each entry is read afresh,
+    // since a hook may take a behaviour out of the list or grow it.
     while (i < count) {
         try {
-            for (; i < count; ++i)
-                if (Behaviour* b = v[i]) call(*b);
+            for (; i < count; ++i) {
+                const Listed entry = v[i];
+                if (entry.behaviour) entry.call(*entry.behaviour);
+            }
         } catch (const std::exception& e) {
             Debug::LogException(e);
             ++i;
@@ -312,14 +326,22 @@ void World::RunStarts() {
 
 // ---- the frame
 
+namespace {
+
+bool FixedStepDue(const TimeState& t) {
+    constexpr double kEpsilon = 1e-9;
+    return t.fixedDeltaTime > 0 && t.fixedTime + t.fixedDeltaTime <= t.time + kEpsilon;
+}
+
+}  // namespace
+
 void World::RunFixedSteps() {
     TimeState& t = time_;
-    constexpr double kEpsilon = 1e-9;
-    while (t.fixedDeltaTime > 0 && t.fixedTime + t.fixedDeltaTime <= t.time + kEpsilon) {
+    while (FixedStepDue(t)) {
         t.fixedTime += t.fixedDeltaTime;
         t.fixedUnscaledTime += t.timeScale > 0 ? t.fixedDeltaTime / t.timeScale : 0;
         t.inFixedTimeStep = true;
-        Walk(kListFixed, [](Behaviour& b) { b.FixedUpdate(); });
+        if (!lists_[kListFixed].empty()) Walk(kListFixed);
         onPhysicsStep.Invoke(static_cast<float>(t.fixedDeltaTime));
         routines_.RunFixedPhase();
         t.inFixedTimeStep = false;
@@ -327,7 +349,6 @@ void World::RunFixedSteps() {
 }
 
 void World::RunDestroys() {
-    if (pendingDestroy_.empty()) return;
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
     for (const auto& p : pendingDestroy_) (p.due <= time_.time + 1e-9 ? due : later).push_back(p);
@@ -356,17 +377,19 @@ void World::Tick(double unscaledDelta) {
     t.deltaTime = std::min(unscaledDelta * t.timeScale, t.maximumDeltaTime);
     t.time += t.deltaTime;
 
+    // Each step is called only when it has work, so a frame of a world with
+    // nothing to do is the clock's arithmetic and a row of tests.
     DrainPosted();
     onEarlyUpdate.Invoke();
-    RunStarts();
-    RunFixedSteps();
-    RunStarts();
-    Walk(kListUpdate, [](Behaviour& b) { b.Update(); });
+    if (!pendingStart_.empty()) RunStarts();
+    if (FixedStepDue(t)) RunFixedSteps();
+    if (!pendingStart_.empty()) RunStarts();
+    if (!lists_[kListUpdate].empty()) Walk(kListUpdate);
     routines_.RunFramePhase();
-    Walk(kListLate, [](Behaviour& b) { b.LateUpdate(); });
+    if (!lists_[kListLate].empty()) Walk(kListLate);
     routines_.RunEndOfFramePhase();
     onEndOfFrame.Invoke();
-    RunDestroys();
+    if (!pendingDestroy_.empty()) RunDestroys();
     inFrame_ = false;
     while (!endOfFrameActions_.empty()) {
         auto actions = std::move(endOfFrameActions_);
@@ -394,9 +417,7 @@ void World::Post(std::function<void()> action) {
     hasPosted_.store(true, std::memory_order_release);
 }
 
-void World::DrainPosted() {
-    // A frame with nothing posted takes no lock.
-    if (!hasPosted_.load(std::memory_order_acquire)) return;
+void World::DrainPostedActions() {
     {
         std::lock_guard lock(postMutex_);
         hasPosted_.store(false, std::memory_order_relaxed);

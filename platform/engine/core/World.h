@@ -31,6 +31,7 @@ class Entity;
 class Transform;
 class Behaviour;
 class Component;
+class ComponentPool;
 
 // A per-world service (physics world, network state, scene manager ...).
 class WorldService {
@@ -83,7 +84,10 @@ public:
     // Thread-safe: runs on the main thread at the start of the next frame.
     void Post(std::function<void()> action);
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread_; }
-    void DrainPosted();
+    // A frame with nothing posted takes no lock and makes no call.
+    void DrainPosted() {
+        if (hasPosted_.load(std::memory_order_acquire)) DrainPostedActions();
+    }
 
     // application events to every active behaviour
     void SendApplicationPause(bool paused);
@@ -124,6 +128,8 @@ public:
     void OnBehaviourActivated(Behaviour& b);
     void OnBehaviourDeactivated(Behaviour& b);
     void FreeEntity(Entity& e);
+    // The storage of this world's components of one type (see ComponentPool).
+    ComponentPool& ComponentPoolFor(int32_t typeSlot, size_t size, size_t alignment);
 
 private:
     friend class Entity;
@@ -135,10 +141,10 @@ private:
     }
     static size_t NextServiceSlot();
     void AddService(size_t slot, std::unique_ptr<WorldService> service);
+    void DrainPostedActions();
     void RunStarts();
     void JoinLists(Behaviour& b);
-    template <typename Call>
-    void Walk(int list, Call call);
+    void Walk(int list);
     void Compact(int list);
     void RunDestroys();
     void RunFixedSteps();
@@ -146,12 +152,18 @@ private:
 
     TimeState time_;
     RoutineScheduler routines_;
+    // by component type slot; declared before the entities so it outlives their components
+    std::vector<std::unique_ptr<ComponentPool>> componentPools_;
     std::vector<std::unique_ptr<Entity>> entities_;
     std::vector<Entity*> roots_;  // in creation/sibling order, each with its scene handle
     std::vector<std::unique_ptr<Object>> looseObjects_;
-    std::vector<Behaviour*> lists_[3];  // started behaviours with each frame hook; null where one left
+    // A behaviour in a frame list with the call the walk makes on it.
+    struct Listed {
+        Behaviour* behaviour;  // null where one left
+        void (*call)(Behaviour&);
+    };
+    std::vector<Listed> lists_[3];  // started behaviours with each frame hook
     size_t holes_[3] = {0, 0, 0};
-    int walking_ = -1;
     std::vector<Handle<Behaviour>> pendingStart_;
     struct PendingDestroy {
         ObjectId id;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -473,7 +474,89 @@ TEST_F(CoreTest, AThrowingUpdateSkipsOnlyItself) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "after.LateUpdate"), 2);
 }
 
+// Frame walks call a behaviour's hooks directly through the type it was made
+// as, so each case checks that the override reached is that type's own.
+struct NotesUpdate : Behaviour {
+    void Update() override { Note("base"); }
+};
+struct OverridesAgain : NotesUpdate {
+    void Update() override { Note("again"); }
+};
+struct InheritsIt : NotesUpdate {};
+struct MixedIn : Aimable, NotesUpdate {
+    int aimId() const override { return 4; }
+    void LateUpdate() override { Note("mixed late"); }
+};
+
+TEST_F(CoreTest, HooksReachTheOverrideOfTheTypeMade) {
+    struct Case {
+        const char* name;
+        Behaviour* (*add)(Entity&);
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {"base", [](Entity& e) -> Behaviour* { return e.AddComponent<NotesUpdate>(); }, {"base"}},
+        {"overrides again", [](Entity& e) -> Behaviour* { return e.AddComponent<OverridesAgain>(); }, {"again"}},
+        {"inherits", [](Entity& e) -> Behaviour* { return e.AddComponent<InheritsIt>(); }, {"base"}},
+        {"mixed in", [](Entity& e) -> Behaviour* { return e.AddComponent<MixedIn>(); }, {"base", "mixed late"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity* e = Entity::Create(c.name);
+        c.add(*e);
+        world.Tick(0.0);
+        log.clear();
+        world.Tick(0.0);
+        EXPECT_EQ(log, c.notes);
+        Object::DestroyImmediate(e);
+    }
+}
+
+// A component's storage is taken back when it goes, also when the component
+// does not start where its most-derived object does, and when its
+// constructor throws; the next component gets storage of its own.
+TEST_F(CoreTest, AFreedComponentsStorageServesTheNextOneWhole) {
+    struct Refuses : Behaviour {
+        Refuses() { throw std::runtime_error("refused"); }
+    };
+    Entity* e = Entity::Create("e");
+    EXPECT_THROW(e->AddComponent<Refuses>(), std::runtime_error);
+    EXPECT_EQ(e->components().size(), 1u) << "only the transform";
+    auto* doomed = e->AddComponent<MixedIn>();
+    auto* kept = e->AddComponent<MixedIn>();
+    Object::DestroyImmediate(doomed);
+    auto* next = e->AddComponent<MixedIn>();
+    const auto* keptStart = reinterpret_cast<const char*>(static_cast<Aimable*>(kept));
+    const auto* nextStart = reinterpret_cast<const char*>(static_cast<Aimable*>(next));
+    EXPECT_GE(std::abs(nextStart - keptStart), static_cast<std::ptrdiff_t>(sizeof(MixedIn)));
+    EXPECT_EQ(kept->aimId(), 4);
+    EXPECT_EQ(next->aimId(), 4);
+    EXPECT_EQ(e->GetComponents<Aimable>(), (std::vector<Aimable*>{kept, next}));
+}
+
 }  // namespace
+
+// Every world keeps its own components: one world ending leaves the other's
+// behaviours whole and walking.
+TEST(WorldComponents, EachWorldFreesItsOwn) {
+    struct Counter : Behaviour {
+        int updates = 0;
+        void Update() override { ++updates; }
+    };
+    World kept;
+    std::vector<Counter*> counters;
+    {
+        World gone;
+        for (int i = 0; i < 40; ++i) {
+            WorldScope scope(i % 2 ? kept : gone);
+            Counter* c = Entity::Create("c")->AddComponent<Counter>();
+            if (i % 2) counters.push_back(c);
+        }
+        gone.AdvanceFrames(2);
+    }
+    kept.AdvanceFrames(3);
+    for (const Counter* c : counters) EXPECT_EQ(c->updates, 3);
+}
 
 namespace {
 // Records its own teardown and what it could still find while it went.

@@ -224,6 +224,9 @@ TEST_F(LocalTeamRoomServiceTest, ACustomRoomKeepsAMapIndexOnlyWhenAMapHasIt) {
     Edit(a->id, [](LocalPlayerStore::Player& p) { p.record["custom_team_mode_date"] = "2999-01-01 00:00:00"; });
     SendArgs(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND, kCustomize, Setting().dump(), 1, b->id);
     ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), Code(MatchErrorCode::Success));
+    // The new room's own push follows the reply; counted late, it would pass
+    // for the first setting's answer and every answer after would lag by one.
+    ASSERT_TRUE(PumpUntil([&] { return !LastSeats(*a).empty(); }));
     for (const auto& [sent, kept] : std::vector<std::pair<int, int>>{{5, 5}, {17, 17}, {18, 0}, {-1, 0}}) {
         SCOPED_TRACE(sent);
         const size_t before = All(*a, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).size();

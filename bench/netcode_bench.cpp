@@ -16,6 +16,16 @@
 
 namespace {
 
+// A loopback server on a free port. Set field by field: g++ 12 counts the
+// fields a designated initializer leaves to their defaults as missing.
+netcode::ServerOptions FreeLoopbackPort(bool acceptRemoteClients) {
+    netcode::ServerOptions options;
+    options.port = 0;
+    options.scope = netcode::BindScope::Loopback;
+    options.acceptRemoteClients = acceptRemoteClients;
+    return options;
+}
+
 // One class level with a synchronised int at bit 1, written the game's way.
 class Counter : public netcode::NetworkBehaviour {
 public:
@@ -57,7 +67,7 @@ bool PumpUntil(const std::vector<engine::World*>& worlds, const std::function<bo
 void BM_SerializeDeltasOf1000Objects(benchmark::State& state) {
     engine::World world;
     netcode::NetworkServer& server = world.Service<netcode::NetworkServer>();
-    server.Listen({.port = 0, .scope = netcode::BindScope::Loopback, .acceptRemoteClients = false});
+    server.Listen(FreeLoopbackPort(false));
     std::vector<netcode::NetworkIdentity*> identities;
     std::vector<Counter*> counters;
     for (int i = 0; i < 1000; ++i) {
@@ -92,7 +102,7 @@ void BM_ServerSyncOf1000DirtyObjects(benchmark::State& state) {
     engine::World clientWorld;
     netcode::NetworkServer& server = serverWorld.Service<netcode::NetworkServer>();
     netcode::NetworkClient& client = clientWorld.Service<netcode::NetworkClient>();
-    server.Listen({.port = 0, .scope = netcode::BindScope::Loopback, .acceptRemoteClients = true});
+    server.Listen(FreeLoopbackPort(true));
     client.RegisterSpawnHandler("bench/counter", [](const netcode::SpawnInfo&) { return MakeCounter(); });
     client.Connect("127.0.0.1", server.port());
     const std::vector<engine::World*> worlds{&serverWorld, &clientWorld};
@@ -143,7 +153,7 @@ void BM_LoopbackRoundTripSixClients(benchmark::State& state) {
     std::vector<std::unique_ptr<engine::World>> clientWorlds;
     std::vector<engine::World*> worlds{&serverWorld};
     netcode::NetworkServer& server = serverWorld.Service<netcode::NetworkServer>();
-    server.Listen({.port = 0, .scope = netcode::BindScope::Loopback, .acceptRemoteClients = true});
+    server.Listen(FreeLoopbackPort(true));
     server.RegisterHandler<Stamp>([](netcode::NetworkConnection& c, const Stamp& s) { c.Send(s); });
     int64_t totalRtt = 0;
     int64_t received = 0;

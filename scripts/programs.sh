@@ -14,7 +14,7 @@ program_path() {
     fi
     bash scripts/setup.sh >&2
     local dir=${BUILD_DIR:-build/release}
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
+    cmake -S . -B "$dir" $(bash scripts/generator.sh "$dir") -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
     cmake --build "$dir" -j"$(nproc)" --target tankgame accountd >&2
     printf '%s\n' "$dir/apps/$name/$name"
 }

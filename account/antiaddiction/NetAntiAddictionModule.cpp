@@ -10,16 +10,18 @@
 namespace game {
 namespace {
 
-engine::Handle<NetAntiAddictionModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetAntiAddictionModule>& NetAntiAddictionModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetAntiAddictionModule>>::In(world);
 }
 }  // namespace
 
-NetAntiAddictionModule* NetAntiAddictionModule::singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetAntiAddictionModule* NetAntiAddictionModule::singleton(engine::World& world) {
+    return NetAntiAddictionModuleHandle(world).get();
+}
 
 void NetAntiAddictionModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetAntiAddictionModuleHandle(entity().world()) = this;
 }
 
 void NetAntiAddictionModule::RequestVerify(const std::string& name, const std::string& cid, VerifyCallBack callBack) {

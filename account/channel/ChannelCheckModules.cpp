@@ -11,7 +11,7 @@ namespace game {
 namespace {
 
 template <typename T>
-engine::Handle<T>& InstanceHandle(engine::World& world) {
+engine::Handle<T>& ChannelCheckModulesHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<T>>::In(world);
 }
 
@@ -21,12 +21,12 @@ void LoginAs(engine::World& world, SocialType type, const std::string& id) {
 }  // namespace
 
 NetGarden233Module* NetGarden233Module::Singleton(engine::World& world) {
-    return InstanceHandle<NetGarden233Module>(world).get();
+    return ChannelCheckModulesHandle<NetGarden233Module>(world).get();
 }
 
 void NetGarden233Module::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetGarden233Module>(entity().world()) = this;
+    ChannelCheckModulesHandle<NetGarden233Module>(entity().world()) = this;
     RegisterHandler<int32_t, std::string>(Msg::CHANNEL_GARDEN233_VERIFY_ID,
                                           [this](int32_t e, std::string uid) { OnVerifyID(e, uid); });
 }
@@ -45,11 +45,13 @@ void NetGarden233Module::OnVerifyID(int32_t errorCode, const std::string& uid) {
     LoginAs(entity().world(), SocialType::Garden233, uid);
 }
 
-NetOppoModule* NetOppoModule::Singleton(engine::World& world) { return InstanceHandle<NetOppoModule>(world).get(); }
+NetOppoModule* NetOppoModule::Singleton(engine::World& world) {
+    return ChannelCheckModulesHandle<NetOppoModule>(world).get();
+}
 
 void NetOppoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetOppoModule>(entity().world()) = this;
+    ChannelCheckModulesHandle<NetOppoModule>(entity().world()) = this;
     RegisterHandler<int32_t, std::string>(Msg::CHANNEL_OPPO_LOGIN_CHECK_SSOID,
                                           [this](int32_t e, std::string id) { OnVerifySSOID(e, id); });
 }
@@ -67,11 +69,13 @@ void NetOppoModule::OnVerifySSOID(int32_t errorCode, const std::string& ssoid) {
     LoginAs(entity().world(), SocialType::Oppo, ssoid);
 }
 
-NetVivoModule* NetVivoModule::Singleton(engine::World& world) { return InstanceHandle<NetVivoModule>(world).get(); }
+NetVivoModule* NetVivoModule::Singleton(engine::World& world) {
+    return ChannelCheckModulesHandle<NetVivoModule>(world).get();
+}
 
 void NetVivoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetVivoModule>(entity().world()) = this;
+    ChannelCheckModulesHandle<NetVivoModule>(entity().world()) = this;
     RegisterHandler<int32_t, std::string>(Msg::CHANNEL_VIVO_PRE_VERIFY_ID,
                                           [this](int32_t e, std::string id) { OnVerifyID(e, id); });
 }
@@ -89,12 +93,12 @@ void NetVivoModule::OnVerifyID(int32_t errorCode, const std::string& id) {
 }
 
 NetXiaoMiModule* NetXiaoMiModule::instance(engine::World& world) {
-    return InstanceHandle<NetXiaoMiModule>(world).get();
+    return ChannelCheckModulesHandle<NetXiaoMiModule>(world).get();
 }
 
 void NetXiaoMiModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetXiaoMiModule>(entity().world()) = this;
+    ChannelCheckModulesHandle<NetXiaoMiModule>(entity().world()) = this;
     RegisterHandler<int32_t, std::string>(Msg::CHANNEL_XIAOMI_LOGIN_CHECK,
                                           [this](int32_t r, std::string text) { OnLoginCheck(r, text); });
 }

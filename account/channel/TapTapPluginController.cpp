@@ -18,7 +18,7 @@ namespace {
 struct MomentUpdatedTag {};
 struct MomentEventTag {};
 
-void LogTest(const std::string& text) {
+void LogTapTapTest(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
 }
 }  // namespace
@@ -65,7 +65,7 @@ void TapTapPluginController::Update() {
 void TapTapPluginController::FetchMoment() { host::TapTapSdk::In(entity().world()).FetchNotification(); }
 
 void TapTapPluginController::MomentCallBack(int code, const std::string& msg) {
-    LogTest("TapMoment回调：" + std::to_string(code) + "---" + msg);
+    LogTapTapTest("TapMoment回调：" + std::to_string(code) + "---" + msg);
     if (code != kNewMomentCode || msg == "0") return;
     engine::World& world = entity().world();
     if (onUpdateMoment(world).listenerCount() > 0) onUpdateMoment(world).Invoke();
@@ -80,19 +80,19 @@ void TapTapPluginController::OnVersionTooLowAlert() {
 }
 
 void TapTapPluginController::LoginByTapTap(bool bind) {
-    LogTest("获得token和用户信息");
+    LogTapTapTest("获得token和用户信息");
     AvoidClickController::ActivateAvoid(true);
     engine::Handle<TapTapPluginController> self(this);
     host::TapTapSdk::In(entity().world()).Login([self, bind](const host::TapTapSdk::LoginResult& r) {
         std::string accessToken;
         if (r.error) {
-            LogTest("encounter exception:" + std::to_string(r.error->code) + " message:" + r.error->message);
-            if (r.error->code == host::TapTapSdk::kCancelCode) LogTest("登录取消");
+            LogTapTapTest("encounter exception:" + std::to_string(r.error->code) + " message:" + r.error->message);
+            if (r.error->code == host::TapTapSdk::kCancelCode) LogTapTapTest("登录取消");
             AvoidClickController::ActivateAvoid(false);
         } else {
             // The access token stays out of the log; the login sends it to
             // prove the open id.
-            LogTest("TapTap login succeeded");
+            LogTapTapTest("TapTap login succeeded");
             accessToken = r.accessToken;
         }
         if (TapTapPluginController* p = self.get()) p->OnProfile(bind, accessToken);
@@ -105,12 +105,12 @@ void TapTapPluginController::OnProfile(bool bind, const std::string& accessToken
     engine::World& world = entity().world();
     host::TapTapSdk::In(world).FetchProfile([&world, bind, accessToken](const host::TapTapSdk::ProfileResult& r) {
         if (r.error) {
-            LogTest("Tap获得profile出错：" + r.error->message);
+            LogTapTapTest("Tap获得profile出错：" + r.error->message);
         } else if (r.profile.openid.empty()) {
-            LogTest("Tap获得profile出错：no openid");
+            LogTapTapTest("Tap获得profile出错：no openid");
         } else {
             // The open id is the account: the log names only the profile's name.
-            LogTest("TapTap profile of " + r.profile.name);
+            LogTapTapTest("TapTap profile of " + r.profile.name);
             if (NetPlayerLoginModule* login = NetPlayerLoginModule::Instance(world)) {
                 if (bind) login->BindSocial(SocialType::TapTap, r.profile.openid, accessToken);
                 else login->SocialLogin(SocialType::TapTap, r.profile.openid, accessToken);

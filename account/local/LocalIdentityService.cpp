@@ -37,7 +37,7 @@ int WholeYearsBetween(std::chrono::year_month_day born, std::chrono::year_month_
     return years;
 }
 
-std::string TextOf(const JsonValue& doc, const char* key, bool* present) {
+std::string IdentityTextOf(const JsonValue& doc, const char* key, bool* present) {
     const auto it = doc.is_object() ? doc.find(key) : doc.end();
     *present = it != doc.end() && it->is_string();
     return *present ? it->get<std::string>() : std::string();
@@ -98,8 +98,8 @@ void LocalIdentityService::OnVerify(BaseConn& conn, const JsonValue& rq) {
     if (player->record.value("antiadi_level", 0) != 0) return Refuse(conn, kAlreadyVerified);
 
     bool hasName = false, hasNumber = false;
-    const std::string name = TextOf(rq, "name", &hasName);
-    const std::string number = TextOf(rq, "content", &hasNumber);
+    const std::string name = IdentityTextOf(rq, "name", &hasName);
+    const std::string number = IdentityTextOf(rq, "content", &hasNumber);
     if (!hasName || !IsAcceptableName(name)) return Refuse(conn, kBadName);
     const auto today = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(now()));
     const int level = hasNumber ? LevelOfIdentityNumber(number, today) : 0;

@@ -27,7 +27,7 @@ constexpr char kGotCube = '3';
 
 std::string StageKey(int chapter) { return "e" + std::to_string(chapter) + "_levels"; }
 
-int IntIn(const JsonValue& doc, std::string_view key) {
+int LevelIntIn(const JsonValue& doc, std::string_view key) {
     const auto it = doc.find(key);
     if (it == doc.end() || !it->is_number_integer()) return 0;
     return static_cast<int>(std::clamp<int64_t>(it->get<int64_t>(), INT_MIN, INT_MAX));
@@ -38,7 +38,9 @@ std::string TextIn(const JsonValue& doc, std::string_view key) {
     return it != doc.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-int SaturatingAdd(int a, int64_t b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX)); }
+int LevelSaturatingAdd(int a, int64_t b) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX));
+}
 
 bool Owns(const LocalPlayerStore::Player& player, int tank) {
     const auto g = player.groups.find("tank");
@@ -181,7 +183,7 @@ void LocalLevelService::OnRename(BaseConn& conn, const std::string& name) {
     if (!names.is_object()) names = JsonValue::object();
     const auto renamed = names.find("renamed");
     const bool freeRename = renamed == names.end() || !renamed->is_boolean() || !renamed->get<bool>();
-    const int cards = IntIn(player->record, "rename_card");
+    const int cards = LevelIntIn(player->record, "rename_card");
     if (!freeRename && cards <= 0) return reply(RenameErrcode::NoRenameCard, "");
     Edit edit{*player};
     names["renamed"] = true;
@@ -260,8 +262,8 @@ void LocalLevelService::OnFinishLevel(BaseConn& conn, int tank, int index, int s
     const bool firstPass = before[at] < kPassed;
     const int coins = asked || firstPass ? std::max(0, config.pve_win_bonus_coin) : 0;
     const int cubes = before[at] < kGotCube && after[at] == kGotCube ? LEVEL_CUBE_BONUS : 0;
-    if (coins > 0) edit.Set("coin", SaturatingAdd(IntIn(player->record, "coin"), coins));
-    if (cubes > 0) edit.Set("cube", SaturatingAdd(IntIn(player->record, "cube"), cubes));
+    if (coins > 0) edit.Set("coin", LevelSaturatingAdd(LevelIntIn(player->record, "coin"), coins));
+    if (cubes > 0) edit.Set("cube", LevelSaturatingAdd(LevelIntIn(player->record, "cube"), cubes));
     if (after != before || !player->record.contains(StageKey(tank))) edit.Set(StageKey(tank), after);
     // A chapter passed for the first time opens the next one and gives its tank.
     if (firstPass && at + 1 == after.size() && tank < LAST_CHAPTER) {
@@ -302,7 +304,7 @@ void LocalLevelService::OnSetLevelLimit(BaseConn& conn, int limit) {
     if (!player) return;
     Edit edit{*player};
     const int bounded = std::clamp(limit, 0, MAX_MATCH_LEVEL_LIMIT);
-    if (IntIn(player->record, "match_level_limit") != bounded || !player->record.contains("match_level_limit"))
+    if (LevelIntIn(player->record, "match_level_limit") != bounded || !player->record.contains("match_level_limit"))
         edit.Set("match_level_limit", bounded);
     if (!Commit(conn, *player, edit)) return;
     if (LocalAccountServer* server = server_.get()) server->Reply(conn, Msg::PLAYER_SET_MATCH_LEVEL_LIMIT, "");

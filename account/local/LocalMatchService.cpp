@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char* kHostAddress = "127.0.0.1";
 
-int IntIn(const JsonValue& doc, std::string_view key) {
+int MatchIntIn(const JsonValue& doc, std::string_view key) {
     if (!doc.is_object()) return 0;
     const auto it = doc.find(key);
     if (it == doc.end() || !it->is_number_integer()) return 0;
@@ -49,7 +49,9 @@ std::optional<int32_t> SettingInt(const JsonValue& doc, std::string_view key) {
     return static_cast<int32_t>(v);
 }
 
-int SaturatingAdd(int a, int64_t b) { return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX)); }
+int MatchSaturatingAdd(int a, int64_t b) {
+    return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, INT_MIN, INT_MAX));
+}
 
 const JsonValue* RecordOf(const LocalPlayerStore::Player& p, const char* group, int32_t id) {
     const auto g = p.groups.find(group);
@@ -223,9 +225,9 @@ void LocalMatchService::StartBattle(std::vector<Queued> players, const MatchedBa
         // Read again: the records may have changed while the player waited.
         const JsonValue* tankRecord = RecordOf(*p, "tank", q.tank);
         const JsonValue* shellRecord = RecordOf(*p, "shell", q.shell);
-        v.tankLevel = tankRecord ? std::clamp(IntIn(*tankRecord, "tank_level"), 0, 1000) : 0;
+        v.tankLevel = tankRecord ? std::clamp(MatchIntIn(*tankRecord, "tank_level"), 0, 1000) : 0;
         v.shell = q.shell;
-        v.shellLevel = shellRecord ? std::clamp(IntIn(*shellRecord, "shell_level"), 0, 1000) : 0;
+        v.shellLevel = shellRecord ? std::clamp(MatchIntIn(*shellRecord, "shell_level"), 0, 1000) : 0;
         if (const auto issued = p->secrets.find("ppw"); issued != p->secrets.end() && issued->is_array())
             for (const JsonValue& entry : *issued) {
                 if (!entry.is_object() || v.credentials.size() >= MatchedBattle::MAX_CREDENTIALS) continue;
@@ -359,11 +361,11 @@ void LocalMatchService::Pay(Battle& battle, const std::vector<BattleReportRow>& 
         if (!player) continue;
         JsonValue changed = JsonValue::object();
         const auto add = [&](const char* key, int64_t n) {
-            const int value = SaturatingAdd(IntIn(player->record, key), n);
+            const int value = MatchSaturatingAdd(MatchIntIn(player->record, key), n);
             player->record[key] = value;
             changed[key] = value;
         };
-        const int playsBefore = IntIn(player->record, "today_pvp_times");
+        const int playsBefore = MatchIntIn(player->record, "today_pvp_times");
         int coins = row.result > 0   ? config.win_bonus_coin
                     : row.result < 0 ? config.defeated_bonus_coin
                                      : config.draw_bonus_coin;

@@ -42,7 +42,7 @@ size_t GroupSize(const LocalPlayerStore::Player& p, const char* group) {
 
 // Control characters and the rich-text brackets the lobby's text would
 // interpret.
-bool HasUnsafeCharacter(std::string_view text) {
+bool HasUnsafeSocialCharacter(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) {
         const auto b = static_cast<unsigned char>(c);
         return b < 0x20 || b == 0x7F || c == '<' || c == '>';
@@ -301,7 +301,7 @@ size_t LocalSocialService::PendingRequestCount() const {
 
 BarrageErrorCode LocalSocialService::CheckBarrage(const BarrageInfo& info, const JsonValue& record) const {
     const auto length = Utf8CodePoints(info.content);
-    if (!length || *length == 0 || HasUnsafeCharacter(info.content)) return BarrageErrorCode::ContainUnsafeString;
+    if (!length || *length == 0 || HasUnsafeSocialCharacter(info.content)) return BarrageErrorCode::ContainUnsafeString;
     if (*length > static_cast<size_t>(Config_Common::MaxBarrageLength)) return BarrageErrorCode::TooLong;
     for (const std::string& word : illegalWords)
         if (!word.empty() && info.content.find(word) != std::string::npos) return BarrageErrorCode::ContainIllegalWords;

@@ -34,7 +34,7 @@ std::string NicknameOf(const LocalPlayerStore::Player& p) {
     return nick.size() > MatchedBattle::MAX_TEXT ? std::string() : nick;
 }
 
-std::optional<int32_t> IntOf(const JsonValue& doc, const char* key) {
+std::optional<int32_t> RoomIntOf(const JsonValue& doc, const char* key) {
     if (!doc.is_object()) return std::nullopt;
     const auto it = doc.find(key);
     if (it == doc.end() || !it->is_number_integer()) return std::nullopt;
@@ -175,8 +175,8 @@ void LocalTeamRoomService::OnCreateAndInvite(BaseConn& conn, int32_t type, const
                                until->get<std::string>() > STool::ToMysqlTimeStr(STool::UtcNow());
         if (!permitted) return reply(MatchErrorCode::CustomTeamModeNoPermission);
     }
-    const auto tank = IntOf(setting, "tank");
-    const auto named = IntOf(setting, "shell");
+    const auto tank = RoomIntOf(setting, "tank");
+    const auto named = RoomIntOf(setting, "shell");
     const auto shell = named ? std::optional<int32_t>(HeldShell(*host, *named).value_or(*named)) : std::nullopt;
     if (!tank || !shell || !Holds(*host, *tank, *shell)) {
         if (const auto& log = DLogModule())
@@ -275,7 +275,7 @@ void LocalTeamRoomService::OnSetCustom(BaseConn& conn, const JsonValue& setting)
             log->L("Room setting refused for account " + std::to_string(id) + ": not a custom room's host");
         return;
     }
-    const auto map = IntOf(setting, "pvpMapIndex");
+    const auto map = RoomIntOf(setting, "pvpMapIndex");
     const auto bot = setting.is_object() ? setting.find("dontAddBot") : setting.end();
     // An index no map has is the random entry.
     room->setting.pvpMapIndex = map && *map >= 0 && *map < MAP_ENTRIES ? *map : 0;

@@ -23,7 +23,7 @@ constexpr const char* kPutSetting =
 // Owner-only: the documents hold password hashes.
 constexpr mode_t kFileMode = 0600;
 
-std::string_view TextOf(sqlite3_stmt* statement, int column) {
+std::string_view ColumnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
     return text ? std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : "";
 }
@@ -106,7 +106,7 @@ bool PlayerDatabase::ForEachPlayer(const std::function<bool(int32_t, std::string
     while ((rc = sqlite3_step(allPlayers_)) == SQLITE_ROW) {
         const sqlite3_int64 id = sqlite3_column_int64(allPlayers_, 0);
         if (id <= 0 || id > INT32_MAX) continue;
-        if (!visit(static_cast<int32_t>(id), TextOf(allPlayers_, 1))) break;
+        if (!visit(static_cast<int32_t>(id), ColumnText(allPlayers_, 1))) break;
     }
     sqlite3_reset(allPlayers_);
     return rc == SQLITE_ROW || rc == SQLITE_DONE;
@@ -116,7 +116,7 @@ std::optional<std::string> PlayerDatabase::Setting(std::string_view name) {
     if (!db_) return std::nullopt;
     sqlite3_bind_text(getSetting_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
     std::optional<std::string> value;
-    if (sqlite3_step(getSetting_) == SQLITE_ROW) value = std::string(TextOf(getSetting_, 0));
+    if (sqlite3_step(getSetting_) == SQLITE_ROW) value = std::string(ColumnText(getSetting_, 0));
     sqlite3_reset(getSetting_);
     sqlite3_clear_bindings(getSetting_);
     return value;

@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetBarragesModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetBarragesModule>& NetBarragesModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetBarragesModule>>::In(world);
 }
 
@@ -37,7 +37,7 @@ JsonValue BarrageInfo::ToJson() const {
     return JsonValue{{"barrageType", barrageType}, {"content", content}, {"id", id}};
 }
 
-NetBarragesModule* NetBarragesModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetBarragesModule* NetBarragesModule::Singleton(engine::World& world) { return NetBarragesModuleHandle(world).get(); }
 std::vector<BarrageInfo>& NetBarragesModule::barrages(engine::World& world) {
     return engine::WorldLocal<std::vector<BarrageInfo>, struct BarragesTag>::In(world);
 }
@@ -50,7 +50,7 @@ engine::Event<const BarrageInfo&>& NetBarragesModule::onGetABarrage(engine::Worl
 
 void NetBarragesModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetBarragesModuleHandle(entity().world()) = this;
     RegisterHandler(Msg::BARRAGES_GET, [this](const JsonValue& list) { OnGetBarrages(list); });
     RegisterHandler<uint16_t, std::string>(Msg::BARRAGES_REQUEST,
                                            [this](uint16_t code, const std::string& d) { OnSendReply(code, d); });

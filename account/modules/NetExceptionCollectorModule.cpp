@@ -9,13 +9,13 @@
 namespace game {
 namespace {
 
-engine::Handle<NetExceptionCollectorModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetExceptionCollectorModule>& NetExceptionCollectorModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetExceptionCollectorModule>>::In(world);
 }
 }  // namespace
 
 NetExceptionCollectorModule* NetExceptionCollectorModule::instance(engine::World& world) {
-    return InstanceHandle(world).get();
+    return NetExceptionCollectorModuleHandle(world).get();
 }
 
 void NetExceptionCollectorModule::ColExc(engine::World& world, const std::string& exc) {
@@ -25,12 +25,12 @@ void NetExceptionCollectorModule::ColExc(engine::World& world, const std::string
 void NetExceptionCollectorModule::Init() {
     ClientMsgHandler::Init();
     if (const auto& log = DLogModule()) log->L("异常收集模块启动");
-    InstanceHandle(entity().world()) = this;
+    NetExceptionCollectorModuleHandle(entity().world()) = this;
     RegisterHandler<bool>(Msg::EXCEP_OPEN_DEBUG_VIEW, [this](bool show) { OnOpenDebugView(show); });
 }
 
 void NetExceptionCollectorModule::OnDestroy() {
-    engine::Handle<NetExceptionCollectorModule>& current = InstanceHandle(entity().world());
+    engine::Handle<NetExceptionCollectorModule>& current = NetExceptionCollectorModuleHandle(entity().world());
     if (current.get() == this) current = nullptr;
     ClientMsgHandler::OnDestroy();
 }

@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetExchangeCodeModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetExchangeCodeModule>& NetExchangeCodeModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetExchangeCodeModule>>::In(world);
 }
 
@@ -18,12 +18,14 @@ engine::Handle<NetExchangeCodeModule>& InstanceHandle(engine::World& world) {
 std::string ValueText(const JsonValue& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
 }  // namespace
 
-NetExchangeCodeModule* NetExchangeCodeModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetExchangeCodeModule* NetExchangeCodeModule::Singleton(engine::World& world) {
+    return NetExchangeCodeModuleHandle(world).get();
+}
 
 void NetExchangeCodeModule::Init() {
     ClientMsgHandler::Init();
     if (const auto& log = DLogModule()) log->L("兑换系统启动成功");
-    InstanceHandle(entity().world()) = this;
+    NetExchangeCodeModuleHandle(entity().world()) = this;
     RegisterHandler<ExchangeErrorCode, JsonValue>(
         Msg::EXCHANGECODE, [this](ExchangeErrorCode c, const JsonValue& rewards) { OnReply(c, rewards); });
 }

@@ -9,16 +9,18 @@
 namespace game {
 namespace {
 
-engine::Handle<NetFreeSupplyModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetFreeSupplyModule>& NetFreeSupplyModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetFreeSupplyModule>>::In(world);
 }
 }  // namespace
 
-NetFreeSupplyModule* NetFreeSupplyModule::Instance(engine::World& world) { return InstanceHandle(world).get(); }
+NetFreeSupplyModule* NetFreeSupplyModule::Instance(engine::World& world) {
+    return NetFreeSupplyModuleHandle(world).get();
+}
 
 void NetFreeSupplyModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetFreeSupplyModuleHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("免费补给模块启动");
     RegisterHandler<ErrorCode, int>(Msg::FREESUPPLY_REQUESTSUPPLY,
                                     [this](ErrorCode c, int coins) { OnSupplyReply(c, coins); });

@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetFriendsModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetFriendsModule>& NetFriendsModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetFriendsModule>>::In(world);
 }
 
@@ -44,7 +44,7 @@ std::optional<FriendEachDataClass> NetFriendsModule::ReadFriend(const JsonValue&
     return f;
 }
 
-NetFriendsModule* NetFriendsModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetFriendsModule* NetFriendsModule::Singleton(engine::World& world) { return NetFriendsModuleHandle(world).get(); }
 
 std::optional<std::vector<FriendEachDataClass>>& NetFriendsModule::friendsEachDataPool(engine::World& world) {
     return engine::WorldLocal<std::optional<std::vector<FriendEachDataClass>>, struct FriendsPoolTag>::In(world);
@@ -61,7 +61,7 @@ engine::Event<>& NetFriendsModule::onReceiveRequestADDFriend(engine::World& worl
 
 void NetFriendsModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetFriendsModuleHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("好友模块启动");
     RegisterHandler<int32_t, std::string>(Msg::FRIENDS_REQUEST_ADD,
                                           [this](int32_t id, const std::string& n) { OnRequestAdd(id, n); });

@@ -32,7 +32,7 @@ struct RoomState {
 
 RoomState& State(engine::World& world) { return engine::WorldLocal<RoomState>::In(world); }
 
-engine::Handle<NetMatchTeamModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetMatchTeamModule>& NetMatchTeamModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetMatchTeamModule>>::In(world);
 }
 
@@ -52,7 +52,9 @@ bool OwnSeatInGame(engine::World& world) {
 
 }  // namespace
 
-NetMatchTeamModule* NetMatchTeamModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetMatchTeamModule* NetMatchTeamModule::Singleton(engine::World& world) {
+    return NetMatchTeamModuleHandle(world).get();
+}
 NetMatchTeamModule::Seats& NetMatchTeamModule::roomSeats(engine::World& world) { return State(world).seats; }
 MatchTeamType& NetMatchTeamModule::roomType(engine::World& world) { return State(world).type; }
 MatchTeamSetting& NetMatchTeamModule::roomSetting(engine::World& world) { return State(world).setting; }
@@ -125,7 +127,7 @@ bool NetMatchTeamModule::BattleClientStarted(engine::World& world) { return Stat
 
 void NetMatchTeamModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetMatchTeamModuleHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("匹配模块启动：" + std::string(LogLevelName(LogLevel::Module)));
     RegisterHandler<MatchErrorCode, std::string, int>(
         Msg::MATCH_TEAM_REQUEST_MATCH,

@@ -12,12 +12,12 @@
 namespace game {
 namespace {
 
-engine::Handle<NetNoticeModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetNoticeModule>& NetNoticeModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetNoticeModule>>::In(world);
 }
 }  // namespace
 
-NetNoticeModule* NetNoticeModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetNoticeModule* NetNoticeModule::Singleton(engine::World& world) { return NetNoticeModuleHandle(world).get(); }
 std::string& NetNoticeModule::NoticeContent(engine::World& world) {
     return engine::WorldLocal<std::string, struct NoticeContentTag>::In(world);
 }
@@ -34,7 +34,7 @@ engine::Event<int32_t>& NetNoticeModule::onGetAgreementVersion(engine::World& wo
 void NetNoticeModule::Init() {
     ClientMsgHandler::Init();
     if (const auto& log = DLogModule()) log->L("公告模块启动");
-    InstanceHandle(entity().world()) = this;
+    NetNoticeModuleHandle(entity().world()) = this;
     RegisterHandler<std::string>(Msg::NOTICE, [this](const std::string& text) { OnNotice(text); });
     RegisterHandler<std::string>(Msg::PUSH, [](const std::string& text) { OnPush(text); });
     RegisterHandler<int32_t>(Msg::AGREEMENT_VERSION_CODE, [this](int32_t v) { OnAgreementVersion(v); });

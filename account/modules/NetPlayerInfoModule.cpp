@@ -16,7 +16,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetPlayerInfoModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetPlayerInfoModule>& NetPlayerInfoModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetPlayerInfoModule>>::In(world);
 }
 
@@ -50,7 +50,9 @@ FinishLevelCallBack FinishLevelReply::Folded() const {
     return folded;
 }
 
-NetPlayerInfoModule* NetPlayerInfoModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetPlayerInfoModule* NetPlayerInfoModule::Singleton(engine::World& world) {
+    return NetPlayerInfoModuleHandle(world).get();
+}
 
 std::string NetPlayerInfoModule::RenameAlertKey(RenameErrcode code) {
     switch (code) {
@@ -102,7 +104,7 @@ void NetPlayerInfoModule::RegisterStandAloneHooks() {
 
 void NetPlayerInfoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetPlayerInfoModuleHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("玩家单机关卡模块启动");
     RegisterHandler<RenameErrcode, std::string>(
         Msg::PLAYER_CHANGE_NICKNAME,

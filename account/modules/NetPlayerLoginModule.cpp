@@ -27,7 +27,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetPlayerLoginModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetPlayerLoginModule>& NetPlayerLoginModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetPlayerLoginModule>>::In(world);
 }
 
@@ -94,7 +94,9 @@ std::optional<LoginErrorCode> LoginErrorOf(const JsonValue& doc) {
 void QuitOnClose(bool) { BaseAppController::Quit(); }
 }  // namespace
 
-NetPlayerLoginModule* NetPlayerLoginModule::Instance(engine::World& world) { return InstanceHandle(world).get(); }
+NetPlayerLoginModule* NetPlayerLoginModule::Instance(engine::World& world) {
+    return NetPlayerLoginModuleHandle(world).get();
+}
 
 engine::Event<>& NetPlayerLoginModule::onVersionTooLowAlert(engine::World& world) {
     return engine::WorldLocal<engine::Event<>, struct VersionTooLowAlertTag>::In(world);
@@ -110,7 +112,7 @@ std::function<void(uint16_t)>& NetPlayerLoginModule::openWaitViewForMsg(engine::
 
 void NetPlayerLoginModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetPlayerLoginModuleHandle(entity().world()) = this;
     waitMsgViewHelper = entity().GetComponent<MsgNeedShowWaitingViewHelper>();
     if (const auto& log = DLog()) log->L("玩家客户端登入模块启动成功");
     RegisterHandler(Msg::LOGIN, [this](const JsonValue& j) { OnLoginReply(j); });

@@ -10,11 +10,11 @@
 namespace game {
 namespace {
 
-engine::Handle<NetRankModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetRankModule>& NetRankModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetRankModule>>::In(world);
 }
 
-std::optional<int32_t> IntOf(const JsonValue& doc, const char* key) {
+std::optional<int32_t> RankIntOf(const JsonValue& doc, const char* key) {
     const auto it = doc.find(key);
     if (it == doc.end() || !it->is_number_integer()) return std::nullopt;
     const int64_t v = it->get<int64_t>();
@@ -32,20 +32,20 @@ std::optional<int32_t> RankTypeOf(const std::string& key) {
 
 std::optional<DBDataRank> NetRankModule::ReadRow(const JsonValue& doc) {
     if (!doc.is_object()) return std::nullopt;
-    const auto id = IntOf(doc, "id");
-    const auto score = IntOf(doc, "score");
+    const auto id = RankIntOf(doc, "id");
+    const auto score = RankIntOf(doc, "score");
     const auto nickname = doc.find("nickname");
     if (!id || !score || nickname == doc.end() || !nickname->is_string()) return std::nullopt;
     DBDataRank row;
-    row.rankid = IntOf(doc, "rankid").value_or(0);
+    row.rankid = RankIntOf(doc, "rankid").value_or(0);
     row.id = *id;
     row.nickname = nickname->get<std::string>();
     row.score = *score;
-    row.updateAction = static_cast<RankUpdateAction>(IntOf(doc, "updateAction").value_or(0));
+    row.updateAction = static_cast<RankUpdateAction>(RankIntOf(doc, "updateAction").value_or(0));
     return row;
 }
 
-NetRankModule* NetRankModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetRankModule* NetRankModule::Singleton(engine::World& world) { return NetRankModuleHandle(world).get(); }
 std::map<int32_t, std::vector<DBDataRank>>& NetRankModule::dicRanks(engine::World& world) {
     return engine::WorldLocal<std::map<int32_t, std::vector<DBDataRank>>, struct RanksTag>::In(world);
 }
@@ -55,7 +55,7 @@ engine::Event<RankType>& NetRankModule::onRankUpdate(engine::World& world) {
 
 void NetRankModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetRankModuleHandle(entity().world()) = this;
     RegisterHandler(Msg::RANKING_UPDATE, [this](const JsonValue& dic) { OnReceiveUpdateRank(dic); });
     if (const auto& log = DLogModule()) log->L("排行榜模块启动");
 }

@@ -15,7 +15,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetReportHangUpModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetReportHangUpModule>& NetReportHangUpModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetReportHangUpModule>>::In(world);
 }
 
@@ -28,7 +28,9 @@ int32_t LoggedInId(engine::World& world) {
 }
 }  // namespace
 
-NetReportHangUpModule* NetReportHangUpModule::instance(engine::World& world) { return InstanceHandle(world).get(); }
+NetReportHangUpModule* NetReportHangUpModule::instance(engine::World& world) {
+    return NetReportHangUpModuleHandle(world).get();
+}
 
 std::string NetReportHangUpModule::AdministratorKey(engine::World& world) {
     return "ID_" + std::to_string(LoggedInId(world)) + "_IsAdministrator";
@@ -45,7 +47,7 @@ std::string_view NetReportHangUpModule::PoolKey(ReportType type) {
 
 void NetReportHangUpModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetReportHangUpModuleHandle(entity().world()) = this;
     RegisterHandler<uint16_t>(Msg::REPORT_USER_HANGE_UP, [this](uint16_t code) { OnReportReply(code); });
     RegisterHandler<int32_t>(Msg::REPORT_BE_REPORT_ALERT, [](int32_t type) { OnBeReported(type); });
     RegisterHandler<std::string>(Msg::REPORT_BE_FORBID_ALERT, [](const std::string& end) { OnForbid(end); });

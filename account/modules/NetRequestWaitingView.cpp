@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetRequestWaitingView>& InstanceHandle(engine::World& world) {
+engine::Handle<NetRequestWaitingView>& NetRequestWaitingViewHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetRequestWaitingView>>::In(world);
 }
 
@@ -19,7 +19,9 @@ using State = NetRequestWaitingView::State;
 
 }  // namespace
 
-NetRequestWaitingView* NetRequestWaitingView::instance(engine::World& world) { return InstanceHandle(world).get(); }
+NetRequestWaitingView* NetRequestWaitingView::instance(engine::World& world) {
+    return NetRequestWaitingViewHandle(world).get();
+}
 
 State& NetRequestWaitingView::state(engine::World& world) {
     struct Slot {
@@ -46,14 +48,15 @@ bool NetRequestWaitingView::FinishMsgCommand(engine::World& world) {
 
 void NetRequestWaitingView::Awake() {
     BaseView::Awake();
-    InstanceHandle(entity().world()) = this;
+    NetRequestWaitingViewHandle(entity().world()) = this;
     bg = entity().GetComponent<engine::Image>();
     disconnectedSub_ = TNetworkManager::onDisconnected().Subscribe([this] { CloseView(); });
 }
 
 void NetRequestWaitingView::OnDestroy() {
     disconnectedSub_ = {};
-    if (InstanceHandle(entity().world()).get() == this) InstanceHandle(entity().world()) = nullptr;
+    if (NetRequestWaitingViewHandle(entity().world()).get() == this)
+        NetRequestWaitingViewHandle(entity().world()) = nullptr;
     BaseView::OnDestroy();
 }
 

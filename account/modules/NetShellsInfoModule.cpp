@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetShellsInfoModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetShellsInfoModule>& NetShellsInfoModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetShellsInfoModule>>::In(world);
 }
 
@@ -18,11 +18,13 @@ void ShowOutcome(ShellErrorCode code) {
 }
 }  // namespace
 
-NetShellsInfoModule* NetShellsInfoModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetShellsInfoModule* NetShellsInfoModule::Singleton(engine::World& world) {
+    return NetShellsInfoModuleHandle(world).get();
+}
 
 void NetShellsInfoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetShellsInfoModuleHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("炮弹模块已经启动");
     RegisterHandler<ShellErrorCode>(Msg::SHELLS_UPGRADE, [](ShellErrorCode c) {
         if (const auto& log = DLogAccessors::DLog()) log->L("收到炮弹升级回调");

@@ -14,24 +14,24 @@ namespace game {
 namespace {
 
 template <typename M>
-engine::Handle<M>& InstanceHandle(engine::World& world) {
+engine::Handle<M>& NetSignRewardModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<M>>::In(world);
 }
 
-void ShowOutcome(bool ok) { AlertView::ShowAlertViewByLocalizeKey(ok ? "Alt_Succeeded" : "Alt_Failed"); }
+void ShowSignOutcome(bool ok) { AlertView::ShowAlertViewByLocalizeKey(ok ? "Alt_Succeeded" : "Alt_Failed"); }
 }  // namespace
 
 NetSignRewardModule* NetSignRewardModule::Singleton(engine::World& world) {
-    return InstanceHandle<NetSignRewardModule>(world).get();
+    return NetSignRewardModuleHandle<NetSignRewardModule>(world).get();
 }
 
 void NetSignRewardModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetSignRewardModule>(entity().world()) = this;
+    NetSignRewardModuleHandle<NetSignRewardModule>(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("签到模式已经启动");
     RegisterHandler<SignRewardErrorCode>(Msg::SIGNREWARD_REQUESTTODAY, [](SignRewardErrorCode c) {
         if (const auto& log = DLogAccessors::DLog()) log->L("签到完成返回信息：" + std::to_string(static_cast<int>(c)));
-        ShowOutcome(c == SignRewardErrorCode::Success);
+        ShowSignOutcome(c == SignRewardErrorCode::Success);
     });
     RegisterHandler<SignRewardErrorCode, JsonValue>(
         Msg::SIGNREWARD_REQUESTTODAY_AD,
@@ -88,16 +88,16 @@ void NetSignRewardModule::OnSignWithAdReply(SignRewardErrorCode code, const Json
 }
 
 NetNewPlayerGiftModule* NetNewPlayerGiftModule::Singleton(engine::World& world) {
-    return InstanceHandle<NetNewPlayerGiftModule>(world).get();
+    return NetSignRewardModuleHandle<NetNewPlayerGiftModule>(world).get();
 }
 
 void NetNewPlayerGiftModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle<NetNewPlayerGiftModule>(entity().world()) = this;
+    NetSignRewardModuleHandle<NetNewPlayerGiftModule>(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("新手7日礼物模块启动");
     RegisterHandler<NewPlayerGiftErrorCode>(Msg::NPGIFT_GET_GIFT, [](NewPlayerGiftErrorCode c) {
         if (const auto& log = DLogAccessors::DLog()) log->L("收到回调");
-        ShowOutcome(c == NewPlayerGiftErrorCode::Success);
+        ShowSignOutcome(c == NewPlayerGiftErrorCode::Success);
     });
 }
 

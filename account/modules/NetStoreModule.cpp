@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetStoreModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetStoreModule>& NetStoreModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetStoreModule>>::In(world);
 }
 
@@ -30,7 +30,7 @@ int IntOf(const JsonValue& doc, const char* key) {
 }
 }  // namespace
 
-NetStoreModule* NetStoreModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetStoreModule* NetStoreModule::Singleton(engine::World& world) { return NetStoreModuleHandle(world).get(); }
 
 engine::Event<const JsonValue&>& NetStoreModule::onReceiveNoramlGiftBoxCB(engine::World& world) {
     return engine::WorldLocal<engine::Event<const JsonValue&>, struct NormalGiftBoxTag>::In(world);
@@ -44,7 +44,7 @@ engine::Event<const JsonValue&>& NetStoreModule::onReceiveRoyalGiftBoxCB(engine:
 
 void NetStoreModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetStoreModuleHandle(entity().world()) = this;
     RegisterHandler(Msg::STORE_PURCHASE_TANK, [this](const JsonValue& j) { OnReceivePurchaseTankCallBack(j); });
     RegisterHandler<ErrorCode>(Msg::STORE_PURCHASE_NEW_1_1_34, [this](ErrorCode c) { OnReceivePurchaseCallBack(c); });
     RegisterHandler(Msg::STORE_OPEN_NOR_GIFTBOX,

@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetTankInfoModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetTankInfoModule>& NetTankInfoModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetTankInfoModule>>::In(world);
 }
 
@@ -28,11 +28,11 @@ void LogUpgrade(TankErrorCode code, const char* success, const char* failure) {
 }
 }  // namespace
 
-NetTankInfoModule* NetTankInfoModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetTankInfoModule* NetTankInfoModule::Singleton(engine::World& world) { return NetTankInfoModuleHandle(world).get(); }
 
 void NetTankInfoModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetTankInfoModuleHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("坦克信息模块已经启动");
     RegisterHandler<TankErrorCode>(Msg::TANK_PROPERTY_UPGRADE,
                                    [](TankErrorCode c) { LogUpgrade(c, "坦克升级属性成功", "坦克升级属性失败:"); });

@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-engine::Handle<NetTaskModule>& InstanceHandle(engine::World& world) {
+engine::Handle<NetTaskModule>& NetTaskModuleHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<NetTaskModule>>::In(world);
 }
 
@@ -27,11 +27,11 @@ void ShowExtraBonusOutcome(TaskErrorCode err) {
 }
 }  // namespace
 
-NetTaskModule* NetTaskModule::Singleton(engine::World& world) { return InstanceHandle(world).get(); }
+NetTaskModule* NetTaskModule::Singleton(engine::World& world) { return NetTaskModuleHandle(world).get(); }
 
 void NetTaskModule::Init() {
     ClientMsgHandler::Init();
-    InstanceHandle(entity().world()) = this;
+    NetTaskModuleHandle(entity().world()) = this;
     if (const auto& log = DLogModule()) log->L("任务模块已启动");
     RegisterHandler(Msg::TASK_REFRESH, [this] { OnReceiveTaskCallBack(); });
     RegisterHandler<ErrorCode>(Msg::TASK_FINISH_TASK, [this](ErrorCode e) { OnReceiveTaskFinishCallBack(e); });
@@ -49,8 +49,8 @@ void NetTaskModule::Init() {
 
 void NetTaskModule::OnDestroy() {
     engine::World& world = entity().world();
-    if (InstanceHandle(world).get() == this) {
-        InstanceHandle(world) = nullptr;
+    if (NetTaskModuleHandle(world).get() == this) {
+        NetTaskModuleHandle(world) = nullptr;
         TaskController::requestRefreshTask(world) = nullptr;
     }
     ClientMsgHandler::OnDestroy();

@@ -13,13 +13,13 @@
 namespace game {
 namespace {
 
-engine::Handle<TaskController>& InstanceHandle(engine::World& world) {
+engine::Handle<TaskController>& TaskControllerHandle(engine::World& world) {
     return engine::WorldLocal<engine::Handle<TaskController>>::In(world);
 }
 
 }  // namespace
 
-TaskController* TaskController::Instance(engine::World& world) { return InstanceHandle(world).get(); }
+TaskController* TaskController::Instance(engine::World& world) { return TaskControllerHandle(world).get(); }
 
 std::map<int, TaskGroup>& TaskController::dicTaskGroup(engine::World& world) {
     return engine::WorldLocal<std::map<int, TaskGroup>, struct TaskGroupsTag>::In(world);
@@ -34,7 +34,7 @@ std::function<void(std::function<void()>)>& TaskController::requestRefreshTask(e
 }
 
 void TaskController::Awake() {
-    InstanceHandle(entity().world()) = this;
+    TaskControllerHandle(entity().world()) = this;
     loginSub_ = TNetworkManager::onLogin().Subscribe([this] { OnLogin(); });
 }
 

@@ -20,8 +20,6 @@ using engine::Vector3;
 
 namespace {
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // A point or direction from the wire that is not a number would poison the
 // turret's pose and every shot after it.
 bool CheckFinite(const Vector3& v, const char* call) {

@@ -15,7 +15,7 @@ namespace {
 using Effect = FinalDamageInfo::ExtraEffectType;
 
 // Towards zero, saturating where a float leaves the 32-bit range.
-int32_t Truncate(float v) {
+int32_t TruncateDamage(float v) {
     if (std::isnan(v)) return 0;
     if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
     if (v < -2147483648.0f) return std::numeric_limits<int32_t>::min();
@@ -73,8 +73,8 @@ FinalDamageInfo DamageAlgorithm::GetFinalDamage(const Damage& d, const BaseLifeO
                 d.extraCritRateMultiply * ((d.extraCritRate + static_cast<float>(d.critRate)) * 0.01f);
             const bool crit = WithinChance(BattleRandom::value(), critChance);
             if (crit) info.extraEffect = Effect::Crit;
-            int32_t base = Truncate((d.extraPerMultiply * static_cast<float>(d.extraPerDamage) + 100.0f) *
-                                    static_cast<float>(d.damage + c + d.extraDamage) / 100.0f);
+            int32_t base = TruncateDamage((d.extraPerMultiply * static_cast<float>(d.extraPerDamage) + 100.0f) *
+                                          static_cast<float>(d.damage + c + d.extraDamage) / 100.0f);
             if (crit) base = Clamp32(int64_t{base} * 2);
             // 1 whenever the shell went through all the armour (which also
             // keeps r = -100 from dividing by zero).
@@ -84,11 +84,11 @@ FinalDamageInfo DamageAlgorithm::GetFinalDamage(const Damage& d, const BaseLifeO
             } else if (A + 100 != 0) {
                 factor = 1.0f - static_cast<float>(A) / static_cast<float>(A + 100);
             }
-            raw = Truncate(static_cast<float>(base) * factor);
+            raw = TruncateDamage(static_cast<float>(base) * factor);
         }
     }
 
-    info.pDamage = Truncate(static_cast<float>(raw) * (isGroundDamage ? 1.0f : F));
+    info.pDamage = TruncateDamage(static_cast<float>(raw) * (isGroundDamage ? 1.0f : F));
     info.damage = std::min(info.pDamage, H);
     info.isFatalDamage = info.pDamage >= H;
     return info;

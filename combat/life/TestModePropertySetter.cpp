@@ -13,8 +13,8 @@
 namespace game {
 namespace {
 
-constexpr TankFixedProperty kFixedProperties[] = {TankFixedProperty::Speed, TankFixedProperty::CD,
-                                                  TankFixedProperty::BouncingRate};
+constexpr TankFixedProperty kTestModeFixedProperties[] = {TankFixedProperty::Speed, TankFixedProperty::CD,
+                                                          TankFixedProperty::BouncingRate};
 
 }  // namespace
 
@@ -64,7 +64,7 @@ void TestModePropertySetter::Common_SetPlayerTankProperties() {
             TankPropertySetter::ApplyTankProperty(*body, p, v);
         }
     }
-    for (TankFixedProperty p : kFixedProperties)
+    for (TankFixedProperty p : kTestModeFixedProperties)
         TankPropertySetter::ApplyTankFixedProperty(
             *body, p, TankPropertySetter::TableFixedPropertyValue(entity().world(), tankType, p));
 }

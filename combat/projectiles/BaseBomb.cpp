@@ -13,13 +13,15 @@ namespace {
 // The command codecs, wherever this class is linked.
 
 // A command that would lay the bomb nowhere is refused, once logged.
-bool Usable(const BombCommand& c) {
+bool UsableBomb(const BombCommand& c) {
     if (std::isfinite(c.position.x) && std::isfinite(c.position.y) && std::isfinite(c.position.z)) return true;
     if (const auto& log = DLoger::Error()) log->L("炸弹指令的位置不是有限数，已丢弃");
     return false;
 }
 
-bool SameCommand(const BombCommand& a, const BombCommand& b) { return a.frame == b.frame && a.position == b.position; }
+bool SameBombCommand(const BombCommand& a, const BombCommand& b) {
+    return a.frame == b.frame && a.position == b.position;
+}
 
 }  // namespace
 
@@ -31,7 +33,7 @@ void BaseBomb::InitBomb(const engine::Vector3& pos, engine::Entity* damSource) {
 
 bool BaseBomb::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
     const auto cmd = Xtension::TryRead<BombCommand>(cmdBytes, "BombCommand");
-    if (!cmd || !Usable(*cmd)) return false;
+    if (!cmd || !UsableBomb(*cmd)) return false;
     const BombCommand old = bombCommand_;
     bombCommand_ = *cmd;
     SetDirtyBit(kBombCommandBit);
@@ -72,7 +74,7 @@ void BaseBomb::OnDeserialize(netcode::NetworkReader& r, bool initialState) {
     const uint64_t mask = initialState ? ~uint64_t{0} : r.ReadULong();
     if (!(mask & kBombCommandBit)) return;
     const BombCommand cmd = r.Read<BombCommand>();
-    if (SameCommand(cmd, bombCommand_) || !Usable(cmd)) return;
+    if (SameBombCommand(cmd, bombCommand_) || !UsableBomb(cmd)) return;
     const BombCommand old = bombCommand_;
     bombCommand_ = cmd;
     OnUpdateCommand(old, cmd);

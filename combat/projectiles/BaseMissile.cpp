@@ -17,10 +17,8 @@ bool Same(const MissileCommand& a, const MissileCommand& b) {
     return a.frame == b.frame && a.origin == b.origin && a.velocity == b.velocity && a.targetPos == b.targetPos;
 }
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // A command that would fly the missile from, along or to nowhere is refused, logged.
-bool Usable(const MissileCommand& c) {
+bool UsableMissile(const MissileCommand& c) {
     if (Finite(c.origin) && Finite(c.velocity) && Finite(c.targetPos)) return true;
     if (const auto& log = DLoger::Error()) log->L("导弹指令的位置、速度或目标不是有限数，已丢弃");
     return false;
@@ -34,7 +32,7 @@ std::string BaseMissile::LuanchSoundPath() const { return ResourcePath::missileL
 
 bool BaseMissile::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
     const auto cmd = Xtension::TryRead<MissileCommand>(cmdBytes, "MissileCommand");
-    if (!cmd || !Usable(*cmd)) return false;
+    if (!cmd || !UsableMissile(*cmd)) return false;
     missileCommand_ = *cmd;
     SetDirtyBit(kMissileCommandBit);
     transform().SetPositionAndRotation(cmd->origin, engine::Quaternion::LookRotation(cmd->velocity));
@@ -44,7 +42,7 @@ bool BaseMissile::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
 void BaseMissile::OnUpdateCommand(const MissileCommand& cmd) {
     // A delta re-sends the command with the shooter (one shared bit): only a
     // new command counts.
-    if (Same(cmd, missileCommand_) || !Usable(cmd)) return;
+    if (Same(cmd, missileCommand_) || !UsableMissile(cmd)) return;
     missileCommand_ = cmd;
     AcceptCommandFrame(cmd.frame);
 }

@@ -18,10 +18,8 @@ namespace {
 
 // The command codecs, wherever this class is linked.
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // A command that would put the shell nowhere is refused, once logged.
-bool Usable(const ShellCommand& c) {
+bool UsableShell(const ShellCommand& c) {
     if (Finite(c.origin) && Finite(c.velocityOrTargetPos)) return true;
     if (const auto& log = DLoger::Error()) log->L("炮弹指令的位置或速度不是有限数，已丢弃");
     return false;
@@ -56,7 +54,7 @@ float BaseTankShell::RocketAcceleration() {
 
 bool BaseTankShell::InitWithBytesCommand(std::span<const uint8_t> cmdBytes) {
     const auto cmd = Xtension::TryRead<ShellCommand>(cmdBytes, "ShellCommand");
-    if (!cmd || !Usable(*cmd)) return false;
+    if (!cmd || !UsableShell(*cmd)) return false;
     const ShellCommand old = shellCommand_;
     shellCommand_ = *cmd;
     SetDirtyBit(kShellCommandBit);
@@ -140,7 +138,7 @@ void BaseTankShell::OnDeserialize(netcode::NetworkReader& r, bool initialState) 
     const uint64_t mask = initialState ? ~uint64_t{0} : r.ReadULong();
     if (!(mask & kShellCommandBit)) return;
     const ShellCommand cmd = r.Read<ShellCommand>();
-    if (SameCommand(cmd, shellCommand_) || !Usable(cmd)) return;
+    if (SameCommand(cmd, shellCommand_) || !UsableShell(cmd)) return;
     const ShellCommand old = shellCommand_;
     shellCommand_ = cmd;
     OnUpdateCommand(old, cmd);

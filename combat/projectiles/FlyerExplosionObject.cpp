@@ -22,10 +22,10 @@
 namespace game {
 namespace {
 
-using Pool = std::vector<engine::Handle<FlyerExplosionObject>>;
+using FlyerPool = std::vector<engine::Handle<FlyerExplosionObject>>;
 
-Pool& PoolOf(engine::World& world) {
-    auto& objects = engine::WorldLocal<Pool, struct FlyerPoolTag>::In(world);
+FlyerPool& FlyerPoolOf(engine::World& world) {
+    auto& objects = engine::WorldLocal<FlyerPool, struct FlyerPoolTag>::In(world);
     std::erase_if(objects, [](const auto& o) { return !o; });
     return objects;
 }
@@ -39,7 +39,7 @@ std::vector<IConstruct_QuadObject*>& FlyerExplosionObject::tempList(engine::Worl
 FlyerExplosionObject::~FlyerExplosionObject() = default;
 
 const std::vector<engine::Handle<FlyerExplosionObject>>& FlyerExplosionObject::FlyerExplosionObjectsPool() {
-    return PoolOf(engine::World::Current());
+    return FlyerPoolOf(engine::World::Current());
 }
 
 std::vector<IShell*> FlyerExplosionObject::IShellPool() {
@@ -142,13 +142,13 @@ void FlyerExplosionObject::DisableAfterExplosion() {
 
 void FlyerExplosionObject::Start() {
     CommandAbleExplosionObject::Start();
-    auto& pool = PoolOf(entity().world());
+    auto& pool = FlyerPoolOf(entity().world());
     if (std::find(pool.begin(), pool.end(), this) == pool.end()) pool.emplace_back(this);
 }
 
 void FlyerExplosionObject::OnDestroy() {
     CommandAbleExplosionObject::OnDestroy();
-    auto& pool = PoolOf(entity().world());
+    auto& pool = FlyerPoolOf(entity().world());
     std::erase_if(pool, [this](const auto& o) { return o.get() == this; });
 }
 

@@ -5,7 +5,7 @@
 namespace game {
 namespace {
 // Behaviour, not game state: the same for every world of the process.
-ConnectionEvents::Source& Registered() {
+ConnectionEvents::Source& RegisteredSource() {
     static ConnectionEvents::Source source;
     return source;
 }
@@ -16,22 +16,22 @@ engine::Subscription SubscribeIfRegistered(const Subscribe& subscribe, L listene
 }
 }  // namespace
 
-void ConnectionEvents::Register(Source source) { Registered() = std::move(source); }
+void ConnectionEvents::Register(Source source) { RegisteredSource() = std::move(source); }
 
 engine::Subscription ConnectionEvents::OnNetWorkStateChanged(ReachabilityListener listener) {
-    return SubscribeIfRegistered(Registered().netWorkStateChanged, std::move(listener));
+    return SubscribeIfRegistered(RegisteredSource().netWorkStateChanged, std::move(listener));
 }
 
 engine::Subscription ConnectionEvents::OnConnected(Listener listener) {
-    return SubscribeIfRegistered(Registered().connected, std::move(listener));
+    return SubscribeIfRegistered(RegisteredSource().connected, std::move(listener));
 }
 
 engine::Subscription ConnectionEvents::OnDisconnected(Listener listener) {
-    return SubscribeIfRegistered(Registered().disconnected, std::move(listener));
+    return SubscribeIfRegistered(RegisteredSource().disconnected, std::move(listener));
 }
 
 engine::Subscription ConnectionEvents::OnLogin(Listener listener) {
-    return SubscribeIfRegistered(Registered().login, std::move(listener));
+    return SubscribeIfRegistered(RegisteredSource().login, std::move(listener));
 }
 
 }  // namespace game

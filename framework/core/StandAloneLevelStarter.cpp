@@ -5,21 +5,21 @@
 namespace game {
 namespace {
 // Behaviour, not game state: the same for every world of the process.
-StandAloneLevelStarter::Hooks& Registered() {
+StandAloneLevelStarter::Hooks& RegisteredStarter() {
     static StandAloneLevelStarter::Hooks hooks;
     return hooks;
 }
 }  // namespace
 
-void StandAloneLevelStarter::Register(Hooks hooks) { Registered() = std::move(hooks); }
+void StandAloneLevelStarter::Register(Hooks hooks) { RegisteredStarter() = std::move(hooks); }
 
 bool StandAloneLevelStarter::Start(const std::string& sceneName) {
-    const auto& start = Registered().start;
+    const auto& start = RegisteredStarter().start;
     return start && start(sceneName);
 }
 
 std::optional<float> StandAloneLevelStarter::LoadProgress() {
-    const auto& progress = Registered().loadProgress;
+    const auto& progress = RegisteredStarter().loadProgress;
     return progress ? progress() : std::nullopt;
 }
 

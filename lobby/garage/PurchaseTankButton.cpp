@@ -22,7 +22,7 @@
 namespace game {
 namespace {
 
-void SetActive(const engine::Handle<engine::Entity>& e, bool on) {
+void SetRootActive(const engine::Handle<engine::Entity>& e, bool on) {
     if (engine::Entity* entity = e.get()) entity->SetActive(on);
 }
 
@@ -63,8 +63,8 @@ void PurchaseTankButton::OnEnable() {
 void PurchaseTankButton::OnDisable() { changed_ = {}; }
 
 void PurchaseTankButton::ShowPanel(bool panel) {
-    SetActive(purchaseTankButtonRoot, panel);
-    SetActive(shellButtonRoot, !panel);
+    SetRootActive(purchaseTankButtonRoot, panel);
+    SetRootActive(shellButtonRoot, !panel);
 }
 
 void PurchaseTankButton::ShowSub(engine::Entity* sub) {

@@ -28,7 +28,7 @@
 namespace game {
 namespace {
 
-void SetActive(const engine::Handle<engine::Entity>& e, bool on) {
+void SetLabelActive(const engine::Handle<engine::Entity>& e, bool on) {
     if (engine::Entity* entity = e.get()) entity->SetActive(on);
 }
 
@@ -108,10 +108,10 @@ void TankLevelLockTypeUI::OnPropertyChanged(const JsonValue&) {
         const TankPropertiesTableData* row = RowOf(entity().world(), Current());
         if (owned && row) image->SetSprite(SpritePoolController::GetSprite(row->tank_class));
     }
-    SetActive(lockImage, !owned);
+    SetLabelActive(lockImage, !owned);
 }
 
-void TankLockUI::OnPropertyChanged(const JsonValue&) { SetActive(lockImage, Owned() == reverse); }
+void TankLockUI::OnPropertyChanged(const JsonValue&) { SetLabelActive(lockImage, Owned() == reverse); }
 
 void TankAndShellPowerText::OnEnable() {
     const PlayerData& store = PlayerData::In(entity().world());
@@ -141,7 +141,7 @@ void BaseObjectInfoUI::OnPropertyChanged(const JsonValue& n) { SetLockUI(BasePla
 
 void BaseObjectInfoUI::SetLockUI(bool isUnlocked) {
     unlocked = isUnlocked;
-    SetActive(lockImageUI, !unlocked);
+    SetLabelActive(lockImageUI, !unlocked);
 }
 
 void BaseObjectInfoUI::Show(bool showUI) {

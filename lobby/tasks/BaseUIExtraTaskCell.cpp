@@ -17,7 +17,7 @@
 
 namespace game {
 namespace {
-void Show(const engine::Handle<engine::Text>& text, const std::string& content) {
+void ShowExtraTaskText(const engine::Handle<engine::Text>& text, const std::string& content) {
     if (engine::Text* t = text.get()) t->SetText(content);
 }
 }  // namespace
@@ -61,10 +61,10 @@ void BaseUIExtraTaskCell::OnDestroy() {
 void BaseUIExtraTaskCell::SetExtraBonusUI() {
     const TaskConfigTableData* row = Tables::In(entity().world()).TaskConfigRow(static_cast<int>(UITaskType()));
     if (!row) return;
-    Show(textExtraBonus1count, "x" + std::to_string(row->bonus1_count));
-    Show(textExtraBonus2count, "x" + std::to_string(row->bonus2_count));
-    Show(textExtraBonus3count, "x" + std::to_string(row->bonus3_count));
-    Show(textExtraBonus4count, "x" + std::to_string(row->bonus4_count));
+    ShowExtraTaskText(textExtraBonus1count, "x" + std::to_string(row->bonus1_count));
+    ShowExtraTaskText(textExtraBonus2count, "x" + std::to_string(row->bonus2_count));
+    ShowExtraTaskText(textExtraBonus3count, "x" + std::to_string(row->bonus3_count));
+    ShowExtraTaskText(textExtraBonus4count, "x" + std::to_string(row->bonus4_count));
 }
 
 void BaseUIExtraTaskCell::UpdateInfo() {
@@ -76,7 +76,7 @@ void BaseUIExtraTaskCell::UpdateInfo() {
     const TaskConfigTableData* row = Tables::In(world).TaskConfigRow(static_cast<int>(UITaskType()));
     const int need = row ? row->finish_need_count : 0;
     const bool bonusGot = store.GetBool(BonusGotKey());
-    Show(percentText, std::to_string(claimed) + "/" + std::to_string(need));
+    ShowExtraTaskText(percentText, std::to_string(claimed) + "/" + std::to_string(need));
     if (engine::Image* progress = progressImage.get())
         if (auto* rect = progress->entity().GetComponent<engine::RectTransform>()) {
             const float fraction =
@@ -84,7 +84,7 @@ void BaseUIExtraTaskCell::UpdateInfo() {
             rect->SetAnchorMax({fraction, 1.0f});
         }
     Finished = claimed >= need;
-    Show(buttonText, !Finished ? "未完成" : bonusGot ? "已领取" : "领取");
+    ShowExtraTaskText(buttonText, !Finished ? "未完成" : bonusGot ? "已领取" : "领取");
     if (engine::Button* b = getButton.get()) b->SetInteractable(Finished && !bonusGot);
     if (engine::Image* dot = redDot.get()) {
         bool waiting = false;

@@ -16,7 +16,7 @@
 
 namespace game {
 namespace {
-void Show(const engine::Handle<engine::Text>& text, const std::string& content) {
+void ShowTaskText(const engine::Handle<engine::Text>& text, const std::string& content) {
     if (engine::Text* t = text.get()) t->SetText(content);
 }
 // The component at the same place below to as part has below from; none when
@@ -88,7 +88,7 @@ void UITaskCell::InitWithDBID(int dbID) {
             for (size_t at = text.find("[0]"); at != std::string::npos; at = text.find("[0]", at + limit.size()))
                 text.replace(at, 3, limit);
         }
-        Show(description, text);
+        ShowTaskText(description, text);
     }
     const engine::Handle<UITaskCell> self(this);
     if (group && group->taskLogic)
@@ -110,7 +110,7 @@ void UITaskCell::UpdateCellInfo() {
     const TaskLogic& logic = *group->taskLogic;
     const int done = logic.TaskFinishCount();
     const int need = logic.TaskNeedCount();
-    Show(percentText, std::to_string(std::min(done, need)) + "/" + std::to_string(need));
+    ShowTaskText(percentText, std::to_string(std::min(done, need)) + "/" + std::to_string(need));
     Finished = logic.IfTaskFinished();
     if (engine::Image* progress = progressImage.get())
         if (auto* rect = progress->entity().GetComponent<engine::RectTransform>()) {
@@ -119,12 +119,12 @@ void UITaskCell::UpdateCellInfo() {
             rect->SetAnchorMax({fraction, 1.0f});
         }
     if (group->taskTableData) {
-        Show(bonus1Text, "x" + std::to_string(group->taskTableData->bonus1_count));
-        Show(bonus2Text, "x" + std::to_string(group->taskTableData->bonus2_count));
+        ShowTaskText(bonus1Text, "x" + std::to_string(group->taskTableData->bonus1_count));
+        ShowTaskText(bonus2Text, "x" + std::to_string(group->taskTableData->bonus2_count));
     }
     const bool claimed = Claimed();
     const bool claimable = Finished && !claimed;
-    Show(buttonText, claimed ? "已领取" : claimable ? "领取" : "未完成");
+    ShowTaskText(buttonText, claimed ? "已领取" : claimable ? "领取" : "未完成");
     if (engine::Button* b = getButton.get()) b->SetInteractable(claimable);
     if (engine::Image* back = bg.get()) back->SetColor(claimable ? bgHighColor : bgNormalColor);
     if (engine::Image* icon = taskFinishedIcon.get()) icon->SetEnabled(claimed);

@@ -15,7 +15,7 @@ namespace {
 
 float StepTime(const engine::Component& c) { return static_cast<float>(c.entity().world().time().fixedDeltaTime); }
 
-engine::Vector3 Flat(engine::Vector2 v) { return {v.x, 0, v.y}; }
+engine::Vector3 FlatOnGround(engine::Vector2 v) { return {v.x, 0, v.y}; }
 }  // namespace
 
 bool BTAttack::UpdateBehaviour() {
@@ -126,7 +126,7 @@ bool BTRotateTurret::UpdateBehaviour() {
     if (intervalTime < 0) {
         intervalTime = TTool::GetRandomFloat(interval, 1);
         if (BaseTurret* turret = btTankController->turret.get())
-            turret->SerRotateTowards(Flat(TTool::GetRandomVector2()));
+            turret->SerRotateTowards(FlatOnGround(TTool::GetRandomVector2()));
     }
     return true;
 }

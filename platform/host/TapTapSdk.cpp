@@ -6,12 +6,12 @@
 namespace host {
 namespace {
 // A long run polls every two minutes; the record keeps the most recent calls.
-constexpr size_t kRecordedCalls = 1024;
+constexpr size_t kRecordedTapTapCalls = 1024;
 }  // namespace
 
 void TapTapSdk::Record(std::string line) {
     calls_.push_back(std::move(line));
-    if (calls_.size() > kRecordedCalls) calls_.erase(calls_.begin());
+    if (calls_.size() > kRecordedTapTapCalls) calls_.erase(calls_.begin());
 }
 
 int TapTapSdk::Count(const std::string& method) const {

@@ -8,18 +8,18 @@
 namespace game {
 namespace {
 
-using Instance = engine::WorldLocal<engine::Handle<SkidMarkPool>, struct SkidMarkPoolTag>;
+using SkidMarkInstance = engine::WorldLocal<engine::Handle<SkidMarkPool>, struct SkidMarkPoolTag>;
 }  // namespace
 
 SkidMarkPool* SkidMarkPool::instance() {
-    auto* h = Instance::CurrentOrNull();
+    auto* h = SkidMarkInstance::CurrentOrNull();
     return h ? h->get() : nullptr;
 }
 
-void SkidMarkPool::Awake() { Instance::Current() = this; }
+void SkidMarkPool::Awake() { SkidMarkInstance::Current() = this; }
 
 void SkidMarkPool::OnDestroy() {
-    if (auto* h = Instance::CurrentOrNull(); h && h->get() == this) h->Reset();
+    if (auto* h = SkidMarkInstance::CurrentOrNull(); h && h->get() == this) h->Reset();
 }
 
 SkidMarkSingle* SkidMarkPool::GetAEmptySkidMarkNew(float setWidth) {

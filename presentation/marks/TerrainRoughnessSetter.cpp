@@ -9,18 +9,18 @@
 namespace game {
 namespace {
 
-using Instance = engine::WorldLocal<engine::Handle<TerrainRoughnessSetter>, struct TerrainRoughnessTag>;
+using RoughnessInstance = engine::WorldLocal<engine::Handle<TerrainRoughnessSetter>, struct TerrainRoughnessTag>;
 }  // namespace
 
 TerrainRoughnessSetter* TerrainRoughnessSetter::instance() {
-    auto* h = Instance::CurrentOrNull();
+    auto* h = RoughnessInstance::CurrentOrNull();
     return h ? h->get() : nullptr;
 }
 
-void TerrainRoughnessSetter::Awake() { Instance::Current() = this; }
+void TerrainRoughnessSetter::Awake() { RoughnessInstance::Current() = this; }
 
 void TerrainRoughnessSetter::OnDestroy() {
-    if (auto* h = Instance::CurrentOrNull(); h && h->get() == this) h->Reset();
+    if (auto* h = RoughnessInstance::CurrentOrNull(); h && h->get() == this) h->Reset();
 }
 
 float TerrainRoughnessSetter::RoughnessOfTextureName(const std::string& name) {

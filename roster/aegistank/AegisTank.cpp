@@ -15,8 +15,6 @@
 namespace game {
 namespace {
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // A vector from another peer turns the shield or the turret: nowhere is refused.
 bool Usable(const engine::Vector3& v, const char* what) {
     if (Finite(v)) return true;

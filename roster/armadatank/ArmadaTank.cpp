@@ -11,10 +11,7 @@
 #include "roster/armadatank/GuillotineMissileController.h"
 
 namespace game {
-namespace {
-
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
+namespace {}  // namespace
 
 const netcode::RemoteCallId ArmadaTank::kRpcCheckAndAddTurret =
     netcode::RemoteCalls::IdOf("ArmadaTank", "RpcCheckAndAddTurret");

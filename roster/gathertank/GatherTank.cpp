@@ -19,8 +19,6 @@
 namespace game {
 namespace {
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 float AniFrames(int n) { return static_cast<float>(n) * Config::instance().aniFrameTime; }
 }  // namespace
 

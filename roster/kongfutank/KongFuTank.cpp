@@ -20,7 +20,6 @@ const engine::Vector3 kFrontOpen{0, 0.3f, 0.9f};
 const engine::Vector3 kFrontClosed{0, 0.3f, 0};
 
 // A point from another peer is used only when it is a real one.
-bool Finite(const engine::Vector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 }  // namespace
 

@@ -14,11 +14,7 @@
 #include "roster/puppettank/PuppetTankPuppetController.h"
 
 namespace game {
-namespace {
-
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-}  // namespace
+namespace {}  // namespace
 
 const netcode::RemoteCallId PuppetTank::kRpcSetClientPuppetTarget =
     netcode::RemoteCalls::IdOf("PuppetTank", "RpcSetClientPuppetTarget");

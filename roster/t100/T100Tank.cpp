@@ -14,7 +14,6 @@ namespace {
 
 constexpr float kShowBackDelay = 9;  // seconds until the garage may show the change again
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 const netcode::RemoteCallId T100Tank::kCmdSendBattleShipGunCmd =

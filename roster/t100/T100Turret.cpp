@@ -20,8 +20,8 @@ namespace {
 
 using engine::Vector3;
 
-constexpr float kShowBackDelay = 5;  // seconds of real time the garage shows the battleship
-constexpr float kNoSpeed = 50;       // m/s when no lob reaches the target
+constexpr float kBattleshipShowDelay = 5;  // seconds of real time the garage shows the battleship
+constexpr float kNoSpeed = 50;             // m/s when no lob reaches the target
 
 float Thirtieths(int n) { return static_cast<float>(n) / 30.0f; }
 }  // namespace
@@ -262,7 +262,7 @@ void T100Turret::ShowTransFX() { StartCoroutine(ShowTransRoutine()); }
 
 engine::Routine T100Turret::ShowTransRoutine() {
     BattleShipTrans(true, Vector3::zero);
-    co_await engine::WaitForSecondsRealtime{kShowBackDelay};
+    co_await engine::WaitForSecondsRealtime{kBattleshipShowDelay};
     BattleShipTrans(false, Vector3::zero);
 }
 

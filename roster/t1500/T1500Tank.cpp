@@ -9,7 +9,7 @@
 namespace game {
 namespace {
 constexpr float kShowDuration = 4.5f;
-const engine::Vector3 kShowTarget(1, 1, 1);
+const engine::Vector3 kT1500ShowTarget(1, 1, 1);
 }  // namespace
 
 void T1500Tank::Start() {
@@ -46,7 +46,7 @@ void T1500Tank::ExcuteFirstSkillCommand(const std::vector<uint8_t>& bytes) {
 void T1500Tank::ShowTransformFX() {
     if (showingTransform) return;
     SingleSkillTankBody::ShowTransformFX();
-    if (T1500Turret* t = t1500Turret.get()) t->StartIceCreamLaunch(kShowTarget);
+    if (T1500Turret* t = t1500Turret.get()) t->StartIceCreamLaunch(kT1500ShowTarget);
     SetShowedAfterSecond(kShowDuration);
 }
 

@@ -8,7 +8,7 @@
 
 namespace game {
 namespace {
-const engine::Vector3 kShowTarget(1, 1, 1);
+const engine::Vector3 kT2ShowTarget(1, 1, 1);
 }  // namespace
 
 void T2Tank::Start() {
@@ -40,7 +40,7 @@ void T2Tank::ShowTransformFX() {
     if (showingTransform) return;
     SingleSkillTankBody::ShowTransformFX();
     T2Turret* t = t2Turret.get();
-    if (t) t->LuanchTTypeMissile(kShowTarget);
+    if (t) t->LuanchTTypeMissile(kT2ShowTarget);
     SetShowedAfterSecond(t ? t->LaunchLength() : 0.0f);
 }
 

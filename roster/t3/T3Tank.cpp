@@ -10,7 +10,7 @@
 namespace game {
 namespace {
 constexpr float kShowBackAfter = 3;  // seconds of real time
-constexpr float kShowDuration = 5;
+constexpr float kT3ShowDuration = 5;
 }  // namespace
 
 void T3Tank::Start() {
@@ -33,7 +33,7 @@ void T3Tank::ShowTransformFX() {
     if (showingTransform) return;
     SingleSkillTankBody::ShowTransformFX();
     StartCoroutine(ShowRangeFinder());
-    SetShowedAfterSecond(kShowDuration);
+    SetShowedAfterSecond(kT3ShowDuration);
 }
 
 engine::Routine T3Tank::ShowRangeFinder() {

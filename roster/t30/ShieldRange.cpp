@@ -20,8 +20,6 @@ engine::Vector3 Horizontal(engine::Vector3 v) {
     return v;
 }
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 }  // namespace
 
 ShieldCommand HolderCommand(const engine::Vector3& tankPos, const engine::Vector3& touched, float maxRange) {

@@ -6,7 +6,7 @@
 
 namespace game {
 namespace {
-constexpr float kShowDuration = 5.0f;  // seconds
+constexpr float kT30ShowDuration = 5.0f;  // seconds
 }  // namespace
 
 TacticalShield* T30Tank::Shield() {
@@ -40,7 +40,7 @@ void T30Tank::ShowTransformFX() {
     if (showingTransform) return;
     showingTransform = true;
     if (auto* t30 = dynamic_cast<T30Turret*>(turret.get())) t30->ShowTransformFX();
-    SetShowedAfterSecond(kShowDuration);
+    SetShowedAfterSecond(kT30ShowDuration);
 }
 
 void T30Tank::ResetAnimation() {

@@ -18,7 +18,6 @@ namespace {
 constexpr float kShowDuration = 5;
 constexpr float kShowOpenFor = 2.5f;  // seconds: the clip's settle and the pause before closing
 
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 void T4Tank::Start() {

@@ -10,10 +10,7 @@
 #include "roster/t60/T60Turret.h"
 
 namespace game {
-namespace {
-
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
+namespace {}  // namespace
 
 const netcode::RemoteCallId T60Tank::kCmdT60FireAt = netcode::RemoteCalls::IdOf("T60Tank", "CmdT60FireAt");
 const netcode::RemoteCallId T60Tank::kRpcSendT60TurretFXCommand =

@@ -12,7 +12,7 @@
 namespace game {
 namespace {
 
-constexpr float kShowBackDelay = 5;  // seconds the garage shows the destroyer form
+constexpr float kDestroyerShowDelay = 5;  // seconds the garage shows the destroyer form
 }  // namespace
 
 uint32_t T80Turret::LaserHitMask() {
@@ -133,7 +133,7 @@ void T80Turret::ShowTransFX() { StartCoroutine(ShowTransRoutine()); }
 
 engine::Routine T80Turret::ShowTransRoutine() {
     StartCoroutine(TransForward());
-    co_await engine::WaitForSeconds{kShowBackDelay};
+    co_await engine::WaitForSeconds{kDestroyerShowDelay};
     StartCoroutine(TransBackward());
 }
 

@@ -12,10 +12,7 @@
 #include "roster/tigertank/TigerTankTurret.h"
 
 namespace game {
-namespace {
-
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
+namespace {}  // namespace
 
 void TigerTank::Start() {
     SkillTankBody::Start();

@@ -7,7 +7,7 @@
 if [[ -z "${TANKGAME:-}" || -z "${ACCOUNTD:-}" ]]; then
     bash scripts/setup.sh
     BUILD_DIR=${BUILD_DIR:-build/release}
-    cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
+    cmake -S . -B "$BUILD_DIR" $(bash scripts/generator.sh "$BUILD_DIR") -DCMAKE_BUILD_TYPE=Release -DGAME_BUILD_TESTS=OFF >/dev/null
     cmake --build "$BUILD_DIR" -j"$(nproc)" --target tankgame accountd
     TANKGAME="$BUILD_DIR"/apps/tankgame/tankgame
     ACCOUNTD="$BUILD_DIR"/apps/accountd/accountd

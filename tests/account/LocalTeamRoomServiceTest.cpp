@@ -16,8 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kE1 = 1;
-constexpr int kHE = 1100;
+constexpr int kRoomE1 = 1;
+constexpr int kRoomHE = 1100;
 constexpr int kTeam = 10;
 constexpr int kCustomize = 20;
 
@@ -45,10 +45,10 @@ protected:
     Link& Armed() {
         Link& link = Visitor();
         Edit(link.id, [](LocalPlayerStore::Player& p) {
-            GiveTank(p, kE1, 1);
+            GiveTank(p, kRoomE1, 1);
             // Only the shell the tests name (a new account starts with E1's first).
             p.groups["shell"] = JsonValue::object();
-            GiveShell(p, kHE, 1);
+            GiveShell(p, kRoomHE, 1);
         });
         return link;
     }
@@ -60,7 +60,7 @@ protected:
             p.groups["friend"][std::to_string(x.id)] = {{"friend_id", x.id}, {"friend_nickname", "x"}};
         });
     }
-    static JsonValue Setting(int tank = kE1, int shell = kHE) {
+    static JsonValue Setting(int tank = kRoomE1, int shell = kRoomHE) {
         return {{"tank", tank}, {"shell", shell}, {"wantRoomLevel", 0}};
     }
     int Reply(Link& link, uint16_t msg) {
@@ -84,7 +84,7 @@ protected:
         SendArgs(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND, kTeam, Setting().dump(), 1, b->id);
         ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), Code(MatchErrorCode::Success));
         ASSERT_TRUE(Await(*b, Msg::MATCH_TEAM_FRIEND_INVITED_BY_HOST));
-        SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, kHE);
+        SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kRoomE1, kRoomHE);
         ASSERT_EQ(Reply(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
         ASSERT_TRUE(PumpUntil([&] { return Ids(LastSeats(*a)) == std::vector<int>{a->id, b->id, 0, 0, 0, 0}; }));
     }
@@ -104,7 +104,7 @@ TEST_F(LocalTeamRoomServiceTest, AnInvitedFriendConfirmsAndBothSeeTheTwoSeats) {
     EXPECT_EQ(LastSeats(*a)[1].state, MatchTeamPlayerState::Idle) << "invited, not yet joined";
     EXPECT_TRUE(LastSeats(*b).empty()) << "the invited player is told the room once it joins";
 
-    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, kHE);
+    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kRoomE1, kRoomHE);
     ASSERT_EQ(Reply(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
     for (Link* link : {a, b}) {
         SCOPED_TRACE(link->id);
@@ -178,17 +178,17 @@ TEST_F(LocalTeamRoomServiceTest, ASeatKeepsOnlyAShellItsPlayerHolds) {
     SendArgs(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND, kTeam, Setting().dump(), 1, b->id);
     ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), Code(MatchErrorCode::Success));
     // A shell B does not hold: the seat keeps the one B holds.
-    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, 1101);
+    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kRoomE1, 1101);
     ASSERT_EQ(Reply(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
-    EXPECT_EQ(static_cast<int>((*rooms->SeatsOf(b->id))[1].shell), kHE);
+    EXPECT_EQ(static_cast<int>((*rooms->SeatsOf(b->id))[1].shell), kRoomHE);
 
     // A player holding no shell keeps only the default of E1.
     Edit(c->id, [](LocalPlayerStore::Player& p) { p.groups["shell"] = JsonValue::object(); });
     SendArgs(*a, Msg::MATCH_TEAM_HOST_INVITE_FRIEND, 2, c->id);
     ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_INVITE_FRIEND), Code(MatchErrorCode::Success));
-    SendArgs(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, 1101);
+    SendArgs(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kRoomE1, 1101);
     EXPECT_EQ(Reply(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::HasNoEmptySeat));
-    SendArgs(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, 0);
+    SendArgs(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kRoomE1, 0);
     EXPECT_EQ(Reply(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
 }
 
@@ -201,7 +201,7 @@ TEST_F(LocalTeamRoomServiceTest, AMemberLeavesIsKickedAndAHostWhoLeavesDisbands)
 
     SendArgs(*a, Msg::MATCH_TEAM_HOST_INVITE_FRIEND, 2, b->id);
     EXPECT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_INVITE_FRIEND), Code(MatchErrorCode::Success));
-    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, kHE);
+    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kRoomE1, kRoomHE);
     ASSERT_EQ(Reply(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
     SendArgs(*a, Msg::MATCH_TEAM_HOST_KICKOUT_FRIEND, b->id);
     const auto kicked = Await(*b, Msg::MATCH_TEAM_FRIEND_KICKOUT_BY_HOST);
@@ -211,7 +211,7 @@ TEST_F(LocalTeamRoomServiceTest, AMemberLeavesIsKickedAndAHostWhoLeavesDisbands)
 
     SendArgs(*a, Msg::MATCH_TEAM_HOST_INVITE_FRIEND, 1, c->id);
     ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_INVITE_FRIEND), Code(MatchErrorCode::Success));
-    SendArgs(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, kHE);
+    SendArgs(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kRoomE1, kRoomHE);
     ASSERT_EQ(Reply(*c, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
     a->client.Close();
     const auto disbanded = Await(*c, Msg::MATCH_TEAM_FRIEND_KICKOUT_BY_HOST);
@@ -224,6 +224,9 @@ TEST_F(LocalTeamRoomServiceTest, ACustomRoomKeepsAMapIndexOnlyWhenAMapHasIt) {
     Edit(a->id, [](LocalPlayerStore::Player& p) { p.record["custom_team_mode_date"] = "2999-01-01 00:00:00"; });
     SendArgs(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND, kCustomize, Setting().dump(), 1, b->id);
     ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), Code(MatchErrorCode::Success));
+    // The new room's own push follows the reply; counted late, it would pass
+    // for the first setting's answer and every answer after would lag by one.
+    ASSERT_TRUE(PumpUntil([&] { return !LastSeats(*a).empty(); }));
     for (const auto& [sent, kept] : std::vector<std::pair<int, int>>{{5, 5}, {17, 17}, {18, 0}, {-1, 0}}) {
         SCOPED_TRACE(sent);
         const size_t before = All(*a, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).size();
@@ -295,7 +298,7 @@ TEST_F(LocalTeamRoomServiceTest, ACustomRoomsBattlePlaysItsMapWithoutTheAITanksI
     SendArgs(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND, kCustomize, Setting().dump(), 1, b->id);
     ASSERT_EQ(Reply(*a, Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), Code(MatchErrorCode::Success));
     ASSERT_TRUE(Await(*b, Msg::MATCH_TEAM_FRIEND_INVITED_BY_HOST));
-    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kE1, kHE);
+    SendArgs(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM, kRoomE1, kRoomHE);
     ASSERT_EQ(Reply(*b, Msg::MATCH_TEAM_FRIEND_CONFIRM_JOIN_ROOM), Code(MatchErrorCode::Success));
     const size_t before = All(*b, Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL).size();
     SendArgs(*a, Msg::MATCH_TEAM_HOST_SET_CUSTOM_TEAM, JsonValue{{"pvpMapIndex", 5}, {"dontAddBot", true}}.dump());

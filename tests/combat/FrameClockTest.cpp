@@ -24,7 +24,7 @@
 namespace game {
 namespace {
 
-NetFrame* MakeFrameClock() {
+NetFrame* MakeBareFrameClock() {
     engine::Entity* e = engine::Entity::Create("NetFrame");
     e->AddComponent<netcode::NetworkIdentity>()->SetAssetId("test/NetFrame");
     return e->AddComponent<NetFrame>();
@@ -42,7 +42,7 @@ public:
 TEST(FrameClock, AdvancesOncePerPhysicsStepFromZero) {
     engine::World world;
     engine::WorldScope scope(world);
-    MakeFrameClock();
+    MakeBareFrameClock();
     EXPECT_EQ(NetFrame::CurrentFrame(), 0);
     world.AdvanceFrames(60, 1.0 / 60.0);  // one second: 50 steps of 0.02 s
     EXPECT_EQ(NetFrame::CurrentFrame(), 50);
@@ -50,14 +50,14 @@ TEST(FrameClock, AdvancesOncePerPhysicsStepFromZero) {
     // A new battle scene's clock starts again from zero.
     engine::World::Current().DestroyImmediate(&NetFrame::instance()->entity());
     EXPECT_EQ(NetFrame::instance(), nullptr);
-    MakeFrameClock();
+    MakeBareFrameClock();
     EXPECT_EQ(NetFrame::CurrentFrame(), 0);
 }
 
 TEST(FrameClock, ServerKeepsTheSmallestOffsetPerConnection) {
     engine::World world;
     engine::WorldScope scope(world);
-    MakeFrameClock();
+    MakeBareFrameClock();
     world.AdvanceFrames(100, 0.02);
     ASSERT_EQ(NetFrame::CurrentFrame(), 100);
 
@@ -84,7 +84,7 @@ TEST(FrameClock, ServerKeepsTheSmallestOffsetPerConnection) {
     // Without a clock a report is dropped; a new clock starts with an empty table.
     world.DestroyImmediate(&NetFrame::instance()->entity());
     NetServerModule::Singleton().OnSyncFrame(connections.front(), NetFrameInfo{1});
-    MakeFrameClock();
+    MakeBareFrameClock();
     EXPECT_TRUE(NetFrame::dicDelayFrame().empty());
 }
 
@@ -118,7 +118,7 @@ TEST(FrameClock, ServerReportsItsFrameEveryTwoSecondsOfPhysicsTimeUnreliably) {
     netcode::NetworkClient& hostClient = world.Service<netcode::NetworkClient>();
     hostClient.ConnectLocal();
     hostClient.Ready();
-    NetFrame* clock = MakeFrameClock();
+    NetFrame* clock = MakeBareFrameClock();
     ASSERT_TRUE(world.Service<netcode::NetworkServer>().Spawn(clock->entity()));
     for (int i = 0; i < 5 && !world.Service<netcode::NetworkServer>().localConnection()->isReady(); ++i) world.Tick(0);
     ASSERT_TRUE(world.Service<netcode::NetworkServer>().localConnection()->isReady());
@@ -159,7 +159,7 @@ TEST(FrameClock, TurretDelayedFrameIsOneAheadOnlineAndTheCurrentFrameStandAlone)
         engine::World world;
         engine::WorldScope scope(world);
         ASSERT_TRUE(engine::SceneManager::LoadScene(c.scene));
-        MakeFrameClock();
+        MakeBareFrameClock();
         world.AdvanceFrames(3, 0.02);
         EXPECT_EQ(NetFrame::CurrentFrame(), 3);
         EXPECT_EQ(NetFrame::TurretDelayedFrame(), 3 + c.delay);

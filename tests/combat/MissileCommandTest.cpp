@@ -26,12 +26,12 @@ using testing::Receive;
 using testing::SpawnState;
 
 // Missiles fly without gravity here.
-struct ClientPeer : testing::ClientPeer {
-    ClientPeer() : testing::ClientPeer(false) {}
+struct GravityFreePeer : testing::ClientPeer {
+    GravityFreePeer() : testing::ClientPeer(false) {}
 };
 
 TEST(MissileCommand, ClientFliesTheSynchronisedCommandOnceAtItsFrame) {
-    ClientPeer peer;
+    GravityFreePeer peer;
     peer.Steps(100);
     auto* ballistic = MakeProjectile<BallisticMissile>("SBM(Clone)");
     auto* homing = MakeProjectile<HomingMissile>("SGM(Clone)");
@@ -83,7 +83,7 @@ TEST(MissileCommand, ANonFiniteCommandIsRefusedFromBytesAndFromTheState) {
             m->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(cmd), nullptr);
             EXPECT_FALSE(m->WaitToActivate()) << "from the spawner's bytes";
         }
-        ClientPeer peer;
+        GravityFreePeer peer;
         auto* m = MakeProjectile<HomingMissile>("SGM(Clone)");
         peer.Steps(1);
         Receive(*m, SpawnState(cmd), true);
@@ -106,7 +106,7 @@ TEST(MissileCommand, WhatTheServerWritesTheClientReads) {
 
     for (netcode::NetworkWriter* state : {&spawn, &delta}) {
         SCOPED_TRACE(state == &spawn ? "spawn" : "delta");
-        ClientPeer peer;
+        GravityFreePeer peer;
         auto* copy = MakeProjectile<HomingMissile>("SGM(Clone)");
         peer.Steps(1);
         netcode::NetworkReader r(state->ToSpan());

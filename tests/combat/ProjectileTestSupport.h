@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameStep.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/net/ShellCommand.h"
 #include "combat/net/Xtension.h"
@@ -21,7 +22,6 @@
 
 namespace game::testing {
 
-inline constexpr double kStep = 0.02;  // one physics step per frame
 inline constexpr const char* kProjectileAsset = "test/Projectile";
 
 // In the current world; the name is the ammunition type, as templates have it.

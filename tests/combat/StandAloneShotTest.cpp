@@ -30,7 +30,7 @@ using testing::TestLifeObject;
 using testing::TestTurretTank;
 using testing::TurretOf;
 
-constexpr double kStep = 0.02;  // one physics step per frame
+constexpr double kShotStep = 0.02;  // one physics step per frame
 
 class StandAloneShot : public ::testing::Test {
 protected:
@@ -88,7 +88,7 @@ protected:
         return newest;
     }
     void StepUntil(const std::function<bool()>& done, int limit = 200) {
-        for (int i = 0; i < limit && !done(); ++i) battle.world->AdvanceFrames(1, kStep);
+        for (int i = 0; i < limit && !done(); ++i) battle.world->AdvanceFrames(1, kShotStep);
     }
 
     testing::StandAloneBattle battle;
@@ -109,7 +109,7 @@ TEST_F(StandAloneShot, AShotFliesFromThePoolHitsThroughTheArmourAndItsShellIsTak
     EXPECT_EQ(first->shellCommand().frame, frame);
     EXPECT_EQ(first->identity()->connectionToClient(), nullptr);  // the server's own tank
 
-    battle.world->AdvanceFrames(1, kStep);
+    battle.world->AdvanceFrames(1, kShotStep);
     EXPECT_FALSE(first->WaitToActivate());
     EXPECT_FALSE(first->exploded);
     EXPECT_NEAR(first->shellSpeed, 12.0f, 1e-4f);

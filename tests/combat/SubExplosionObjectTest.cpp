@@ -27,7 +27,7 @@ using engine::Entity;
 using engine::Vector3;
 using testing::StandAloneBattle;
 
-constexpr double kStep = 0.02;
+constexpr double kSubExplosionStep = 0.02;
 
 // A construct block that counts the shell hits it takes.
 class CountingBlock : public TEngineBehaviour, public IConstruct_QuadObject {
@@ -147,7 +147,7 @@ protected:
         const MissileCommand cmd{NetFrame::CurrentFrame() + 1, {0, 0, 0}, {0, 0, 1}, target};
         missile->InitBytesCommandAndDamSource(Xtension::GetMsgBytes(cmd), nullptr);
     }
-    void Steps(int n) { battle.world->AdvanceFrames(n, kStep); }
+    void Steps(int n) { battle.world->AdvanceFrames(n, kSubExplosionStep); }
     int Flying() const {
         int n = 0;
         for (const auto& s : missile->subShells) n += s->IsIdle() ? 0 : 1;

@@ -24,11 +24,11 @@ namespace game {
 namespace {
 
 // 0.02 s frames, one physics step each.
-constexpr double kStep = 0.02;
+constexpr double kPartsStep = 0.02;
 
 class TankPartsTest : public ::testing::Test {
 protected:
-    void Seconds(double s) { world.AdvanceSeconds(s, kStep); }
+    void Seconds(double s) { world.AdvanceSeconds(s, kPartsStep); }
 
     engine::World world;
     engine::WorldScope scope{world};
@@ -114,7 +114,7 @@ struct BushTank {
 TEST_F(TankPartsTest, ADroneAwayFromItsTankStaysVisibleInTheBushAndHidesOnReturn) {
     BushTank t;
     auto* drone = t.part->AddComponent<TankSubObject>();
-    Seconds(kStep);
+    Seconds(kPartsStep);
     ASSERT_EQ(t.tank->GetComponent<HealthColor>()->ignoreMeshRenderers.size(), 1u);
     t.Bush(true);
     EXPECT_FALSE(t.shown()) << "attached: hides with the tank";
@@ -157,7 +157,7 @@ struct FlyOutTank : BushTank {
 TEST_F(TankPartsTest, AFlyOutIsAwayForOutStayAndBackTimes) {
     FlyOutTank t;
     t.seat->transform().SetPosition(engine::Vector3(1, 2, 0));
-    Seconds(kStep);
+    Seconds(kPartsStep);
     const float t0 = engine::Time::time();
     t.ctrl->OpenFlyOutSystem(engine::Vector3(10, 0, 0));
     EXPECT_EQ(t.ctrl->CtrlState(), TankFlyOutCtrl::State::FlyOut);
@@ -176,13 +176,13 @@ TEST_F(TankPartsTest, AFlyOutIsAwayForOutStayAndBackTimes) {
     for (size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(expected[i].first);
         EXPECT_EQ(t.ctrl->calls[i].first, expected[i].first);
-        EXPECT_NEAR(t.ctrl->calls[i].second - t0, expected[i].second, 2.5 * kStep);
+        EXPECT_NEAR(t.ctrl->calls[i].second - t0, expected[i].second, 2.5 * kPartsStep);
     }
 }
 
 TEST_F(TankPartsTest, AFlyOutPartInTheOpenStaysVisibleWhileItsTankHides) {
     FlyOutTank t;
-    Seconds(kStep);
+    Seconds(kPartsStep);
     t.Bush(true);
     EXPECT_FALSE(t.shown()) << "idle: hides with the tank";
     t.ctrl->OpenFlyOutSystem(engine::Vector3(5, 0, 0));
@@ -200,13 +200,13 @@ TEST_F(TankPartsTest, ATankThatDiesDestroysAPartThatIsOutAndLeavesASeatedOne) {
         SCOPED_TRACE(out ? "out" : "seated");
         FlyOutTank t;
         engine::Handle<engine::Entity> part(t.part);
-        Seconds(kStep);
+        Seconds(kPartsStep);
         if (out) {
             t.ctrl->OpenFlyOutSystem(engine::Vector3(5, 0, 0));
             Seconds(2.0);
         }
         t.ctrl->OnTankDead();
-        Seconds(kStep);
+        Seconds(kPartsStep);
         EXPECT_EQ(static_cast<bool>(part), !out);
         EXPECT_EQ(t.ctrl->hasDead, out);
         Seconds(6.0);
@@ -222,7 +222,7 @@ TEST_F(TankPartsTest, AnElectricPropPushesForOneStepAndOppositeCallsCancel) {
     auto* ctrl = prop->AddComponent<ElectricObjectController>();
     ctrl->force = engine::Vector3(0, 0, 5);
     ctrl->torque = engine::Vector3(0, 2, 0);
-    Seconds(kStep);
+    Seconds(kPartsStep);
     struct Case {
         const char* what;
         bool z, back;
@@ -233,10 +233,10 @@ TEST_F(TankPartsTest, AnElectricPropPushesForOneStepAndOppositeCallsCancel) {
         SCOPED_TRACE(c.what);
         if (c.z) ctrl->AddForceZ();
         if (c.back) ctrl->AddForceZBack();
-        Seconds(kStep);
+        Seconds(kPartsStep);
         EXPECT_EQ(cf->relativeForce(), engine::Vector3(0, 0, 5 * c.m));
         EXPECT_EQ(cf->relativeTorque(), engine::Vector3(0, 2 * c.m, 0));
-        Seconds(kStep);
+        Seconds(kPartsStep);
         EXPECT_EQ(cf->relativeForce(), engine::Vector3(0, 0, 0)) << "one step only";
     }
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "FrameStep.h"
 #include "combat/bodies/NetFrame.h"
 #include "combat/bodies/NetTankBody.h"
 #include "combat/net/Xtension.h"
@@ -16,7 +17,6 @@
 
 namespace game::testing {
 
-inline constexpr double kStep = 0.02;  // a frame of exactly one physics step
 inline constexpr const char* kTankAsset = "test/NetTank";
 inline constexpr const char* kTankClockAsset = "test/TankClock";
 

@@ -213,7 +213,7 @@ TEST_F(TurretScene, AmmunitionOutsideTheFamilyFallsBackToTheFamilysFirst) {
     }
 }
 
-class RecordingTurret : public BaseTurret {
+class FiringRecordingTurret : public BaseTurret {
 public:
     WeaponType MyWeaponType() const override { return WeaponType::LaserType; }
     void OnSetShellType(ExplosionObjectType type) override { seen.push_back(type); }
@@ -221,7 +221,7 @@ public:
 };
 
 TEST_F(TurretScene, SettingTheAmmunitionTellsTheTurretAndKeepsTheRawValue) {
-    auto* t = engine::Entity::Create("Turret")->AddComponent<RecordingTurret>();
+    auto* t = engine::Entity::Create("Turret")->AddComponent<FiringRecordingTurret>();
     t->SetShellType(ExplosionObjectType::NANO_L);
     t->SetShellType(ExplosionObjectType::SS);
     EXPECT_EQ(t->seen, (std::vector{ExplosionObjectType::NANO_L, ExplosionObjectType::SS}));

@@ -31,7 +31,7 @@ using testing::BattlePeer;
 using testing::PumpUntil;
 using testing::UdpRelay;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kClockFrame = 1.0 / 60.0;
 constexpr const char* kClockAsset = "test/NetFrame";
 constexpr const char* kTankAsset = "test/Tank";
 
@@ -63,7 +63,7 @@ protected:
             hostClock = MakeClock()->GetComponent<NetFrame>();
             ASSERT_TRUE(host.server().Spawn(hostClock->entity()));
         }
-        host.world->AdvanceFrames(60, kFrame);  // the battle has run a second when the client joins
+        host.world->AdvanceFrames(60, kClockFrame);  // the battle has run a second when the client joins
         relay = std::make_unique<UdpRelay>(host.server().port());
         {
             engine::WorldScope scope(*client.world);
@@ -81,10 +81,10 @@ protected:
     }
 
     bool Pump(const std::function<bool()>& done) {
-        return PumpUntil(peers, done, kFrame, [&] { relay->Pump(); });
+        return PumpUntil(peers, done, kClockFrame, [&] { relay->Pump(); });
     }
     void Round() {
-        for (BattlePeer* p : peers) p->world->Tick(kFrame);
+        for (BattlePeer* p : peers) p->world->Tick(kClockFrame);
         relay->Pump();
     }
 

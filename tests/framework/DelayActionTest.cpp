@@ -14,7 +14,7 @@ namespace game {
 namespace {
 
 // Frames of 0.25 s keep every sum exact.
-constexpr double kFrame = 0.25;
+constexpr double kDelayFrame = 0.25;
 
 class DelayActionTest : public ::testing::Test {
 protected:
@@ -28,15 +28,15 @@ TEST_F(DelayActionTest, GameTimeStretchesWithTheTimeScaleAndRealTimeDoesNot) {
     int realRuns = 0;
     b->DelayAction(1, [this] { ++runs; });
     b->DelayRealTimeAction(1, [&] { ++realRuns; });
-    world.AdvanceFrames(3, kFrame);
+    world.AdvanceFrames(3, kDelayFrame);
     EXPECT_EQ(realRuns, 0);
-    world.AdvanceFrames(1, kFrame);  // 1 s of real time
+    world.AdvanceFrames(1, kDelayFrame);  // 1 s of real time
     EXPECT_EQ(realRuns, 1);
-    world.AdvanceFrames(3, kFrame);
+    world.AdvanceFrames(3, kDelayFrame);
     EXPECT_EQ(runs, 0);
-    world.AdvanceFrames(1, kFrame);  // 2 s of real time, 1 s of game time
+    world.AdvanceFrames(1, kDelayFrame);  // 2 s of real time, 1 s of game time
     EXPECT_EQ(runs, 1);
-    world.AdvanceFrames(8, kFrame);
+    world.AdvanceFrames(8, kDelayFrame);
     EXPECT_EQ(runs, 1) << "runs once";
     EXPECT_EQ(realRuns, 1);
 }
@@ -46,11 +46,11 @@ TEST_F(DelayActionTest, APausedGameHoldsGameTimeActionsOnly) {
     int realRuns = 0;
     b->DelayAction(0.5f, [this] { ++runs; });
     b->DelayRealTimeAction(0.5f, [&] { ++realRuns; });
-    world.AdvanceFrames(20, kFrame);
+    world.AdvanceFrames(20, kDelayFrame);
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(realRuns, 1);
     engine::Time::SetTimeScale(1);
-    world.AdvanceFrames(2, kFrame);
+    world.AdvanceFrames(2, kDelayFrame);
     EXPECT_EQ(runs, 1);
 }
 
@@ -67,7 +67,7 @@ TEST_F(DelayActionTest, ArgumentsAreCapturedAtTheCall) {
     });
     text = "after";
     a = 9;
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kDelayFrame);
     EXPECT_EQ(got, (std::vector<std::string>{"before", "1before", "3"}));
     EXPECT_EQ(runs, 1) << "a pointer still reaches the same object";
 }
@@ -96,9 +96,9 @@ TEST_F(DelayActionTest, TheBehavioursFateDecidesWhetherThePendingActionRuns) {
         bool ran = false;
         owner->DelayAction(0.5f, [&ran] { ran = true; });
         owner->DelayRealTimeAction(0.5f, [&ran] { ran = true; });
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kDelayFrame);
         c.act(*owner);
-        world.AdvanceFrames(4, kFrame);
+        world.AdvanceFrames(4, kDelayFrame);
         EXPECT_EQ(ran, c.runs);
     }
 }
@@ -108,7 +108,7 @@ TEST_F(DelayActionTest, ANullActionIsSkippedAndAThrowingOneIsLogged) {
     b->DelayAction(0.25f, std::function<void()>());
     b->DelayAction(0.25f, [] { throw std::runtime_error("late"); });
     b->DelayAction(0.25f, [this] { ++runs; });
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kDelayFrame);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(engineLog.Contains("延时动作出现异常：late"));
     EXPECT_EQ(engineLog.Count(engine::LogType::Exception), 0) << "nothing escapes the routine";
@@ -119,18 +119,18 @@ TEST_F(DelayActionTest, NetworkedBehavioursDelayTheSameWay) {
     engine::Time::SetTimeScale(0.5f);
     net->DelayAction(0.25f, engine::Vector3(1, 2, 3), [this](engine::Vector3 v) { runs += static_cast<int>(v.z); });
     net->DelayRealTimeAction(0.25f, [this] { runs += 10; });
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kDelayFrame);
     EXPECT_EQ(runs, 10);
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kDelayFrame);
     EXPECT_EQ(runs, 13);
 }
 
 TEST_F(DelayActionTest, AWrapperBuildsTheRoutineWithoutStartingIt) {
     engine::Routine r = BaseBehaviour::DelayActionWrapper(0, [this] { ++runs; });
-    world.AdvanceFrames(2, kFrame);
+    world.AdvanceFrames(2, kDelayFrame);
     EXPECT_EQ(runs, 0);
     b->StartCoroutine(std::move(r));
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kDelayFrame);
     EXPECT_EQ(runs, 1);
 }
 

@@ -12,11 +12,11 @@ namespace game {
 namespace {
 
 // Frames of 0.125 s keep every time sum exact.
-constexpr double kFrame = 0.125;
+constexpr double kMoverFrame = 0.125;
 
 class EasedMoverTest : public ::testing::Test {
 protected:
-    void Frames(int n) { world.AdvanceFrames(n, kFrame); }
+    void Frames(int n) { world.AdvanceFrames(n, kMoverFrame); }
     float PositionX() const { return mover->transform().position().x; }
 
     engine::World world;

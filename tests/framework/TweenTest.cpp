@@ -33,7 +33,7 @@ namespace game {
 namespace {
 
 // Frames of 0.125 s keep every time sum exact.
-constexpr double kFrame = 0.125;
+constexpr double kTweenFrame = 0.125;
 
 // Records the eased values it is given.
 class ProbeTween : public TBase {
@@ -61,7 +61,7 @@ protected:
         t->animationCurve = TCurve::Linear(0, 0, 1, 1);
         return t;
     }
-    void Frames(int n) { world.AdvanceFrames(n, kFrame); }
+    void Frames(int n) { world.AdvanceFrames(n, kTweenFrame); }
 
     engine::World world;
     engine::Entity* root = engine::Entity::Create("root");

@@ -22,7 +22,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 0.125;
+constexpr double kViewFrame = 0.125;
 
 // Views that take 0.25 s to open or close, on one scene's view stack; every
 // open and close is recorded as "+A" or "-A".
@@ -47,7 +47,7 @@ protected:
         center->Awake();  // the template would have set the first view before waking
         return center;
     }
-    void Settle() { world.AdvanceFrames(8, kFrame); }
+    void Settle() { world.AdvanceFrames(8, kViewFrame); }
     std::vector<std::string> Take() { return std::exchange(log, {}); }
 
     engine::World world;
@@ -60,7 +60,7 @@ TEST_F(ViewStackTest, BackRetracesTheShownViewsInReverse) {
     BaseView* b = MakeView("B");
     BaseView* c = MakeView("C");
     BaseViewControlCenter* center = MakeCenter(a);
-    world.AdvanceFrames(1, kFrame);  // start shows the first view
+    world.AdvanceFrames(1, kViewFrame);  // start shows the first view
     Settle();
     EXPECT_EQ(Take(), std::vector<std::string>{"+A"});
     EXPECT_EQ(center->defaultView.get(), a);
@@ -93,7 +93,7 @@ TEST_F(ViewStackTest, ABackDuringTheClosingOfThePreviousBackIsIgnored) {
     BaseView* b = MakeView("B");
     BaseView* c = MakeView("C");
     BaseViewControlCenter* center = MakeCenter(a);
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kViewFrame);
     center->ShowTargetView(b, true);
     center->ShowTargetView(c, true);
     Settle();
@@ -112,7 +112,7 @@ TEST_F(ViewStackTest, ReShowingTheCurrentViewDoesNotPushIt) {
     BaseView* a = MakeView("A");
     BaseView* b = MakeView("B");
     BaseViewControlCenter* center = MakeCenter(a);
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kViewFrame);
     center->ShowTargetView(b, true);
     center->ShowTargetView(b, true);
     EXPECT_EQ(center->viewsPool.size(), 1u);
@@ -127,7 +127,7 @@ TEST_F(ViewStackTest, AViewLeftOpenUnderneathIsStillPushedAndPresentedAgainOnBac
     BaseView* a = MakeView("A");
     BaseView* b = MakeView("B");
     BaseViewControlCenter* center = MakeCenter(a);
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kViewFrame);
     Settle();
     Take();
     center->ShowTargetView(b, false);
@@ -227,7 +227,7 @@ TEST_F(ViewStackTest, ButtonsDriveTheStackAndRaiseTheirSoundEvents) {
     engine::Entity* backEntity = engine::Entity::Create("back", &center->transform());
     auto* backButton = backEntity->AddComponent<engine::Button>();
     backEntity->AddComponent<BackButton>();
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kViewFrame);
     Settle();
 
     goButton->Press();
@@ -246,7 +246,7 @@ TEST_F(ViewStackTest, AGoToButtonWithoutAStackClosesTheViewAroundIt) {
     BaseView* stackCurrent = MakeView("Current");
     BaseView* target = MakeView("Target");
     BaseViewControlCenter* center = MakeCenter(stackCurrent);
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kViewFrame);
     outer->PresentView(true);
     Settle();
     auto* go = engine::Entity::Create("go", &outer->transform())->AddComponent<GoToViewButton>();
@@ -265,11 +265,11 @@ TEST_F(ViewStackTest, AQuickTapShrinksFullyAndSpringsBack) {
     EXPECT_EQ(press->Group(), UIPressScaler::g);
     engine::PointerEventData data;
     press->OnPointerDown(data);
-    world.AdvanceFrames(1, kFrame / 4);
+    world.AdvanceFrames(1, kViewFrame / 4);
     press->OnPointerUp(data);  // still shrinking
     float smallest = 1.0f;
     for (int i = 0; i < 40; ++i) {
-        world.AdvanceFrames(1, kFrame / 4);
+        world.AdvanceFrames(1, kViewFrame / 4);
         smallest = std::min(smallest, e->transform().localScale().x);
     }
     EXPECT_FLOAT_EQ(smallest, 0.9f);

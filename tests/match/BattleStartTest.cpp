@@ -33,7 +33,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kStartFrame = 1.0 / 60.0;
 
 // One stand-alone game on the shipped resources, with what its match shows.
 class StandAloneGame {
@@ -62,7 +62,7 @@ public:
         engine::WorldScope scope(world);
         for (int i = 0; i < 200; ++i) {
             if (engine::SceneManager::GetActiveScene().name == scene && !manager->isLoadingScene()) return true;
-            world.AdvanceFrames(1, kFrame);
+            world.AdvanceFrames(1, kStartFrame);
         }
         return false;
     }
@@ -106,9 +106,9 @@ TEST(StandAloneStart, TheLevelCountsDownThenPlaysAndTheNextLevelOnlyChangesScene
     EXPECT_FLOAT_EQ(game.popUps[0].second, 3.0f);
     EXPECT_FALSE(game.GatesOpen());
 
-    game.world.AdvanceSeconds(2.8, kFrame);
+    game.world.AdvanceSeconds(2.8, kStartFrame);
     EXPECT_EQ(game.State(), GameState::Init);
-    game.world.AdvanceSeconds(0.4, kFrame);
+    game.world.AdvanceSeconds(0.4, kStartFrame);
     EXPECT_EQ(game.State(), GameState::InGame);
     EXPECT_TRUE(game.GatesOpen());
     // Idle first: the controller's server side announces itself when it starts.
@@ -121,7 +121,7 @@ TEST(StandAloneStart, TheLevelCountsDownThenPlaysAndTheNextLevelOnlyChangesScene
     game.Start("Game_SHOW_E1");
     EXPECT_EQ(game.manager->networkPort(), port);
     ASSERT_TRUE(game.LoadUntil("Game_SHOW_E1"));
-    game.world.AdvanceFrames(1, kFrame);
+    game.world.AdvanceFrames(1, kStartFrame);
     EXPECT_EQ(game.State(), GameState::InGame);
     EXPECT_TRUE(game.GatesOpen());
     EXPECT_TRUE(game.popUps.empty());
@@ -166,7 +166,7 @@ TEST(OnlineStart, AFailedStartLiftsTheCurtainAndSaysSo) {
         ASSERT_NE(tmpl, nullptr) << path;
         engine::Instantiate(*tmpl);
     }
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kStartFrame);
     ASSERT_NE(AlertView::instance(), nullptr);
     std::vector<bool> curtain;
     const engine::Subscription sub =
@@ -176,7 +176,7 @@ TEST(OnlineStart, AFailedStartLiftsTheCurtainAndSaysSo) {
     testsupport::LogCapture log;
 
     manager->ApiStartClient_Online();
-    world.AdvanceFrames(30, kFrame);
+    world.AdvanceFrames(30, kStartFrame);
 
     EXPECT_FALSE(manager->isClientActive());
     ASSERT_FALSE(curtain.empty());

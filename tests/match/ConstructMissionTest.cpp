@@ -47,7 +47,7 @@ namespace {
 
 using engine::Vector3;
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMissionFrame = 1.0 / 60.0;
 
 // A mission map of 6 x 3: ground over x 1 to 4, the entrance at (0, 0, 1),
 // the exit at (5, 0, 1) on the far x edge, an enemy tank at (3, 1, 1).
@@ -81,7 +81,7 @@ protected:
         ConstructPath::EditorGameMode(world()) = mode;
         if (!saved.empty()) LocalDBCtrl::SetString(ConstructPath::SaveKeyByMode(mode), saved);
         ASSERT_TRUE(engine::SceneManager::LoadScene("ConstructTestScene"));
-        world().AdvanceFrames(1, kFrame);
+        world().AdvanceFrames(1, kMissionFrame);
         ASSERT_TRUE(manager->isServerActive());
         controller = NetConstructGameController::instance();
         module = ConstructGameSceneModule::Instance(world());
@@ -90,7 +90,7 @@ protected:
         root = module->targetRoot.get();
         ASSERT_NE(root, nullptr);
     }
-    void Seconds(double s) { world().AdvanceSeconds(s, kFrame); }
+    void Seconds(double s) { world().AdvanceSeconds(s, kMissionFrame); }
     engine::World& world() { return *world_; }
 
     NetTankBody* Player() { return dynamic_cast<NetTankBody*>(BaseCampObject::localCampObject(world())); }
@@ -319,7 +319,7 @@ TEST_F(ConstructTestScene, TheMissionRunsTheMapTwiceAndGoesBackToTheEditor) {
     EXPECT_FALSE(entrance->entity().activeSelf() && !entrance->Sliding()) << "the bridges slid away";
     AlertView::instance()->OnConfirmButtonClick();
     for (int i = 0; i < 600 && engine::SceneManager::GetActiveScene().name != "ConstructScene"; ++i)
-        world().AdvanceFrames(1, kFrame);
+        world().AdvanceFrames(1, kMissionFrame);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name, "ConstructScene");
     manager = nullptr;  // the host stopped with the battle
 }

@@ -26,7 +26,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kSceneFrame = 1.0 / 60.0;
 
 TEST(GameScene, TheSceneSetsTimeScaleOneAndItsGravity) {
     struct Case {
@@ -48,7 +48,7 @@ TEST(GameScene, TheSceneSetsTimeScaleOneAndItsGravity) {
         e->SetActive(false);
         e->AddComponent<GameSceneController>()->battleSceneType = c.type;
         e->SetActive(true);
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kSceneFrame);
         EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
         const engine::Vector3 g = world.Service<engine::PhysicsWorld>().gravity();
         EXPECT_FLOAT_EQ(g.x, c.gravity.x);
@@ -64,15 +64,15 @@ TEST(GameScene, ASceneOpenedWithoutARoleStartsTheHostAndItsModeASecondLater) {
     auto* manager = engine::Entity::Create("TankNetworkManager")->AddComponent<TankNetWorkManager>();
     manager->SetNetworkPort(0);  // a free port
     ASSERT_TRUE(engine::SceneManager::LoadScene("Game_SA_E1_0"));
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kSceneFrame);
 
     EXPECT_TRUE(manager->isServerActive());
     EXPECT_TRUE(manager->isClientActive());
     EXPECT_EQ(manager->onlineScene, "Game_SA_E1_0");
     ASSERT_NE(NetGameController::instance(), nullptr);
-    world.AdvanceSeconds(0.9, kFrame);
+    world.AdvanceSeconds(0.9, kSceneFrame);
     EXPECT_EQ(NetGameController::instance()->State(), GameState::Idle);
-    world.AdvanceSeconds(0.2, kFrame);
+    world.AdvanceSeconds(0.2, kSceneFrame);
     EXPECT_EQ(NetGameController::instance()->State(), GameState::Init);
     manager->StopHost();
 }

@@ -26,7 +26,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kRegionsFrame = 1.0 / 60.0;
 
 class RegionTank : public BaseLifeObject {};
 
@@ -63,7 +63,7 @@ protected:
             engine::WorldScope scope(world);
             tank->transform().SetPosition(p);
         }
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kRegionsFrame);
     }
 
     engine::World world;
@@ -223,15 +223,15 @@ TEST(Bunker, FiresTwoSecondsAfterItWakesThenEveryFiveSecondsAndAFrameStraightAhe
         turret = e->AddComponent<RecordingBunkerTurret>();
         e->AddComponent<BunkerTurret>();
     }
-    world.AdvanceSeconds(7.2, kFrame);
+    world.AdvanceSeconds(7.2, kRegionsFrame);
     ASSERT_EQ(turret->shots.size(), 2u);
     EXPECT_NEAR(turret->shots[0].z, 20, 1e-4f) << "10 ahead along its forward axis";
-    EXPECT_NEAR(turret->times[0], 2.0, kFrame * 1.5);
+    EXPECT_NEAR(turret->times[0], 2.0, kRegionsFrame * 1.5);
     const double gap = turret->times[1] - turret->times[0];
     // Five seconds and the frame that crosses them (float sums of the
     // frame time may cross on the 300th frame already).
     EXPECT_GE(gap, 5.0 - 1e-3);
-    EXPECT_LT(gap, 5.0 + kFrame * 1.5);
+    EXPECT_LT(gap, 5.0 + kRegionsFrame * 1.5);
 }
 
 TEST(EnemySetter, MakesTheTanksBelowItTeamOneAIEnemiesUnlessTheyHaveAnAIOrAreToldNot) {

@@ -21,7 +21,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kSeparateFrame = 1.0 / 60.0;
 
 class SeparateGamesTank : public BaseTankBody {};
 
@@ -60,7 +60,7 @@ public:
         return tank;
     }
     void AddReviver() { world.CreateEntity("Reviver")->AddComponent<EnemyTankReviveController>(); }
-    void Seconds(double s) { world.AdvanceSeconds(s, kFrame); }
+    void Seconds(double s) { world.AdvanceSeconds(s, kSeparateFrame); }
 
     engine::World world;
 };

@@ -36,7 +36,7 @@ namespace {
 
 using engine::Vector3;
 
-void ExpectNear(const Vector3& a, const Vector3& b) {
+void ExpectPoolNear(const Vector3& a, const Vector3& b) {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
     EXPECT_NEAR(a.z, b.z, 1e-4f);
@@ -149,7 +149,7 @@ TEST_F(EffectPool, AnAutoRecycledEffectWhoseHolderIsDestroyedReturnsAtTheNextLat
     EXPECT_TRUE(fx->InUse()) << "its looping particles still play";
     holder->transform().SetPosition({4, 5, 6});
     Frames(1);
-    ExpectNear(fx->transform().position(), {4, 5, 6});
+    ExpectPoolNear(fx->transform().position(), {4, 5, 6});
     engine::Object::DestroyImmediate(holder);
     Frames(1);
     EXPECT_FALSE(fx->InUse());
@@ -169,7 +169,7 @@ TEST_F(EffectPool, AStoppedTrailFollowsNoMoreAndReturnsOnceItsParticlesHaveRunOu
         shell->transform().SetPosition({0, 0, 0.1f * static_cast<float>(i)});
         Frames(1);
     }
-    ExpectNear(fx->transform().position(), shell->transform().position());
+    ExpectPoolNear(fx->transform().position(), shell->transform().position());
     fx->StopFX();
     EXPECT_FALSE(fx->trail->enabled()) << "hidden at once";
     Frames(1);
@@ -188,11 +188,11 @@ TEST_F(EffectPool, TheDeathEffectSits08AboveItsHolderFollowsItAndShakesTheCamera
     engine::Entity* tank = Holder({1, 2, 3});
     PooledFX* fx = pools->FetchFX("DeadFX");
     fx->PlayPooledFX(true, &tank->transform());
-    ExpectNear(fx->transform().position(), {1, 2.8f, 3});
+    ExpectPoolNear(fx->transform().position(), {1, 2.8f, 3});
     EXPECT_TRUE(camera->startShake);
     tank->transform().SetPosition({5, 0, 5});
     Frames(1);
-    ExpectNear(fx->transform().position(), {5, 0.8f, 5});
+    ExpectPoolNear(fx->transform().position(), {5, 0.8f, 5});
 }
 
 // A pooled blast or death effect that looped for ever would never come back,

@@ -62,7 +62,7 @@ struct AirborneTank {
     }
 };
 
-void ExpectNear(const Vector3& a, const Vector3& b) {
+void ExpectFxNear(const Vector3& a, const Vector3& b) {
     EXPECT_NEAR(a.x, b.x, 1e-3f);
     EXPECT_NEAR(a.y, b.y, 1e-3f);
     EXPECT_NEAR(a.z, b.z, 1e-3f);
@@ -73,13 +73,13 @@ TEST(FireFX, MuzzleAndPunchEffectsRecoilTheirTankAlongTheMuzzle) {
         AirborneTank tank;
         auto* fx = tank.muzzle->AddComponent<FireFX>();
         const Vector3 forward = tank.muzzle->transform().forward();
-        ExpectNear(tank.Push([&] { fx->StartFX(); }), forward * (-10.0f / 2));
+        ExpectFxNear(tank.Push([&] { fx->StartFX(); }), forward * (-10.0f / 2));
     }
     {
         AirborneTank tank;
         auto* fx = tank.muzzle->AddComponent<PunchFX>();
         const Vector3 forward = tank.muzzle->transform().forward();
-        ExpectNear(tank.Push([&] { fx->StartPunchFX(); }), forward * (-10.0f / 2));
+        ExpectFxNear(tank.Push([&] { fx->StartPunchFX(); }), forward * (-10.0f / 2));
     }
 }
 

@@ -11,7 +11,7 @@
 #include "engine/scene/SceneManager.h"
 #include "support/TempDir.h"
 
-namespace game::testsupport {
+namespace testsupport {
 
 class NamedScenes {
 public:
@@ -42,4 +42,4 @@ private:
     ::testsupport::TempDir root_;
 };
 
-}  // namespace game::testsupport
+}  // namespace testsupport

@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-engine::Handle<TNetworkManager>& InstanceHandle() {
+engine::Handle<TNetworkManager>& TNetworkManagerHandle() {
     return engine::WorldLocal<engine::Handle<TNetworkManager>>::Current();
 }
 
@@ -51,7 +51,7 @@ bool& TNetworkManager::Connected() {
 }
 
 void TNetworkManager::Awake() {
-    InstanceHandle() = this;
+    TNetworkManagerHandle() = this;
     engine::Object::DontDestroyOnLoad(&entity());
     if (!client) client = entity().GetComponent<BaseClient>();
     if (BaseClient* c = client.get()) {
@@ -68,7 +68,7 @@ void TNetworkManager::OnDestroy() {
     connectSub_ = {};
     disconnectSub_ = {};
     loginSub_ = {};
-    if (InstanceHandle().get() == this) InstanceHandle() = nullptr;
+    if (TNetworkManagerHandle().get() == this) TNetworkManagerHandle() = nullptr;
 }
 
 void TNetworkManager::Update() {

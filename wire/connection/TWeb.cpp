@@ -10,9 +10,9 @@
 namespace game {
 namespace {
 
-engine::Handle<TWeb>& InstanceHandle() { return engine::WorldLocal<engine::Handle<TWeb>>::Current(); }
+engine::Handle<TWeb>& TWebHandle() { return engine::WorldLocal<engine::Handle<TWeb>>::Current(); }
 
-void LogTest(const std::string& text) {
+void LogWebTest(const std::string& text) {
     if (const auto& log = DLoger::S()) log->L(text);
 }
 
@@ -38,7 +38,7 @@ TWeb& TWeb::EnsureInstance() {
     engine::Entity* e = engine::Entity::Create("TWeb");
     TWeb* web = e->AddComponent<TWeb>();
     engine::Object::DontDestroyOnLoad(e);
-    InstanceHandle() = web;
+    TWebHandle() = web;
     return *web;
 }
 
@@ -65,7 +65,7 @@ engine::Routine TWeb::GetRoutine(std::string url, TextCallback successCb, TextCa
     co_await host::Finished(pending);
     const host::WebResult& r = pending->result();
     if (!r.succeeded()) {
-        LogTest("HttpGet请求错误：" + r.error);
+        LogWebTest("HttpGet请求错误：" + r.error);
         Call(failedCb, r.error);
         co_return;
     }
@@ -79,7 +79,7 @@ engine::Routine TWeb::PostRoutine(std::string url, Form form, TextCallback cb) {
     co_await host::Finished(pending);
     const host::WebResult& r = pending->result();
     if (!r.succeeded()) {
-        LogTest(r.error);
+        LogWebTest(r.error);
         Call(cb, "");
         co_return;
     }

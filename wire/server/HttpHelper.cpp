@@ -34,7 +34,7 @@ void CheckHeaderText(std::string_view text) {
         throw std::invalid_argument("HTTP头不能包含换行：" + std::string(text));
 }
 
-std::string Trim(std::string_view s) {
+std::string TrimHeaderPart(std::string_view s) {
     const size_t a = s.find_first_not_of(" \t");
     if (a == std::string_view::npos) return {};
     const size_t b = s.find_last_not_of(" \t");
@@ -47,9 +47,9 @@ httplib::Headers HeaderLines(const std::vector<std::string>& heads) {
         CheckHeaderText(line);
         const size_t colon = line.find(':');
         const std::string name =
-            colon == std::string::npos ? std::string() : Trim(std::string_view(line).substr(0, colon));
+            colon == std::string::npos ? std::string() : TrimHeaderPart(std::string_view(line).substr(0, colon));
         if (name.empty()) throw std::invalid_argument("HTTP头格式应为“名称: 值”：" + line);
-        out.emplace(name, Trim(std::string_view(line).substr(colon + 1)));
+        out.emplace(name, TrimHeaderPart(std::string_view(line).substr(colon + 1)));
     }
     return out;
 }

@@ -182,6 +182,9 @@ inline bool operator==(const Vector3& a, const Vector3& b) {
     return dx * dx + dy * dy + dz * dz < 1e-10f;
 }
 inline bool operator!=(const Vector3& a, const Vector3& b) { return !(a == b); }
+// Tells whether every coordinate is a number: a point or direction taken from
+// the wire or from a broken computation is checked before it poisons a pose.
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 std::ostream& operator<<(std::ostream& os, const Vector3& v);
 void to_json(nlohmann::json& j, const Vector3& v);

@@ -44,7 +44,6 @@ const Vector3 kOne{1.0f, 1.0f, 1.0f};
 
 Vector3 Abs(const Vector3& v) { return Vector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 float MaxAbs(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Bullet scales velocity by (1 - d)^step; drag asks for 1 / (1 + drag * step) per step.
 float DampingFor(float drag, float step) {

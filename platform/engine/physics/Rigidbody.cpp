@@ -22,8 +22,6 @@ btRigidBody* Live(PhysicsWorld* world, detail::BodyRec* rec) {
     return rec->body.get();
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool CheckFinite(const Vector3& v, const Rigidbody& rb, const char* what) {
     if (Finite(v)) return true;
     Debug::LogError(std::string("physics: Rigidbody on '") + rb.entity().name() + "' was given a " + what +

@@ -8,7 +8,7 @@
 
 namespace engine {
 namespace {
-float MaxAbs(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
+float MaxAbsScale(const Vector3& v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 }  // namespace
 
 void SphereCollider::SetCenter(const Vector3& center) {
@@ -28,12 +28,12 @@ std::string SphereCollider::Problem() const {
 }
 
 Bounds SphereCollider::bounds() const {
-    const float r = std::fabs(radius_) * MaxAbs(transform().lossyScale());
+    const float r = std::fabs(radius_) * MaxAbsScale(transform().lossyScale());
     return Bounds(transform().TransformPoint(center_), Vector3(2 * r, 2 * r, 2 * r));
 }
 
 void SphereCollider::AppendTriangles(std::vector<Vector3>& vertices, std::vector<int>& indices) const {
-    const float r = std::fabs(radius_) * MaxAbs(transform().lossyScale());
+    const float r = std::fabs(radius_) * MaxAbsScale(transform().lossyScale());
     detail::AppendRound(transform().TransformPoint(center_), Vector3::up, r, 0.0f, vertices, indices);
 }
 

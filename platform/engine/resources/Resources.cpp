@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-struct State {
+struct ResourcesState {
     std::filesystem::path root;
     bool indexed = false;
     std::map<std::string, std::vector<std::filesystem::path>> byStem;  // "0Tanks/E1" -> files
@@ -29,9 +29,9 @@ std::unique_ptr<Asset> LoadText(const std::filesystem::path& file, const std::st
     return std::make_unique<TextAsset>(name, ss.str());
 }
 
-State& S() {
-    static State s = [] {
-        State st;
+ResourcesState& Registry() {
+    static ResourcesState s = [] {
+        ResourcesState st;
         for (const char* ext : {".txt", ".json", ".csv", ".bytes", ".xml", ".html", ".htm", ".yaml", ".md"})
             st.loaders[ext] = LoadText;
         st.loaders[".prefab"] = LoadEntityTemplate;
@@ -48,7 +48,7 @@ State& S() {
 }
 
 void BuildIndex() {
-    State& s = S();
+    ResourcesState& s = Registry();
     if (s.indexed) return;
     s.indexed = true;
     s.byStem.clear();
@@ -81,21 +81,21 @@ std::string Normalise(std::string_view path) {
 }  // namespace
 
 void Resources::SetRoot(const std::filesystem::path& root) {
-    State& s = S();
+    ResourcesState& s = Registry();
     s.root = root;
     s.indexed = false;
     s.cache.clear();
 }
 
-const std::filesystem::path& Resources::root() { return S().root; }
+const std::filesystem::path& Resources::root() { return Registry().root; }
 
 void Resources::RegisterLoader(const std::string& extension, Loader loader) {
-    S().loaders[extension] = std::move(loader);
+    Registry().loaders[extension] = std::move(loader);
 }
 
 bool Resources::Exists(std::string_view path) {
     BuildIndex();
-    return S().byStem.count(Normalise(path)) > 0;
+    return Registry().byStem.count(Normalise(path)) > 0;
 }
 
 std::vector<std::string> Resources::PathsUnder(std::string_view folder) {
@@ -103,7 +103,7 @@ std::vector<std::string> Resources::PathsUnder(std::string_view folder) {
     std::string prefix = Normalise(folder);
     if (!prefix.empty()) prefix += '/';
     std::vector<std::string> out;
-    for (auto it = S().byStem.lower_bound(prefix); it != S().byStem.end(); ++it) {
+    for (auto it = Registry().byStem.lower_bound(prefix); it != Registry().byStem.end(); ++it) {
         if (it->first.compare(0, prefix.size(), prefix) != 0) break;
         out.push_back(it->first);
     }
@@ -113,7 +113,7 @@ std::vector<std::string> Resources::PathsUnder(std::string_view folder) {
 Object* Resources::Load(std::string_view path, const std::type_info& /*type*/,
                         const std::function<bool(Object*)>& accepts) {
     BuildIndex();
-    State& s = S();
+    ResourcesState& s = Registry();
     const std::string key = Normalise(path);
     auto found = s.byStem.find(key);
     if (found == s.byStem.end()) return nullptr;

@@ -46,7 +46,7 @@ std::string Block(const std::string& rawID) {
     return TemplateJson(rawID, "{}", "[]", R"({"type": "BoxCollider", "center": [0, 1, 0], "size": [3, 2, 3]})");
 }
 
-void ExpectNear(const Vector3& a, const Vector3& b, float tolerance = 1e-3f) {
+void ExpectNearPoint(const Vector3& a, const Vector3& b, float tolerance = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
     EXPECT_NEAR(a.z, b.z, tolerance);
@@ -89,7 +89,7 @@ TEST_F(ConstructBattle, ABuildWithoutASlideIsReadyAtOnce) {
     ASSERT_TRUE(m->BuildScene(Record(R"("21": "0-8")", 3, 3, 2), false));
     EXPECT_TRUE(root->Ready);
     EXPECT_EQ(root->DicIntPosObj.size(), 9u);
-    ExpectNear(root->transform().position(), Vector3::zero);
+    ExpectNearPoint(root->transform().position(), Vector3::zero);
 }
 
 TEST_F(ConstructBattle, TheEntranceCellEndsOnTheBridgeAfterATwoSecondSlide) {
@@ -101,13 +101,13 @@ TEST_F(ConstructBattle, TheEntranceCellEndsOnTheBridgeAfterATwoSecondSlide) {
     EXPECT_FALSE(root->Ready);
     const ConstructObject* entrance = Objects("1").front();
     // 40 units off along the bridge's right axis until the slide starts
-    ExpectNear(entrance->transform().position(), bridge->transform().position() + Vector3{40, 0, 0});
+    ExpectNearPoint(entrance->transform().position(), bridge->transform().position() + Vector3{40, 0, 0});
     Seconds(1.5);
     EXPECT_FALSE(root->Ready);
     Seconds(0.6);
     EXPECT_TRUE(root->Ready);
-    ExpectNear(entrance->transform().position(), bridge->transform().position());
-    ExpectNear(root->transform().position(), bridge->transform().position() - Vector3{0, 0, 3});
+    ExpectNearPoint(entrance->transform().position(), bridge->transform().position());
+    ExpectNearPoint(root->transform().position(), bridge->transform().position() - Vector3{0, 0, 3});
 }
 
 TEST_F(ConstructBattle, AMapWithoutAnEntranceSlidesInWithAZeroOffset) {
@@ -115,7 +115,7 @@ TEST_F(ConstructBattle, AMapWithoutAnEntranceSlidesInWithAZeroOffset) {
     ASSERT_TRUE(m->BuildScene(Record(R"("21": "0-8")"), true));
     Seconds(2.2);
     ASSERT_TRUE(root->Ready);
-    ExpectNear(root->transform().position(), root->entranceBridge->transform().position());
+    ExpectNearPoint(root->transform().position(), root->entranceBridge->transform().position());
 }
 
 TEST_F(ConstructBattle, ARefusedRecordLeavesTheRootAsItWas) {
@@ -129,8 +129,8 @@ TEST_F(ConstructBattle, ARefusedRecordLeavesTheRootAsItWas) {
 TEST_F(ConstructBattle, AOneCellMapAtTheOriginReachesFifteenBeyondItsCell) {
     ConstructGameSceneModule* m = Battle();
     ASSERT_TRUE(m->BuildScene(Record(R"("21": "0")", 1, 1), false));
-    ExpectNear(root->BoundMin, {-16.5f, -15, -16.5f});
-    ExpectNear(root->BoundMax, {16.5f, 17, 16.5f});
+    ExpectNearPoint(root->BoundMin, {-16.5f, -15, -16.5f});
+    ExpectNearPoint(root->BoundMax, {16.5f, 17, 16.5f});
     // and a random point lies in the map's own box
     for (int i = 0; i < 20; ++i) {
         const Vector3 p = root->GetRandomPosition();
@@ -210,7 +210,7 @@ TEST_F(ConstructBattle, APeerWithoutTheServerLeavesNetworkedTypesToTheServersSpa
     ASSERT_NE(part, nullptr);
     EXPECT_NE(part->GetComponent<netcode::NetworkIdentity>(), nullptr);
     EXPECT_EQ(part->transform().parent(), &m->transform());
-    ExpectNear(part->transform().position(), info.position);
+    ExpectNearPoint(part->transform().position(), info.position);
     EXPECT_EQ(m->Spawn(netcode::SpawnInfo{"unknown", 0, {}, {}}), nullptr);
     const engine::Handle<engine::Entity> spawned(part);
     m->UnSpawn(*part);
@@ -312,13 +312,13 @@ TEST_F(ConstructBridges, ABridgeSlidesFortyUnitsInAndOutAndIsPutAwayAfterwards) 
     exit->AnimateIn({10, 0, 10});
     EXPECT_TRUE(exit->entity().activeSelf());
     EXPECT_TRUE(exit->Sliding());
-    ExpectNear(exit->transform().position(), {10, 0, -30});
+    ExpectNearPoint(exit->transform().position(), {10, 0, -30});
     Seconds(2.1);
     EXPECT_FALSE(exit->Sliding());
-    ExpectNear(exit->transform().position(), {10, 0, 10});
+    ExpectNearPoint(exit->transform().position(), {10, 0, 10});
     exit->AnimateOut();
     Seconds(2.1);
-    ExpectNear(exit->transform().position(), {10, 0, 50});
+    ExpectNearPoint(exit->transform().position(), {10, 0, 50});
     EXPECT_FALSE(exit->entity().activeSelf());
 }
 
@@ -409,7 +409,7 @@ TEST_F(ConstructExit, TheExitBridgeRunsOutOfTheMapsEdge) {
         auto* exit = dynamic_cast<Construct_Exit*>(Objects("2").front());
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->pos, c.pos);
-        ExpectNear(exit->ExitBridgeShouldRotation() * Vector3::forward, c.look);
+        ExpectNearPoint(exit->ExitBridgeShouldRotation() * Vector3::forward, c.look);
     }
 }
 

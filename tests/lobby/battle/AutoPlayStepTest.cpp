@@ -14,7 +14,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 0.01;
+constexpr double kAutoPlayFrame = 0.01;
 
 // A step whose match state the test sets and whose combo keys it reads.
 class WatchedStep : public AutoPlayStep {
@@ -61,7 +61,7 @@ protected:
     }
     void Begin() {
         root->SetActive(true);
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kAutoPlayFrame);
     }
 
     engine::World world;
@@ -76,10 +76,10 @@ TEST_F(AutoPlayStepTest, AMoveFinishesOnTheFrameTheOffsetReverses) {
     Begin();
     ASSERT_TRUE(s->activateTankMove);
     tank->transform().SetPosition({0, 0, 3});
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kAutoPlayFrame);
     EXPECT_EQ(finished, 0) << "still short of the point";
     tank->transform().SetPosition({0.05f, 0, 5.5f});
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kAutoPlayFrame);
     EXPECT_EQ(finished, 1) << "past the point";
     EXPECT_FALSE(s->entity().activeSelf());
 }
@@ -93,12 +93,12 @@ TEST_F(AutoPlayStepTest, AMoveWithALimitFinishesAfterItsGameTime) {
     const auto hold = [&] { tank->transform().SetPosition({0, 0, 0}); };
     for (int i = 0; i < 190; ++i) {
         hold();
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kAutoPlayFrame);
     }
     EXPECT_EQ(finished, 0);
     for (int i = 0; i < 20; ++i) {
         hold();
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kAutoPlayFrame);
     }
     EXPECT_EQ(finished, 1);
 }
@@ -107,7 +107,7 @@ TEST_F(AutoPlayStepTest, ComboKeysAreSentInTurnAndThenConfirmed) {
     WatchedStep* s = Step(ControlMode::KongFuComboKey);
     s->comboKeys = "1203";
     Begin();
-    world.AdvanceSeconds(1, kFrame);
+    world.AdvanceSeconds(1, kAutoPlayFrame);
     const std::vector<engine::Vector2> expected = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};  // down, left, up, right
     ASSERT_EQ(s->keys.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -120,7 +120,7 @@ TEST_F(AutoPlayStepTest, ComboKeysAreSentInTurnAndThenConfirmed) {
     for (size_t i = 1; i < s->keyTimes.size(); ++i) {
         const float gap = s->keyTimes[i] - s->keyTimes[i - 1];
         EXPECT_GT(gap, AutoPlayStep::kComboKeyInterval) << i;
-        EXPECT_LT(gap, AutoPlayStep::kComboKeyInterval + 2 * kFrame) << i;
+        EXPECT_LT(gap, AutoPlayStep::kComboKeyInterval + 2 * kAutoPlayFrame) << i;
     }
 }
 
@@ -138,12 +138,12 @@ TEST_F(AutoPlayStepTest, NothingProgressesOutsideThePlay) {
         s->maxMovementDuration = 0.1f;
         s->inPlay = false;
         s->DoAction();
-        world.AdvanceSeconds(1, kFrame);
+        world.AdvanceSeconds(1, kAutoPlayFrame);
         EXPECT_EQ(finished, 0);
         EXPECT_TRUE(s->keys.empty());
         EXPECT_FLOAT_EQ(s->moveTime, 0);
         s->inPlay = true;
-        world.AdvanceSeconds(1, kFrame);
+        world.AdvanceSeconds(1, kAutoPlayFrame);
         EXPECT_EQ(finished, 1);
     }
 }
@@ -156,7 +156,7 @@ TEST_F(AutoPlayStepTest, ADelayedStepActsAfterItsGameTimeAndMayStartTheNextAtOnc
     a->enableNextStepImmediately = true;
     Begin();
     EXPECT_FALSE(a->activateTankMove);
-    world.AdvanceSeconds(0.6, kFrame);
+    world.AdvanceSeconds(0.6, kAutoPlayFrame);
     EXPECT_TRUE(a->activateTankMove);
     EXPECT_TRUE(b->entity().activeSelf()) << "both run together";
     EXPECT_TRUE(b->activateTankMove);

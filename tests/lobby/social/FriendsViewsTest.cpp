@@ -24,7 +24,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 0.05;
+constexpr double kFriendsFrame = 0.05;
 
 // The friend list, its add field and the request view on a recording client
 // network with the friend and match modules.
@@ -43,7 +43,7 @@ protected:
         modules->AddComponent<NetFriendsModule>();
         modules->AddComponent<NetMatchTeamModule>();
         Start();
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kFriendsFrame);
     }
 
     FriendsController* MakeList() {
@@ -55,7 +55,7 @@ protected:
         auto* cell = model->AddComponent<FriendCell>();
         cell->friendName = world.CreateEntity("Name", &model->transform())->AddComponent<engine::Text>();
         list->cellsList.push_back(cell);
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kFriendsFrame);
         return list;
     }
     void PushFriends(const std::string& listJson) {
@@ -73,7 +73,7 @@ protected:
 TEST_F(FriendsViewsTest, NoFriendsShowNoCellAndTheCountOfTheMaximum) {
     FriendsController* list = MakeList();
     PushFriends("[]");
-    world.AdvanceFrames(2, kFrame);
+    world.AdvanceFrames(2, kFriendsFrame);
     EXPECT_FALSE(list->cellsList.front()->entity().activeSelf()) << "the model stays, deactivated";
     EXPECT_EQ(list->friendsCountText->text(), "0/30");
 }
@@ -93,7 +93,7 @@ TEST_F(FriendsViewsTest, ATypedIdThatIsNoPositive32BitNumberIsRefused) {
         const int before = CountOf(Msg::FRIENDS_REQUEST_ADD);
         list->friendIDInputFiled->SetText(c.text);
         list->OnRequestAddPlayerButtonClick();
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kFriendsFrame);
         EXPECT_EQ(CountOf(Msg::FRIENDS_REQUEST_ADD) - before, c.sent ? 1 : 0);
         if (!c.sent) {
             EXPECT_EQ(alert->Text(), Localization::Get("Alt_IncorrectID"));
@@ -105,7 +105,7 @@ TEST_F(FriendsViewsTest, CellsFollowTheModulesOrderAndShowNamesAsPlainText) {
     FriendsController* list = MakeList();
     PushFriends(
         R"([{"fid":7,"friendName":"<b>seven</b>","clientState":2},{"fid":8,"friendName":"eight","clientState":0}])");
-    world.AdvanceFrames(2, kFrame);
+    world.AdvanceFrames(2, kFriendsFrame);
     ASSERT_EQ(list->cellsList.size(), 2u);
     EXPECT_EQ(list->cellsList[0]->fid, 8) << "on-line first";
     EXPECT_EQ(list->cellsList[1]->friendName->text(), "<b>seven</b>");
@@ -117,7 +117,7 @@ TEST_F(FriendsViewsTest, OnlyAnOnLineFriendIsInvited) {
     FriendsController* list = MakeList();
     PushFriends(R"([{"fid":7,"friendName":"a","clientState":0},{"fid":8,"friendName":"b","clientState":1},)"
                 R"({"fid":9,"friendName":"c","clientState":2}])");
-    world.AdvanceFrames(2, kFrame);
+    world.AdvanceFrames(2, kFriendsFrame);
     ASSERT_EQ(list->cellsList.size(), 3u);
     for (size_t i : {1u, 2u}) {
         SCOPED_TRACE(i);
@@ -125,10 +125,10 @@ TEST_F(FriendsViewsTest, OnlyAnOnLineFriendIsInvited) {
         list->cellsList[i]->InviteFriend();
         EXPECT_EQ(alert->Text(), Localization::Get("Alt_FriendOffLine"));
     }
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kFriendsFrame);
     EXPECT_EQ(CountOf(Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), 0);
     list->cellsList[0]->InviteFriend();
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kFriendsFrame);
     EXPECT_EQ(CountOf(Msg::MATCH_TEAM_HOST_CREATE_ROOM_INVITE_FRIEND), 1) << "no room yet: a room is made";
 }
 
@@ -137,16 +137,16 @@ TEST_F(FriendsViewsTest, RequestsAreShownOneAtATimeInArrivalOrderEachAnsweredOnc
     auto* view = e->AddComponent<ConfirmAddFriendView>();
     view->contentText = world.CreateEntity("Content", &e->transform())->AddComponent<engine::Text>();
     for (int id : {11, 12, 13}) Receive(Msg::FRIENDS_REQUEST_ADD, BaseConn::BuildArgText(id, "p" + std::to_string(id)));
-    world.AdvanceFrames(2, kFrame);
+    world.AdvanceFrames(2, kFriendsFrame);
     std::vector<std::string> answers;
     for (int k = 0; k < 3; ++k) {
         answers.push_back(view->contentText->text());
         if (k % 2 == 0) view->OnConfirmButtonClick();
         else view->OnCancelButtonClick();
-        world.AdvanceFrames(2, kFrame);
+        world.AdvanceFrames(2, kFriendsFrame);
     }
     view->OnConfirmButtonClick();  // nothing is left to answer
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kFriendsFrame);
     EXPECT_EQ(answers, (std::vector<std::string>{"p11", "p12", "p13"}));
     std::vector<std::string> sent;
     for (const auto& m : Sent())
@@ -167,12 +167,12 @@ TEST_F(FriendsViewsTest, TheShippedRequestViewAnswersThroughItsButtons) {
     engine::Entity* root = engine::Instantiate(*shipped);
     ASSERT_TRUE(root);
     Receive(Msg::FRIENDS_REQUEST_ADD, BaseConn::BuildArgText(21, "p21"));
-    world.AdvanceFrames(3, kFrame);
+    world.AdvanceFrames(3, kFriendsFrame);
     engine::Entity* confirm = root->FindChild("Panel/Confirm");
     ASSERT_TRUE(confirm);
     ASSERT_TRUE(confirm->activeInHierarchy()) << "the request is shown";
     confirm->GetComponent<engine::Button>()->Press();
-    world.AdvanceFrames(3, kFrame);
+    world.AdvanceFrames(3, kFriendsFrame);
     int answered = 0;
     for (const auto& m : Sent()) answered += m.id == Msg::FRIENDS_CONFIRM_ADD;
     EXPECT_EQ(answered, 1);

@@ -27,7 +27,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 0.05;
+constexpr double kRankFrame = 0.05;
 
 // The player "Ann" with three rename cards, the rank and player-info
 // modules on a recording client network.
@@ -46,7 +46,7 @@ protected:
         modules->AddComponent<NetRankModule>();
         modules->AddComponent<NetPlayerInfoModule>();
         Start();
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kRankFrame);
     }
     RankUIList* MakeList(RankType type) {
         engine::Entity* e = world.CreateEntity("Ranks");
@@ -67,7 +67,7 @@ protected:
         auto* list = e->AddComponent<RankUIList>();
         list->rankType = type;
         list->circularScroll = scroll;
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kRankFrame);
         return list;
     }
     static DBDataRank Row(const char* name, int score) {
@@ -114,7 +114,7 @@ TEST_F(RankAndNameTest, RenamingIsRefusedLocallyForTheSameNameOrWithoutACard) {
     engine::Entity* e = world.CreateEntity("Rename");
     auto* field = e->AddComponent<engine::InputField>();
     auto* rename = e->AddComponent<RenameController>();
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kRankFrame);
     EXPECT_EQ(field->text(), "Ann") << "the field shows the current name";
     rename->Rename();
     EXPECT_EQ(alert->Text(), RenameController::kSameName) << "even with cards";
@@ -124,7 +124,7 @@ TEST_F(RankAndNameTest, RenamingIsRefusedLocallyForTheSameNameOrWithoutACard) {
     rename->Rename();
     EXPECT_EQ(alert->Text(), "确定改名为：Bea？");
     alert->Confirm();
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kRankFrame);
     int sent = 0;
     for (const auto& m : Sent()) sent += m.id == Msg::PLAYER_CHANGE_NICKNAME;
     EXPECT_EQ(sent, 1);

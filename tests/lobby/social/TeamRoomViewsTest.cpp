@@ -23,7 +23,7 @@
 namespace game {
 namespace {
 
-constexpr double kFrame = 0.05;
+constexpr double kRoomFrame = 0.05;
 constexpr int kMe = 7;
 
 // A room view of six seats, the ready toggle, the friend picker and the map
@@ -78,7 +78,7 @@ protected:
         auto* c = cell->AddComponent<MatchTeamSelectMapCell>();
         c->text = cell->AddComponent<engine::Text>();
         maps->cells.push_back(c);
-        world.AdvanceFrames(2, kFrame);
+        world.AdvanceFrames(2, kRoomFrame);
     }
     UILocalize* Label(engine::Entity* seat, const char* name) {
         engine::Entity* e = world.CreateEntity(name, &seat->transform());
@@ -88,7 +88,7 @@ protected:
     void PushSeats(const std::vector<MatchTeamSeatInfo>& seats, MatchTeamType type = MatchTeamType::Team,
                    MatchTeamSetting setting = {}) {
         Receive(Msg::MATCH_TEAM_SYNC_ROOM_INFO_ALL, BaseConn::BuildArgText(seats, type, setting));
-        world.AdvanceFrames(2, kFrame);
+        world.AdvanceFrames(2, kRoomFrame);
     }
     std::vector<std::string> SentTexts(uint16_t id) {
         std::vector<std::string> out;
@@ -130,7 +130,7 @@ TEST_F(TeamRoomViewsTest, ATeamRoomInvitesIntoSeatsOneAndTwoOnly) {
         alert->Close();
         picker->entity().SetActive(false);
         Seat(i).OnInviteButtonClick();
-        world.AdvanceFrames(1, kFrame);
+        world.AdvanceFrames(1, kRoomFrame);
         if (i <= 2) {
             EXPECT_FALSE(alert->Shown());
             EXPECT_TRUE(picker->entity().activeSelf()) << "the picker opens";
@@ -157,14 +157,14 @@ TEST_F(TeamRoomViewsTest, AMemberSeesNoKickButtonsAndWaitsForTheHostsInvitation)
     EXPECT_EQ(alert->Text(), "仅房主可邀请好友");
     Seat(0).OnKickOutButtonClick();
     EXPECT_EQ(alert->Text(), "仅房主可移除好友");
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kRoomFrame);
     EXPECT_TRUE(SentTexts(Msg::MATCH_TEAM_HOST_KICKOUT_FRIEND).empty());
 }
 
 TEST_F(TeamRoomViewsTest, TheReadyToggleNeedsASecondPlayerAndSendsReadyThenJoined) {
     readyButton->OnClick();
     EXPECT_EQ(alert->Text(), MatchTeamViewSetReadyOrNotButton::kAloneAlert);
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kRoomFrame);
     EXPECT_TRUE(SentTexts(Msg::MATCH_TEAM_FRIEND_SET_STATE).empty());
 
     PushSeats({Joined(kMe, "Ann"), Joined(9, "Bo"), {}, {}, {}, {}});
@@ -174,7 +174,7 @@ TEST_F(TeamRoomViewsTest, TheReadyToggleNeedsASecondPlayerAndSendsReadyThenJoine
     EXPECT_TRUE(readyButton->setReady);
     EXPECT_EQ(readyButton->buttonText->text(), "取消准备");
     readyButton->OnClick();
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kRoomFrame);
     EXPECT_EQ(SentTexts(Msg::MATCH_TEAM_FRIEND_SET_STATE),
               (std::vector<std::string>{BaseConn::BuildArgText(MatchTeamPlayerState::JoinedRoomReady),
                                         BaseConn::BuildArgText(MatchTeamPlayerState::JoinedRoom)}));
@@ -197,7 +197,7 @@ TEST_F(TeamRoomViewsTest, WithoutARoomTheSettingsChangeLocallyAndInARoomTheHostA
     NetMatchTeamModule::roomType(world) = MatchTeamType::Customize;
     view->OnDontAddAIButtonClick();
     view->OnMapSelected(3);
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kRoomFrame);
     EXPECT_TRUE(NetMatchTeamModule::roomSetting(world).dontAddBot);
     EXPECT_EQ(NetMatchTeamModule::roomSetting(world).pvpMapIndex, 3);
     EXPECT_EQ(view->selectMapText->text(), MatchTeamSelectMapCell::mapNames[3]);
@@ -208,7 +208,7 @@ TEST_F(TeamRoomViewsTest, WithoutARoomTheSettingsChangeLocallyAndInARoomTheHostA
     PushSeats({Joined(kMe, "Ann"), Joined(9, "Bo"), {}, {}, {}, {}}, MatchTeamType::Customize, {99, false});
     EXPECT_EQ(view->selectMapText->text(), "随机地图");
     view->OnMapSelected(5);
-    world.AdvanceFrames(1, kFrame);
+    world.AdvanceFrames(1, kRoomFrame);
     EXPECT_EQ(SentTexts(Msg::MATCH_TEAM_HOST_SET_CUSTOM_TEAM).size(), 1u);
     EXPECT_EQ(NetMatchTeamModule::roomSetting(world).pvpMapIndex, 99) << "the room changes when the server says";
 }
@@ -219,7 +219,7 @@ TEST_F(TeamRoomViewsTest, ReturningHomeShowsTheRoomOnlyWhileASeatIsHeld) {
     EXPECT_TRUE(view->BackToHomeSceneAndCheck());
     EXPECT_EQ(Seat(1).nickName->text(), "Bo");
     Receive(Msg::MATCH_TEAM_FRIEND_LEFT_ROOM, "");
-    world.AdvanceFrames(2, kFrame);
+    world.AdvanceFrames(2, kRoomFrame);
     EXPECT_FALSE(view->BackToHomeSceneAndCheck());
     EXPECT_EQ(Seat(1).nickName->text(), "邀请好友组队");
 }

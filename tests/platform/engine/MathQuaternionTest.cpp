@@ -14,7 +14,7 @@ using engine::Vector3;
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected, float tol = 1e-5f) {
+void ExpectRotatedVec(const Vector3& actual, const Vector3& expected, float tol = 1e-5f) {
     EXPECT_NEAR(actual.x, expected.x, tol) << actual << " vs " << expected;
     EXPECT_NEAR(actual.y, expected.y, tol) << actual << " vs " << expected;
     EXPECT_NEAR(actual.z, expected.z, tol) << actual << " vs " << expected;
@@ -43,7 +43,7 @@ TEST(Quaternion, EulerTurnsAboutTheLeftHandedAxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.euler.ToString() + " * " + c.in.ToString());
-        ExpectVec(Quaternion::Euler(c.euler) * c.in, c.out);
+        ExpectRotatedVec(Quaternion::Euler(c.euler) * c.in, c.out);
     }
 }
 
@@ -60,7 +60,7 @@ TEST(Quaternion, EulerAppliesZThenXThenY) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.euler.ToString() + " * " + c.in.ToString());
-        ExpectVec(Quaternion::Euler(c.euler) * c.in, c.out);
+        ExpectRotatedVec(Quaternion::Euler(c.euler) * c.in, c.out);
     }
 }
 
@@ -79,9 +79,9 @@ TEST(Quaternion, EulerIsYTimesXTimesZ) {
 TEST(Quaternion, ProductAppliesTheRightOperandFirst) {
     const Quaternion yaw = Quaternion::AngleAxis(90, Vector3::up);
     const Quaternion pitch = Quaternion::AngleAxis(90, Vector3::right);
-    ExpectVec((yaw * pitch) * Vector3::forward, Vector3::down);   // pitch: down, then yaw keeps it
-    ExpectVec((pitch * yaw) * Vector3::forward, Vector3::right);  // yaw: right, then pitch keeps it
-    ExpectVec((yaw * pitch) * Vector3::forward, yaw * (pitch * Vector3::forward));
+    ExpectRotatedVec((yaw * pitch) * Vector3::forward, Vector3::down);   // pitch: down, then yaw keeps it
+    ExpectRotatedVec((pitch * yaw) * Vector3::forward, Vector3::right);  // yaw: right, then pitch keeps it
+    ExpectRotatedVec((yaw * pitch) * Vector3::forward, yaw * (pitch * Vector3::forward));
 }
 
 TEST(Quaternion, EulerAnglesRoundTripAwayFromGimbalLock) {
@@ -190,7 +190,7 @@ TEST(Quaternion, LookRotationExamples) {
         SCOPED_TRACE(c.name);
         const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
         ExpectRot(q, c.expected);
-        if (c.forward != Vector3::zero) ExpectVec(q * Vector3::forward, c.forward.normalized());
+        if (c.forward != Vector3::zero) ExpectRotatedVec(q * Vector3::forward, c.forward.normalized());
     }
 }
 
@@ -200,7 +200,7 @@ TEST(Quaternion, LookRotationAlongUpIsStillAValidRotation) {
         const Quaternion q = Quaternion::LookRotation(f, Vector3::up);
         EXPECT_NEAR(std::sqrt(Quaternion::Dot(q, q)), 1.0f, 1e-6f);
         EXPECT_FALSE(std::isnan(q.x) || std::isnan(q.y) || std::isnan(q.z) || std::isnan(q.w));
-        ExpectVec(q * Vector3::forward, f.normalized());
+        ExpectRotatedVec(q * Vector3::forward, f.normalized());
     }
 }
 
@@ -211,9 +211,9 @@ TEST(Quaternion, LookRotationKeepsUpAsCloseAsPossible) {
         const Vector3 up = rng.onUnitSphere();
         if (std::fabs(Vector3::Dot(f, up)) > 0.99f) continue;
         const Quaternion q = Quaternion::LookRotation(f, up);
-        ExpectVec(q * Vector3::forward, f);
+        ExpectRotatedVec(q * Vector3::forward, f);
         // The rotated up is up with its forward part removed.
-        ExpectVec(q * Vector3::up, Vector3::ProjectOnPlane(up, f).normalized(), 1e-4f);
+        ExpectRotatedVec(q * Vector3::up, Vector3::ProjectOnPlane(up, f).normalized(), 1e-4f);
     }
 }
 
@@ -232,17 +232,17 @@ TEST(Quaternion, FromToRotationTakesTheShortestWay) {
     for (int i = 0; i < 100; ++i) {
         const Vector3 a = rng.onUnitSphere() * 3.0f, b = rng.onUnitSphere();
         const Quaternion q = Quaternion::FromToRotation(a, b);
-        ExpectVec(q * a.normalized(), b, 1e-4f);
+        ExpectRotatedVec(q * a.normalized(), b, 1e-4f);
         EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, q), Vector3::Angle(a, b), 1e-2f);
     }
 }
 
 TEST(Quaternion, FromToRotationOfOppositeDirectionsTurnsAboutUp) {
     const Quaternion q = Quaternion::FromToRotation(Vector3::forward, Vector3::back);
-    ExpectVec(q * Vector3::forward, Vector3::back);
-    ExpectVec(q * Vector3::up, Vector3::up);
+    ExpectRotatedVec(q * Vector3::forward, Vector3::back);
+    ExpectRotatedVec(q * Vector3::up, Vector3::up);
     const Quaternion v = Quaternion::FromToRotation(Vector3::up, Vector3::down);
-    ExpectVec(v * Vector3::up, Vector3::down);
+    ExpectRotatedVec(v * Vector3::up, Vector3::down);
 }
 
 TEST(Quaternion, AngleAxisAndToAngleAxisAgree) {
@@ -254,17 +254,17 @@ TEST(Quaternion, AngleAxisAndToAngleAxisAgree) {
     Vector3 axis;
     Quaternion::AngleAxis(130, Vector3(1, 2, 3)).ToAngleAxis(angle, axis);
     EXPECT_NEAR(angle, 130, 1e-3f);
-    ExpectVec(axis, Vector3(1, 2, 3).normalized());
+    ExpectRotatedVec(axis, Vector3(1, 2, 3).normalized());
 
     Quaternion::identity.ToAngleAxis(angle, axis);
     EXPECT_EQ(angle, 0.0f);
-    ExpectVec(axis, Vector3::right);
+    ExpectRotatedVec(axis, Vector3::right);
 }
 
 TEST(Quaternion, InverseUndoesTheRotation) {
     const Quaternion q = Quaternion::Euler(10, 70, -30);
     ExpectRot(q * Quaternion::Inverse(q), Quaternion::identity);
-    ExpectVec(Quaternion::Inverse(q) * (q * Vector3(1, 2, 3)), Vector3(1, 2, 3), 1e-4f);
+    ExpectRotatedVec(Quaternion::Inverse(q) * (q * Vector3(1, 2, 3)), Vector3(1, 2, 3), 1e-4f);
 }
 
 TEST(Quaternion, AngleIsTheTurnBetweenRotations) {
@@ -329,7 +329,7 @@ TEST(Quaternion, MatchesTheRotationMatrix) {
     for (int i = 0; i < 100; ++i) {
         const Quaternion q = rng.rotation();
         const Vector3 v = rng.insideUnitSphere() * 10.0f;
-        ExpectVec(Matrix4x4::Rotate(q).MultiplyVector(v), q * v, 1e-4f);
+        ExpectRotatedVec(Matrix4x4::Rotate(q).MultiplyVector(v), q * v, 1e-4f);
     }
 }
 

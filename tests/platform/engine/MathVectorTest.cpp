@@ -16,7 +16,7 @@ using engine::Vector4;
 
 namespace {
 
-void ExpectVec(const Vector3& actual, const Vector3& expected, float tol = 1e-5f) {
+void ExpectVecNear(const Vector3& actual, const Vector3& expected, float tol = 1e-5f) {
     EXPECT_NEAR(actual.x, expected.x, tol) << actual << " vs " << expected;
     EXPECT_NEAR(actual.y, expected.y, tol) << actual << " vs " << expected;
     EXPECT_NEAR(actual.z, expected.z, tol) << actual << " vs " << expected;
@@ -37,7 +37,7 @@ TEST(Vector3, CrossFollowsTheLeftHandedAxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.a.ToString() + " x " + c.b.ToString());
-        ExpectVec(Vector3::Cross(c.a, c.b), c.expected);
+        ExpectVecNear(Vector3::Cross(c.a, c.b), c.expected);
     }
 }
 
@@ -54,10 +54,10 @@ TEST(Vector3, NormalisingATinyVectorGivesZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.in.ToString());
-        ExpectVec(c.in.normalized(), c.expected);
+        ExpectVecNear(c.in.normalized(), c.expected);
         Vector3 v = c.in;
         v.Normalize();
-        ExpectVec(v, c.expected);
+        ExpectVecNear(v, c.expected);
     }
     EXPECT_EQ(Vector2(1e-6f, 0).normalized(), Vector2::zero);
     EXPECT_EQ(Vector4(0, 0, 0, 1e-6f).normalized(), Vector4::zero);
@@ -101,18 +101,18 @@ TEST(Vector3, SignedAngleTakesItsSignFromTheAxis) {
 }
 
 TEST(Vector3, SlerpInterpolatesDirectionAndMagnitude) {
-    ExpectVec(Vector3::Slerp(Vector3::forward, Vector3::right, 0.5f), Vector3(kHalfSqrt2, 0, kHalfSqrt2));
+    ExpectVecNear(Vector3::Slerp(Vector3::forward, Vector3::right, 0.5f), Vector3(kHalfSqrt2, 0, kHalfSqrt2));
     const Vector3 mid = Vector3::Slerp(Vector3::forward * 2, Vector3::right * 4, 0.5f);
     EXPECT_NEAR(mid.magnitude(), 3.0f, 1e-5f);
     EXPECT_NEAR(Vector3::Angle(mid, Vector3::forward), 45.0f, 1e-3f);
     // Opposite directions turn about up (the horizontal turn-around).
-    ExpectVec(Vector3::Slerp(Vector3::forward, Vector3::back, 0.5f), Vector3::right);
+    ExpectVecNear(Vector3::Slerp(Vector3::forward, Vector3::back, 0.5f), Vector3::right);
     // Clamped, unless unclamped.
-    ExpectVec(Vector3::Slerp(Vector3::forward, Vector3::right, 2.0f), Vector3::right);
-    ExpectVec(Vector3::Slerp(Vector3::forward, Vector3::right, -1.0f), Vector3::forward);
-    ExpectVec(Vector3::SlerpUnclamped(Vector3::forward, Vector3::right, 2.0f), Vector3::back);
+    ExpectVecNear(Vector3::Slerp(Vector3::forward, Vector3::right, 2.0f), Vector3::right);
+    ExpectVecNear(Vector3::Slerp(Vector3::forward, Vector3::right, -1.0f), Vector3::forward);
+    ExpectVecNear(Vector3::SlerpUnclamped(Vector3::forward, Vector3::right, 2.0f), Vector3::back);
     // A zero end falls back to a straight line.
-    ExpectVec(Vector3::Slerp(Vector3::zero, Vector3::right * 2, 0.25f), Vector3(0.5f, 0, 0));
+    ExpectVecNear(Vector3::Slerp(Vector3::zero, Vector3::right * 2, 0.25f), Vector3(0.5f, 0, 0));
 }
 
 TEST(Vector3, LerpClampsTAndLerpUnclampedDoesNot) {
@@ -127,40 +127,40 @@ TEST(Vector3, LerpClampsTAndLerpUnclampedDoesNot) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.t);
-        ExpectVec(Vector3::Lerp(a, b, c.t), c.clamped);
-        ExpectVec(Vector3::LerpUnclamped(a, b, c.t), c.unclamped);
+        ExpectVecNear(Vector3::Lerp(a, b, c.t), c.clamped);
+        ExpectVecNear(Vector3::LerpUnclamped(a, b, c.t), c.unclamped);
     }
     EXPECT_EQ(Vector2::Lerp(Vector2(0, 0), Vector2(2, 2), 5.0f), Vector2(2, 2));
 }
 
 TEST(Vector3, MoveTowardsNeverOvershoots) {
-    ExpectVec(Vector3::MoveTowards(Vector3::zero, Vector3(10, 0, 0), 3), Vector3(3, 0, 0));
-    ExpectVec(Vector3::MoveTowards(Vector3::zero, Vector3(10, 0, 0), 30), Vector3(10, 0, 0));
-    ExpectVec(Vector3::MoveTowards(Vector3::zero, Vector3(10, 0, 0), -2), Vector3(-2, 0, 0));
+    ExpectVecNear(Vector3::MoveTowards(Vector3::zero, Vector3(10, 0, 0), 3), Vector3(3, 0, 0));
+    ExpectVecNear(Vector3::MoveTowards(Vector3::zero, Vector3(10, 0, 0), 30), Vector3(10, 0, 0));
+    ExpectVecNear(Vector3::MoveTowards(Vector3::zero, Vector3(10, 0, 0), -2), Vector3(-2, 0, 0));
 }
 
 TEST(Vector3, RotateTowardsTurnsByRadiansAndMovesTheMagnitude) {
     const Vector3 r = Vector3::RotateTowards(Vector3::forward, Vector3::right * 3, engine::Mathf::PI / 4, 1);
-    ExpectVec(r, Vector3(kHalfSqrt2, 0, kHalfSqrt2) * 2);
-    ExpectVec(Vector3::RotateTowards(Vector3::forward, Vector3::right, 10, 0), Vector3::right);
-    ExpectVec(Vector3::RotateTowards(Vector3::forward, Vector3::forward * 5, 1, 1), Vector3::forward * 2);
+    ExpectVecNear(r, Vector3(kHalfSqrt2, 0, kHalfSqrt2) * 2);
+    ExpectVecNear(Vector3::RotateTowards(Vector3::forward, Vector3::right, 10, 0), Vector3::right);
+    ExpectVecNear(Vector3::RotateTowards(Vector3::forward, Vector3::forward * 5, 1, 1), Vector3::forward * 2);
 }
 
 TEST(Vector3, ProjectionsAndReflection) {
-    ExpectVec(Vector3::Project(Vector3(3, 4, 5), Vector3::up * 10), Vector3(0, 4, 0));
-    ExpectVec(Vector3::Project(Vector3(3, 4, 5), Vector3::zero), Vector3::zero);
-    ExpectVec(Vector3::ProjectOnPlane(Vector3(3, 4, 5), Vector3::up * 10), Vector3(3, 0, 5));
-    ExpectVec(Vector3::ProjectOnPlane(Vector3(3, 4, 5), Vector3::zero), Vector3(3, 4, 5));
-    ExpectVec(Vector3::Reflect(Vector3(1, -1, 0), Vector3::up), Vector3(1, 1, 0));
-    ExpectVec(Vector3::ClampMagnitude(Vector3(0, 30, 40), 5), Vector3(0, 3, 4));
-    ExpectVec(Vector3::ClampMagnitude(Vector3(0, 3, 0), 5), Vector3(0, 3, 0));
+    ExpectVecNear(Vector3::Project(Vector3(3, 4, 5), Vector3::up * 10), Vector3(0, 4, 0));
+    ExpectVecNear(Vector3::Project(Vector3(3, 4, 5), Vector3::zero), Vector3::zero);
+    ExpectVecNear(Vector3::ProjectOnPlane(Vector3(3, 4, 5), Vector3::up * 10), Vector3(3, 0, 5));
+    ExpectVecNear(Vector3::ProjectOnPlane(Vector3(3, 4, 5), Vector3::zero), Vector3(3, 4, 5));
+    ExpectVecNear(Vector3::Reflect(Vector3(1, -1, 0), Vector3::up), Vector3(1, 1, 0));
+    ExpectVecNear(Vector3::ClampMagnitude(Vector3(0, 30, 40), 5), Vector3(0, 3, 4));
+    ExpectVecNear(Vector3::ClampMagnitude(Vector3(0, 3, 0), 5), Vector3(0, 3, 0));
 }
 
 TEST(Vector3, OrthoNormalizeGivesAnOrthonormalPair) {
     Vector3 n(0, 5, 0), t(3, 3, 0);
     Vector3::OrthoNormalize(n, t);
-    ExpectVec(n, Vector3::up);
-    ExpectVec(t, Vector3::right);
+    ExpectVecNear(n, Vector3::up);
+    ExpectVecNear(t, Vector3::right);
     Vector3 n2 = Vector3::forward, t2 = Vector3::forward * 2;
     Vector3::OrthoNormalize(n2, t2);
     EXPECT_NEAR(Vector3::Dot(n2, t2), 0.0f, 1e-6f);
@@ -185,7 +185,7 @@ TEST(Vector3, SmoothDampConvergesWithoutOvershoot) {
     EXPECT_LE(p2.x, 0.1f + 1e-5f);
     // No time passed: nothing moves.
     Vector3 v3(1, 1, 1);
-    ExpectVec(Vector3::SmoothDamp(Vector3::zero, target, v3, 0.3f, 10.0f, 0.0f), Vector3::zero);
+    ExpectVecNear(Vector3::SmoothDamp(Vector3::zero, target, v3, 0.3f, 10.0f, 0.0f), Vector3::zero);
 }
 
 TEST(Vector3, EqualityIsApproximate) {
@@ -212,11 +212,11 @@ TEST(Vector3, ToStringHasTwoDecimals) {
 
 TEST(Vector2, ConvertsToAndFromVector3) {
     const Vector3 widened = Vector2(1, 2);
-    ExpectVec(widened, Vector3(1, 2, 0));
+    ExpectVecNear(widened, Vector3(1, 2, 0));
     const Vector2 narrowed = Vector3(1, 2, 3);
     EXPECT_EQ(narrowed, Vector2(1, 2));
     const Vector3 fromInt = Vector3Int(4, 5, 6);
-    ExpectVec(fromInt, Vector3(4, 5, 6));
+    ExpectVecNear(fromInt, Vector3(4, 5, 6));
 }
 
 TEST(Vector2, PerpendicularAndSignedAngleTurnCounterClockwise) {

@@ -457,7 +457,7 @@ TEST_F(HealthStripTest, AWorldStripHangsAboveItsTargetInTheAxesOfTheCameraRigsYa
 }
 
 // A tank with one skill, for the place of its skill icon.
-class OneSkillTank : public SingleSkillTankBody {
+class StripSkillTank : public SingleSkillTankBody {
 public:
     void InterActivateFirstSkill(const engine::Vector2&) override {}
     void ExcuteFirstSkillCommand(const std::vector<unsigned char>&) override {}
@@ -469,7 +469,7 @@ TEST_F(HealthStripTest, AOneSkillTanksIconTakesThePlaceOfTheSecond) {
     e->AddComponent<netcode::NetworkIdentity>()->SetAssetId("test/OneSkill");
     e->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
     e->AddComponent<JoyStickController>();
-    auto* lo = e->AddComponent<OneSkillTank>();
+    auto* lo = e->AddComponent<StripSkillTank>();
     ASSERT_TRUE(battle.server().Spawn(*e));
     battle.Frames(1);
     HealthStrip* strip = StripOf(*lo);

@@ -27,9 +27,15 @@ endfunction()
 # One GoogleTest program per test folder, labelled for ctest -L. Its main
 # registers the layers: every game layer, or with PLATFORM only the
 # platform layers.
-#   game_add_test_program(name label [PLATFORM] lib...)
+#   game_add_test_program(name label [PLATFORM] [COST n] lib...)
+# COST weighs each of its tests for ctest, which starts the heaviest first:
+# a program of long tests given a cost does not leave one of them running
+# alone at the end of a parallel run that knows no earlier times.
 function(game_add_test_program name label)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "PLATFORM" "" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "PLATFORM" "COST" "")
+  if(NOT arg_COST)
+    set(arg_COST 0)
+  endif()
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT found)
     return()
@@ -52,7 +58,7 @@ function(game_add_test_program name label)
   game_precompile(${name} <gtest/gtest.h>)
   target_link_libraries(${name} PRIVATE test_support GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE GAME_RESOURCE_ROOT="${GAME_RESOURCE_ROOT}")
-  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} COST ${arg_COST} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # A platform layer: one static library from its folder's sources, linked

@@ -135,22 +135,19 @@ std::vector<int> Construct_Water::GenerateTriangles() const {
     const int backWall = front + 2 * stride;
     const int left = backWall + 2 * stride;
     const int rightWall = left + 2 * (h_count + 1);
-    for (int k = 0; k < w_count; ++k) {
-        const int t0 = front + 2 * k, b0 = t0 + 1, t1 = t0 + 2, b1 = t0 + 3;
-        next = SetTrangles(list, next, t0, t1, b0, t1, b1, b0);
-    }
-    for (int k = 0; k < w_count; ++k) {
-        const int t0 = backWall + 2 * k, b0 = t0 + 1, t1 = t0 + 2, b1 = t0 + 3;
-        next = SetTrangles(list, next, t0, b0, t1, t1, b0, b1);
-    }
-    for (int k = 0; k < h_count; ++k) {
-        const int t0 = left + 2 * k, b0 = t0 + 1, t1 = t0 + 2, b1 = t0 + 3;
-        next = SetTrangles(list, next, t0, b0, t1, t1, b0, b1);
-    }
-    for (int k = 0; k < h_count; ++k) {
-        const int t0 = rightWall + 2 * k, b0 = t0 + 1, t1 = t0 + 2, b1 = t0 + 3;
-        next = SetTrangles(list, next, t0, t1, b0, t1, b1, b0);
-    }
+    // A wall's edge points run one way along its side; which way it faces
+    // decides the winding.
+    const auto wall = [&](int first, int segments, bool facesAlong) {
+        for (int k = 0; k < segments; ++k) {
+            const int t0 = first + 2 * k, b0 = t0 + 1, t1 = t0 + 2, b1 = t0 + 3;
+            next = facesAlong ? SetTrangles(list, next, t0, t1, b0, t1, b1, b0)
+                              : SetTrangles(list, next, t0, b0, t1, t1, b0, b1);
+        }
+    };
+    wall(front, w_count, true);
+    wall(backWall, w_count, false);
+    wall(left, h_count, false);
+    wall(rightWall, h_count, true);
     assert(static_cast<size_t>(next) == list.size());
     return list;
 }

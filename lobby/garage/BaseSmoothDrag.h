@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "framework/core/TEngineBehaviour.h"
 #include "framework/ui/TCurve.h"
 
@@ -25,6 +26,20 @@ namespace game {
 
 class BaseSmoothDrag : public TEngineBehaviour {
 public:
+    // The fields a template sets, for the registration of a concrete row:
+    // Fields(ComponentRegistry::Register<ShowTanksController>("ShowTanksController")).
+    template <typename T>
+    static engine::ComponentRegistry::Builder<T> Fields(engine::ComponentRegistry::Builder<T> b) {
+        return b.Field("ani", &BaseSmoothDrag::ani)
+            .Field("distance", &BaseSmoothDrag::distance)
+            .Field("activateForwardFocus", &BaseSmoothDrag::activateForwardFocus)
+            .Field("arcMode", &BaseSmoothDrag::arcMode)
+            .Field("ardRadius", &BaseSmoothDrag::ardRadius)
+            .Field("limitX", &BaseSmoothDrag::limitX)
+            .Field("d", &BaseSmoothDrag::d)
+            .Field("totalTime", &BaseSmoothDrag::totalTime);
+    }
+
     // layout
     TCurve ani;
     float distance = 5;  // spacing between neighbouring items along local x

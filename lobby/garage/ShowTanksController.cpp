@@ -156,15 +156,7 @@ void ChooseTankSerialUnderLine::OnIndexChanged(int) {
 
 void RegisterShowTanksControllerTypes() {
     using engine::ComponentRegistry;
-    ComponentRegistry::Register<ShowTanksController>("ShowTanksController")
-        .Field("ani", &BaseSmoothDrag::ani)
-        .Field("distance", &BaseSmoothDrag::distance)
-        .Field("activateForwardFocus", &BaseSmoothDrag::activateForwardFocus)
-        .Field("arcMode", &BaseSmoothDrag::arcMode)
-        .Field("ardRadius", &BaseSmoothDrag::ardRadius)
-        .Field("limitX", &BaseSmoothDrag::limitX)
-        .Field("d", &BaseSmoothDrag::d)
-        .Field("totalTime", &BaseSmoothDrag::totalTime)
+    BaseSmoothDrag::Fields(ComponentRegistry::Register<ShowTanksController>("ShowTanksController"))
         .Field("selectOnRelease", &ShowTanksController::selectOnRelease);
     ComponentRegistry::Register<ChooseTankSerialUnderLine>("ChooseTankSerialUnderLine")
         .Field("currentTypeSymbol", &ChooseTankSerialUnderLine::currentTypeSymbol)

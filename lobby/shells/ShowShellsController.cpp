@@ -369,28 +369,14 @@ void SmoothDragShells::OnSetCurrentLocateIndex(int i) {
 
 // ---------------------------------------------------------------- registration
 
-namespace {
-template <typename T>
-engine::ComponentRegistry::Builder<T> RegisterDrag(const char* name) {
-    auto b = engine::ComponentRegistry::Register<T>(name);
-    b.Field("ani", &BaseSmoothDrag::ani)
-        .Field("distance", &BaseSmoothDrag::distance)
-        .Field("activateForwardFocus", &BaseSmoothDrag::activateForwardFocus)
-        .Field("arcMode", &BaseSmoothDrag::arcMode)
-        .Field("ardRadius", &BaseSmoothDrag::ardRadius)
-        .Field("limitX", &BaseSmoothDrag::limitX)
-        .Field("d", &BaseSmoothDrag::d)
-        .Field("totalTime", &BaseSmoothDrag::totalTime);
-    return b;
-}
-}  // namespace
-
 void RegisterShowShellsControllerTypes() {
-    RegisterDrag<ShowShellsController>("ShowShellsController")
+    using engine::ComponentRegistry;
+    BaseSmoothDrag::Fields(ComponentRegistry::Register<ShowShellsController>("ShowShellsController"))
         .Field("lockedMaterial", &ShowShellsController::lockedMaterial)
         .Field("commonTypeRoot", &ShowShellsController::commonTypeRoot);
-    RegisterDrag<SmoothDragShells>("SmoothDragShells").Field("currentCount", &SmoothDragShells::currentCount);
-    engine::ComponentRegistry::Register<ShowShellElement>("ShowShellElement");
+    BaseSmoothDrag::Fields(ComponentRegistry::Register<SmoothDragShells>("SmoothDragShells"))
+        .Field("currentCount", &SmoothDragShells::currentCount);
+    ComponentRegistry::Register<ShowShellElement>("ShowShellElement");
 }
 
 }  // namespace game

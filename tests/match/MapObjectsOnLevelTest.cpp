@@ -41,12 +41,8 @@ using engine::Vector3;
 class MapObjectsOnLevel : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(level.Start("Game_SA_E1_0"));
-        level.Seconds(0.1);
+        ASSERT_TRUE(level.StartWithoutEnemy());
         engine::WorldScope scope(level.world);
-        GameOverDetector::Instance()->SetWinFailedCallBack([](bool) {});
-        ASSERT_NE(level.Find("Enemy1"), nullptr);
-        level.Find("Enemy1")->ImplementFatalDamage();
         tank = dynamic_cast<NetTankBody*>(level.Find("PlayerTank"));
         ASSERT_NE(tank, nullptr);
     }

@@ -28,14 +28,7 @@ public:
 // detector around the player's tank, which stands still.
 class DetectorOnLevel : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(level.Start("Game_SA_E1_0"));
-        level.Seconds(0.1);
-        engine::WorldScope scope(level.world);
-        ASSERT_NE(level.Find("Enemy1"), nullptr);
-        GameOverDetector::Instance()->SetWinFailedCallBack([](bool) {});
-        level.Find("Enemy1")->ImplementFatalDamage();
-    }
+    void SetUp() override { ASSERT_TRUE(level.StartWithoutEnemy()); }
     CountingDetector* Place(bool disableAfterEnter, bool resetPosition) {
         engine::WorldScope scope(level.world);
         engine::Entity* e = level.world.CreateEntity("Detector");

@@ -92,6 +92,19 @@ public:
         engine::WorldScope scope(world);
         if (BaseLifeObject* lo = Find(name)) lo->ImplementFatalDamage();
     }
+    // The tutorial level running with its one enemy destroyed and its end
+    // swallowed, so the player's tank stays on the ground for what a test
+    // places around it; false when the level did not start or has no enemy.
+    bool StartWithoutEnemy() {
+        if (!Start("Game_SA_E1_0")) return false;
+        Seconds(0.1);
+        engine::WorldScope scope(world);
+        GameOverDetector::Instance()->SetWinFailedCallBack([](bool) {});
+        BaseLifeObject* enemy = Find("Enemy1");
+        if (!enemy) return false;
+        enemy->ImplementFatalDamage();
+        return true;
+    }
 
     testsupport::TempDir data;
     engine::World world;

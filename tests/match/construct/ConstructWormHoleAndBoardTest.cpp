@@ -19,7 +19,6 @@
 #include "framework/ui/TController.h"
 #include "match/construct/Construct_BulletinBoard.h"
 #include "match/construct/Construct_WormHole.h"
-#include "match/game/GameOverDetector.h"
 #include "match/map/NetWormhole.h"
 #include "presentation/hud/GameTipsCell.h"
 #include "tests/match/StandAloneLevelFixture.h"
@@ -34,12 +33,8 @@ using engine::Vector3;
 class ConstructMapOnLevel : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(level.Start("Game_SA_E1_0"));
-        level.Seconds(0.1);
+        ASSERT_TRUE(level.StartWithoutEnemy());
         engine::WorldScope scope(level.world);
-        GameOverDetector::Instance()->SetWinFailedCallBack([](bool) {});
-        ASSERT_NE(level.Find("Enemy1"), nullptr);
-        level.Find("Enemy1")->ImplementFatalDamage();
         tank = dynamic_cast<NetTankBody*>(level.Find("PlayerTank"));
         ASSERT_NE(tank, nullptr);
         home = tank->transform().position();

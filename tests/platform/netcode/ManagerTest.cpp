@@ -59,6 +59,16 @@ RecordingManager* MakeManager(Peer& peer) {
     return engine::Entity::Create("NetworkManager")->AddComponent<RecordingManager>();
 }
 
+// A manager hosting the arena scene on a free port.
+RecordingManager* StartArenaHost(Peer& peer) {
+    RecordingManager* manager = MakeManager(peer);
+    manager->onlineScene = "NetArena";
+    manager->SetNetworkPort(0);
+    engine::WorldScope scope(*peer.world);
+    manager->StartHost();
+    return manager;
+}
+
 bool Has(const std::vector<std::string>& events, const std::string& e) {
     return std::find(events.begin(), events.end(), e) != events.end();
 }
@@ -100,13 +110,7 @@ netcode::NetworkIdentity* SceneObject(netcode::NetworkClient& client, uint64_t s
 TEST_F(ManagerScenes, ClientsFollowTheServersSceneAndGetItsSceneObjects) {
     Peer host, remote;
     const std::vector<Peer*> all{&host, &remote};
-    RecordingManager* hostManager = MakeManager(host);
-    hostManager->onlineScene = "NetArena";
-    hostManager->SetNetworkPort(0);
-    {
-        engine::WorldScope scope(*host.world);
-        hostManager->StartHost();
-    }
+    RecordingManager* hostManager = StartArenaHost(host);
     EXPECT_EQ(hostManager->mode, netcode::NetworkManagerMode::Host);
     EXPECT_EQ(hostManager->events, (std::vector<std::string>{"StartHost", "StartServer", "StartClient",
                                                              "ServerConnect:0", "ClientConnect"}));
@@ -169,13 +173,7 @@ TEST_F(ManagerScenes, ClientsFollowTheServersSceneAndGetItsSceneObjects) {
 TEST_F(ManagerScenes, AClientWaitingForTheServersSceneGetsItsObjectsWithoutAnOnlineSceneOfItsOwn) {
     Peer host, remote;
     const std::vector<Peer*> all{&host, &remote};
-    RecordingManager* hostManager = MakeManager(host);
-    hostManager->onlineScene = "NetArena";
-    hostManager->SetNetworkPort(0);
-    {
-        engine::WorldScope scope(*host.world);
-        hostManager->StartHost();
-    }
+    StartArenaHost(host);
     RecordingManager* clientManager = MakeManager(remote);
     clientManager->clientWaitsForServerScene = true;
     clientManager->networkAddress = "127.0.0.1";
